@@ -1,0 +1,283 @@
+#include "platform/IniFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileIO.h"
+#include "platform/Numbers.h"
+#include "platform/TextUtils.h"
+
+void TMemIniFile::TSection::Reindex() {
+  Index.clear();
+  Index.reserve(Entries.size());
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    if (!Entries[i].Comment) Index.emplace(LowerAscii(Entries[i].Key), i);  // emplace keeps the first
+}
+
+TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName)) { Load(); }
+
+TMemIniFile::TMemIniFile(const TMemIniFile& other)
+    : FFileName(other.FFileName), FLoadStatus(other.FLoadStatus), FLastError(other.FLastError) {
+  for (const auto& s : other.FSections) FSections.push_back(std::make_unique<TSection>(*s));
+  FSectionIndex = other.FSectionIndex;
+}
+
+TMemIniFile& TMemIniFile::operator=(const TMemIniFile& other) {
+  if (this != &other) {
+    TMemIniFile copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void TMemIniFile::Rename(std::string fileName, bool reload) {
+  FFileName = std::move(fileName);
+  if (reload) Load();
+}
+
+void TMemIniFile::Load() {
+  Clear();
+  FLoadStatus = TIniLoadStatus::Empty;
+  if (FFileName.empty()) return;
+  std::string text;
+  switch (ReadWholeFile(FFileName, text)) {
+    case TReadResult::Ok:
+      SetText(text);
+      FLoadStatus = TIniLoadStatus::Loaded;
+      break;
+    case TReadResult::Missing:
+      FLoadStatus = TIniLoadStatus::Missing;
+      break;
+    case TReadResult::Failed:
+      FLoadStatus = TIniLoadStatus::Unreadable;
+      break;
+  }
+}
+
+void TMemIniFile::SetText(std::string_view text) {
+  Clear();
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+    text.remove_prefix(3);
+  TSection* current = nullptr;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto nl = text.find('\n', start);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::size_t cut = end;
+    if (cut > start && text[cut - 1] == '\r') --cut;
+    std::string_view line = text.substr(start, cut - start);
+    start = nl == std::string_view::npos ? text.size() : nl + 1;
+
+    std::size_t b = 0;
+    while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+    std::string_view body = line.substr(b);
+    if (body.empty()) continue;
+    if (body.front() == '[') {
+      std::size_t e = body.size();
+      while (e > 0 && (body[e - 1] == ' ' || body[e - 1] == '\t')) --e;
+      if (e >= 2 && body[e - 1] == ']') {
+        current = &FindOrAdd(body.substr(1, e - 2));
+        continue;
+      }
+    }
+    if (!current) continue;  // lines before the first section carry nothing
+    TEntry entry;
+    if (body.front() == ';') {
+      entry.Key = std::string(line);
+      entry.Comment = true;
+    } else {
+      auto eq = line.find('=');
+      if (eq == std::string_view::npos) {
+        entry.Key = std::string(line);
+        entry.HasEquals = false;
+      } else {
+        entry.Key = std::string(line.substr(0, eq));
+        entry.Value = std::string(line.substr(eq + 1));
+      }
+    }
+    std::string folded = LowerAscii(entry.Key);
+    current->Entries.push_back(std::move(entry));
+    if (!current->Entries.back().Comment) current->Index.emplace(std::move(folded), current->Entries.size() - 1);
+  }
+}
+
+std::string TMemIniFile::GetText() const {
+  std::string out;
+  std::size_t total = 0;
+  for (const auto& s : FSections)
+    for (const auto& e : s->Entries) total += e.Key.size() + e.Value.size() + 3;
+  out.reserve(total + FSections.size() * 8);
+  for (const auto& s : FSections) {
+    out += '[';
+    out += s->Name;
+    out += "]\r\n";
+    for (const auto& e : s->Entries) {
+      out += e.Key;
+      if (!e.Comment && e.HasEquals) {
+        out += '=';
+        out += e.Value;
+      }
+      out += "\r\n";
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+const TMemIniFile::TSection* TMemIniFile::Find(std::string_view section) const {
+  auto it = FSectionIndex.find(LowerAscii(section));
+  return it == FSectionIndex.end() ? nullptr : FSections[it->second].get();
+}
+
+TMemIniFile::TSection* TMemIniFile::Find(std::string_view section) {
+  return const_cast<TSection*>(static_cast<const TMemIniFile*>(this)->Find(section));
+}
+
+TMemIniFile::TSection& TMemIniFile::FindOrAdd(std::string_view section) {
+  if (TSection* s = Find(section)) return *s;
+  auto s = std::make_unique<TSection>();
+  s->Name = std::string(section);
+  FSectionIndex.emplace(LowerAscii(section), FSections.size());
+  FSections.push_back(std::move(s));
+  return *FSections.back();
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::string_view section, std::string_view key) const {
+  const TSection* s = Find(section);
+  if (!s) return nullptr;
+  auto it = s->Index.find(LowerAscii(key));
+  return it == s->Index.end() ? nullptr : &s->Entries[it->second];
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  const TEntry* e = FindEntry(section, key);
+  return e ? e->Value : std::string(def);
+}
+
+int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+  const TEntry* e = FindEntry(section, key);
+  if (!e) return def;
+  auto v = ParseInt(e->Value);
+  if (!v || *v < INT_MIN || *v > INT_MAX) return def;
+  return static_cast<int>(*v);
+}
+
+bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TMemIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
+  const TEntry* e = FindEntry(section, key);
+  if (!e) return def;
+  auto v = ParseFloat(e->Value);
+  return v ? *v : def;
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  TSection& s = FindOrAdd(section);
+  auto it = s.Index.find(LowerAscii(key));
+  if (it != s.Index.end()) {
+    TEntry& e = s.Entries[it->second];
+    e.Value = std::string(value);
+    e.HasEquals = true;
+    return;
+  }
+  s.Entries.push_back(TEntry{std::string(key), std::string(value), true, false});
+  s.Index.emplace(LowerAscii(key), s.Entries.size() - 1);
+}
+
+void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+  WriteString(section, key, FormatFloatText(value));
+}
+
+std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const TSection* s = Find(section)) {
+    keys.reserve(s->Entries.size());
+    for (const auto& e : s->Entries)
+      if (!e.Comment) keys.push_back(e.Key);
+  }
+  return keys;
+}
+
+std::vector<std::string> TMemIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  names.reserve(FSections.size());
+  for (const auto& s : FSections) names.push_back(s->Name);
+  return names;
+}
+
+std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section) const {
+  std::vector<std::string> lines;
+  if (const TSection* s = Find(section)) {
+    for (const auto& e : s->Entries)
+      if (!e.Comment) lines.push_back(e.HasEquals ? e.Key + "=" + e.Value : e.Key);
+  }
+  return lines;
+}
+
+bool TMemIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return FindEntry(section, key) != nullptr;
+}
+
+void TMemIniFile::EraseSection(std::string_view section) {
+  auto it = FSectionIndex.find(LowerAscii(section));
+  if (it == FSectionIndex.end()) return;
+  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(it->second));
+  Reindex();
+}
+
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  TSection* s = Find(section);
+  if (!s) return;
+  auto it = s->Index.find(LowerAscii(key));
+  if (it == s->Index.end()) return;
+  s->Entries.erase(s->Entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+  s->Reindex();
+}
+
+void TMemIniFile::Clear() {
+  FSections.clear();
+  FSectionIndex.clear();
+}
+
+void TMemIniFile::Reindex() {
+  FSectionIndex.clear();
+  for (std::size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(LowerAscii(FSections[i]->Name), i);
+}
+
+bool TMemIniFile::UpdateFile() {
+  FLastError.clear();
+  if (FFileName.empty()) {
+    FLastError = "no file name";
+    return false;
+  }
+  if (FLoadStatus == TIniLoadStatus::Unreadable) {
+    // The file exists but could not be read: writing now would replace it with a partial view.
+    FLastError = "the file could not be read when it was opened; not saved over: " + FFileName;
+    return false;
+  }
+  std::string error;
+  if (!WriteFileAtomic(FFileName, GetText(), &error)) {
+    FLastError = error;
+    return false;
+  }
+  FLoadStatus = TIniLoadStatus::Loaded;
+  return true;
+}

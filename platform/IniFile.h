@@ -1,0 +1,86 @@
+#pragma once
+// In-memory INI object with the semantics of the project's INI files: sections and keys compared
+// without case, file order and spelling kept, values byte for byte, CRLF written, one atomic update.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum class TIniLoadStatus { Empty, Loaded, Missing, Unreadable };
+
+class TMemIniFile {
+ public:
+  TMemIniFile() = default;
+  // Reads the file when it exists; a missing file gives an empty object (a new file), an unreadable
+  // one an empty object with LoadStatus() Unreadable, which UpdateFile then refuses to save over.
+  explicit TMemIniFile(std::string fileName);
+  TMemIniFile(const TMemIniFile&);
+  TMemIniFile& operator=(const TMemIniFile&);
+  TMemIniFile(TMemIniFile&&) noexcept = default;
+  TMemIniFile& operator=(TMemIniFile&&) noexcept = default;
+  ~TMemIniFile() = default;
+
+  const std::string& FileName() const { return FFileName; }
+  void Rename(std::string fileName, bool reload);
+  TIniLoadStatus LoadStatus() const { return FLoadStatus; }
+  bool LoadFailed() const { return FLoadStatus == TIniLoadStatus::Unreadable; }
+  // The user agreed to replace a file that could not be read.
+  void AllowOverwrite() {
+    if (FLoadStatus == TIniLoadStatus::Unreadable) FLoadStatus = TIniLoadStatus::Empty;
+  }
+
+  void SetText(std::string_view text);
+  std::string GetText() const;
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  int ReadInteger(std::string_view section, std::string_view key, int def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+
+  std::vector<std::string> ReadSection(std::string_view section) const;        // key names
+  std::vector<std::string> ReadSections() const;                               // section names
+  std::vector<std::string> ReadSectionValues(std::string_view section) const;  // "key=value"
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+  void Clear();
+
+  // Writes the whole object to FileName through a temporary file renamed over the old one.
+  // Returns false, and leaves the old file as it was, when anything fails.
+  bool UpdateFile();
+  // The reason of the last failed UpdateFile, for the caller's message.
+  const std::string& LastErrorText() const { return FLastError; }
+
+ private:
+  struct TEntry {
+    std::string Key;    // or the whole line for comments
+    std::string Value;
+    bool HasEquals = true;
+    bool Comment = false;
+  };
+  struct TSection {
+    std::string Name;
+    std::vector<TEntry> Entries;
+    std::unordered_map<std::string, std::size_t> Index;  // folded key -> first entry
+    void Reindex();
+  };
+
+  const TSection* Find(std::string_view section) const;
+  TSection* Find(std::string_view section);
+  TSection& FindOrAdd(std::string_view section);
+  const TEntry* FindEntry(std::string_view section, std::string_view key) const;
+  void Reindex();
+  void Load();
+
+  std::string FFileName;
+  TIniLoadStatus FLoadStatus = TIniLoadStatus::Empty;
+  std::vector<std::unique_ptr<TSection>> FSections;
+  std::unordered_map<std::string, std::size_t> FSectionIndex;  // folded name -> position
+  std::string FLastError;
+};

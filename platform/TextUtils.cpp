@@ -1,0 +1,120 @@
+#include "platform/TextUtils.h"
+
+#include <algorithm>
+
+namespace {
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string Trim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsSpace(text[b])) ++b;
+  while (e > b && IsSpace(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::vector<std::string> ParseParametersEx(std::string_view text, std::string_view separator) {
+  std::vector<std::string> out;
+  if (separator.empty()) {
+    if (!Trim(text).empty()) out.push_back(Trim(text));
+    return out;
+  }
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      quoted = !quoted;
+      ++i;
+    } else if (!quoted && text.compare(i, separator.size(), separator) == 0) {
+      out.push_back(Trim(text.substr(start, i - start)));
+      i += separator.size();
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  std::string last = Trim(text.substr(start));
+  if (!last.empty()) out.push_back(std::move(last));
+  return out;
+}
+
+std::string SeparateLeft(std::string_view text, std::string_view separator) {
+  auto p = text.find(separator);
+  if (p == std::string_view::npos || separator.empty()) return std::string(text);
+  return std::string(text.substr(0, p));
+}
+
+std::string SeparateRight(std::string_view text, std::string_view separator) {
+  auto p = text.find(separator);
+  if (p == std::string_view::npos || separator.empty()) return std::string(text);
+  return std::string(text.substr(p + separator.size()));
+}
+
+std::string ReplaceString(std::string_view text, std::string_view search, std::string_view replacement) {
+  if (search.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (true) {
+    auto p = text.find(search, pos);
+    if (p == std::string_view::npos) break;
+    out.append(text.substr(pos, p - pos));
+    out.append(replacement);
+    pos = p + search.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string s(text);
+  std::transform(s.begin(), s.end(), s.begin(), Lower);
+  return s;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string s(text);
+  std::transform(s.begin(), s.end(), s.begin(), Upper);
+  return s;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithText(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && SameText(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto nl = text.find('\n', start);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::size_t cut = end;
+    if (cut > start && text[cut - 1] == '\r') --cut;
+    lines.emplace_back(text.substr(start, cut - start));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+std::string JoinText(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out.append(separator);
+    out.append(parts[i]);
+  }
+  return out;
+}

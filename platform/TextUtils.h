@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Value lists: split at each separator outside double quotes (quotes stay), fields trimmed, a final
+// separator adding no empty field.
+std::vector<std::string> ParseParametersEx(std::string_view text, std::string_view separator = ";");
+// Text before / after the first separator; the whole text on both sides when it is missing.
+std::string SeparateLeft(std::string_view text, std::string_view separator);
+std::string SeparateRight(std::string_view text, std::string_view separator);
+std::string ReplaceString(std::string_view text, std::string_view search, std::string_view replacement);
+
+std::string Trim(std::string_view text);
+std::string LowerAscii(std::string_view text);
+std::string UpperAscii(std::string_view text);
+bool SameText(std::string_view a, std::string_view b);  // ASCII letters without case
+bool StartsWithText(std::string_view text, std::string_view prefix);
+bool EndsWithText(std::string_view text, std::string_view suffix);
+std::vector<std::string> SplitLines(std::string_view text);  // LF or CRLF
+std::string JoinText(const std::vector<std::string>& parts, std::string_view separator);

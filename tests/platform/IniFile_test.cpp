@@ -1,0 +1,136 @@
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "TestEnvironment.h"
+#include "platform/FileIO.h"
+
+namespace {
+std::string ReadBytes(const std::string& path) {
+  std::string s;
+  EXPECT_EQ(ReadWholeFile(path, s), TReadResult::Ok);
+  return s;
+}
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+}  // namespace
+
+TEST(IniFile, KeysAndSectionsIgnoreCaseAndKeepSpelling) {
+  TMemIniFile ini;
+  ini.SetText("[Setup]\nName=Dům\nname=second\n[HARDWARE]\nCount=3\n");
+  EXPECT_EQ(ini.ReadString("SETUP", "NAME", "x"), "Dům");  // the first of two equal keys wins
+  EXPECT_EQ(ini.ReadInteger("hardware", "count", 0), 3);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Setup", "HARDWARE"}));
+  EXPECT_EQ(ini.ReadSection("setup"), (std::vector<std::string>{"Name", "name"}));
+}
+
+TEST(IniFile, ValuesAreKeptByteForByte) {
+  TMemIniFile ini;
+  ini.SetText("[S]\nA= spaced value \nB=x=y\nC\n");
+  EXPECT_EQ(ini.ReadString("S", "A", ""), " spaced value ");
+  EXPECT_EQ(ini.ReadString("S", "B", ""), "x=y");  // split at the first "="
+  EXPECT_TRUE(ini.ValueExists("S", "C"));
+  EXPECT_EQ(ini.ReadString("S", "C", "def"), "");
+  EXPECT_EQ(ini.ReadSectionValues("S"), (std::vector<std::string>{"A= spaced value ", "B=x=y", "C"}));
+}
+
+TEST(IniFile, NumbersAndDefaults) {
+  struct Row {
+    const char* text;
+    int asInt;
+    double asFloat;
+  } rows[] = {
+      {"12", 12, 12.0}, {"-7", -7, -7.0}, {"$1F", 31, -1.0}, {"abc", -1, -1.0},
+      {"21,5", -1, 21.5}, {"21.5", -1, 21.5}, {"", -1, -1.0}, {"99999999999", -1, 99999999999.0},
+  };
+  for (const auto& r : rows) {
+    TMemIniFile ini;
+    ini.WriteString("S", "K", r.text);
+    EXPECT_EQ(ini.ReadInteger("S", "K", -1), r.asInt) << r.text;
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "K", -1.0), r.asFloat) << r.text;
+  }
+  TMemIniFile ini;
+  EXPECT_TRUE(ini.ReadBool("S", "missing", true));
+  ini.WriteInteger("S", "B", 0);
+  EXPECT_FALSE(ini.ReadBool("S", "B", true));
+  ini.WriteInteger("S", "N", -2147483647 - 1);
+  EXPECT_EQ(ini.ReadString("S", "N", ""), "-2147483648");
+}
+
+TEST(IniFile, CrlfFileRoundTripsByteForByte) {
+  std::string dir = MakeTestDir("ini");
+  std::string path = dir + "/p.oxrm";
+  const std::string bytes = "[SETUP]\r\nName=Dům\r\nEmpty=\r\n\r\n[PLANS]\r\nPLAN1=plan1\r\n\r\n";
+  WriteBytes(path, bytes);
+  TMemIniFile ini(path);
+  ASSERT_EQ(ini.LoadStatus(), TIniLoadStatus::Loaded);
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST(IniFile, ReadsLfAndBom) {
+  TMemIniFile ini;
+  ini.SetText("\xEF\xBB\xBF[A]\nk=v\n");
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "v");
+  EXPECT_EQ(ini.GetText(), "[A]\r\nk=v\r\n\r\n");
+}
+
+TEST(IniFile, EraseDeleteClear) {
+  TMemIniFile ini;
+  ini.SetText("[A]\na=1\nb=2\n[B]\nc=3\n[C]\nd=4\n");
+  ini.DeleteKey("A", "A");
+  EXPECT_FALSE(ini.ValueExists("A", "a"));
+  EXPECT_EQ(ini.ReadString("A", "b", ""), "2");
+  ini.EraseSection("b");
+  EXPECT_FALSE(ini.SectionExists("B"));
+  EXPECT_EQ(ini.ReadString("C", "d", ""), "4");  // positions after an erase still resolve
+  ini.Clear();
+  EXPECT_TRUE(ini.ReadSections().empty());
+}
+
+TEST(IniFile, UnreadableFileIsNeverSavedOver) {
+  std::string dir = MakeTestDir("unreadable");
+  std::string path = dir + "/locked.ini";
+  WriteBytes(path, "[A]\nk=v\n");
+  ::chmod(path.c_str(), 0);
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  TMemIniFile ini(path);
+  EXPECT_TRUE(ini.LoadFailed());
+  EXPECT_TRUE(ini.ReadSections().empty());
+  ini.WriteString("A", "k", "new");
+  EXPECT_FALSE(ini.UpdateFile());
+}
+
+TEST(IniFile, FolderInPlaceOfFileIsUnreadable) {
+  std::string dir = MakeTestDir("folderfile");
+  TMemIniFile ini(dir);
+  EXPECT_TRUE(ini.LoadFailed());
+  EXPECT_FALSE(ini.UpdateFile());
+}
+
+TEST(IniFile, FailedWriteLeavesOldFileAndReports) {
+  std::string dir = MakeTestDir("nowrite");
+  TMemIniFile ini(dir + "/missing-folder/x.ini");
+  EXPECT_EQ(ini.LoadStatus(), TIniLoadStatus::Missing);
+  ini.WriteString("A", "k", "v");
+  EXPECT_FALSE(ini.UpdateFile());
+  EXPECT_FALSE(ini.LastErrorText().empty());
+}
+
+TEST(IniFile, CzechLocaleChangesNoNumberText) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_ALL, "cs_CZ.UTF-8")) GTEST_SKIP() << "cs_CZ.UTF-8 is not generated";
+  TMemIniFile ini;
+  ini.WriteFloat("S", "F", 21.5);
+  EXPECT_EQ(ini.ReadString("S", "F", ""), "21.5");
+  ini.WriteString("S", "G", "21,5");
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "G", 0), 21.5);
+  std::setlocale(LC_ALL, saved.c_str());
+}

@@ -1,0 +1,33 @@
+#include "platform/TextUtils.h"
+
+#include <gtest/gtest.h>
+
+using V = std::vector<std::string>;
+
+TEST(ParseParametersEx, Table) {
+  struct Row {
+    const char* text;
+    V fields;
+  } rows[] = {
+      {"", {}},
+      {"a;b;c", {"a", "b", "c"}},
+      {"a;b;", {"a", "b"}},
+      {"-1;-1;", {"-1", "-1"}},
+      {" a ; b ", {"a", "b"}},
+      {"a;;b", {"a", "", "b"}},
+      {";", {""}},
+      {"\"x;y\";z", {"\"x;y\"", "z"}},
+      {"\"open;quote", {"\"open;quote"}},
+      {"3101;17;5;0;1;", {"3101", "17", "5", "0", "1"}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(ParseParametersEx(r.text), r.fields) << r.text;
+}
+
+TEST(Separate, WholeTextOnBothSidesWithoutSeparator) {
+  EXPECT_EQ(SeparateLeft("key=value=x", "="), "key");
+  EXPECT_EQ(SeparateRight("key=value=x", "="), "value=x");
+  EXPECT_EQ(SeparateLeft("plain", "="), "plain");
+  EXPECT_EQ(SeparateRight("plain", "="), "plain");
+  EXPECT_EQ(ReplaceString("a.b.c", ".", "::"), "a::b::c");
+  EXPECT_EQ(ReplaceString("aaa", "aa", "a"), "aa");
+}
