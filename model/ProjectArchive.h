@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The byte every backup archive byte is combined with in the scrambled (".PIZ") form.
+constexpr uint8_t ArchiveScrambleByte = 0xA7;
+
+// Writes the other form of a backup archive beside it: "x.zip" (any case) gives "x.PIZ", any
+// other extension gives "x.ZIP". The target is written to a temporary file and renamed over an
+// existing one, so a failed conversion leaves no half file behind.
+bool ScrambleProjectArchive(const std::string& path);
