@@ -1,0 +1,232 @@
+#include "automation/Udalosti.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "automation/EventIdAllocator.h"
+#include "automation/SideFileValues.h"
+#include "platform/FileIO.h"
+#include "platform/Guid.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/TextUtils.h"
+
+namespace {
+const char* const kCountKey = "ACTIONEVENT_COUNT";
+
+std::string ActionKey(std::size_t n) { return "ACTIONEVENT_" + IntToStr(static_cast<long long>(n)); }
+std::string Flag(bool b) { return b ? "1" : "0"; }
+std::string I(long long v) { return IntToStr(v); }
+
+std::string ParamValue(const TEventAction& a) {
+  switch (EventParamForm(a.Code)) {
+    case TEventParamForm::ValueDelay:
+      return I(a.Param1) + ";" + I(a.Delay) + ";";
+    case TEventParamForm::LevelDelay:
+      return SideFloatText(a.Level) + ";" + I(a.Delay) + ";";
+    case TEventParamForm::IRCodeDelay:
+      return a.IRCodeID + ";" + I(a.Delay) + ";";
+    case TEventParamForm::Value:
+      return I(a.Param1) + ";";
+    case TEventParamForm::Gsm:
+      return I(a.Param1) + ";" + I(a.Delay) + ";" + a.TelNumberID + ";" + a.SMSID + ";";
+    case TEventParamForm::Delay:
+      break;
+  }
+  return "0;" + I(a.Delay) + ";";
+}
+
+void ReadParams(const TValueFields& f, TEventAction& a) {
+  switch (EventParamForm(a.Code)) {
+    case TEventParamForm::ValueDelay:
+      ReadIntField(f, 0, a.Param1);
+      ReadIntField(f, 1, a.Delay);
+      break;
+    case TEventParamForm::LevelDelay:
+      ReadFloatField(f, 0, a.Level);
+      ReadIntField(f, 1, a.Delay);
+      break;
+    case TEventParamForm::IRCodeDelay:
+      ReadTextField(f, 0, a.IRCodeID);
+      ReadIntField(f, 1, a.Delay);
+      break;
+    case TEventParamForm::Value:
+      ReadIntField(f, 0, a.Param1);
+      break;
+    case TEventParamForm::Gsm:
+      ReadIntField(f, 0, a.Param1);
+      ReadIntField(f, 1, a.Delay);
+      ReadTextField(f, 2, a.TelNumberID);
+      ReadTextField(f, 3, a.SMSID);
+      break;
+    case TEventParamForm::Delay:
+      ReadIntField(f, 1, a.Delay);
+      break;
+  }
+}
+
+std::unique_ptr<TEventAction> ReadAction(const TMemIniFile& ini, const std::string& s, std::size_t n) {
+  const std::string key = ActionKey(n);
+  std::string code = Trim(ini.ReadString(s, key, ""));
+  if (code.empty()) return nullptr;
+  auto a = std::make_unique<TEventAction>();
+  TValueFields codeFields = SplitValue(code);
+  int32_t full = 0;
+  ReadIntField(codeFields, 0, full);
+  a->Code = static_cast<uint16_t>(full);
+  TValueFields io = SplitValue(Trim(ini.ReadString(s, key + "_IO", "")));
+  ReadIntField(io, 0, a->TargetIO);
+  ReadTextField(io, 1, a->TargetGUID);
+  ReadParams(SplitValue(ini.ReadString(s, key + "_PAR1", "")), *a);
+  TValueFields c = SplitValue(ini.ReadString(s, key + "_Condition", ""));
+  ReadIntField(c, 0, a->UseCondition);
+  ReadIntField(c, 1, a->ConditionIO);
+  if (auto v = IntField(c, 2)) a->ConditionFunction = static_cast<int32_t>(*v & 0x0F);
+  ReadFloatField(c, 3, a->ConditionValue);
+  ReadIntField(c, 4, a->ConditionValueInt);
+  return a;
+}
+// A damaged count must not make the reader walk billions of absent keys: no action lies past the
+// highest numbered action key of the section.
+int ActionNumberLimit(const TMemIniFile& ini, const std::string& s) {
+  int limit = 0;
+  const std::string prefix = "ACTIONEVENT_";
+  for (const std::string& key : ini.ReadSection(s)) {
+    if (!StartsWithText(key, prefix)) continue;
+    std::string rest = key.substr(prefix.size());
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9) continue;
+    limit = std::max(limit, static_cast<int>(*ParseInt(rest.substr(0, digits))) + 1);
+  }
+  return limit;
+}
+}  // namespace
+
+TMasterEventList::TMasterEventList(bool newGuid) {
+  if (newGuid) GUID = NewGuidText();
+}
+
+std::string MasterEvent_FileName(std::string_view projectFileName) { return ChangeFileExt(projectFileName, ".oxre"); }
+
+std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* ini, std::string_view section,
+                                                           bool withActions) {
+  if (!ini) return nullptr;
+  const std::string s = Trim(section);
+  if (s.empty()) return nullptr;
+  std::string main = Trim(ini->ReadString(s, s, ""));
+  if (main.empty()) return nullptr;
+  try {
+    auto ev = std::make_unique<TMasterEventList>(false);
+    TValueFields f = SplitValue(main);
+    if (auto v = IntField(f, 0)) ev->GroupMask = static_cast<uint32_t>(*v) & 0xFF;
+    ReadIntField(f, 1, ev->LogEvent);
+    ReadTextField(f, 2, ev->GUID);
+    ReadIntField(f, 3, ev->EventID);
+    ReadIntField(f, 4, ev->CanUseOnWWW);
+    ReadIntField(f, 5, ev->UseForScada);
+    TValueFields pos = SplitValue(ini->ReadString(s, s + "_POS", ""));
+    ReadIntField(pos, 0, ev->PosByte);
+    ReadIntField(pos, 1, ev->PosBit);
+    ev->Caption = ini->ReadString(s, s + "_Caption", "");
+    int count = 0;
+    if (auto v = ParseInt(ini->ReadString(s, kCountKey, ""))) count = static_cast<int>(*v);
+    if (withActions) {
+      count = std::min(count, ActionNumberLimit(*ini, s));
+      for (int n = 0; n < count; ++n)
+        if (auto a = ReadAction(*ini, s, static_cast<std::size_t>(n))) ev->Actions.push_back(std::move(a));
+    }
+    return ev;
+  } catch (const std::exception& e) {
+    LogMessage("MasterEvent_LoadFromFile", "catch::" + s + " " + e.what());
+    return nullptr;
+  }
+}
+
+bool MasterEvent_SaveToFile(TMemIniFile* ini, const TMasterEventList* ev, std::string_view section,
+                            bool positionsOnly) {
+  if (!ini || !ev) return false;
+  const std::string s(section);
+  const std::string pos = I(ev->PosByte) + ";" + I(ev->PosBit) + ";";
+  if (positionsOnly) {
+    ini->WriteString(s, s + "_POS", pos);
+    return true;
+  }
+  ini->EraseSection(s);
+  ini->WriteString(s, s,
+                   I(static_cast<int32_t>(ev->GroupMask)) + ";" + Flag(ev->LogEvent) + ";" + ev->GUID + ";" +
+                       I(ev->EventID) + ";" + Flag(ev->CanUseOnWWW) + ";" + Flag(ev->UseForScada) + ";");
+  ini->WriteString(s, s + "_Caption", ev->Caption);
+  ini->WriteString(s, kCountKey, I(static_cast<long long>(ev->Actions.size())));
+  ini->WriteString(s, s + "_POS", pos);
+  for (std::size_t n = 0; n < ev->Actions.size(); ++n) {
+    const TEventAction* a = ev->Actions[n].get();
+    if (!a) continue;
+    const std::string key = ActionKey(n);
+    ini->WriteString(s, key, I(a->Code));
+    ini->WriteString(s, key + "_IO", I(a->TargetIO) + ";" + a->TargetGUID + ";");
+    ini->WriteString(s, key + "_PAR1", ParamValue(*a));
+    ini->WriteString(s, key + "_Condition",
+                     Flag(a->UseCondition) + ";" + I(a->ConditionIO) + ";" + I(a->ConditionFunction) + ";" +
+                         SideFloatText(a->ConditionValue) + ";" + I(a->ConditionValueInt) + ";");
+  }
+  return true;
+}
+
+TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool withActions, bool* loadFailed) {
+  TProfiler profiler("MasterEvent_LoadAllFromFile");
+  if (loadFailed) *loadFailed = false;
+  TEventList list;
+  TEventIDBitmap bitmap{};
+  const std::string path = MasterEvent_FileName(projectFileName);
+  if (!FileExists(path)) return list;
+  TMemIniFile ini(path);
+  if (ini.LoadFailed()) {
+    if (loadFailed) *loadFailed = true;
+    LogError("MasterEvent_LoadAllFromFile", "the events file could not be read: " + path, 0);
+    return list;
+  }
+  for (const std::string& section : ini.ReadSections()) {
+    auto ev = MasterEvent_LoadFromFile(&ini, section, withActions);
+    if (!ev) continue;
+    ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);
+    list.push_back(std::move(ev));
+  }
+  return list;
+}
+
+bool MasterEvent_SaveAllToFile(TEventList* list, const std::string& projectFileName, bool positionsOnly) {
+  if (!list) return false;
+  TProfiler profiler("MasterEvent_SaveAllToFile");
+  TMemIniFile ini(MasterEvent_FileName(projectFileName));
+  TEventIDBitmap bitmap{};
+  if (!positionsOnly) ini.Clear();
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    TMasterEventList* ev = (*list)[i].get();
+    if (!ev) continue;
+    ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);
+    MasterEvent_SaveToFile(&ini, ev, "EVENT" + I(static_cast<long long>(i)), positionsOnly);
+  }
+  if (!ini.UpdateFile()) {
+    LogError("MasterEvent_SaveAllToFile", "the events file was not saved: " + ini.LastErrorText(), 0);
+    return false;
+  }
+  return true;
+}
+
+TMasterEventList* MasterEvent_FindByGUID(TEventList* list, std::string_view guid, int* index, int positionBase) {
+  if (index) *index = -1;
+  if (!list || guid.empty()) return nullptr;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    TMasterEventList* ev = (*list)[i].get();
+    if (!ev || ev->GUID != guid) continue;
+    if (index) *index = static_cast<int>(i);
+    if (positionBase != -1) {
+      ev->PosByte = positionBase + static_cast<int32_t>(i / 8);
+      ev->PosBit = static_cast<int8_t>(i % 8);
+    }
+    return ev;
+  }
+  return nullptr;
+}

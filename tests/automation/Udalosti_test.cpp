@@ -1,0 +1,326 @@
+#include "automation/Udalosti.h"
+
+#include <gtest/gtest.h>
+
+#include "AutomationTestFiles.h"
+#include "automation/EventIdAllocator.h"
+#include "platform/IniFile.h"
+#include "platform/TextUtils.h"
+
+namespace {
+const char* const kG0 = "{11111111-2222-3333-4444-555555555555}";
+const char* const kG1 = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
+
+std::unique_ptr<TEventAction> Action(int code, int delay = 1000) {
+  auto a = std::make_unique<TEventAction>();
+  a->Code = code;
+  a->Delay = delay;
+  return a;
+}
+
+// One event section of the events file, as text, loaded with its actions.
+std::unique_ptr<TMasterEventList> LoadSection(const std::string& body) {
+  TMemIniFile ini;
+  ini.SetText("[EVENT0]\r\n" + body);
+  return MasterEvent_LoadFromFile(&ini, "EVENT0", true);
+}
+
+std::string SavedSection(const TMasterEventList& ev) {
+  TMemIniFile ini;
+  EXPECT_TRUE(MasterEvent_SaveToFile(&ini, &ev, "EVENT0", false));
+  return ini.GetText();
+}
+}  // namespace
+
+TEST(TMasterEventList, Defaults) {
+  TMasterEventList ev;
+  EXPECT_EQ(ev.EventID, 0xFFFF);
+  EXPECT_EQ(ev.GroupMask, 0x01u);
+  EXPECT_EQ(ev.PosByte, -1);
+  EXPECT_EQ(ev.PosBit, -1);
+  EXPECT_TRUE(ev.Actions.empty());
+  EXPECT_TRUE(ev.GUID.empty());
+  EXPECT_EQ(TMasterEventList(true).GUID.size(), 38u);
+  TEventAction a;
+  EXPECT_EQ(a.TargetIO, -1);
+  EXPECT_EQ(a.Param1, 1000);
+  EXPECT_EQ(a.Delay, 1000);
+  EXPECT_EQ(a.ConditionIO, -1);
+  EXPECT_EQ(a.Code, 0);
+}
+
+TEST(MasterEvent_SaveToFile, NewEventWritesFFFFAndUnsetPosition) {
+  TMasterEventList ev;
+  ev.GUID = kG0;
+  ev.Caption = "Světlo kuchyň";
+  EXPECT_EQ(SavedSection(ev),
+            std::string("[EVENT0]\r\nEVENT0=1;0;") + kG0 +
+                ";65535;0;0;\r\n"
+                "EVENT0_Caption=Světlo kuchyň\r\nACTIONEVENT_COUNT=0\r\nEVENT0_POS=-1;-1;\r\n\r\n");
+}
+
+TEST(MasterEvent_SaveToFile, ParamFormsByCommand) {
+  struct Row {
+    int code;
+    const char* par1;
+  } rows[] = {
+      {0x1100, "0;250;"},                 // group switch-on: 4352, literal 0 and the delay
+      {0x1103, "1000;250;"},              // group pulse: "%i;%i;"
+      {et_DMR_LEVEL, "37.500000;250;"},
+      {et_IR_SEND, "{IR};250;"},
+      {et_VOICE_PLAY, "1000;"},
+      {et_SMS_SEND, "-1;250;{T};{S};"},
+      {et_UserEvent, "0;250;"},
+  };
+  for (const auto& r : rows) {
+    TMasterEventList ev;
+    auto a = Action(r.code, 250);
+    a->Level = 37.5f;
+    a->IRCodeID = "{IR}";
+    a->TelNumberID = "{T}";
+    a->SMSID = "{S}";
+    if (r.code == et_SMS_SEND) a->Param1 = -1;
+    ev.Actions.push_back(std::move(a));
+    TMemIniFile ini;
+    MasterEvent_SaveToFile(&ini, &ev, "EVENT0", false);
+    EXPECT_EQ(ini.ReadString("EVENT0", "ACTIONEVENT_0", ""), std::to_string(r.code));
+    EXPECT_EQ(ini.ReadString("EVENT0", "ACTIONEVENT_0_PAR1", ""), r.par1) << r.code;
+  }
+}
+
+TEST(MasterEvent_LoadFromFile, EdgeCases) {
+  // count 3 with a blank action 1: two actions, from the keys of 0 and 2
+  auto ev = LoadSection(
+      "EVENT0=1;0;{G};7;0;0;\r\nACTIONEVENT_COUNT=3\r\nACTIONEVENT_0=256\r\nACTIONEVENT_1=  \r\n"
+      "ACTIONEVENT_1_IO=5;;\r\nACTIONEVENT_2=257\r\nACTIONEVENT_2_IO=9;;\r\n");
+  ASSERT_TRUE(ev);
+  ASSERT_EQ(ev->Actions.size(), 2u);
+  EXPECT_EQ(ev->Actions[0]->Code, 256);
+  EXPECT_EQ(ev->Actions[1]->Code, 257);
+  EXPECT_EQ(ev->Actions[1]->TargetIO, 9);
+
+  // three main fields: EventID, CanUseOnWWW, UseForScada at their defaults
+  ev = LoadSection("EVENT0=3;1;{G};\r\n");
+  ASSERT_TRUE(ev);
+  EXPECT_EQ(ev->EventID, 0xFFFF);
+  EXPECT_EQ(ev->GroupMask, 3u);
+  EXPECT_TRUE(ev->LogEvent);
+  EXPECT_FALSE(ev->CanUseOnWWW);
+  EXPECT_FALSE(ev->UseForScada);
+  EXPECT_EQ(ev->GUID, "{G}");
+
+  // GroupMask keeps its low 8 bits, EventID its low 16
+  ev = LoadSection("EVENT0=511;0;{G};65537;1;1;\r\n");
+  EXPECT_EQ(ev->GroupMask, 0xFFu);
+  EXPECT_EQ(ev->EventID, 1);
+  EXPECT_TRUE(ev->CanUseOnWWW && ev->UseForScada);
+
+  // condition function 255 reads as 15
+  ev = LoadSection(
+      "EVENT0=1;0;{G};1;0;0;\r\nACTIONEVENT_COUNT=1\r\nACTIONEVENT_0=256\r\n"
+      "ACTIONEVENT_0_Condition=1;77;255;2.5;3;\r\n");
+  ASSERT_EQ(ev->Actions.size(), 1u);
+  EXPECT_TRUE(ev->Actions[0]->UseCondition);
+  EXPECT_EQ(ev->Actions[0]->ConditionIO, 77);
+  EXPECT_EQ(ev->Actions[0]->ConditionFunction, 15);
+  EXPECT_FLOAT_EQ(ev->Actions[0]->ConditionValue, 2.5f);
+  EXPECT_EQ(ev->Actions[0]->ConditionValueInt, 3);
+
+  // a section without its main key is no event
+  EXPECT_FALSE(LoadSection("EVENT0_Caption=x\r\n"));
+  TMemIniFile empty;
+  EXPECT_FALSE(MasterEvent_LoadFromFile(&empty, "  ", true));
+  EXPECT_FALSE(MasterEvent_LoadFromFile(nullptr, "EVENT0", true));
+}
+
+TEST(MasterEvent_LoadFromFile, LevelWithPointOrComma) {
+  for (const char* level : {"37.500000", "37,5"}) {
+    auto ev = LoadSection(std::string("EVENT0=1;0;{G};1;0;0;\r\nACTIONEVENT_COUNT=1\r\nACTIONEVENT_0=521\r\n"
+                                      "ACTIONEVENT_0_PAR1=") +
+                          level + ";40;\r\n");
+    ASSERT_EQ(ev->Actions.size(), 1u);
+    EXPECT_FLOAT_EQ(ev->Actions[0]->Level, 37.5f) << level;
+    EXPECT_EQ(ev->Actions[0]->Delay, 40);
+  }
+  // a present float field without a number reads 0, an unreadable integer keeps its default
+  auto ev = LoadSection(
+      "EVENT0=1;0;{G};1;0;0;\r\nACTIONEVENT_COUNT=1\r\nACTIONEVENT_0=521\r\nACTIONEVENT_0_PAR1=x;y;\r\n");
+  EXPECT_FLOAT_EQ(ev->Actions[0]->Level, 0.0f);
+  EXPECT_EQ(ev->Actions[0]->Delay, 1000);
+}
+
+TEST(MasterEvent_LoadFromFile, DamagedCountDoesNotWalkAbsentKeys) {
+  auto ev = LoadSection("EVENT0=1;0;{G};1;0;0;\r\nACTIONEVENT_COUNT=2000000000\r\nACTIONEVENT_4=256\r\n");
+  ASSERT_TRUE(ev);
+  ASSERT_EQ(ev->Actions.size(), 1u);
+  EXPECT_EQ(ev->Actions[0]->Code, 256);
+}
+
+TEST(MasterEvent_File, RoundTripKeepsEverythingButVoiceDelay) {
+  std::string project = TestProject("events_round_trip");
+  TEventList list;
+  auto e0 = std::make_unique<TMasterEventList>(true);
+  e0->Caption = "Příchod ř";
+  e0->GroupMask = ehAlarm | ehTime;
+  e0->LogEvent = true;
+  e0->CanUseOnWWW = true;
+  e0->PosByte = 12;
+  e0->PosBit = 3;
+  auto a = Action(0x1103, 50);
+  a->TargetIO = static_cast<int32_t>(TIOAddress::Make(3, 1, 4).FullAddress);
+  a->Param1 = 700;
+  a->UseCondition = true;
+  a->ConditionIO = 123;
+  a->ConditionFunction = ifLessThanOrEqual;
+  a->ConditionValue = 21.5f;
+  a->ConditionValueInt = 21;
+  e0->Actions.push_back(std::move(a));
+  e0->Actions.push_back(nullptr);  // keeps its number, writes nothing
+  auto v = Action(et_VOICE_PLAY, 200);
+  v->Param1 = 255;
+  e0->Actions.push_back(std::move(v));
+  auto u = Action(et_UserEvent, 10);
+  u->TargetGUID = kG1;
+  e0->Actions.push_back(std::move(u));
+  list.push_back(std::move(e0));
+  list.push_back(nullptr);
+  auto e2 = std::make_unique<TMasterEventList>(true);
+  e2->UseForScada = true;
+  list.push_back(std::move(e2));
+
+  ASSERT_TRUE(MasterEvent_SaveAllToFile(&list, project, false));
+  std::string text = FileText(MasterEvent_FileName(project));
+  EXPECT_NE(text.find("[EVENT0]"), std::string::npos);
+  EXPECT_EQ(text.find("[EVENT1]"), std::string::npos);
+  EXPECT_NE(text.find("[EVENT2]"), std::string::npos);
+  EXPECT_NE(text.find("ACTIONEVENT_COUNT=4"), std::string::npos);
+  EXPECT_NE(text.find("ACTIONEVENT_0=4355\r\n"), std::string::npos);
+
+  TEventList back = MasterEvent_LoadAllFromFile(project, true);
+  ASSERT_EQ(back.size(), 2u);
+  const TMasterEventList& b0 = *back[0];
+  EXPECT_EQ(b0.Caption, "Příchod ř");
+  EXPECT_EQ(b0.GUID, list[0]->GUID);
+  EXPECT_EQ(b0.EventID, list[0]->EventID);
+  EXPECT_EQ(b0.GroupMask, ehAlarm | ehTime);
+  EXPECT_TRUE(b0.LogEvent && b0.CanUseOnWWW && !b0.UseForScada);
+  EXPECT_EQ(b0.PosByte, 12);
+  EXPECT_EQ(b0.PosBit, 3);
+  ASSERT_EQ(b0.Actions.size(), 3u);
+  const TEventAction& p = *b0.Actions[0];
+  EXPECT_EQ(p.Code, 0x1103);
+  EXPECT_EQ(p.TargetIO, list[0]->Actions[0]->TargetIO);
+  EXPECT_EQ(p.Param1, 700);
+  EXPECT_EQ(p.Delay, 50);
+  EXPECT_TRUE(p.UseCondition);
+  EXPECT_EQ(p.ConditionIO, 123);
+  EXPECT_EQ(p.ConditionFunction, ifLessThanOrEqual);
+  EXPECT_FLOAT_EQ(p.ConditionValue, 21.5f);
+  EXPECT_EQ(p.ConditionValueInt, 21);
+  EXPECT_EQ(b0.Actions[1]->Code, et_VOICE_PLAY);
+  EXPECT_EQ(b0.Actions[1]->Param1, 255);
+  EXPECT_EQ(b0.Actions[1]->Delay, 1000);  // the file keeps no delay for this command
+  EXPECT_EQ(b0.Actions[2]->TargetGUID, kG1);
+  EXPECT_EQ(b0.Actions[2]->Delay, 10);
+  EXPECT_TRUE(back[1]->UseForScada);
+
+  // loaded and saved again without changes: identifiers and the file stay the same
+  ASSERT_TRUE(MasterEvent_SaveAllToFile(&back, project, false));
+  TEventList again = MasterEvent_LoadAllFromFile(project, true);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0]->EventID, back[0]->EventID);
+  EXPECT_EQ(again[1]->EventID, back[1]->EventID);
+}
+
+TEST(MasterEvent_File, DuplicateIdentifiersAreRenumberedOnLoad) {
+  std::string project = TestProject("events_dup_ids");
+  PutFile(MasterEvent_FileName(project), std::string("[A]\r\nA=1;0;") + kG0 + ";300;0;0;\r\n[B]\r\nB=1;0;" + kG1 +
+                                             ";300;0;0;\r\n[C]\r\nC_Caption=no main key\r\n");
+  TEventList list = MasterEvent_LoadAllFromFile(project, false);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->EventID, 300);
+  EXPECT_EQ(list[1]->EventID, EventGuidCrc16(kG1));
+}
+
+TEST(MasterEvent_File, MissingFileLoadsEmptyAndCreatesNothing) {
+  std::string project = TestProject("events_missing");
+  EXPECT_TRUE(MasterEvent_LoadAllFromFile(project, true).empty());
+  EXPECT_FALSE(FileExists(MasterEvent_FileName(project)));
+  EXPECT_FALSE(MasterEvent_SaveAllToFile(nullptr, project, false));
+}
+
+TEST(MasterEvent_File, LoadWithoutActionsThenFind) {
+  std::string project = TestProject("events_no_actions");
+  PutFile(MasterEvent_FileName(project), std::string("[EVENT0]\r\nEVENT0=1;0;") + kG0 +
+                                             ";1;0;0;\r\nACTIONEVENT_COUNT=1\r\nACTIONEVENT_0=256\r\n");
+  TEventList list = MasterEvent_LoadAllFromFile(project, false);
+  int index = 5;
+  TMasterEventList* ev = MasterEvent_FindByGUID(&list, kG0, &index);
+  ASSERT_TRUE(ev);
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(ev->Actions.empty());
+  EXPECT_FALSE(MasterEvent_FindByGUID(&list, LowerAscii(kG1), &index));
+  EXPECT_EQ(index, -1);
+  EXPECT_FALSE(MasterEvent_FindByGUID(&list, "", &index));
+  EXPECT_FALSE(MasterEvent_FindByGUID(nullptr, kG0, &index));
+}
+
+TEST(MasterEvent_FindByGUID, PlacesEventsEightToAByte) {
+  TEventList list;
+  for (int i = 0; i < 18; ++i) {
+    if (i == 3) {
+      list.push_back(nullptr);  // null entries keep the positions of the others
+      continue;
+    }
+    auto ev = std::make_unique<TMasterEventList>();
+    ev->GUID = "{G" + std::to_string(i) + "}";
+    list.push_back(std::move(ev));
+  }
+  struct Row {
+    int index, byte, bit;
+  } rows[] = {{0, 100, 0}, {7, 100, 7}, {8, 101, 0}, {17, 102, 1}};
+  for (const auto& r : rows) {
+    int index = -1;
+    TMasterEventList* ev = MasterEvent_FindByGUID(&list, "{G" + std::to_string(r.index) + "}", &index, 100);
+    ASSERT_TRUE(ev);
+    EXPECT_EQ(index, r.index);
+    EXPECT_EQ(ev->PosByte, r.byte);
+    EXPECT_EQ(ev->PosBit, r.bit);
+  }
+  // without a base the position stays
+  list[1]->PosByte = -1;
+  MasterEvent_FindByGUID(&list, "{G1}");
+  EXPECT_EQ(list[1]->PosByte, -1);
+}
+
+TEST(MasterEvent_File, PositionsOnlySaveTouchesOnlyPosKeys) {
+  std::string project = TestProject("events_positions");
+  std::string before;
+  for (int i = 0; i < 3; ++i) {
+    std::string s = "EVENT" + std::to_string(i);
+    before += "[" + s + "]\r\n" + s + "=1;0;{G" + std::to_string(i) + "};" + std::to_string(i) + ";0;0;\r\n" + s +
+              "_Caption=E" + std::to_string(i) + "\r\nACTIONEVENT_COUNT=1\r\n" + s +
+              "_POS=-1;-1;\r\nACTIONEVENT_0=256\r\nACTIONEVENT_0_IO=5;;\r\nACTIONEVENT_0_PAR1=0;1000;\r\n"
+              "ACTIONEVENT_0_Condition=0;-1;0;0.000000;0;\r\nCustom=kept\r\n\r\n";
+  }
+  PutFile(MasterEvent_FileName(project), before);
+  TEventList list = MasterEvent_LoadAllFromFile(project, false);
+  ASSERT_EQ(list.size(), 3u);
+  for (auto& ev : list) ev->PosByte = -1;
+  MasterEvent_FindByGUID(&list, "{G0}", nullptr, 100);
+  MasterEvent_FindByGUID(&list, "{G2}", nullptr, 100);
+  ASSERT_TRUE(MasterEvent_SaveAllToFile(&list, project, true));
+  std::string expected = ReplaceString(before, "EVENT0_POS=-1;-1;", "EVENT0_POS=100;0;");
+  expected = ReplaceString(expected, "EVENT2_POS=-1;-1;", "EVENT2_POS=100;2;");
+  EXPECT_EQ(FileText(MasterEvent_FileName(project)), expected);
+}
+
+TEST(MasterEvent_File, FailedWriteIsReportedAndLeavesThePreviousFile) {
+  std::string project = TestProject("events_write_error");
+  // the events file's place is taken by a folder: the rename over it fails
+  ASSERT_TRUE(ForceDirectories(MasterEvent_FileName(project)));
+  TEventList list;
+  list.push_back(std::make_unique<TMasterEventList>(true));
+  EXPECT_FALSE(MasterEvent_SaveAllToFile(&list, project, false));
+  EXPECT_TRUE(DirectoryExists(MasterEvent_FileName(project)));
+}
