@@ -3,9 +3,8 @@
 // object; it takes the members it needs as parameters.
 #include <memory>
 
+#include "model/AccessLevel.h"
 #include "platform/IniFile.h"
-
-enum TAccessLevel : int { alUser = 0, alConfigurator = 1, alAdministrator = 2 };
 
 class TWorkspace {
  public:
@@ -13,7 +12,7 @@ class TWorkspace {
   // files' names are formed. Null while no project is open.
   std::unique_ptr<TMemIniFile> ProjectIni;
   // The access level of the connection.
-  int AccessLevel = alUser;
+  TAccessLevel AccessLevel = alUser;
   // The module list with its module-ID bitmap, the communication thread and the localisation
   // object join this object together with their types.
 };

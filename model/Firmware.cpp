@@ -50,9 +50,6 @@ bool HexError(int lineNo, const char* what) {
   return false;
 }
 
-}  // namespace
-
-namespace {
 bool Strip(const std::string& sourcePath, const std::string& targetPath, TFirmwareHeader* header) {
   std::string data;
   if (ReadWholeFile(sourcePath, data) != TReadResult::Ok) return false;
@@ -65,17 +62,27 @@ bool Strip(const std::string& sourcePath, const std::string& targetPath, TFirmwa
   return WriteFileAtomic(targetPath, std::string_view(data).substr(headerLength, payloadLength));
 }
 
-bool Convert(const std::string& hexPath, const std::string& binaryPath) {
-  std::string text;
-  if (ReadWholeFile(hexPath, text) != TReadResult::Ok) return false;
-  std::vector<uint8_t> image(0x10000, 0xFF);
+}  // namespace
+
+bool StripFirmwareHeader(const std::string& sourcePath, const std::string& targetPath, TFirmwareHeader* header) {
+  if (!header) return false;
+  try {
+    return Strip(sourcePath, targetPath, header);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool IntelHexTextToImage(std::string_view text, std::string& image) {
+  image.clear();
+  std::vector<uint8_t> memory(0x10000, 0xFF);
   uint32_t length = 0;
   int lineNo = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line = TrimBlanks(std::string_view(text).substr(pos, end - pos));
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNo;
     if (line.empty()) continue;
@@ -90,27 +97,20 @@ bool Convert(const std::string& hexPath, const std::string& binaryPath) {
     if (sum != 0) return HexError(lineNo, "checksum mismatch");
     if (count == 0 || b[3] != 0x00) continue;  // end of file, extended addresses and the like
     uint32_t address = static_cast<uint32_t>(b[1]) << 8 | b[2];
-    if (address + count > image.size()) return HexError(lineNo, "data beyond address 0xFFFF");
-    for (std::size_t i = 0; i < count; ++i) image[address + i] = b[4 + i];
+    if (address + count > memory.size()) return HexError(lineNo, "data beyond address 0xFFFF");
+    for (std::size_t i = 0; i < count; ++i) memory[address + i] = b[4 + i];
     if (address + count > length) length = static_cast<uint32_t>(address + count);
   }
-  std::string out(reinterpret_cast<const char*>(image.data()), length);
-  return WriteFileAtomic(binaryPath, out);
-}
-}  // namespace
-
-bool StripFirmwareHeader(const std::string& sourcePath, const std::string& targetPath, TFirmwareHeader* header) {
-  if (!header) return false;
-  try {
-    return Strip(sourcePath, targetPath, header);
-  } catch (const std::exception&) {
-    return false;
-  }
+  image.assign(reinterpret_cast<const char*>(memory.data()), length);
+  return true;
 }
 
 bool IntelHexToBinary(const std::string& hexPath, const std::string& binaryPath) {
   try {
-    return Convert(hexPath, binaryPath);
+    std::string text, image;
+    if (ReadWholeFile(hexPath, text) != TReadResult::Ok) return false;
+    if (!IntelHexTextToImage(text, image)) return false;
+    return WriteFileAtomic(binaryPath, image);
   } catch (const std::exception&) {
     return false;
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr std::size_t FirmwareHeaderSize = 64;
 using TFirmwareHeader = std::array<uint8_t, FirmwareHeaderSize>;
@@ -18,3 +19,5 @@ bool StripFirmwareHeader(const std::string& sourcePath, const std::string& targe
 // binary file untouched, when the file is missing, a record is malformed, its checksum does not
 // match, or its data run beyond address 0xFFFF.
 bool IntelHexToBinary(const std::string& hexPath, const std::string& binaryPath);
+// The same conversion in memory; image is empty after a failure.
+bool IntelHexTextToImage(std::string_view text, std::string& image);
