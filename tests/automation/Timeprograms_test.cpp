@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -356,4 +358,33 @@ TEST(Timeprograms, SaveFailureIsReported) {
   TTimeProgList list;
   list.push_back({"x", std::make_unique<TCasovyProgram>(0, true)});
   EXPECT_FALSE(TimeProg_SaveAllCaption(dir + "/no/such/folder/project.oxrm", &list, true));
+}
+
+TEST(Timeprograms, UnreadableSideFileIsReportedAndNotSavedOver) {
+  const std::string dir = MakeTestDir("tp_unreadable");
+  ASSERT_TRUE(ForceDirectories(dir + "/project.oxrtp"));  // a folder where the file should be
+  TTimeProgList list;
+  bool clean = true;
+  EXPECT_EQ(TimeProg_LoadAllCaption(ProjectIn(dir), &list, "", false, &clean), -1);
+  EXPECT_FALSE(clean);
+  list.push_back({"x", std::make_unique<TCasovyProgram>(0, true)});
+  EXPECT_FALSE(TimeProg_SaveAllCaption(ProjectIn(dir), &list, true));
+  EXPECT_TRUE(DirectoryExists(dir + "/project.oxrtp"));
+}
+
+TEST(Timeprograms, NumbersIgnoreTheDesktopLocale) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "cs_CZ.UTF-8")) GTEST_SKIP() << "no Czech locale";
+  TCasovyProgram p(0, true);
+  p.SetPoints[0] = 21.5f;
+  TMemIniFile ini;
+  TimeProg_SaveToFile(&ini, &p, 0);
+  ini.WriteString("TimeProg0", "TimeProg0_Termo", "|||||||");
+  ini.WriteString("TimeProg0", "TimeProg0_ONOFF", "|||||||");
+  const std::string warms = ini.ReadString("TimeProg0", "TimeProg0_WARMS", "");
+  auto back = TimeProg_LoadFromFile(&ini, "TimeProg0");
+  std::setlocale(LC_ALL, old.c_str());
+  EXPECT_EQ(warms.substr(0, 10), "21.500000;");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->SetPoints[0], 21.5f);
 }
