@@ -126,9 +126,9 @@ def split_items(s):
     return items
 
 
-def idx_range(spec):
+def idx_range(indexes):
     out = []
-    for part in spec.split(','):
+    for part in indexes.split(','):
         part = part.strip()
         if '-' in part:
             a, b = part.split('-')
