@@ -1,9 +1,12 @@
 #include "automation/Timeprograms.h"
 
+#include "model/Functions.h"
+
 #include <cstdio>
 #include <utility>
 
 #include "automation/SideFileFields.h"
+#include "model/Functions.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
@@ -38,56 +41,9 @@ long long IntOrDefault(std::string_view text, long long def) {
   return v ? *v : def;
 }
 
-// SCADA names are stored as controller identifiers: diacritics stripped, anything but an ASCII
-// letter, digit or "_" becomes "_", no leading digit, no run of "_", at most 64 characters.
-char LatinBase(char32_t c) {
-  static constexpr char kLatin1[] =
-      "AAAAAAACEEEEIIIIDNOOOOO_OUUUUY_saaaaaaaceeeeiiiidnooooo_ouuuuy_y";  // U+00C0..U+00FF
-  static constexpr char kLatinA[] =
-      "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSs"
-      "SsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";  // U+0100..U+017F
-  static_assert(sizeof kLatin1 - 1 == 64 && sizeof kLatinA - 1 == 128);
-  if (c >= 0xC0 && c <= 0xFF) return kLatin1[c - 0xC0];
-  if (c >= 0x100 && c <= 0x17F) return kLatinA[c - 0x100];
-  return '_';
-}
-
-std::string ScadaIdentifier(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    char32_t cp = b;
-    std::size_t len = 1;
-    if (b >= 0xC0 && b < 0xE0 && i + 1 < text.size()) {
-      cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if (b >= 0xE0 && b < 0xF0) {
-      len = 3;
-      cp = 0xFFFF;
-    } else if (b >= 0xF0) {
-      len = 4;
-      cp = 0xFFFF;
-    }
-    i += len;
-    char c;
-    if (cp < 0x80) {
-      c = static_cast<char>(cp);
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-      if (!ok) c = '_';
-    } else {
-      c = LatinBase(cp);
-    }
-    if (out.empty() && c >= '0' && c <= '9') c = '_';
-    if (c == '_' && !out.empty() && out.back() == '_') continue;
-    out.push_back(c);
-  }
-  if (out.size() > 64) out.resize(64);
-  return out;
-}
-
 std::string Joined(const std::string* names, std::size_t count) {
   std::string s;
-  for (std::size_t i = 0; i < count; ++i) s += ScadaIdentifier(names[i]) + ";";
+  for (std::size_t i = 0; i < count; ++i) s += MakeIdentifier(names[i]) + ";";
   return s;
 }
 
@@ -297,7 +253,7 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   ini->WriteString(s, s + "_TimeSector", sector);
   ini->WriteString(s, s + "_POS", IntToStr(p.Position[0]) + ";" + IntToStr(p.Position[1]) + ";");
   ini->WriteString(s, s + "_Events", p.Events.Activate + ";" + p.Events.Deactivate + ";");
-  ini->WriteString(s, s + "_SCADA_SETUP", std::string(p.ScadaSetup ? "1" : "0") + ";" + ScadaIdentifier(p.ScadaSetupName) + ";");
+  ini->WriteString(s, s + "_SCADA_SETUP", std::string(p.ScadaSetup ? "1" : "0") + ";" + MakeIdentifier(p.ScadaSetupName) + ";");
   ini->WriteString(s, s + "_SCADA_Control", std::string(p.ScadaControl ? "1" : "0") + ";" +
                                                 Joined(p.ScadaControlNames.data(), p.ScadaControlNames.size()));
   ini->WriteString(s, s + "_SCADA_Status", std::string(p.ScadaStatus ? "1" : "0") + ";" +
