@@ -252,6 +252,9 @@ TEST(UserCodes, StoredFormRoundTrips) {
     EXPECT_EQ(RecoverUserCode(stored, r.kind), r.code);
     EXPECT_NE(StoreUserCode(r.code, r.kind, r.number + 1), stored);
   }
+  // the stored form is fixed: files written by one build are read by the next
+  EXPECT_EQ(StoreUserCode("0593", TUserCodeKind::PIN, 0), "1E491482F7BF903ACC1CAA5B");
+  EXPECT_EQ(StoreUserCode("0593", TUserCodeKind::CardNumber, 0), "AFA7B43EAF0ED7323D571DA9");
   EXPECT_EQ(RecoverUserCode("", TUserCodeKind::PIN), "");
   EXPECT_EQ(RecoverUserCode("ABC", TUserCodeKind::PIN), "");  // odd length
 }
