@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestEnvironment.h"
+#include "platform/DebugOut.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "platform/ModalResult.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+#include "platform/SingleInstance.h"
+#include "platform/Synacode.h"
+#include "platform/Trash.h"
+
+TEST(Synacode, Crc16IsMcrf4xx) {
+  struct Row {
+    const char* text;
+    uint16_t crc;
+  } rows[] = {
+      {"", 0xFFFF},  // an empty GUID text
+      {"123456789", 0x6F91},
+      {"A", 0x5C0A},
+      {"{A1B2C3D4-1111-2222-3333-444455556666}", 0x7F6D},
+  };
+  for (const auto& r : rows) EXPECT_EQ(Synacode::Crc16(r.text), r.crc) << r.text;
+}
+
+TEST(ModalResult, Values) {
+  EXPECT_EQ(mrOk, 1);
+  EXPECT_EQ(mrCancel, 2);
+  EXPECT_EQ(mrYes, 6);
+  EXPECT_EQ(mrNo, 7);
+}
+
+TEST(Registry, SectionPerKeyPathWrittenBack) {
+  std::string dir = MakeTestDir("registry");
+  std::string file = dir + "/OXR/registry.ini";
+  {
+    TRegistry reg(file);
+    EXPECT_FALSE(reg.KeyExists("Software\\OXR\\frmMain"));
+    reg.WriteInteger("Software\\OXR\\frmMain", "left", -12);
+    reg.WriteInteger("\\Software\\OXR\\frmMain\\lvSeznam\\", "C0", 120);
+    reg.WriteString("Software/OXR/frmMain", "WindowState", "2");
+    ASSERT_TRUE(reg.Flush());
+  }
+  TRegistry reg(file);
+  EXPECT_EQ(reg.ReadInteger("SOFTWARE\\oxr\\FRMMAIN", "LEFT", 0), -12);
+  EXPECT_EQ(reg.ReadInteger("Software\\OXR\\frmMain\\lvSeznam", "c0", 0), 120);
+  EXPECT_EQ(reg.ReadString("Software\\OXR\\frmMain", "WindowState", ""), "2");
+  EXPECT_EQ(reg.ReadInteger("Software\\OXR\\frmMain", "top", 77), 77);
+  EXPECT_EQ(reg.ValueNames("Software\\OXR\\frmMain"), (std::vector<std::string>{"left", "WindowState"}));
+  TMemIniFile raw(file);
+  EXPECT_EQ(raw.ReadSections(), (std::vector<std::string>{"Software\\OXR\\frmMain", "Software\\OXR\\frmMain\\lvSeznam"}));
+  reg.DeleteKey("Software\\OXR\\frmMain\\lvSeznam");
+  EXPECT_FALSE(reg.KeyExists("Software\\OXR\\frmMain\\lvSeznam"));
+}
+
+TEST(Registry, FileUnderConfigHome) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", "/x/config", 1);
+  EXPECT_EQ(RegistryFileName(), "/x/config/OXR/registry.ini");
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(SingleInstance, SecondHolderIsRefusedUntilReleased) {
+  ::setenv("XDG_RUNTIME_DIR", MakeTestDir("runtime").c_str(), 1);
+  TSingleInstanceLock first, second;
+  ASSERT_TRUE(first.Acquire("SW_OXR_Mutex"));
+  EXPECT_FALSE(second.Acquire("SW_OXR_Mutex"));
+  EXPECT_FALSE(second.Held());
+  first.Release();
+  EXPECT_TRUE(second.Acquire("SW_OXR_Mutex"));
+}
+
+TEST(Shell, OpenGoesToTheHandlerAndHelpNeedsItsFile) {
+  std::vector<std::string> opened;
+  SetShellOpenHandler([&](const std::string& t) {
+    opened.push_back(t);
+    return true;
+  });
+  std::string dir = MakeTestDir("help");
+  std::ofstream(dir + "/OXR.chm") << "help";
+  EXPECT_TRUE(ShellOpen("https://example.invalid/a b"));
+  EXPECT_FALSE(ShellOpen(""));
+  EXPECT_FALSE(ShowHtmlHelp(dir + "/missing.chm"));
+  EXPECT_TRUE(ShowHtmlHelp(dir + "/OXR.chm"));
+  SetShellOpenHandler({});
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a b", dir + "/OXR.chm"}));
+}
+
+TEST(Trash, MovesWithInfoAndKeepsBothOfTwoEqualNames) {
+  std::string dir = MakeTestDir("trash");
+  ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+  std::string file = dir + "/plan 1.jpg";
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(file) << "picture" << i;
+    std::string error;
+    ASSERT_TRUE(MoveToTrash(file, &error)) << error;
+    EXPECT_FALSE(FileExists(file));
+  }
+  std::string trash = dir + "/data/Trash";
+  std::string a, b, info;
+  EXPECT_EQ(ReadWholeFile(trash + "/files/plan 1.jpg", a), TReadResult::Ok);
+  EXPECT_EQ(ReadWholeFile(trash + "/files/plan 1.jpg.2", b), TReadResult::Ok);
+  EXPECT_EQ(a, "picture0");
+  EXPECT_EQ(b, "picture1");
+  ASSERT_EQ(ReadWholeFile(trash + "/info/plan 1.jpg.trashinfo", info), TReadResult::Ok);
+  EXPECT_NE(info.find("[Trash Info]\nPath="), std::string::npos);
+  EXPECT_NE(info.find("/plan%201.jpg\n"), std::string::npos);
+  EXPECT_NE(info.find("DeletionDate="), std::string::npos);
+  EXPECT_FALSE(MoveToTrash(dir + "/missing"));
+}
