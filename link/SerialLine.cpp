@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 bool WaitFd(int fd, short events, int ms) {
@@ -125,7 +128,13 @@ std::unique_ptr<TSerialLine> OpenTermios(const std::string& device, int baudRate
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   cfsetispeed(&t, speed);
   cfsetospeed(&t, speed);
-  if (tcsetattr(fd, TCSANOW, &t) != 0) return nullptr;
+  if (tcsetattr(fd, TCSANOW, &t) != 0) {
+    // A pseudo-terminal has no parity to set; the frames' check bytes still guard the data.
+    char real[PATH_MAX];
+    if (realpath(device.c_str(), real) == nullptr || std::strncmp(real, "/dev/pts/", 9) != 0) return nullptr;
+    t.c_cflag &= ~static_cast<tcflag_t>(PARENB);
+    if (tcsetattr(fd, TCSANOW, &t) != 0) return nullptr;
+  }
   return line;
 }
 }  // namespace

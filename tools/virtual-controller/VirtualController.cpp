@@ -101,7 +101,7 @@ std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8
     }
     ++index;
   }
-  if (index > 1) FOmitMask = 0;
+  FOmitMask = 0;
   std::size_t frames = reply.size() - 6;
   reply[4] = static_cast<uint8_t>(frames >> 8);
   reply[5] = static_cast<uint8_t>(frames & 0xFF);
