@@ -2,9 +2,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 TUsedIO::TUsedIO(int type, const int32_t* ioAddress, std::string name)
     : IOAddress(ioAddress ? *ioAddress : -1), FBType(type), Name(std::move(name)) {}
+
+std::optional<TInstrukceList>& TGroupLists::operator[](std::size_t slot) {
+  if (!FSlots) FSlots = std::make_unique<std::array<std::optional<TInstrukceList>, kGroupListSlots>>();
+  return FSlots->at(slot);
+}
+
+const std::optional<TInstrukceList>& TGroupLists::operator[](std::size_t slot) const {
+  static const std::optional<TInstrukceList> absent;
+  if (slot >= kGroupListSlots) throw std::out_of_range("TGroupLists");
+  return FSlots ? (*FSlots)[slot] : absent;
+}
+
+bool TGroupLists::AnyPresent() const {
+  if (!FSlots) return false;
+  for (const auto& s : *FSlots)
+    if (s) return true;
+  return false;
+}
 
 namespace {
 

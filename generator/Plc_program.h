@@ -27,6 +27,18 @@ using TInstrukceList = std::vector<TInstrukce>;
 
 constexpr int kGroupListSlots = 20;
 
+// The entry lists of the multi-entry code blocks, all absent at creation. Most blocks never have
+// one, so the slots are allocated on first write.
+class TGroupLists {
+ public:
+  std::optional<TInstrukceList>& operator[](std::size_t slot);
+  const std::optional<TInstrukceList>& operator[](std::size_t slot) const;
+  bool AnyPresent() const;
+
+ private:
+  std::unique_ptr<std::array<std::optional<TInstrukceList>, kGroupListSlots>> FSlots;
+};
+
 // One function-block instance. Key, type and name are fixed at creation: the program's lookup
 // index relies on them.
 struct TUsedIO {
@@ -48,7 +60,7 @@ struct TUsedIO {
   TInstrukceList Gather2;
   uint8_t HeatSource = 0;
   int32_t HeatSourceTime = 5000;
-  std::array<std::optional<TInstrukceList>, kGroupListSlots> GroupLists;
+  TGroupLists GroupLists;
 
   int32_t RegisterAddress() const { return SpaceBase + DataOffset; }
   uint8_t* Data() const { return DataImage ? DataImage + DataOffset : nullptr; }

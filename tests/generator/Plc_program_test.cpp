@@ -59,7 +59,13 @@ TEST(TUsedIO, CreationDefaults) {
   EXPECT_EQ(b.HWAddress, -1);
   EXPECT_EQ(b.HeatSourceTime, 5000);
   EXPECT_EQ(b.HeatSource, 0);
-  for (const auto& slot : b.GroupLists) EXPECT_FALSE(slot.has_value());
+  EXPECT_FALSE(b.GroupLists.AnyPresent());
+  const TUsedIO& cb = b;
+  EXPECT_FALSE(cb.GroupLists[19].has_value());
+  b.GroupLists[17].emplace().push_back(TInstrukce{.Op = 12, .Kind = 3, .Operand = 0x30000});
+  EXPECT_TRUE(b.GroupLists.AnyPresent());
+  EXPECT_EQ(cb.GroupLists[17]->size(), 1u);
+  EXPECT_THROW(b.GroupLists[20], std::out_of_range);
   EXPECT_EQ(TUsedIO(fbIM, nullptr, "").IOAddress, -1);
   TInstrukce i{.Op = 1, .Kind = 0x400, .Operand = -1, .Scratch = 3};
   b.Code1.push_back(i);
