@@ -1,0 +1,106 @@
+#pragma once
+// The hardware model of a project: modules on the buses, their IO groups and the points of each
+// group with their data records.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/HardwareData.h"
+#include "model/IOTypes.h"
+#include "model/TextProvider.h"
+
+constexpr int32_t mtSystemModule = 0x9FFF;
+constexpr int kModuleGroupSlots = 10;
+constexpr int kGroupPoints = 64;
+
+// Controller memory areas a group's data can live in (values of TPlcArea).
+constexpr int32_t kAreaX = 0;
+constexpr int32_t kAreaY = 1;
+constexpr int32_t kAreaS = 2;
+constexpr int32_t kAreaR = 3;
+
+class TIOZarizeni {
+ public:
+  TPointData Data;
+  std::string Caption;
+  bool Changed = false;
+  int32_t FBType = 0;  // TFBType of the serving block, 0 = none
+  int32_t FBAddress = 0;
+  bool Scada = false;
+  std::string ScadaName;
+  std::string IniKey;
+  std::string ImageName;
+  bool Absent = true;
+  bool Shown = false;
+  std::string TagName;  // empty = the group's NamePrefix
+  int32_t Number = -1;  // -1 = index + 1
+};
+
+class TZarizeni {
+ public:
+  // count 0-64; ikKEY and ikCARD take their byte sizes from it but have one point only.
+  TZarizeni(int32_t kind, int32_t count);
+
+  int32_t Kind;
+  std::string Caption;
+  bool Used = false;
+  uint8_t InputSize = 0;
+  uint8_t OutputSize = 0;
+  std::array<TIOZarizeni, kGroupPoints> Points;
+  int32_t Area = kAreaR;
+  bool AlwaysUsed = false;
+  bool UsedLocked = false;
+  int32_t Address = -1;
+  int8_t Bit = -1;
+  std::string ImageName;
+  std::string ImageType;
+  bool ImageTyped = false;
+  int32_t LinkedGroup = -1;
+  std::string CaptionKey;
+  bool CaptionByKey = false;
+  uint8_t OptionBits = 0;
+  uint8_t ManualBits = 0;
+  bool Scada = false;
+  std::string ScadaAlias;
+  std::string IniKey;
+  uint8_t Count = 0;
+  bool SensorSetup = false;
+  std::string NamePrefix;
+  bool Described = true;
+};
+
+class THardware_Module {
+ public:
+  // Builds the module with its catalogue entry. texts supplies the translated shared texts some
+  // entries use (null: the keys themselves).
+  THardware_Module(int32_t typeCode, int32_t busAddress, uint16_t moduleID,
+                   const TGlobalTextProvider* texts = nullptr);
+  THardware_Module(const THardware_Module&) = delete;
+  THardware_Module& operator=(const THardware_Module&) = delete;
+
+  std::string Caption;
+  int32_t TypeCode = 0;
+  int32_t BusAddress = 0;
+  uint8_t Line = 0;
+  uint8_t MasterIndex = 0;
+  bool Changed = false;
+  std::array<std::unique_ptr<TZarizeni>, kModuleGroupSlots> Groups;
+  THWData HWData;
+  uint16_t ModuleID = 0;
+  std::string IniSection;
+  std::string IniKey;
+  bool ScadaInputs = false;
+  bool ScadaOutputs = false;
+  std::string ScadaInputsAlias;
+  std::string ScadaOutputsAlias;
+  bool DeclareByGroupType = true;
+  int32_t BusCost = 0;
+};
+
+// The SCADA name of point n when it has one, else its caption; empty for an index outside 0-63.
+std::string HW_GetIOName(const TZarizeni& group, int n);
+
+// Bit n is bit n mod 8 of byte n div 8 (n >= 0).
+int HW_GetBit(const uint8_t* bytes, int n);
+void HW_SetBit(uint8_t* bytes, int n, int value);
