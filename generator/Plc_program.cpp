@@ -123,7 +123,7 @@ struct TSpace {
 }  // namespace
 
 TUsedIO* AllocateBlock(int type, bool retentive, const int32_t* ioAddress, const std::string& name,
-                       TFBProgram* program, TBlockMemo* point, bool tail) {
+                       TFBProgram* program, TIOZarizeni* point, bool tail) {
   if (!program) return nullptr;
   TFBProgram& p = *program;
   const TSpace space = retentive ? TSpace{&p.ui_PTR_REM, p.LenDataSpaceREM, p.IndxDataSpaceREM, &p.DataSpaceREM}

@@ -12,6 +12,7 @@
 #include "generator/FBTypeTable.h"
 #include "generator/PlcPointer.h"
 #include "model/FBType.h"
+#include "model/Hardware.h"
 
 // One instruction of a block's code list. Build it with named fields:
 //   TInstrukce{.Op = 1, .Kind = 0x400, .Operand = pointer}
@@ -89,12 +90,6 @@ class TFBList {
 
 constexpr uint32_t kHardMapSize = 131072;
 
-// What a point remembers of the block that serves it (the point's FBType and FBAddress).
-struct TBlockMemo {
-  int32_t FBType = 0;
-  int32_t FBAddress = 0;
-};
-
 class TPLCCommThread;
 
 struct TFBProgram {
@@ -145,9 +140,10 @@ bool SetupFBProgram(TFBProgram& program, const TFBProgramLayout& layout);
 bool FindFreeBytes(const uint8_t* map, uint32_t start, uint32_t end, uint32_t count, uint32_t* found);
 
 // Null when the tables are full or the data does not fit; a failed call changes nothing. point, when
-// given, is read (hard-map mode) and updated with the block's type and register address.
+// given, is read (hard-map mode: its remembered FBType and FBAddress) and updated with the block's
+// type and register address.
 TUsedIO* AllocateBlock(int type, bool retentive, const int32_t* ioAddress, const std::string& name,
-                       TFBProgram* program, TBlockMemo* point, bool tail);
+                       TFBProgram* program, TIOZarizeni* point, bool tail);
 
 // First block in creation order of that type and, with a key, that key (name ignored), else that
 // exact name.

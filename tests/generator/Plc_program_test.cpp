@@ -22,13 +22,20 @@ TFBProgramLayout SmallLayout(int32_t maxFB = 10) {
   return l;
 }
 
+TIOZarizeni Remembered(int32_t type, int32_t address) {
+  TIOZarizeni p;
+  p.FBType = type;
+  p.FBAddress = address;
+  return p;
+}
+
 struct Program {
   TFBProgram p;
   explicit Program(int32_t maxFB = 10, bool hardMap = false) {
     EXPECT_TRUE(SetupFBProgram(p, SmallLayout(maxFB)));
     p.UseHardMap = hardMap;
   }
-  TUsedIO* Alloc(int type, bool retentive = false, TBlockMemo* point = nullptr, bool tail = false,
+  TUsedIO* Alloc(int type, bool retentive = false, TIOZarizeni* point = nullptr, bool tail = false,
                  const int32_t* key = nullptr, const std::string& name = "") {
     return AllocateBlock(type, retentive, key, name, &p, point, tail);
   }
@@ -186,7 +193,7 @@ TEST(AllocateBlock, SwitchCopyBlocksGetBit2OfByte9) {
 TEST(AllocateBlock, LabelBlocksTakeConsecutiveLabelsAndNoData) {
   for (bool hardMap : {false, true}) {
     Program pr(10, hardMap);
-    TBlockMemo point{0, 0};
+    TIOZarizeni point;
     auto* a = pr.Alloc(fbcai, false, &point);
     auto* b = pr.Alloc(fbcai, true, nullptr, true);
     ASSERT_TRUE(a && b);
@@ -209,7 +216,7 @@ TEST(AllocateBlock, HardMapModeSearchesMarksAndRecordsThePoint) {
   Program pr(10, true);
   std::fill_n(pr.p.HardMap.begin() + kNoRemStart, 4, 0xFF);       // reserved start
   std::fill_n(pr.p.HardMap.begin() + kNoRemStart + 10, 20, 0xFF);  // a remembered block
-  TBlockMemo point;
+  TIOZarizeni point;
   auto* a = pr.Alloc(fbIM, false, &point);  // the gap 4..9 is too short for 8 bytes
   ASSERT_TRUE(a);
   EXPECT_EQ(a->DataOffset, 30);
@@ -239,7 +246,7 @@ TEST(AllocateBlock, HardMapModeReusesARememberedAddressOfTheSameTypeInsideTheSpa
   Program pr(10, true);
   const int32_t kept = kNoRemStart + 40;
   std::fill_n(pr.p.HardMap.begin() + kept, 8, 0xFF);  // marked by the per-module phase
-  TBlockMemo point{fbIM, kept};
+  TIOZarizeni point = Remembered(fbIM, kept);
   auto* a = pr.Alloc(fbIM, false, &point);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->RegisterAddress(), kept);
@@ -250,27 +257,29 @@ TEST(AllocateBlock, HardMapModeReusesARememberedAddressOfTheSameTypeInsideTheSpa
 TEST(AllocateBlock, HardMapModeSearchesWhenTheRememberedPlaceDoesNotFit) {
   struct Row {
     const char* what;
-    TBlockMemo memo;
+    int32_t type, address;
     bool retentive;
   } rows[] = {
-      {"other type", {fbTHM, kNoRemStart + 40}, false},
-      {"before the space", {fbIM, kNoRemStart - 4}, false},
-      {"runs past the end", {fbIM, kNoRemStart + kNoRemLength - 7}, false},
-      {"in the other space", {fbIM, kNoRemStart + 40}, true},
+      {"other type", fbTHM, kNoRemStart + 40, false},
+      {"before the space", fbIM, kNoRemStart - 4, false},
+      {"runs past the end", fbIM, kNoRemStart + kNoRemLength - 7, false},
+      {"in the other space", fbIM, kNoRemStart + 40, true},
   };
-  for (auto r : rows) {
+  for (const auto& r : rows) {
     Program pr(10, true);
-    auto* a = pr.Alloc(fbIM, r.retentive, &r.memo);
+    TIOZarizeni point = Remembered(r.type, r.address);
+    auto* a = pr.Alloc(fbIM, r.retentive, &point);
     ASSERT_TRUE(a) << r.what;
     EXPECT_EQ(a->DataOffset, 0) << r.what;
     EXPECT_EQ(a->SpaceBase, r.retentive ? kRemStart : kNoRemStart) << r.what;
-    EXPECT_EQ(r.memo.FBAddress, a->RegisterAddress()) << r.what;
+    EXPECT_EQ(point.FBAddress, a->RegisterAddress()) << r.what;
+    EXPECT_EQ(point.FBType, fbIM) << r.what;
   }
 }
 
 TEST(AllocateBlock, BumpModeIgnoresTheRememberedPlace) {
   Program pr;
-  TBlockMemo point{fbIM, kNoRemStart + 40};
+  TIOZarizeni point = Remembered(fbIM, kNoRemStart + 40);
   auto* a = pr.Alloc(fbIM, false, &point);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->DataOffset, 0);
