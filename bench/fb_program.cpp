@@ -1,5 +1,6 @@
 // Building a program of n blocks with a lookup by key and by name for each must grow about
-// linearly: the 3000-block run has to take less than 15 times the 300-block run.
+// linearly: the 3000-block run has to take less than 15 times the 300-block run (medians of five
+// repetitions, so that a busy machine does not decide).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,14 +33,20 @@ void BuildProgram(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BuildProgram)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildProgram)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 class TimeCollector : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> Times;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+        Times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };

@@ -6,9 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "generator/BlockIndex.h"
 #include "generator/FBTypeTable.h"
 #include "generator/PlcPointer.h"
 #include "model/FBType.h"
@@ -73,6 +74,7 @@ class TFBList {
  public:
   TUsedIO& Append(std::unique_ptr<TUsedIO> block);
   void Clear();
+  void Reserve(std::size_t blocks);
   std::size_t size() const { return FBlocks.size(); }
   bool empty() const { return FBlocks.empty(); }
   TUsedIO& operator[](std::size_t i) const { return *FBlocks[i]; }
@@ -83,9 +85,26 @@ class TFBList {
   TUsedIO* FindByName(int type, const std::string& name) const;
 
  private:
+  struct TKey {
+    int32_t Type;
+    int32_t IOAddress;
+  };
+  struct TNameKey {
+    int32_t Type;
+    std::string_view Name;
+  };
+  struct TKeyMatch {
+    bool operator()(const TUsedIO& b, const TKey& k) const { return b.FBType == k.Type && b.IOAddress == k.IOAddress; }
+  };
+  struct TNameMatch {
+    bool operator()(const TUsedIO& b, const TNameKey& k) const { return b.FBType == k.Type && b.Name == k.Name; }
+  };
+  static uint64_t HashOf(const TKey& k);
+  static uint64_t HashOf(const TNameKey& k);
+
   std::vector<std::unique_ptr<TUsedIO>> FBlocks;
-  std::unordered_map<uint64_t, TUsedIO*> FByKey;
-  std::unordered_map<std::string, TUsedIO*> FByName;
+  TBlockIndex<TKeyMatch> FByKey;
+  TBlockIndex<TNameMatch> FByName;
 };
 
 constexpr uint32_t kHardMapSize = 131072;
