@@ -16,28 +16,28 @@ class TBlockIndex {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const TSlot& s = FSlots[i];
       if (!s.Block) return nullptr;
-      if (s.Hash == hash && TMatch()(*s.Block, key)) return s.Block;
+      if (s.Hash == static_cast<uint32_t>(hash) && TMatch()(*s.Block, key)) return s.Block;
     }
   }
 
   template <typename TKey>
   void Insert(uint64_t hash, const TKey& key, TUsedIO* block) {
-    if ((FCount + 1) * 2 > FSlots.size()) Grow(FSlots.empty() ? 64 : FSlots.size() * 2);
+    if ((FCount + 1) * 4 > FSlots.size() * 3) Grow(FSlots.empty() ? 64 : FSlots.size() * 2);
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       TSlot& s = FSlots[i];
       if (!s.Block) {
-        s = {hash, block};
+        s = {static_cast<uint32_t>(hash), block};
         ++FCount;
         return;
       }
-      if (s.Hash == hash && TMatch()(*s.Block, key)) return;
+      if (s.Hash == static_cast<uint32_t>(hash) && TMatch()(*s.Block, key)) return;
     }
   }
 
   void Reserve(std::size_t entries) {
     std::size_t size = 64;
-    while (size < entries * 2) size *= 2;
+    while (size * 3 < entries * 4) size *= 2;
     if (size > FSlots.size()) Grow(size);
   }
 
@@ -48,7 +48,7 @@ class TBlockIndex {
 
  private:
   struct TSlot {
-    uint64_t Hash = 0;
+    uint32_t Hash = 0;  // low half of the full hash, which also picks the home slot
     TUsedIO* Block = nullptr;
   };
 

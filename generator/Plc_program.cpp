@@ -86,7 +86,6 @@ bool SetupFBProgram(TFBProgram& program, const TFBProgramLayout& layout) {
       !spaceFits(layout.IndxDataSpaceREM, layout.LenDataSpaceREM) || layout.MaxFB < 0)
     return false;
   program.FBList.Clear();
-  program.FBList.Reserve(static_cast<std::size_t>(layout.MaxFB));
   program.IndxDataSpaceNoREM = layout.IndxDataSpaceNoREM;
   program.LenDataSpaceNoREM = layout.LenDataSpaceNoREM;
   program.IndxDataSpaceREM = layout.IndxDataSpaceREM;
