@@ -309,3 +309,33 @@ TEST(FindBlock, KeyOrExactNameFirstMatchWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many blocks sharing keys and names, across the index's growth: the index answers as a scan of
+// the list in creation order would.
+TEST(FindBlock, AgreesWithAScanInCreationOrder) {
+  TFBProgram p;
+  TFBProgramLayout layout;
+  layout.MaxFB = 1000;
+  ASSERT_TRUE(SetupFBProgram(p, layout));
+  for (int i = 0; i < 600; ++i) {
+    const int32_t key = i % 70;
+    const int type = i % 3 ? fbLAr : fbIMS;
+    ASSERT_TRUE(AllocateBlock(type, false, i % 5 ? &key : nullptr, "n" + std::to_string(i % 50), &p, nullptr, false));
+  }
+  auto scan = [&](int type, const int32_t* key, const std::string& name) -> TUsedIO* {
+    for (const auto& b : p.FBList)
+      if (b->FBType == type && (key ? b->IOAddress == *key : b->Name == name)) return b.get();
+    return nullptr;
+  };
+  for (int type : {fbLAr, fbIMS, fbIM}) {
+    for (int32_t key = -1; key < 75; ++key) EXPECT_EQ(FindBlock(&p, type, &key, ""), scan(type, &key, "")) << key;
+    for (int n = 0; n < 55; ++n) {
+      const std::string name = "n" + std::to_string(n);
+      EXPECT_EQ(FindBlock(&p, type, nullptr, name), scan(type, nullptr, name)) << name;
+    }
+  }
+}
+
+}  // namespace
