@@ -12,11 +12,18 @@ using Bytes = std::vector<uint8_t>;
 struct Modules {
   std::vector<std::unique_ptr<THardware_Module>> list;
 
-  THardware_Module& Add(int32_t type, int master, int line, int32_t busAddress = 1) {
+  // A module as the catalogue builds it.
+  THardware_Module& AddBuilt(int32_t type, int master, int line, int32_t busAddress = 1) {
     list.push_back(std::make_unique<THardware_Module>(type, busAddress, static_cast<uint16_t>(list.size() + 1)));
     list.back()->MasterIndex = static_cast<uint8_t>(master);
     list.back()->Line = static_cast<uint8_t>(line);
     return *list.back();
+  }
+  // A module without groups, for the test to give it exactly the groups it needs.
+  THardware_Module& Add(int32_t type, int master, int line, int32_t busAddress = 1) {
+    THardware_Module& m = AddBuilt(type, master, line, busAddress);
+    for (auto& g : m.Groups) g.reset();
+    return m;
   }
 };
 
@@ -165,6 +172,32 @@ TEST(BuildBusMasterTable, AlwaysUsedTamperDisplayIndexAndSkippedModules) {
   EXPECT_EQ(table->SlotCount(1, 0), 2);
   EXPECT_EQ(system.Groups[0]->Address, 58);
   EXPECT_EQ(badLine.Groups[0]->Address, 9);
+}
+
+TEST(BuildBusMasterTable, CatalogueModules) {
+  Modules mods;
+  THardware_Module& data = mods.AddBuilt(3505, 0, 0);
+  THardware_Module& ai = mods.AddBuilt(3148, 0, 0);
+  ai.Groups[2]->Points[0].Data.As<TDataAI>()->InputType = 45;
+  auto table = std::make_unique<TBusConfiguration>();
+  std::vector<std::string> messages;
+  ASSERT_TRUE(BuildBusMasterTable(mods.list, *table, &messages));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(data.Groups[0]->Address, 4);
+  EXPECT_EQ(data.Groups[1]->Address, 0);
+  EXPECT_EQ(table->SlotInputSize(0, 0, 1), 8);
+  EXPECT_EQ(table->SlotOutputSize(0, 0, 1), 5);
+  // The status group (8 bits, always used) comes first, then the four analog inputs.
+  EXPECT_EQ(ai.Groups[0]->Address, 12);
+  EXPECT_EQ(ai.Groups[1]->Address, 13);
+  EXPECT_EQ(ai.Groups[2]->Address, 17);
+  EXPECT_EQ(ai.Groups[4]->Address, 25);
+  EXPECT_EQ(table->SlotInputSize(0, 0, 2), 1 + 4 * 2);
+  EXPECT_EQ(ListHead(table->InputList(0, 0), 8), (Bytes{0x94, 8, 1, 0x93, 0x94, 0x93, 0x93, 0}));
+  EXPECT_EQ(ListHead(table->OutputList(0, 0), 2), (Bytes{5, 0}));
+  auto record = table->UnitRecord(0, 0, 2);
+  EXPECT_EQ(record[1], 46);
+  EXPECT_EQ(record[41], 45);  // input type of the second analog input
 }
 
 TEST(BuildBusMasterTable, ConversionListOverflowStopsWithAMessage) {
