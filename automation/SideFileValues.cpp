@@ -32,3 +32,5 @@ void ReadTextField(const TValueFields& fields, std::size_t index, std::string& t
 }
 
 std::string SideFloatText(double value) { return FormatFixed(value, 6); }
+
+std::string FlagText(bool value) { return value ? "1" : "0"; }

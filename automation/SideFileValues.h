@@ -47,3 +47,5 @@ void ReadTextField(const TValueFields& fields, std::size_t index, std::string& t
 
 // "%f": six decimals and a point, whatever the locale.
 std::string SideFloatText(double value);
+// "1" or "0".
+std::string FlagText(bool value);

@@ -61,12 +61,12 @@ bool TimeAction_SaveToFile(TMemIniFile* ini, const TTimeAction* action, int inde
   const TTimeAction& a = *action;
   const std::string s = kSectionPrefix + IntToStr(index);
   ini->WriteString(kDirectorySection, s, s);
-  ini->WriteString(s, s, std::string(a.Active ? "1" : "0") + ";" + IntToStr(a.Kind) + ";" + a.GUID);
+  ini->WriteString(s, s, FlagText(a.Active) + ";" + IntToStr(a.Kind) + ";" + a.GUID);
   ini->WriteString(s, s + "_DATE", SignedText(a.Time) + ";" + SignedText(a.Spread) + ";" + SignedText(a.DayMask));
   ini->WriteString(s, s + "_Caption", a.Caption);
   ini->WriteString(s, s + "_POS", IntToStr(a.Address) + ";");
   ini->WriteString(s, s + "_Events", a.Event + ";");
-  ini->WriteString(s, s + "_SCADA", std::string(a.Scada ? "1" : "0") + ";" + a.ScadaName + ";");
+  ini->WriteString(s, s + "_SCADA", FlagText(a.Scada) + ";" + a.ScadaName + ";");
   return true;
 }
 

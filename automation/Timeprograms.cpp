@@ -1,7 +1,5 @@
 #include "automation/Timeprograms.h"
 
-#include "model/Functions.h"
-
 #include <cstdio>
 #include <utility>
 
@@ -233,7 +231,7 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   const TCasovyProgram& p = *program;
   const std::string s = kSectionPrefix + IntToStr(index);
   ini->WriteString(kDirectorySection, s, s);
-  ini->WriteString(s, s, IntToStr(p.Kind) + ";" + p.GUID + ";" + (p.Active ? "1" : "0") + ";");
+  ini->WriteString(s, s, IntToStr(p.Kind) + ";" + p.GUID + ";" + FlagText(p.Active) + ";");
   std::string warms;
   for (std::size_t n = 0; n < p.SetPoints.size(); ++n) {
     if (n) warms += ";";
@@ -257,10 +255,10 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   ini->WriteString(s, s + "_TimeSector", sector);
   ini->WriteString(s, s + "_POS", IntToStr(p.Position[0]) + ";" + IntToStr(p.Position[1]) + ";");
   ini->WriteString(s, s + "_Events", p.Events.Activate + ";" + p.Events.Deactivate + ";");
-  ini->WriteString(s, s + "_SCADA_SETUP", std::string(p.ScadaSetup ? "1" : "0") + ";" + MakeIdentifier(p.ScadaSetupName) + ";");
-  ini->WriteString(s, s + "_SCADA_Control", std::string(p.ScadaControl ? "1" : "0") + ";" +
+  ini->WriteString(s, s + "_SCADA_SETUP", FlagText(p.ScadaSetup) + ";" + MakeIdentifier(p.ScadaSetupName) + ";");
+  ini->WriteString(s, s + "_SCADA_Control", FlagText(p.ScadaControl) + ";" +
                                                 Joined(p.ScadaControlNames.data(), p.ScadaControlNames.size()));
-  ini->WriteString(s, s + "_SCADA_Status", std::string(p.ScadaStatus ? "1" : "0") + ";" +
+  ini->WriteString(s, s + "_SCADA_Status", FlagText(p.ScadaStatus) + ";" +
                                                Joined(p.ScadaStatusNames.data(), p.ScadaStatusNames.size()));
   return true;
 }
