@@ -5,6 +5,8 @@
 #include "platform/TextUtils.h"
 
 namespace {
+// Not ReadIniSectionList, which reads a group number with blanks around it, in "$"/"0x" hex or beyond
+// 32 bits as 0; ParseInt takes those (a longer number keeps its low bits) as this reader always has.
 TGroupList ReadGroups(const TMemIniFile* ini, const char* section) {
   TGroupList list;
   if (!ini) return list;

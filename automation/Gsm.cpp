@@ -22,7 +22,6 @@ std::string Number3(std::size_t n) {
 }
 std::string SmsKey(std::size_t n, std::string_view suffix) { return "SMS" + Number3(n) + "_" + std::string(suffix); }
 std::string NumKey(std::size_t n) { return "NUM" + Number3(n); }
-std::string Flag(bool b) { return b ? "1" : "0"; }
 
 std::string Read(const TMemIniFile& ini, std::string_view section, const std::string& key) {
   return AnsiValueToUtf8(ini.ReadString(section, key, ""));
@@ -110,7 +109,7 @@ void GSM_SaveSMSList(TMemIniFile* ini, bool outgoing, const TSMSList* list) {
     if (!sms) continue;
     Write(*ini, section, SmsKey(i, "_Caption"), sms->Text);
     Write(*ini, section, SmsKey(i, "_PAR1"),
-          sms->GUID + ";" + Flag(sms->TestTelNumber) + ";" + Flag(sms->Confirm) + ";" + Flag(sms->EnabledUserPIN) + ";");
+          sms->GUID + ";" + FlagText(sms->TestTelNumber) + ";" + FlagText(sms->Confirm) + ";" + FlagText(sms->EnabledUserPIN) + ";");
     if (!outgoing) Write(*ini, section, SmsKey(i, "_Events"), sms->Event + ";");
     ++i;
   }
@@ -137,7 +136,7 @@ void GSM_SaveActiveSMS(TMemIniFile* ini, const TActiveSMSList* list) {
     if (!a) continue;
     Write(*ini, kActiveSMS, SmsKey(i, "_Caption"), a->Name);
     Write(*ini, kActiveSMS, SmsKey(i, "_PAR1"),
-          IntToStr(a->IOAddress.FileValue()) + ";" + Flag(a->Confirm) + ";" + IntToStr(a->Level) + ";" +
+          IntToStr(a->IOAddress.FileValue()) + ";" + FlagText(a->Confirm) + ";" + IntToStr(a->Level) + ";" +
               IntToStr(a->Condition) + ";" + a->GUID + ";");
     ++i;
   }

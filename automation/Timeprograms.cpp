@@ -1,11 +1,10 @@
 #include "automation/Timeprograms.h"
 
-#include "model/Functions.h"
-
 #include <cstdio>
 #include <utility>
 
-#include "automation/SideFileFields.h"
+#include "automation/LocalTime.h"
+#include "automation/SideFileValues.h"
 #include "model/Functions.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
@@ -13,8 +12,6 @@
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
-
-using namespace SideFileFields;
 
 namespace {
 
@@ -173,39 +170,44 @@ std::unique_ptr<TCasovyProgram> TimeProg_LoadFromFile(const TMemIniFile* ini, st
   const std::string statusText = Trim(ini->ReadString(s, s + "_SCADA_Status", ""));
 
   auto p = std::make_unique<TCasovyProgram>(0, false);
-  const auto main = ParseParametersEx(mainText);
-  p->Active = FlagPiece(main, 2, true);
-  p->Kind = UIntPiece(main, 0, 0) & 0xFFu;
-  p->GUID = TextPiece(main, 1, "");
+  // Absent pieces keep the defaults of a new program.
+  const auto main = SplitValue(mainText);
+  ReadInt32Field(main, 2, p->Active);
+  ReadInt32Field(main, 0, p->Kind);
+  p->Kind &= 0xFFu;
+  ReadTextField(main, 1, p->GUID);
   if (p->GUID.empty()) p->GUID = NewGuidText();
   p->Caption = ini->ReadString(s, s + "_Caption", "");
 
-  const auto warms = ParseParametersEx(warmsText);
-  for (std::size_t n = 0; n < p->SetPoints.size(); ++n)
-    p->SetPoints[n] = static_cast<float>(FloatPieceOrZero(warms, n, kWarmsPieceDefaults[n]));
+  const auto warms = SplitValue(warmsText);
+  for (std::size_t n = 0; n < p->SetPoints.size(); ++n) {
+    p->SetPoints[n] = kWarmsPieceDefaults[n];
+    ReadWholeFloatField(warms, n, p->SetPoints[n], 0.0f);
+  }
 
-  const auto setup = ParseParametersEx(setupText);
-  p->ScadaSetup = FlagPiece(setup, 0, false);
-  p->ScadaSetupName = TextPiece(setup, 1, "");
-  const auto control = ParseParametersEx(controlText);
-  p->ScadaControl = FlagPiece(control, 0, false);
-  for (std::size_t i = 0; i < p->ScadaControlNames.size(); ++i) p->ScadaControlNames[i] = TextPiece(control, i + 1, "");
-  const auto status = ParseParametersEx(statusText);
-  p->ScadaStatus = FlagPiece(status, 0, false);
-  for (std::size_t i = 0; i < p->ScadaStatusNames.size(); ++i) p->ScadaStatusNames[i] = TextPiece(status, i + 1, "");
+  const auto setup = SplitValue(setupText);
+  ReadInt32Field(setup, 0, p->ScadaSetup);
+  ReadTextField(setup, 1, p->ScadaSetupName);
+  const auto control = SplitValue(controlText);
+  ReadInt32Field(control, 0, p->ScadaControl);
+  for (std::size_t i = 0; i < p->ScadaControlNames.size(); ++i) ReadTextField(control, i + 1, p->ScadaControlNames[i]);
+  const auto status = SplitValue(statusText);
+  ReadInt32Field(status, 0, p->ScadaStatus);
+  for (std::size_t i = 0; i < p->ScadaStatusNames.size(); ++i) ReadTextField(status, i + 1, p->ScadaStatusNames[i]);
 
-  const auto sector = ParseParametersEx(sectorText);
-  p->TimeSector[0] = FlagPiece(sector, 0, false) ? 1 : 0;
-  for (std::size_t i = 1; i < p->TimeSector.size(); ++i)
-    p->TimeSector[i] = static_cast<uint8_t>(UIntPiece(sector, i, 1));
+  const auto sector = SplitValue(sectorText);
+  bool firstSector = p->TimeSector[0] != 0;
+  ReadInt32Field(sector, 0, firstSector);
+  p->TimeSector[0] = firstSector ? 1 : 0;
+  for (std::size_t i = 1; i < p->TimeSector.size(); ++i) ReadInt32Field(sector, i, p->TimeSector[i]);
 
-  const auto pos = ParseParametersEx(posText);
-  p->Position[0] = Int32Piece(pos, 0, -1);
-  p->Position[1] = Int32Piece(pos, 1, -1);
+  const auto pos = SplitValue(posText);
+  ReadInt32Field(pos, 0, p->Position[0]);
+  ReadInt32Field(pos, 1, p->Position[1]);
 
-  const auto events = ParseParametersEx(eventsText);
-  p->Events.Activate = TextPiece(events, 0, "");
-  p->Events.Deactivate = TextPiece(events, 1, "");
+  const auto events = SplitValue(eventsText);
+  ReadTextField(events, 0, p->Events.Activate);
+  ReadTextField(events, 1, p->Events.Deactivate);
 
   // A damaged day list no longer throws the whole file away: the days it lacks keep the default
   // schedule and the caller hears that the file was not read as written.
@@ -229,7 +231,7 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   const TCasovyProgram& p = *program;
   const std::string s = kSectionPrefix + IntToStr(index);
   ini->WriteString(kDirectorySection, s, s);
-  ini->WriteString(s, s, IntToStr(p.Kind) + ";" + p.GUID + ";" + (p.Active ? "1" : "0") + ";");
+  ini->WriteString(s, s, IntToStr(p.Kind) + ";" + p.GUID + ";" + FlagText(p.Active) + ";");
   std::string warms;
   for (std::size_t n = 0; n < p.SetPoints.size(); ++n) {
     if (n) warms += ";";
@@ -253,10 +255,10 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   ini->WriteString(s, s + "_TimeSector", sector);
   ini->WriteString(s, s + "_POS", IntToStr(p.Position[0]) + ";" + IntToStr(p.Position[1]) + ";");
   ini->WriteString(s, s + "_Events", p.Events.Activate + ";" + p.Events.Deactivate + ";");
-  ini->WriteString(s, s + "_SCADA_SETUP", std::string(p.ScadaSetup ? "1" : "0") + ";" + MakeIdentifier(p.ScadaSetupName) + ";");
-  ini->WriteString(s, s + "_SCADA_Control", std::string(p.ScadaControl ? "1" : "0") + ";" +
+  ini->WriteString(s, s + "_SCADA_SETUP", FlagText(p.ScadaSetup) + ";" + MakeIdentifier(p.ScadaSetupName) + ";");
+  ini->WriteString(s, s + "_SCADA_Control", FlagText(p.ScadaControl) + ";" +
                                                 Joined(p.ScadaControlNames.data(), p.ScadaControlNames.size()));
-  ini->WriteString(s, s + "_SCADA_Status", std::string(p.ScadaStatus ? "1" : "0") + ";" +
+  ini->WriteString(s, s + "_SCADA_Status", FlagText(p.ScadaStatus) + ";" +
                                                Joined(p.ScadaStatusNames.data(), p.ScadaStatusNames.size()));
   return true;
 }

@@ -3,14 +3,13 @@
 #include <array>
 #include <exception>
 
-#include "automation/SideFileFields.h"
+#include "automation/LocalTime.h"
+#include "automation/SideFileValues.h"
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
-
-using namespace SideFileFields;
 
 namespace {
 constexpr const char* kSection = "Heating";
@@ -42,16 +41,20 @@ std::unique_ptr<TOkruhVytapeni> OkruhVytapeni_Load(const TMemIniFile* ini, std::
     z->GUID = guid;
     z->Caption = caption;
     const auto points = Points(*z);
-    const auto p1 = ParseParametersEx(par1);
-    for (std::size_t i = 0; i < 7; ++i)
-      *points[i] = TIOAddress::FromFileValue(Int32Piece(p1, i, points[i]->FileValue()));
-    const auto p2 = ParseParametersEx(par2);
-    z->CriticalTemperature = static_cast<float>(FloatPieceOrDefault(p2, 0, z->CriticalTemperature));
-    z->TimeProgram = TextPiece(p2, 1, z->TimeProgram);
-    z->Hysteresis = static_cast<float>(FloatPieceOrDefault(p2, 2, z->Hysteresis));
-    const auto ev = ParseParametersEx(events);
-    z->CriticalEvents.Activate = TextPiece(ev, 0, "");
-    z->CriticalEvents.Deactivate = TextPiece(ev, 1, "");
+    const auto p1 = SplitValue(par1);
+    for (std::size_t i = 0; i < 7; ++i) {
+      int32_t value = points[i]->FileValue();
+      ReadInt32Field(p1, i, value);
+      *points[i] = TIOAddress::FromFileValue(value);
+    }
+    const auto p2 = SplitValue(par2);
+    // An unreadable temperature or hysteresis keeps its default rather than reading 0.
+    ReadWholeFloatField(p2, 0, z->CriticalTemperature, z->CriticalTemperature);
+    ReadTextField(p2, 1, z->TimeProgram);
+    ReadWholeFloatField(p2, 2, z->Hysteresis, z->Hysteresis);
+    const auto ev = SplitValue(events);
+    ReadTextField(ev, 0, z->CriticalEvents.Activate);
+    ReadTextField(ev, 1, z->CriticalEvents.Deactivate);
     return z;
   } catch (const std::exception& e) {
     LogMessage("OkruhVytapeni_Load", std::string("catch::") + e.what());
