@@ -5,6 +5,7 @@
 
 #include "model/Functions.h"
 #include "platform/Log.h"
+#include "platform/Synacode.h"
 
 namespace {
 // Skips full 32-bit words, then full bytes, then tries the bits of the first byte with a free one.
@@ -27,14 +28,7 @@ void LogWhileOpen(std::string_view message) {
 }
 }  // namespace
 
-uint16_t EventGuidCrc16(std::string_view text) {
-  uint16_t crc = 0xFFFF;
-  for (unsigned char c : text) {
-    crc ^= c;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
-  }
-  return crc;
-}
+uint16_t EventGuidCrc16(std::string_view text) { return Synacode::Crc16(text); }
 
 uint16_t FindNewUniqueID(TEventIDBitmap* bitmap, std::string_view guid, uint16_t brought) {
   const uint16_t guidNumber = EventGuidCrc16(guid);

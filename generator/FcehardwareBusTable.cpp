@@ -166,7 +166,7 @@ class TTableBuilder {
 
   bool TakeInput(TZarizeni& g, TBranchWriter& w, uint32_t bytes, const std::string& who) {
     if (w.InputOffset + bytes > kBranchImageSize) return Overflow(w, who, "input image");
-    g.Area = kAreaX;
+    g.Area = paX;
     g.Address = static_cast<int32_t>(((w.Number() * kBranchImageSize) & 0xFFFFFF) + w.InputOffset);
     w.InputOffset += bytes;
     return true;
@@ -174,7 +174,7 @@ class TTableBuilder {
 
   bool TakeOutput(TZarizeni& g, TBranchWriter& w, uint32_t bytes, const std::string& who) {
     if (w.OutputOffset + bytes > kBranchImageSize) return Overflow(w, who, "output image");
-    g.Area = kAreaY;
+    g.Area = paY;
     g.Address = static_cast<int32_t>(((w.Number() * kBranchImageSize) & 0xFFFFFF) + w.OutputOffset);
     w.OutputOffset += bytes;
     return true;
@@ -223,7 +223,7 @@ class TTableBuilder {
           if (!Output(w, 0xC1, who)) return false;
         return true;
       case ikDispIndex:
-        g.Area = kAreaR;
+        g.Area = paR;
         return true;
       default:
         return true;

@@ -190,7 +190,7 @@ TUsedIO* AllocateBlock(int type, bool retentive, const int32_t* ioAddress, const
   uint16_t& count = tail ? p.TailFBCount : p.NumFB;
   codes[count] = static_cast<uint8_t>(type);
   pointers[count] = label ? p.NextLabel
-                          : MakePointer(kPlcAreaR, static_cast<uint32_t>(block->RegisterAddress()), 255, &p.AreaMap);
+                          : MakePointer(paR, static_cast<uint32_t>(block->RegisterAddress()), 255, &p.AreaMap);
   ++count;
 
   if ((type == fbBoBo || type == fbBOBON) && offset + 9 < static_cast<int32_t>(space.Image->size()))

@@ -87,7 +87,7 @@ TEST(BuildBusMasterTable, ThirdModuleOfABranchTakesSlotThree) {
   EXPECT_EQ(record[8], 2);   // its index among the branch's units
   EXPECT_EQ(table->SlotFlags(0, 1, 3), 0x80);
   EXPECT_EQ(table->SlotOutputSize(0, 1, 3), 1);
-  EXPECT_EQ(mods.list[2]->Groups[1]->Area, kAreaY);
+  EXPECT_EQ(mods.list[2]->Groups[1]->Area, paY);
   EXPECT_EQ(mods.list[2]->Groups[1]->Address, 1024 + 2);
   EXPECT_EQ(ListHead(table->OutputList(0, 1), 4), (Bytes{1, 1, 1, 0}));
 }
@@ -121,7 +121,7 @@ TEST(BuildBusMasterTable, AnalogInputsOfTheUniversalModule) {
   EXPECT_EQ(m.Groups[2]->Address, 8);
   EXPECT_EQ(m.Groups[3]->Address, -1);
   EXPECT_EQ(m.Groups[4]->Address, 12);
-  EXPECT_EQ(m.Groups[4]->Area, kAreaX);
+  EXPECT_EQ(m.Groups[4]->Area, paX);
   EXPECT_EQ(table->SlotInputSize(0, 0, 1), 6);
   EXPECT_EQ(ListHead(table->InputList(0, 0), 5), (Bytes{0x94, 0x94, 0x93, 0x95, 0}));
 }
@@ -134,9 +134,9 @@ TEST(BuildBusMasterTable, DataUnitGroups) {
   AddGroup(m, 1, ikDataOUT, 5);
   auto table = std::make_unique<TBusConfiguration>();
   ASSERT_TRUE(BuildBusMasterTable(mods.list, *table));
-  EXPECT_EQ(m.Groups[0]->Area, kAreaX);
+  EXPECT_EQ(m.Groups[0]->Area, paX);
   EXPECT_EQ(m.Groups[0]->Address, 2 * 1024 + 8 + 1);
-  EXPECT_EQ(m.Groups[1]->Area, kAreaY);
+  EXPECT_EQ(m.Groups[1]->Area, paY);
   EXPECT_EQ(m.Groups[1]->Address, 2 * 1024 + 0);
   EXPECT_EQ(table->SlotInputSize(0, 2, 2), 8);
   EXPECT_EQ(table->SlotOutputSize(0, 2, 2), 5);
@@ -165,7 +165,7 @@ TEST(BuildBusMasterTable, AlwaysUsedTamperDisplayIndexAndSkippedModules) {
   EXPECT_TRUE(always.Used);
   EXPECT_EQ(always.Address, 3 * 1024 + 4);
   EXPECT_EQ(tamper.Address, -1);
-  EXPECT_EQ(index.Area, kAreaR);
+  EXPECT_EQ(index.Area, paR);
   EXPECT_EQ(index.Address, -1);
   EXPECT_EQ(therm.Address, 3 * 1024 + 5);  // the tamper group took no image bytes
   EXPECT_EQ(table->SlotInputSize(1, 0, 1), 1 + 2);

@@ -134,9 +134,9 @@ TEST(AllocateBlock, BumpModePlacesInOrderAndFillsTheTables) {
   EXPECT_EQ(pr.p.NumFB, 1);
   EXPECT_EQ(pr.p.TailFBCount, 1);
   EXPECT_EQ(pr.p.FBcode[0], fbIM);
-  EXPECT_EQ(pr.p.FBptr[0], MakePointer(kPlcAreaR, kNoRemStart, 255, &pr.p.AreaMap));
+  EXPECT_EQ(pr.p.FBptr[0], MakePointer(paR, kNoRemStart, 255, &pr.p.AreaMap));
   EXPECT_EQ(pr.p.TailFBcode[0], fbTHM);
-  EXPECT_EQ(pr.p.TailFBptr[0], MakePointer(kPlcAreaR, kNoRemStart + 8, 255, &pr.p.AreaMap));
+  EXPECT_EQ(pr.p.TailFBptr[0], MakePointer(paR, kNoRemStart + 8, 255, &pr.p.AreaMap));
   auto* r = pr.Alloc(fbCNTR, true);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->SpaceBase, kRemStart);
