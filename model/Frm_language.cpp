@@ -57,8 +57,9 @@ void ApplyText(QObject* c, const QString& text) {
 template <class TVisit>
 void VisitDescendants(QObject* component, const TVisit& visit) {
   for (QObject* child : component->children()) {
-    if (IsInnerControl(NameOf(child))) continue;
-    visit(child);
+    // Qt's inner containers (a tab widget's page stack, a scroll area's viewport) hold the form's
+    // controls: they are passed through, not translated.
+    if (!IsInnerControl(NameOf(child))) visit(child);
     if (LangKindOf(child) != TLangKind::Opaque) VisitDescendants(child, visit);
   }
 }

@@ -1,0 +1,103 @@
+#include "model/Frm_language.h"
+
+#include <gtest/gtest.h>
+
+#include "Frm_LangFixture.h"
+#include "platform/Log.h"
+
+namespace {
+
+TEST(LanguageSetCaption, TranslatesTheFixtureFormByControlName) {
+  std::string path;
+  auto lang = FixtureLanguage(kFixtureLanguage, false, &path);
+  TfrmFixture form;
+  EXPECT_TRUE(lang->SetCaption(&form));
+  struct {
+    const char* What;
+    QString Actual;
+    const char* Expected;
+  } cases[] = {
+      {"form caption", form.windowTitle(), "Fixture form"},
+      {"NoLang label keeps its caption", form.lblTitle_NoLang->text(), "designed title"},
+      {"label on a NoLang panel", form.lblInner->text(), "Inner label"},
+      {"LangTrip 1", form.btnOK_LangTrip1->text(), "Shared OK"},
+      {"LangTrip 2", form.btnOK_LangTrip2->text(), "Shared OK"},
+      {"GlobalLang", form.lblSwitch_GlobalLang->text(), "Switch text"},
+      {"column 0", form.lvData->headerItem()->text(0), "Name"},
+      {"column 1", form.lvData->headerItem()->text(1), "Value"},
+      {"column without key", form.lvData->headerItem()->text(2), "designed 2"},
+      {"check box", form.chkBox->text(), "Check"},
+      {"group box", form.grpBox->title(), "Group"},
+      {"edit keeps its text", form.edtName->text(), "user text"},
+      {"tab page", form.PageControl->tabText(0), "Page"},
+      {"action", form.actSave->text(), "Save"},
+      {"action hint", form.actSave->toolTip(), "Save"},
+      {"bound tool button shows its action", form.tbSave->text(), "Save"},
+      {"missing key keeps the designed text", form.lblUnknown->text(), "designed unknown"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Actual.toStdString(), c.Expected) << c.What;
+  // The walk only reads form keys: the file on disk is as written.
+  std::string onDisk;
+  ReadWholeFile(path, onDisk);
+  EXPECT_EQ(onDisk, kFixtureLanguage);
+}
+
+TEST(LanguageSetCaption, MissingGlobalLangKeyIsAddedWithItsOwnName) {
+  std::string path;
+  auto lang = FixtureLanguage("[frmFixture]\r\n", false, &path);
+  TfrmFixture form;
+  lang->SetCaption(&form);
+  EXPECT_EQ(form.lblSwitch_GlobalLang->text(), "lblSwitch");
+  EXPECT_EQ(TMemIniFile(path).ReadString("GlobalLangItem", "lblSwitch", "-"), "lblSwitch");
+  EXPECT_EQ(form.lvData->headerItem()->text(0), "designed 0");
+}
+
+TEST(LanguageSetCaption, FallbackFileFillsWhatTheActiveFileLacks) {
+  std::string program = MakeTestDir("program");
+  ForceDirectories(program + "/lang");
+  WriteFileAtomic(program + "/lang/1033_ENU.lng", "[frmFixture]\r\nchkBox=Check EN\r\nlvData2=Third EN\r\n");
+  WriteFileAtomic(program + "/lang/1029_CSY.lng", "[frmFixture]\r\nchkBox=Zaškrtnout\r\n");
+  TLanguage lang("", "", false);
+  lang.SetProgramFolder(program);
+  lang.LoadFallbackLanguage(1033);
+  lang.SetLanguage(1029);
+  TfrmFixture form;
+  lang.SetCaption(&form);
+  EXPECT_EQ(form.chkBox->text(), QString::fromUtf8("Zaškrtnout"));
+  EXPECT_EQ(form.lvData->headerItem()->text(2), "Third EN");
+}
+
+TEST(LanguageSetCaption, NullOrNamelessComponentsAreRefused) {
+  auto lang = FixtureLanguage(kFixtureLanguage, false);
+  std::vector<std::string> lines;
+  SetDebugSink([&lines](std::string_view l) { lines.emplace_back(l); });
+  EXPECT_FALSE(lang->SetCaption(nullptr));
+  QLabel nameless("designed");
+  EXPECT_FALSE(lang->SetCaption(&nameless));
+  TfrmFixture form;
+  EXPECT_TRUE(lang->SetCaption(&form));
+  SetDebugSink({});
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "{OXR} AControl==NULL");
+  EXPECT_EQ(lines.back().rfind("{OXR} [PROFILER] endtime   TLanguage::SetCaption   ", 0), 0u) << lines.back();
+  EXPECT_EQ(nameless.text(), "designed");
+}
+
+TEST(LanguageKinds, QtControlsMapToTheLanguageKinds) {
+  TfrmFixture form;
+  QAction separator(&form);
+  separator.setSeparator(true);
+  struct {
+    const QObject* Object;
+    TLangKind Kind;
+  } cases[] = {
+      {&form, TLangKind::Caption},           {form.lblInner, TLangKind::Caption},
+      {form.pnlX_NoLang, TLangKind::NoText}, {form.lvData, TLangKind::ListView},
+      {form.edtName, TLangKind::NoText},     {form.PageControl, TLangKind::NoText},
+      {form.tsPage, TLangKind::Caption},     {form.tbSave, TLangKind::BoundItem},
+      {&separator, TLangKind::BoundItem},    {form.actSave, TLangKind::Caption},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LangKindOf(c.Object), c.Kind) << c.Object->objectName().toStdString();
+}
+
+}  // namespace
