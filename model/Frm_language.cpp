@@ -1,16 +1,23 @@
 #include "model/Frm_language.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <chrono>
 
@@ -54,13 +61,22 @@ void ApplyText(QObject* c, const QString& text) {
   }
 }
 
+// Composite Qt controls build inner buttons and editors of their own (a tab bar's scroll
+// buttons); those are not the form's controls.
+bool HasFormControls(const QObject* o) {
+  return LangKindOf(o) != TLangKind::Opaque && !qobject_cast<const QTabBar*>(o) &&
+         !qobject_cast<const QComboBox*>(o) && !qobject_cast<const QAbstractSpinBox*>(o) &&
+         !qobject_cast<const QLineEdit*>(o) && !qobject_cast<const QAbstractItemView*>(o) &&
+         !qobject_cast<const QTextEdit*>(o) && !qobject_cast<const QPlainTextEdit*>(o);
+}
+
 template <class TVisit>
 void VisitDescendants(QObject* component, const TVisit& visit) {
   for (QObject* child : component->children()) {
     // Qt's inner containers (a tab widget's page stack, a scroll area's viewport) hold the form's
     // controls: they are passed through, not translated.
     if (!IsInnerControl(NameOf(child))) visit(child);
-    if (LangKindOf(child) != TLangKind::Opaque) VisitDescendants(child, visit);
+    if (HasFormControls(child)) VisitDescendants(child, visit);
   }
 }
 
