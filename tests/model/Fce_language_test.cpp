@@ -155,3 +155,21 @@ TEST(HtmlHelp, MissingFileStartsNothingAndAnExistingOneIsOpenedWithAnArgumentVec
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LanguageFiles, ConstructorOpensTheFilesThatExist) {
+  std::string dir = MakeTestDir("files");
+  ASSERT_TRUE(WriteFileAtomic(dir + "/fallback.lng", "[GlobalLangItem]\r\nbtnOK=Fallback OK\r\n"));
+  TLanguage both(dir + "/fallback.lng", dir + "/missing.lng", true);
+  EXPECT_NE(both.FallbackFile(), nullptr);
+  EXPECT_EQ(both.ActiveFile(), nullptr);
+  ASSERT_NE(both.Editor(), nullptr);
+  EXPECT_EQ(both.Editor()->ActiveFile, nullptr);
+  EXPECT_EQ(both.StoredText("GlobalLangItem", "btnOK"), "Fallback OK");
+  TLanguage active("", dir + "/fallback.lng", false);
+  EXPECT_EQ(active.GetGlobalText("btnOK", "x"), "Fallback OK");
+  EXPECT_EQ(active.Editor(), nullptr);
+}
+
+}  // namespace

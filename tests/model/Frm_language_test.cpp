@@ -101,3 +101,37 @@ TEST(LanguageKinds, QtControlsMapToTheLanguageKinds) {
 }
 
 }  // namespace
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+TEST(LanguageSetCaption, MenusMenuItemsAndToolButtons) {
+  auto lang = FixtureLanguage(
+      "[frmMenus]\r\nmnuFile=File\r\nmniOpen=Open\r\nmniSep=wrong: separator\r\ntbFree=Free\r\ntbBound=wrong\r\n"
+      "actBound=Bound action\r\n",
+      false);
+  TForm form(nullptr, "frmMenus");
+  auto* bar = NewControl<QMenuBar>(&form, "MainMenu1");
+  auto* file = NewControl<QMenu>(bar, "mnuFile", "designed menu");
+  bar->addMenu(file);
+  auto* open = NewControl<QAction>(file, "mniOpen", "designed item");
+  file->addAction(open);
+  auto* sep = NewControl<QAction>(file, "mniSep");
+  sep->setSeparator(true);
+  file->addAction(sep);
+  auto* freeButton = NewControl<QToolButton>(&form, "tbFree");
+  auto* action = NewControl<QAction>(&form, "actBound", "designed action");
+  auto* bound = NewControl<QToolButton>(&form, "tbBound");
+  bound->setDefaultAction(action);
+  ASSERT_TRUE(lang->SetCaption(&form));
+  EXPECT_EQ(file->title(), "File");
+  EXPECT_EQ(open->text(), "Open");
+  EXPECT_EQ(sep->text(), "");
+  EXPECT_EQ(freeButton->text(), "Free");
+  EXPECT_EQ(freeButton->toolTip(), "Free");
+  EXPECT_EQ(bound->text(), "Bound action");
+}
+
+}  // namespace
