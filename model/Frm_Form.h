@@ -1,7 +1,8 @@
 #pragma once
 // The base of every form: a form's objectName is its name ("frmSystemSetup"), each control's
 // objectName the control's name ("btnOK"). ShowModal returns a TModalResult; Escape and the close
-// box give mrCancel, as a form's Cancel button does.
+// box give mrCancel, as a form's Cancel button does. Listen to finished(int) for the result:
+// accepted()/rejected() only fire for the QDialog values 1 and 0.
 #include <QAbstractButton>
 #include <QDialog>
 #include <QTreeWidget>

@@ -89,7 +89,9 @@ TLangKind LangKindOf(const QObject* c) {
   if (qobject_cast<const TListView*>(c)) return TLangKind::ListView;
   if (auto* a = qobject_cast<const QAction*>(c)) return a->isSeparator() ? TLangKind::BoundItem : TLangKind::Caption;
   if (auto* t = qobject_cast<const QToolButton*>(c)) return t->defaultAction() ? TLangKind::BoundItem : TLangKind::Caption;
-  if (qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLabel*>(c) || qobject_cast<const QGroupBox*>(c) ||
+  // A label that shows a picture stands for an image, which has no text.
+  if (auto* l = qobject_cast<const QLabel*>(c)) return l->pixmap().isNull() ? TLangKind::Caption : TLangKind::NoText;
+  if (qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QGroupBox*>(c) ||
       qobject_cast<const QMenu*>(c) || qobject_cast<const QDockWidget*>(c))
     return TLangKind::Caption;
   if (auto* w = qobject_cast<const QWidget*>(c); w && (w->isWindow() || TabWidgetOfPage(w))) return TLangKind::Caption;

@@ -87,6 +87,10 @@ TEST(LanguageKinds, QtControlsMapToTheLanguageKinds) {
   TfrmFixture form;
   QAction separator(&form);
   separator.setSeparator(true);
+  QPixmap picture(4, 4);
+  picture.fill(Qt::red);
+  QLabel image(&form);
+  image.setPixmap(picture);
   struct {
     const QObject* Object;
     TLangKind Kind;
@@ -96,6 +100,7 @@ TEST(LanguageKinds, QtControlsMapToTheLanguageKinds) {
       {form.edtName, TLangKind::NoText},     {form.PageControl, TLangKind::NoText},
       {form.tsPage, TLangKind::Caption},     {form.tbSave, TLangKind::BoundItem},
       {&separator, TLangKind::BoundItem},    {form.actSave, TLangKind::Caption},
+      {&image, TLangKind::NoText},
   };
   for (const auto& c : cases) EXPECT_EQ(LangKindOf(c.Object), c.Kind) << c.Object->objectName().toStdString();
 }
