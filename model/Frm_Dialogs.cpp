@@ -72,6 +72,7 @@ void TranslateButtons(TfrmMessageDialog& dialog, const TGlobalTextProvider* lang
 TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
                                      QWidget* owner)
     : TForm(owner, "MessageDialog") {
+  SetKeepPlacement(false);
   setWindowTitle(QString::fromUtf8(TypeTitle(type)));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();

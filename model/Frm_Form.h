@@ -10,11 +10,14 @@
 
 #include "model/FormTypes.h"
 
+// A form restores its placement when first shown and stores it when it closes or is destroyed
+// (Frm_saveposition); forms that the platform places (centred message boxes) turn that off.
 class TForm : public QDialog {
   Q_OBJECT
 
  public:
   TForm(QWidget* owner, const char* name) : QDialog(owner) { setObjectName(QString::fromUtf8(name)); }
+  ~TForm() override;
   int ShowModal() { return exec(); }
   int ModalResult() const { return result(); }
   void SetModalResult(int modalResult) { done(modalResult); }
@@ -24,6 +27,16 @@ class TForm : public QDialog {
   }
   void accept() override { done(mrOk); }
   void reject() override { done(mrCancel); }
+  void done(int modalResult) override;
+  void SetKeepPlacement(bool keep) { FKeepPlacement = keep; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void StorePlacement();
+  bool FKeepPlacement = true;
+  bool FPlaced = false;  // the placement was restored; only then is it stored again
 };
 
 // Creates a control of kind T with its name; the parent owns it.

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 TfrmInputBox::TfrmInputBox(QWidget* owner) : TForm(owner, "frmInputBox") {
+  SetKeepPlacement(false);
   setFixedSize(304, 129);
   lblInfoText = NewControl<QLabel>(this, "lblInfoText");
   lblInfoText->setGeometry(8, 8, 289, 41);

@@ -37,9 +37,11 @@ void LoadFormPosition(QWidget* form) {
     }
     const TPlacementResult r = ComputeFormPlacement(in);
     if (!r.Apply) return;
+    // Moving a maximised window makes it normal; a form shown maximised stays so.
+    const bool wasMaximised = form->isMaximized();
     form->move(r.Bounds.Left, r.Bounds.Top);
     if (in.Sizeable) form->resize(r.Bounds.Width, r.Bounds.Height);
-    if (r.Maximise) form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    if (r.Maximise || wasMaximised) form->setWindowState(form->windowState() | Qt::WindowMaximized);
   } catch (...) {
   }
 }

@@ -85,3 +85,56 @@ TEST(ListViewColumns, ExtraColumnsKeepTheirDesignedWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormPosition, FormsRestoreWhenShownAndStoreWhenClosed) {
+  {
+    TPlacedForm form("frmAuto");
+    form.show();
+    form.move(70, 80);
+    form.resize(320, 240);
+    form.close();
+  }
+  TStoredPlacement s = ReadStoredPlacement(TRegistry(), "frmAuto");
+  EXPECT_EQ(s.Left, 70);
+  EXPECT_EQ(s.Top, 80);
+  EXPECT_EQ(s.Width, 320);
+  EXPECT_EQ(s.Height, 240);
+  TPlacedForm again("frmAuto");
+  again.show();
+  EXPECT_EQ(again.pos(), QPoint(70, 80));
+  EXPECT_EQ(again.size(), QSize(320, 240));
+}
+
+TEST(FormPosition, PlatformPlacedFormsStoreNothing) {
+  {
+    TPlacedForm form("frmNotKept");
+    form.SetKeepPlacement(false);
+    form.show();
+    form.close();
+  }
+  EXPECT_EQ(ReadStoredPlacement(TRegistry(), "frmNotKept").Key, TPlacementKey::Missing);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormPosition, ShownFormClosedMaximisedReopensMaximised) {
+  {
+    TPlacedForm form("frmAutoMax");
+    form.show();
+    form.move(20, 30);
+    form.close();
+    form.showMaximized();
+    form.close();
+  }
+  TPlacedForm again("frmAutoMax");
+  again.show();
+  EXPECT_TRUE(again.isMaximized());
+  again.showNormal();
+  EXPECT_EQ(again.pos(), QPoint(20, 30));
+}
+
+}  // namespace
