@@ -21,7 +21,7 @@ class TForm : public QDialog {
   int ShowModal() { return exec(); }
   int ModalResult() const { return result(); }
   void SetModalResult(int modalResult) { done(modalResult); }
-  // The button closes the form with modalResult when clicked (the VCL button's ModalResult).
+  // The button closes the form with modalResult when clicked.
   void BindModalResult(QAbstractButton* button, int modalResult) {
     connect(button, &QAbstractButton::clicked, this, [this, modalResult] { SetModalResult(modalResult); });
   }
