@@ -1,63 +1,41 @@
 #include "platform/Registry.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "platform/FileIO.h"
+#include "platform/Numbers.h"
 
 std::string RegistryFileName() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string base;
-  if (config && *config) {
-    base = config;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
+    base = x;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.config";
+    base = std::string(home ? home : "") + "/.config";
   }
-  return JoinPath(base, "OXR/registry.ini");
+  return base + "/OXR/registry.ini";
 }
 
-TRegistry::TRegistry(std::string fileName) : FIni(std::move(fileName)) {}
+TRegistry::TRegistry() : TRegistry(RegistryFileName()) {}
 
-std::string TRegistry::Section(std::string_view keyPath) {
-  // "\Software\OXR\" and "Software/OXR" name the same key.
-  std::string s(keyPath);
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  while (!s.empty() && s.front() == '\\') s.erase(s.begin());
-  while (!s.empty() && s.back() == '\\') s.pop_back();
-  return s;
-}
+TRegistry::TRegistry(const std::string& fileName) : FIni(fileName) {}
 
-bool TRegistry::KeyExists(std::string_view keyPath) const { return FIni.SectionExists(Section(keyPath)); }
+bool TRegistry::KeyExists(std::string_view keyPath) const { return !LoadFailed() && FIni.SectionExists(keyPath); }
 
-bool TRegistry::ValueExists(std::string_view keyPath, std::string_view name) const {
-  return FIni.ValueExists(Section(keyPath), name);
-}
-
-std::vector<std::string> TRegistry::ValueNames(std::string_view keyPath) const {
-  return FIni.ReadSection(Section(keyPath));
-}
-
-int TRegistry::ReadInteger(std::string_view keyPath, std::string_view name, int def) const {
-  return FIni.ReadInteger(Section(keyPath), name, def);
-}
-
-std::string TRegistry::ReadString(std::string_view keyPath, std::string_view name, std::string_view def) const {
-  return FIni.ReadString(Section(keyPath), name, def);
+std::optional<int> TRegistry::ReadInteger(std::string_view keyPath, std::string_view name) const {
+  if (LoadFailed() || !FIni.ValueExists(keyPath, name)) return std::nullopt;
+  std::optional<long long> v = ParseInt(FIni.ReadString(keyPath, name, ""));
+  if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 void TRegistry::WriteInteger(std::string_view keyPath, std::string_view name, int value) {
-  FIni.WriteInteger(Section(keyPath), name, value);
+  FIni.WriteInteger(keyPath, name, value);
 }
 
-void TRegistry::WriteString(std::string_view keyPath, std::string_view name, std::string_view value) {
-  FIni.WriteString(Section(keyPath), name, value);
-}
-
-void TRegistry::DeleteKey(std::string_view keyPath) { FIni.EraseSection(Section(keyPath)); }
-
-bool TRegistry::Flush() {
-  std::string folder = ExtractFilePath(FIni.FileName());
-  if (!folder.empty() && !ForceDirectories(folder)) return false;
+bool TRegistry::UpdateFile() {
+  if (LoadFailed()) return false;
+  ForceDirectories(ExtractFilePath(FIni.FileName()));
   return FIni.UpdateFile();
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The current user's registry: one INI file, $XDG_CONFIG_HOME/OXR/registry.ini (default
-// ~/.config/OXR/registry.ini), with one section per key path ("Software\OXR\frmMain"), key paths and
-// value names compared without case.
+// The current user's registry ("Software\OXR\..."): the INI file $XDG_CONFIG_HOME/OXR/registry.ini
+// with one section per key path, values kept as decimal texts.
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -12,22 +11,17 @@ std::string RegistryFileName();
 
 class TRegistry {
  public:
-  explicit TRegistry(std::string fileName = RegistryFileName());
-
+  TRegistry();                                  // the user's file
+  explicit TRegistry(const std::string& fileName);
+  // The file exists but could not be read: keys cannot be opened, nothing is saved over it.
+  bool LoadFailed() const { return FIni.LoadFailed(); }
   bool KeyExists(std::string_view keyPath) const;
-  bool ValueExists(std::string_view keyPath, std::string_view name) const;
-  std::vector<std::string> ValueNames(std::string_view keyPath) const;
-  int ReadInteger(std::string_view keyPath, std::string_view name, int def) const;
-  std::string ReadString(std::string_view keyPath, std::string_view name, std::string_view def) const;
+  // Empty when the value is missing or is not an integer.
+  std::optional<int> ReadInteger(std::string_view keyPath, std::string_view name) const;
   void WriteInteger(std::string_view keyPath, std::string_view name, int value);
-  void WriteString(std::string_view keyPath, std::string_view name, std::string_view value);
-  void DeleteKey(std::string_view keyPath);
-
-  // Writes the file back (creating its folder); false when it cannot be written.
-  bool Flush();
-  const std::string& FileName() const { return FIni.FileName(); }
+  // Writes the file atomically (creating its folder); false when that fails.
+  bool UpdateFile();
 
  private:
-  static std::string Section(std::string_view keyPath);
   TMemIniFile FIni;
 };

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "platform/FileIO.h"
 
 extern char** environ;
 
@@ -47,9 +46,4 @@ bool ShellOpen(const std::string& target) {
     h = Handler();
   }
   return h ? h(target) : XdgOpen(target);
-}
-
-bool ShowHtmlHelp(const std::string& helpFile) {
-  if (!FileExists(helpFile)) return false;
-  return ShellOpen(helpFile);
 }

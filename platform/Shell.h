@@ -1,6 +1,6 @@
 #pragma once
 // Opening documents, folders and URLs with the desktop's handler (xdg-open, started with an argument
-// vector, never through a shell), and the help file. Tests install their own handler.
+// vector, never through a shell). Tests install their own handler.
 #include <functional>
 #include <string>
 
@@ -9,5 +9,3 @@ void SetShellOpenHandler(TShellOpenHandler handler);  // empty: xdg-open
 
 // True when the handler was started.
 bool ShellOpen(const std::string& target);
-// Opens the help file when it exists; false when it does not or cannot be opened.
-bool ShowHtmlHelp(const std::string& helpFile);

@@ -9,7 +9,6 @@
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
-#include "platform/ModalResult.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -28,13 +27,6 @@ TEST(Synacode, Crc16IsMcrf4xx) {
   for (const auto& r : rows) EXPECT_EQ(Synacode::Crc16(r.text), r.crc) << r.text;
 }
 
-TEST(ModalResult, Values) {
-  EXPECT_EQ(mrOk, 1);
-  EXPECT_EQ(mrCancel, 2);
-  EXPECT_EQ(mrYes, 6);
-  EXPECT_EQ(mrNo, 7);
-}
-
 TEST(Registry, SectionPerKeyPathWrittenBack) {
   std::string dir = MakeTestDir("registry");
   std::string file = dir + "/OXR/registry.ini";
@@ -42,20 +34,15 @@ TEST(Registry, SectionPerKeyPathWrittenBack) {
     TRegistry reg(file);
     EXPECT_FALSE(reg.KeyExists("Software\\OXR\\frmMain"));
     reg.WriteInteger("Software\\OXR\\frmMain", "left", -12);
-    reg.WriteInteger("\\Software\\OXR\\frmMain\\lvSeznam\\", "C0", 120);
-    reg.WriteString("Software/OXR/frmMain", "WindowState", "2");
-    ASSERT_TRUE(reg.Flush());
+    reg.WriteInteger("Software\\OXR\\frmMain\\lvSeznam", "C0", 120);
+    ASSERT_TRUE(reg.UpdateFile());
   }
   TRegistry reg(file);
-  EXPECT_EQ(reg.ReadInteger("SOFTWARE\\oxr\\FRMMAIN", "LEFT", 0), -12);
-  EXPECT_EQ(reg.ReadInteger("Software\\OXR\\frmMain\\lvSeznam", "c0", 0), 120);
-  EXPECT_EQ(reg.ReadString("Software\\OXR\\frmMain", "WindowState", ""), "2");
-  EXPECT_EQ(reg.ReadInteger("Software\\OXR\\frmMain", "top", 77), 77);
-  EXPECT_EQ(reg.ValueNames("Software\\OXR\\frmMain"), (std::vector<std::string>{"left", "WindowState"}));
+  EXPECT_EQ(reg.ReadInteger("SOFTWARE\\oxr\\FRMMAIN", "LEFT"), -12);
+  EXPECT_EQ(reg.ReadInteger("Software\\OXR\\frmMain\\lvSeznam", "c0"), 120);
+  EXPECT_FALSE(reg.ReadInteger("Software\\OXR\\frmMain", "top").has_value());
   TMemIniFile raw(file);
   EXPECT_EQ(raw.ReadSections(), (std::vector<std::string>{"Software\\OXR\\frmMain", "Software\\OXR\\frmMain\\lvSeznam"}));
-  reg.DeleteKey("Software\\OXR\\frmMain\\lvSeznam");
-  EXPECT_FALSE(reg.KeyExists("Software\\OXR\\frmMain\\lvSeznam"));
 }
 
 TEST(Registry, FileUnderConfigHome) {
@@ -79,18 +66,14 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilReleased) {
   EXPECT_TRUE(second.Acquire("SW_OXR_Mutex"));
 }
 
-TEST(Shell, OpenGoesToTheHandlerAndHelpNeedsItsFile) {
+TEST(Shell, OpenGoesToTheHandler) {
   std::vector<std::string> opened;
   SetShellOpenHandler([&](const std::string& t) {
     opened.push_back(t);
     return true;
   });
-  std::string dir = MakeTestDir("help");
-  std::ofstream(dir + "/OXR.chm") << "help";
   EXPECT_TRUE(ShellOpen("https://example.invalid/a b"));
   EXPECT_FALSE(ShellOpen(""));
-  EXPECT_FALSE(ShowHtmlHelp(dir + "/missing.chm"));
-  EXPECT_TRUE(ShowHtmlHelp(dir + "/OXR.chm"));
   SetShellOpenHandler({});
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a b", dir + "/OXR.chm"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a b"}));
 }
