@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "model/SpecialFolders.h"
 #include "platform/FileIO.h"
