@@ -1,8 +1,29 @@
 #include "VirtualController.h"
 
-TVirtualController::TVirtualController() {
+#include "VcDefaultState.h"
+#include "VcState.h"
+
+TVirtualController::TVirtualController(std::string stateDir, bool softwareController) : FStateDir(std::move(stateDir)) {
   RegisterStatusServices(*this);
   RegisterAreaServices(*this);
+  RegisterControllerServices(*this);
+  if (FStateDir.empty() || !LoadVcState(FStateDir, FMemory)) BuildDefaultState(FMemory, softwareController);
+}
+
+void TVirtualController::SetBusUnitHandler(TVcBusUnitHandler handler) {
+  SetHandler(48, [h = std::move(handler)](TVcMemory&, const TVcRequest& r) {
+    if (r.Function != 0x6C && r.Function != 0x64) return TVcReply::Refused();
+    return h ? h(r.Data) : TVcReply::Ack();
+  });
+}
+
+bool TVirtualController::SaveState(std::string* error) {
+  std::lock_guard<std::mutex> g(FLock);
+  if (FStateDir.empty()) {
+    if (error) *error = "no state folder";
+    return false;
+  }
+  return SaveVcState(FStateDir, FMemory, error);
 }
 
 void TVirtualController::SetHandler(uint8_t service, TVcHandler handler) {

@@ -42,7 +42,14 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  TVirtualController controller;
+  TVirtualController controller(state);
+  if (!state.empty()) {
+    std::string saveError;
+    if (!controller.SaveState(&saveError)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", saveError.c_str());
+      return 1;
+    }
+  }
   TVcUdpServer server(controller);
   std::string error;
   if (!server.Start(static_cast<uint16_t>(port), error)) {
@@ -62,5 +69,14 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!gStop) pause();
+  server.Stop();
+  serial.Stop();
+  if (!state.empty()) {
+    std::string saveError;
+    if (!controller.SaveState(&saveError)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", saveError.c_str());
+      return 1;
+    }
+  }
   return 0;
 }
