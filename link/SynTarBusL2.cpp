@@ -160,8 +160,8 @@ bool TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseInde
   else if (index > FDirectory.Count)
     index = 0;
   std::memset(d, 0, BUS_MASTER_RECORD_SIZE);
-  // The directory has 16 places whatever its count says.
-  if (index >= FDirectory.Entries.size()) {
+  // Only the records the directory lists are read; its 16 places beyond the count hold nothing.
+  if (index >= FDirectory.Count || index >= FDirectory.Entries.size()) {
     LastError = 3221;
     return false;
   }

@@ -335,6 +335,8 @@ TEST_F(Layers, BusMasterRecords) {
   EXPECT_EQ(kind, 3);
   EXPECT_FALSE(Link.ReadModuleRecord(9, r.data(), 8));  // 17: no such place in the directory
   EXPECT_EQ(Link.LastError, 3221u);
+  EXPECT_FALSE(Link.ReadModuleRecord(2, r.data(), 0));  // the count itself is past the last record
+  EXPECT_FALSE(Link.ReadModuleRecord(0, r.data(), 8));
   EXPECT_FALSE(TSynTarBusL2::SwapUnitRecord(nullptr));
 }
 

@@ -34,6 +34,7 @@ struct TReader {
 };
 
 std::string StatePath(const std::string& dir) { return dir + "/controller.state"; }
+bool ParseState(const std::string& s, TVcMemory& m);
 }  // namespace
 
 bool SaveVcState(const std::string& dir, const TVcMemory& m, std::string* error) {
@@ -54,9 +55,16 @@ bool SaveVcState(const std::string& dir, const TVcMemory& m, std::string* error)
   return WriteFileAtomic(StatePath(dir), s, error);
 }
 
-bool LoadVcState(const std::string& dir, TVcMemory& m) {
+TVcStateLoad LoadVcState(const std::string& dir, TVcMemory& m) {
   std::string s;
-  if (ReadWholeFile(StatePath(dir), s) != TReadResult::Ok) return false;
+  TReadResult read = ReadWholeFile(StatePath(dir), s);
+  if (read == TReadResult::Missing) return TVcStateLoad::None;
+  if (read != TReadResult::Ok || !ParseState(s, m)) return TVcStateLoad::Damaged;
+  return TVcStateLoad::Loaded;
+}
+
+namespace {
+bool ParseState(const std::string& s, TVcMemory& m) {
   if (s.size() < sizeof kMagic || std::memcmp(s.data(), kMagic, sizeof kMagic) != 0) return false;
   TReader r{s, sizeof kMagic};
   TVcMemory loaded;
@@ -77,3 +85,4 @@ bool LoadVcState(const std::string& dir, TVcMemory& m) {
   m = std::move(loaded);
   return true;
 }
+}  // namespace

@@ -4,7 +4,8 @@
 
 #include "VcMemory.h"
 
-// False when the folder holds no state (the caller then lays out the default state); a damaged
-// state file is never overwritten by a load: it is left for the user and the default is used.
-bool LoadVcState(const std::string& dir, TVcMemory& memory);
+enum class TVcStateLoad { None, Loaded, Damaged };
+// None when the folder holds no state, Damaged when its state file cannot be read; in both cases
+// `memory` is left as it was.
+TVcStateLoad LoadVcState(const std::string& dir, TVcMemory& memory);
 bool SaveVcState(const std::string& dir, const TVcMemory& memory, std::string* error);

@@ -7,7 +7,9 @@ TVirtualController::TVirtualController(std::string stateDir, bool softwareContro
   RegisterStatusServices(*this);
   RegisterAreaServices(*this);
   RegisterControllerServices(*this);
-  if (FStateDir.empty() || !LoadVcState(FStateDir, FMemory)) BuildDefaultState(FMemory, softwareController);
+  TVcStateLoad load = FStateDir.empty() ? TVcStateLoad::None : LoadVcState(FStateDir, FMemory);
+  FStateDamaged = load == TVcStateLoad::Damaged;
+  if (load != TVcStateLoad::Loaded) BuildDefaultState(FMemory, softwareController);
 }
 
 void TVirtualController::SetBusUnitHandler(TVcBusUnitHandler handler) {
@@ -21,6 +23,10 @@ bool TVirtualController::SaveState(std::string* error) {
   std::lock_guard<std::mutex> g(FLock);
   if (FStateDir.empty()) {
     if (error) *error = "no state folder";
+    return false;
+  }
+  if (FStateDamaged) {
+    if (error) *error = "the state file in " + FStateDir + " could not be read; it is left as it is";
     return false;
   }
   return SaveVcState(FStateDir, FMemory, error);

@@ -37,6 +37,8 @@ class TVirtualController {
   // Writes the state into the state folder (temporary file and rename); false without a folder.
   bool SaveState(std::string* error = nullptr);
   const std::string& StateDir() const { return FStateDir; }
+  // True when the folder's state file could not be read; it is then never saved over.
+  bool StateDamaged() const { return FStateDamaged; }
 
   // A request datagram in, the datagrams to send back out (none, one, or a held one and this one).
   std::vector<std::vector<uint8_t>> AnswerDatagram(const uint8_t* bytes, std::size_t size);
@@ -58,6 +60,7 @@ class TVirtualController {
   bool TakeFault(TVcFault fault);
 
   std::string FStateDir;
+  bool FStateDamaged = false;
   std::mutex FLock;
   TVcMemory FMemory;
   std::map<uint8_t, TVcHandler> FHandlers;
