@@ -76,6 +76,21 @@ class TSynPlcCom {
   int CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
                        TPlcRequest* r5, bool repeat);
 
+  // Area access (area codes of TPlcArea, 16-bit addresses); true on success.
+  bool ReadArea(uint8_t area, uint16_t address, uint8_t count, void* destination);
+  bool ReadByte(uint8_t area, uint16_t address, uint8_t& value);
+  bool ReadWord(uint8_t area, uint16_t address, uint16_t& value);
+  bool ReadDWord(uint8_t area, uint16_t address, uint32_t& value);
+  bool ReadReal(uint8_t area, uint16_t address, float& value);
+  bool WriteArea(uint8_t area, uint16_t address, uint8_t count, const void* source);
+  bool WriteByte(uint8_t area, uint16_t address, uint8_t value);
+  bool WriteDWord(uint8_t area, uint16_t address, uint32_t value);
+  bool WriteBit(uint8_t area, uint16_t address, unsigned bit, bool value);
+  bool ReadExtended(uint32_t linear, uint8_t count, void* destination);
+  bool WriteExtended(uint32_t linear, uint8_t count, const void* source);
+  bool ReadBlock(uint8_t area, uint16_t address, std::size_t count, void* destination);
+  bool WriteBlock(uint8_t area, uint16_t address, std::size_t count, const void* source);
+
   // Opening, starting and closing.
   int Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
            const std::string& addressText);

@@ -1,8 +1,35 @@
 #include "VirtualController.h"
 
-TVirtualController::TVirtualController() {
+#include "VcDefaultState.h"
+#include "VcState.h"
+
+TVirtualController::TVirtualController(std::string stateDir, bool softwareController) : FStateDir(std::move(stateDir)) {
   RegisterStatusServices(*this);
   RegisterAreaServices(*this);
+  RegisterControllerServices(*this);
+  TVcStateLoad load = FStateDir.empty() ? TVcStateLoad::None : LoadVcState(FStateDir, FMemory);
+  FStateDamaged = load == TVcStateLoad::Damaged;
+  if (load != TVcStateLoad::Loaded) BuildDefaultState(FMemory, softwareController);
+}
+
+void TVirtualController::SetBusUnitHandler(TVcBusUnitHandler handler) {
+  SetHandler(48, [h = std::move(handler)](TVcMemory&, const TVcRequest& r) {
+    if (r.Function != 0x6C && r.Function != 0x64) return TVcReply::Refused();
+    return h ? h(r.Data) : TVcReply::Ack();
+  });
+}
+
+bool TVirtualController::SaveState(std::string* error) {
+  std::lock_guard<std::mutex> g(FLock);
+  if (FStateDir.empty()) {
+    if (error) *error = "no state folder";
+    return false;
+  }
+  if (FStateDamaged) {
+    if (error) *error = "the state file in " + FStateDir + " could not be read; it is left as it is";
+    return false;
+  }
+  return SaveVcState(FStateDir, FMemory, error);
 }
 
 void TVirtualController::SetHandler(uint8_t service, TVcHandler handler) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "VcFrame.h"
@@ -21,12 +22,23 @@ enum class TVcFault {
 };
 
 using TVcHandler = std::function<TVcReply(TVcMemory& memory, const TVcRequest& request)>;
+// Answers a field-bus frame sent through the tunnel (service 48) for a bus unit.
+using TVcBusUnitHandler = std::function<TVcReply(const std::vector<uint8_t>& frame)>;
 
 class TVirtualController {
  public:
-  TVirtualController();
+  // Without a state folder the controller starts from its default state and keeps nothing. With
+  // one it loads the folder's state (a new or empty folder gets the default state).
+  explicit TVirtualController(std::string stateDir = std::string(), bool softwareController = true);
 
   void SetHandler(uint8_t service, TVcHandler handler);
+  // The bus units behind the tunnel; an empty handler acknowledges every frame with 0xE5.
+  void SetBusUnitHandler(TVcBusUnitHandler handler);
+  // Writes the state into the state folder (temporary file and rename); false without a folder.
+  bool SaveState(std::string* error = nullptr);
+  const std::string& StateDir() const { return FStateDir; }
+  // True when the folder's state file could not be read; it is then never saved over.
+  bool StateDamaged() const { return FStateDamaged; }
 
   // A request datagram in, the datagrams to send back out (none, one, or a held one and this one).
   std::vector<std::vector<uint8_t>> AnswerDatagram(const uint8_t* bytes, std::size_t size);
@@ -47,6 +59,8 @@ class TVirtualController {
   std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);
   bool TakeFault(TVcFault fault);
 
+  std::string FStateDir;
+  bool FStateDamaged = false;
   std::mutex FLock;
   TVcMemory FMemory;
   std::map<uint8_t, TVcHandler> FHandlers;
@@ -64,3 +78,4 @@ class TVirtualController {
 // Service handler sets; the constructor registers them.
 void RegisterStatusServices(TVirtualController& controller);
 void RegisterAreaServices(TVirtualController& controller);
+void RegisterControllerServices(TVirtualController& controller);

@@ -16,7 +16,7 @@ volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
 int Usage() {
-  std::fprintf(stderr, "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS]\n");
+  std::fprintf(stderr, "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n");
   return 2;
 }
 }  // namespace
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   long long port = 61666;
   long long serialAddress = -1;
   std::string state;
+  bool software = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--port" || a == "--state" || a == "--serial") && i + 1 >= argc) return Usage();
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
       port = *v;
     } else if (a == "--state") {
       state = argv[++i];
+    } else if (a == "--hardware") {
+      software = false;
     } else if (a == "--serial") {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 250) return Usage();
@@ -42,7 +45,14 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  TVirtualController controller;
+  TVirtualController controller(state, software);
+  if (!state.empty()) {
+    std::string saveError;
+    if (!controller.SaveState(&saveError)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", saveError.c_str());
+      return 1;
+    }
+  }
   TVcUdpServer server(controller);
   std::string error;
   if (!server.Start(static_cast<uint16_t>(port), error)) {
@@ -62,5 +72,14 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!gStop) pause();
+  server.Stop();
+  serial.Stop();
+  if (!state.empty()) {
+    std::string saveError;
+    if (!controller.SaveState(&saveError)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", saveError.c_str());
+      return 1;
+    }
+  }
   return 0;
 }

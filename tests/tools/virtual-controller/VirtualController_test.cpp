@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "TestEnvironment.h"
+#include "platform/FileIO.h"
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
@@ -132,4 +134,25 @@ TEST(VirtualController, DropHoldAndOmit) {
   EXPECT_EQ(out[0][5], 1);
   EXPECT_EQ(out[0][6], 0xE5);
   EXPECT_EQ(vc.RequestsReceived(), 4u);
+}
+
+TEST(VirtualController, DamagedStateFallsBackToTheDefaultAndIsKept) {
+  std::string dir = MakeTestDir("vc-damaged");
+  ASSERT_TRUE(WriteFileAtomic(dir + "/controller.state", "OXRVCS1\ngarbage"));
+  TVirtualController vc(dir, false);
+  uint8_t cpu = 0, x = 1;
+  vc.WithMemory([&](TVcMemory& m) {
+    cpu = m.Identification[11];
+    x = m.Identification[8];
+  });
+  EXPECT_EQ(cpu, 'K');
+  EXPECT_EQ(x, 0);  // not playing the software controller
+  std::string content;
+  ASSERT_EQ(ReadWholeFile(dir + "/controller.state", content), TReadResult::Ok);
+  EXPECT_TRUE(vc.StateDamaged());
+  std::string error;
+  EXPECT_FALSE(vc.SaveState(&error));
+  EXPECT_FALSE(error.empty());
+  ASSERT_EQ(ReadWholeFile(dir + "/controller.state", content), TReadResult::Ok);
+  EXPECT_EQ(content, "OXRVCS1\ngarbage");  // never saved over
 }
