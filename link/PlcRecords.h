@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "model/IOTypes.h"  // TPlcArea
+
 struct TAddrSize {
   uint32_t Address = 0;
   uint16_t Size = 0;
@@ -65,4 +67,3 @@ struct TAuxAreaTable {
   std::array<TAddrSize, 5> Entries{};
 };
 
-enum TPlcArea : uint8_t { paX = 0, paY = 1, paS = 2, paR = 3 };
