@@ -21,10 +21,15 @@ void PutBig32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v);
 }
 
+// A record is sent only when its request fits one frame and its reply can be received whole.
 bool Taken(TPlcRequest& r) {
   switch (r.Service) {
-    case 2: case 3: case 11: case 12: case 34: case 35:
-      return r.Length != 0;
+    case 2: case 11: case 35:
+      return r.Length != 0 && r.Length <= PLC_DATA_SIZE;
+    case 3: case 34:
+      return r.Length != 0 && r.Length <= PLC_DATA_SIZE - 5 && r.WriteData != nullptr;
+    case 12:
+      return r.Length != 0 && r.Length <= PLC_DATA_SIZE - 4 && r.WriteData != nullptr;
     case 10:
       return true;
     case 16:

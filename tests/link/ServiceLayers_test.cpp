@@ -374,3 +374,24 @@ TEST(VirtualControllerState, KeptInItsFolder) {
   });
   EXPECT_EQ(b, (Bytes{0x42, 0xDE, 0xAD, 0xBE, 0xEF, 'K'}));
 }
+
+TEST(ServiceLayer2, SwapUnitRecord) {
+  std::vector<uint8_t> r(BUS_UNIT_RECORD_SIZE);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> before = r;
+  ASSERT_TRUE(TSynTarBusL2::SwapUnitRecord(r.data()));
+  EXPECT_EQ(Bytes(r.begin(), r.begin() + 20), Bytes(before.begin(), before.begin() + 20));
+  EXPECT_EQ(Bytes(r.begin() + 70, r.begin() + 76), (Bytes{73, 72, 71, 70, 75, 74}));
+  EXPECT_EQ(Bytes(r.begin() + 62, r.begin() + 64), (Bytes{63, 62}));
+  EXPECT_EQ(Bytes(r.begin() + 88, r.begin() + 94), (Bytes{91, 90, 89, 88, 93, 92}));
+}
+
+TEST(ServiceLayer1, CalcCrc16IsTheControllerRegister) {
+  const uint8_t text[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  uint16_t r = TSynTarBusL1::CalcCrc16(text, sizeof text);
+  uint8_t withCheck[11];
+  std::memcpy(withCheck, text, 9);
+  withCheck[9] = static_cast<uint8_t>(r >> 8);
+  withCheck[10] = static_cast<uint8_t>(r);
+  EXPECT_EQ(TSynTarBusL1::CalcCrc16(withCheck, sizeof withCheck), 0);
+}

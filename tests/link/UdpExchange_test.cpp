@@ -255,6 +255,25 @@ TEST_F(UdpLink, MultiSkipsZeroLengthRecords) {
   EXPECT_EQ(reg.Data[0], 4 ^ 0x5A);
 }
 
+TEST_F(UdpLink, MultiSkipsRequestsThatDoNotFitAFrame) {
+  const uint8_t data[255] = {};
+  TPlcRequest longWrite;
+  longWrite.Service = 12;
+  longWrite.Area = 1;
+  longWrite.Length = 247;
+  longWrite.WriteData = data;
+  TPlcRequest longRead = AreaRead(2, 0, 251);
+  TPlcRequest noData;
+  noData.Service = 3;
+  noData.Length = 4;
+  TPlcRequest reg = AreaRead(3, 4, 2);
+  ASSERT_EQ(Link.CommunicMultiETH(&longWrite, &longRead, &noData, &reg, nullptr, false), 0);
+  EXPECT_EQ(longWrite.Done, 0);
+  EXPECT_EQ(longRead.Done, 0);
+  EXPECT_EQ(noData.Done, 0);
+  EXPECT_EQ(reg.Done, 1);
+}
+
 TEST_F(UdpLink, MultiBadCheckInSecondOfThree) {
   TPlcRequest a = AreaRead(2, 0, 10), b = AreaRead(2, 10, 10), c = AreaRead(3, 0, 2);
   Controller.InjectFault(TVcFault::CorruptCheck, 1, 1);
