@@ -182,7 +182,7 @@ std::unique_ptr<TCasovyProgram> TimeProg_LoadFromFile(const TMemIniFile* ini, st
   const auto warms = SplitValue(warmsText);
   for (std::size_t n = 0; n < p->SetPoints.size(); ++n) {
     p->SetPoints[n] = kWarmsPieceDefaults[n];
-    ReadWholeFloatField(warms, n, p->SetPoints[n], 0.0f);
+    ReadFloatField(warms, n, p->SetPoints[n]);
   }
 
   const auto setup = SplitValue(setupText);

@@ -256,6 +256,25 @@ TEST(Timeprograms, WarmsPiecesMissingOrWithoutNumber) {
   EXPECT_EQ(p->SetPoints, (std::array<float, 8>{7.5f, 0, 21, 24, 25, 28, 30, 32}));
 }
 
+TEST(Timeprograms, WarmsPiecesAreReadAsTextToFloatDefReadsThem) {
+  // The number at the start of a piece counts, whatever follows it; no number at all gives 0.
+  struct Row {
+    const char* piece;
+    float value;
+  } rows[] = {
+      {"21.5", 21.5f}, {"21,5", 21.5f}, {"22.5 C", 22.5f}, {"19,25x", 19.25f},
+      {"-3", -3.0f},   {"x21", 0.0f},   {"", 0.0f},
+  };
+  for (const Row& r : rows) {
+    TMemIniFile ini;
+    ini.SetText(std::string("[TimePrograms]\nP=P\n[P]\nP_WARMS=1;") + r.piece + ";3\n");
+    auto p = TimeProg_LoadFromFile(&ini, "P");
+    ASSERT_TRUE(p) << r.piece;
+    EXPECT_EQ(p->SetPoints[1], r.value) << r.piece;
+    EXPECT_EQ(p->SetPoints[2], 3.0f) << r.piece;
+  }
+}
+
 TEST(Timeprograms, PositionsAreResetOnRequest) {
   const std::string dir = MakeTestDir("tp_pos");
   WriteFileAtomic(dir + "/project.oxrtp", "[TimePrograms]\nA=A\n[A]\nA=0;{G};1;\nA_POS=12;-1;\nA_Termo=|||||||\nA_ONOFF=|||||||\n");
