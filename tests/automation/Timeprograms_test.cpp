@@ -152,6 +152,8 @@ TEST(Timeprograms, DayTextParsingTable) {
       {"10:00,zz", false, 600, 25},
       {"25:61,100", false, 25 * 60 + 61, 100},  // no range check
       {"1100:00,25", false, static_cast<uint16_t>(66000), 25},  // 16-bit wrap
+      {"9000000000000000001:30,50", false, 30, 50},  // hours beyond 32 bits are unreadable
+      {"00:10,4294967296", true, 10, 100},             // so is such a value
   };
   for (const Row& r : rows) {
     TCasovyProgram p(0, false);
