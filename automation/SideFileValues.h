@@ -40,8 +40,8 @@ void ReadInt32Field(const TValueFields& fields, std::size_t index, T& target) {
 
 // By TextToFloatDef: a number may be followed by other text.
 void ReadFloatField(const TValueFields& fields, std::size_t index, float& target);
-// The whole field must be the number (",", too, taken as the decimal point), unlike TextToFloatDef:
-// the time-program and heating files were always read so. Present without a number: noNumber.
+// The whole field must be the number (",", too, taken as the decimal point), unlike TextToFloatDef.
+// Present without a number: noNumber.
 void ReadWholeFloatField(const TValueFields& fields, std::size_t index, float& target, float noNumber);
 void ReadTextField(const TValueFields& fields, std::size_t index, std::string& target);
 

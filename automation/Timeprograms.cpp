@@ -1,5 +1,6 @@
 #include "automation/Timeprograms.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -33,9 +34,11 @@ uint16_t DefaultTime(int point, bool onOff) {
   return onOff ? TimeProg_DefaultOnOffTime(point) : TimeProg_DefaultTempTime(point);
 }
 
+// A number beyond 32 bits is unreadable, as the other integers of the file are; it also keeps the
+// minute arithmetic of a point text from overflowing.
 long long IntOrDefault(std::string_view text, long long def) {
   auto v = ParseInt(text);
-  return v ? *v : def;
+  return v && *v >= INT32_MIN && *v <= static_cast<long long>(UINT32_MAX) ? *v : def;
 }
 
 std::string Joined(const std::string* names, std::size_t count) {
@@ -182,7 +185,7 @@ std::unique_ptr<TCasovyProgram> TimeProg_LoadFromFile(const TMemIniFile* ini, st
   const auto warms = SplitValue(warmsText);
   for (std::size_t n = 0; n < p->SetPoints.size(); ++n) {
     p->SetPoints[n] = kWarmsPieceDefaults[n];
-    ReadWholeFloatField(warms, n, p->SetPoints[n], 0.0f);
+    ReadFloatField(warms, n, p->SetPoints[n]);
   }
 
   const auto setup = SplitValue(setupText);

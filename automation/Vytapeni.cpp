@@ -2,9 +2,11 @@
 
 #include <array>
 #include <exception>
+#include <string_view>
 
 #include "automation/LocalTime.h"
 #include "automation/SideFileValues.h"
+#include "model/Functions.h"
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -19,6 +21,20 @@ template <class Zone>
 auto Points(Zone& z) {
   return std::array{&z.Thermometer,  &z.CriticalThermometer, &z.HeatingValve, &z.HeatingSource,
                     &z.CoolingValve, &z.CoolingSource,       &z.SetpointUnit};
+}
+
+bool StartsWithNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// By TextToFloatDef, so "28,5" and "28.5 C" read as 28.5; a piece that holds no number keeps the
+// field's default instead of reading 0.
+void ReadZoneFloat(const TValueFields& fields, std::size_t index, float& target) {
+  if (index < fields.size() && StartsWithNumber(fields[index])) target = TextToFloatDef(fields[index], target);
 }
 }  // namespace
 
@@ -48,10 +64,9 @@ std::unique_ptr<TOkruhVytapeni> OkruhVytapeni_Load(const TMemIniFile* ini, std::
       *points[i] = TIOAddress::FromFileValue(value);
     }
     const auto p2 = SplitValue(par2);
-    // An unreadable temperature or hysteresis keeps its default rather than reading 0.
-    ReadWholeFloatField(p2, 0, z->CriticalTemperature, z->CriticalTemperature);
+    ReadZoneFloat(p2, 0, z->CriticalTemperature);
     ReadTextField(p2, 1, z->TimeProgram);
-    ReadWholeFloatField(p2, 2, z->Hysteresis, z->Hysteresis);
+    ReadZoneFloat(p2, 2, z->Hysteresis);
     const auto ev = SplitValue(events);
     ReadTextField(ev, 0, z->CriticalEvents.Activate);
     ReadTextField(ev, 1, z->CriticalEvents.Deactivate);

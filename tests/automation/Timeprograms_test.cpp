@@ -152,6 +152,8 @@ TEST(Timeprograms, DayTextParsingTable) {
       {"10:00,zz", false, 600, 25},
       {"25:61,100", false, 25 * 60 + 61, 100},  // no range check
       {"1100:00,25", false, static_cast<uint16_t>(66000), 25},  // 16-bit wrap
+      {"9000000000000000001:30,50", false, 30, 50},  // hours beyond 32 bits are unreadable
+      {"00:10,4294967296", true, 10, 100},             // so is such a value
   };
   for (const Row& r : rows) {
     TCasovyProgram p(0, false);
@@ -254,6 +256,25 @@ TEST(Timeprograms, WarmsPiecesMissingOrWithoutNumber) {
   auto p = TimeProg_LoadFromFile(&ini, "P");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->SetPoints, (std::array<float, 8>{7.5f, 0, 21, 24, 25, 28, 30, 32}));
+}
+
+TEST(Timeprograms, WarmsPiecesAreReadAsTextToFloatDefReadsThem) {
+  // The number at the start of a piece counts, whatever follows it; no number at all gives 0.
+  struct Row {
+    const char* piece;
+    float value;
+  } rows[] = {
+      {"21.5", 21.5f}, {"21,5", 21.5f}, {"22.5 C", 22.5f}, {"19,25x", 19.25f},
+      {"-3", -3.0f},   {"x21", 0.0f},   {"", 0.0f},
+  };
+  for (const Row& r : rows) {
+    TMemIniFile ini;
+    ini.SetText(std::string("[TimePrograms]\nP=P\n[P]\nP_WARMS=1;") + r.piece + ";3\n");
+    auto p = TimeProg_LoadFromFile(&ini, "P");
+    ASSERT_TRUE(p) << r.piece;
+    EXPECT_EQ(p->SetPoints[1], r.value) << r.piece;
+    EXPECT_EQ(p->SetPoints[2], 3.0f) << r.piece;
+  }
 }
 
 TEST(Timeprograms, PositionsAreResetOnRequest) {

@@ -124,6 +124,30 @@ TEST(Vytapeni, ShortAndMalformedValuesKeepDefaults) {
   EXPECT_EQ(y->Hysteresis, 0.1f);
 }
 
+TEST(Vytapeni, TemperatureAndHysteresisAreReadByTextToFloatDef) {
+  // The number a piece starts with counts; a piece without a number keeps the default.
+  struct Row {
+    const char* par2;
+    float critical;
+    float hysteresis;
+  } rows[] = {
+      {"28.5 C;;0,5 K;", 28.5f, 0.5f},
+      {"26,25x;;.75;", 26.25f, 0.75f},
+      {"-2;;+1;", -2.0f, 1.0f},
+      {"C28;;K0.5;", 0.0f, 0.1f},
+      {";;;", 0.0f, 0.1f},
+      {"0;;0;", 0.0f, 0.0f},
+  };
+  for (const Row& r : rows) {
+    TMemIniFile ini;
+    ini.SetText(std::string("[Heating]\nHT0={Z}\nHT0_PAR2=") + r.par2 + "\n");
+    auto z = OkruhVytapeni_Load(&ini, "HT0");
+    ASSERT_TRUE(z) << r.par2;
+    EXPECT_EQ(z->CriticalTemperature, r.critical) << r.par2;
+    EXPECT_EQ(z->Hysteresis, r.hysteresis) << r.par2;
+  }
+}
+
 TEST(Vytapeni, LoadAllReplacesTheListInFileOrder) {
   TMemIniFile ini;
   ini.SetText("[Heating]\nHT5={B}\nHT5_Caption=druhý\nHT2={A}\nHT2_Caption=první\n");
