@@ -83,6 +83,19 @@ TEST(LanguageSetCaption, NullOrNamelessComponentsAreRefused) {
   EXPECT_EQ(nameless.text(), "designed");
 }
 
+TEST(LanguageSetCaption, AFormNamedNoLangKeepsAllItsTexts) {
+  auto lang = FixtureLanguage("[frmFixture_NoLang]\r\nfrmFixture_NoLang=wrong\r\nchkBox=wrong\r\nlblInner=wrong\r\n", true);
+  TfrmFixture form;
+  form.setObjectName("frmFixture_NoLang");
+  EXPECT_FALSE(lang->SetCaption(&form));
+  EXPECT_EQ(form.windowTitle(), "designed form");
+  EXPECT_EQ(form.chkBox->text(), "designed check");
+  EXPECT_EQ(form.lblInner->text(), "designed inner");
+  EXPECT_EQ(lang->Editor()->Section, "frmFixture_NoLang");
+  EXPECT_TRUE(lang->Editor()->vleHotove.empty());
+  EXPECT_TRUE(lang->Editor()->vleNove.empty());
+}
+
 TEST(LanguageKinds, QtControlsMapToTheLanguageKinds) {
   TfrmFixture form;
   QAction separator(&form);
