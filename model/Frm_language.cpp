@@ -130,6 +130,8 @@ bool TLanguage::SetCaption(QObject* component, std::string_view section) {
       if (kind != TLangKind::Caption) return true;
       const std::string text = CaptionText(sec, cname);
       if (!text.empty()) ApplyText(c, QString::fromStdString(text));
+      // A tool button shows its caption as its hint, also the designed one.
+      if (auto* t = qobject_cast<QToolButton*>(c); t && !t->text().isEmpty()) t->setToolTip(t->text());
       return true;
     } catch (...) {
       return false;

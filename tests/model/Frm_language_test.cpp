@@ -140,6 +140,8 @@ TEST(LanguageSetCaption, MenusMenuItemsAndToolButtons) {
   sep->setSeparator(true);
   file->addAction(sep);
   auto* freeButton = NewControl<QToolButton>(&form, "tbFree");
+  auto* designed = NewControl<QToolButton>(&form, "tbDesigned");
+  designed->setText("Designed");
   auto* action = NewControl<QAction>(&form, "actBound", "designed action");
   auto* bound = NewControl<QToolButton>(&form, "tbBound");
   bound->setDefaultAction(action);
@@ -149,6 +151,7 @@ TEST(LanguageSetCaption, MenusMenuItemsAndToolButtons) {
   EXPECT_EQ(sep->text(), "");
   EXPECT_EQ(freeButton->text(), "Free");
   EXPECT_EQ(freeButton->toolTip(), "Free");
+  EXPECT_EQ(designed->toolTip(), "Designed");
   EXPECT_EQ(bound->text(), "Bound action");
 }
 
