@@ -24,9 +24,19 @@ std::string LanguageFileName(int lcid);
 // Opens the help file with the desktop's handler (platform/Shell.h); false when the file does not exist or nothing could be started.
 bool ShowHtmlHelp(const std::string& helpFile, const std::string& topic);
 
+// A language on offer: its display name and its LCID.
+struct TAvailableLanguage {
+  std::string Name;
+  int Lcid = 0;
+};
+
 class TLanguage : public TGlobalTextProvider {
  public:
   static constexpr std::string_view GlobalSection = "GlobalLangItem";
+
+  // Empty at first; the main window fills it from the "lang/" folder, the connection dialog's
+  // language box reads it.
+  std::vector<TAvailableLanguage> AvailableLanguages;
 
   // Opens each of the two files that exists; withEditor keeps the language text editor's rows.
   TLanguage(const std::string& fallbackPath, const std::string& activePath, bool withEditor);

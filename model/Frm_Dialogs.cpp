@@ -97,7 +97,8 @@ TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType typ
     b->setProperty("ModalResult", k.ModalResult);
     b->setAutoDefault(false);
     b->setDefault(k.Button == defaultButton);
-    BindModalResult(b, k.ModalResult);
+    // Help has no modal result: it does not close the question.
+    if (k.ModalResult != mrNone) BindModalResult(b, k.ModalResult);
     row->addWidget(b);
     Buttons.push_back(b);
   }

@@ -130,6 +130,8 @@ bool TLanguage::SetCaption(QObject* component, std::string_view section) {
       if (kind != TLangKind::Caption) return true;
       const std::string text = CaptionText(sec, cname);
       if (!text.empty()) ApplyText(c, QString::fromStdString(text));
+      // A tool button shows its caption as its hint, also the designed one.
+      if (auto* t = qobject_cast<QToolButton*>(c); t && !t->text().isEmpty()) t->setToolTip(t->text());
       return true;
     } catch (...) {
       return false;
@@ -137,7 +139,8 @@ bool TLanguage::SetCaption(QObject* component, std::string_view section) {
   };
 
   const bool result = translateOne(component);
-  VisitDescendants(component, translateOne);
+  // A form named "_NoLang" keeps all its texts: the form owns every control.
+  if (!IsNoLangName(name)) VisitDescendants(component, translateOne);
   if (topLevel) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     DebugOut("{OXR} [PROFILER] endtime   TLanguage::SetCaption   " + FormatFixed(seconds, 6));
@@ -190,6 +193,8 @@ bool TLanguage::CollectEditorRows(std::string_view section, QObject* component) 
     }
   };
   const bool result = collectOne(component);
-  VisitDescendants(component, collectOne);
+  const std::string name = NameOf(component);
+  if (!name.empty() && !IsNoLangName(name) && GlobalLangBase(LangKeyOf(name)).empty())
+    VisitDescendants(component, collectOne);
   return result;
 }

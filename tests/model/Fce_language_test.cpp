@@ -168,6 +168,7 @@ TEST(LanguageFiles, ConstructorOpensTheFilesThatExist) {
   EXPECT_NE(both.FallbackFile(), nullptr);
   EXPECT_EQ(both.ActiveFile(), nullptr);
   ASSERT_NE(both.Editor(), nullptr);
+  EXPECT_TRUE(both.AvailableLanguages.empty());
   EXPECT_EQ(both.Editor()->ActiveFile, nullptr);
   EXPECT_EQ(both.StoredText("GlobalLangItem", "btnOK"), "Fallback OK");
   TLanguage active("", dir + "/fallback.lng", false);

@@ -130,6 +130,16 @@ TEST(CreateTranslatedMessageDialog, BuildsTheRequestedButtonsTranslatedAndDoesNo
   EXPECT_EQ(d->ShowModal(), mrRetry);
 }
 
+TEST(CreateTranslatedMessageDialog, HelpDoesNotCloseTheDialog) {
+  auto d = CreateTranslatedMessageDialog("Text", mtConfirmation, mbYesNo | mbHelp);
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "Help")->click();
+    const bool stillOpen = w->isVisible();
+    Child<QPushButton>(w, stillOpen ? "No" : "Yes")->click();
+  });
+  EXPECT_EQ(d->ShowModal(), mrNo);
+}
+
 TEST(InputBox, HasTheDesignedControls) {
   TfrmInputBox box;
   EXPECT_EQ(box.objectName(), "frmInputBox");

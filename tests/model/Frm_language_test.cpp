@@ -83,6 +83,19 @@ TEST(LanguageSetCaption, NullOrNamelessComponentsAreRefused) {
   EXPECT_EQ(nameless.text(), "designed");
 }
 
+TEST(LanguageSetCaption, AFormNamedNoLangKeepsAllItsTexts) {
+  auto lang = FixtureLanguage("[frmFixture_NoLang]\r\nfrmFixture_NoLang=wrong\r\nchkBox=wrong\r\nlblInner=wrong\r\n", true);
+  TfrmFixture form;
+  form.setObjectName("frmFixture_NoLang");
+  EXPECT_FALSE(lang->SetCaption(&form));
+  EXPECT_EQ(form.windowTitle(), "designed form");
+  EXPECT_EQ(form.chkBox->text(), "designed check");
+  EXPECT_EQ(form.lblInner->text(), "designed inner");
+  EXPECT_EQ(lang->Editor()->Section, "frmFixture_NoLang");
+  EXPECT_TRUE(lang->Editor()->vleHotove.empty());
+  EXPECT_TRUE(lang->Editor()->vleNove.empty());
+}
+
 TEST(LanguageKinds, QtControlsMapToTheLanguageKinds) {
   TfrmFixture form;
   QAction separator(&form);
@@ -127,6 +140,8 @@ TEST(LanguageSetCaption, MenusMenuItemsAndToolButtons) {
   sep->setSeparator(true);
   file->addAction(sep);
   auto* freeButton = NewControl<QToolButton>(&form, "tbFree");
+  auto* designed = NewControl<QToolButton>(&form, "tbDesigned");
+  designed->setText("Designed");
   auto* action = NewControl<QAction>(&form, "actBound", "designed action");
   auto* bound = NewControl<QToolButton>(&form, "tbBound");
   bound->setDefaultAction(action);
@@ -136,6 +151,7 @@ TEST(LanguageSetCaption, MenusMenuItemsAndToolButtons) {
   EXPECT_EQ(sep->text(), "");
   EXPECT_EQ(freeButton->text(), "Free");
   EXPECT_EQ(freeButton->toolTip(), "Free");
+  EXPECT_EQ(designed->toolTip(), "Designed");
   EXPECT_EQ(bound->text(), "Bound action");
 }
 
