@@ -60,6 +60,7 @@ TEST(Log, DebugAndFileLines) {
   SetDebugSink({});
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[1], "{OXR} TLanguage::SetCaption hello");
+  EXPECT_EQ(lines[2], "{OXR} [ERR] HW_LoadAll bad module 17");
   EXPECT_EQ(lines[3].rfind("{OXR} [PROFILER] START     load", 0), 0u);
   std::string text;
   ASSERT_EQ(ReadWholeFile(path, text), TReadResult::Ok);
