@@ -34,6 +34,19 @@ TEST(FindFilesRecursive, SubfoldersFirstThenNamesWithoutCase) {
   EXPECT_EQ(list, expected);
   FindFilesRecursive(dir, "*.lng", nullptr, "");  // no list: nothing happens
   list.clear();
+  FindFilesRecursive(dir + "/Alpha/./deep/../../sub/", "*.lng", &list, "");  // expanded full paths
+  EXPECT_EQ(list, std::vector<std::string>{dir + "/sub/b.lng"});
+  list.clear();
+  std::string here;
+  {
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir + "/Alpha");
+    here = fs::current_path().string();
+    FindFilesRecursive("deep", "*.lng", &list, "");
+    fs::current_path(cwd);
+  }
+  EXPECT_EQ(list, std::vector<std::string>{here + "/deep/y.Lng"});
+  list.clear();
   FindFilesRecursive(dir + "/missing", "*.lng", &list, "");
   EXPECT_TRUE(list.empty());
 }
