@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <unistd.h>
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "model/Trash.h"
+#include "platform/DebugOut.h"
 
 namespace fs = std::filesystem;
 
@@ -214,4 +216,26 @@ TEST(MiniDeleteFile, SecondAttemptDeletesTheFilesWhenTheTreeCannotGo) {
   EXPECT_TRUE(fs::is_directory(dir + "/locked/tree"));
   EXPECT_FALSE(fs::exists(dir + "/locked/tree/a"));
   EXPECT_FALSE(fs::exists(dir + "/locked/tree/sub/b"));
+}
+
+TEST(MiniDeleteFile, DebuggerLines) {
+  std::string dir = MakeTestDir("deletelines");
+  PutFile(dir + "/f", "");
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view l) { lines.emplace_back(l); });
+  bool deleted = mini_DeleteFile(dir + "/f", false);
+  std::vector<std::string> ok = lines;
+  lines.clear();
+  bool missing = mini_DeleteFile(dir + "/f", false);
+  SetDebugSink({});
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(missing);
+  ASSERT_EQ(ok.size(), 3u);
+  EXPECT_EQ(ok[0], "{OXR} [PROFILER] START     mini_DeleteFile");
+  EXPECT_EQ(ok[1], "{OXR} mini_DeleteFile::start");
+  EXPECT_TRUE(std::regex_match(ok[2], std::regex("\\{OXR\\} \\[PROFILER\\] endtime   mini_DeleteFile   [0-9]+\\.[0-9]{6}")))
+      << ok[2];
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "{OXR} mini_DeleteFile::end");
+  EXPECT_EQ(lines[3].rfind("{OXR} [PROFILER] endtime   mini_DeleteFile   ", 0), 0u);
 }
