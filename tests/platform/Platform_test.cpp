@@ -22,6 +22,10 @@ TEST(CodePage, Cp1250RoundTripAndReplacement) {
   auto lossy = Utf8ToAnsi("a€b日c");
   EXPECT_EQ(lossy.Text, "a\x80" "b?c");
   EXPECT_EQ(lossy.Replaced, 1);
+  // A broken sequence costs only its own bytes, never the character after it.
+  auto broken = Utf8ToAnsi("x\xC3" "A\xE2\x82" "b\xC5");
+  EXPECT_EQ(broken.Text, "x?A?b?");
+  EXPECT_EQ(broken.Replaced, 3);
 }
 
 TEST(Numbers, FormatAndParse) {
