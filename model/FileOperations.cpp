@@ -205,6 +205,12 @@ void FindFilesRecursive(const std::string& folder, const std::string& mask, std:
                         const std::string& suffix) {
   if (!list) return;
   std::string root = folder;
+  if (!root.empty()) {
+    // The paths listed are full and expanded: no "." or ".." steps, a relative folder taken from here.
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(folder), ec);
+    if (!ec) root = full.lexically_normal().string();
+  }
   while (!root.empty() && root.back() == '/') root.pop_back();
   root += '/';
   try {

@@ -178,8 +178,15 @@ float TextToFloatDef(std::string_view text, float def) {
   while (i < s.size() && IsBlank(s[i])) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // One sign only; from_chars would take a second "-".
+  if (i < s.size() && s[i] == '-') return 0.0f;
+  auto format = std::chars_format::general;
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    format = std::chars_format::hex;  // "0x1.8p1": the C library reads hexadecimal floats too
+    i += 2;
+  }
   double v = 0;
-  auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
+  auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, format);
   if (r.ec == std::errc::result_out_of_range) return def;
   if (r.ec != std::errc()) return 0.0f;
   if (negative) v = -v;

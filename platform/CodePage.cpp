@@ -56,8 +56,11 @@ TCodePageResult ConvertCodePage(std::string_view text, const std::string& from, 
     if (r != static_cast<std::size_t>(-1)) continue;
     if (errno == E2BIG) continue;
     // EILSEQ or EINVAL: one character the target cannot hold (or a broken sequence) becomes "?".
-    std::size_t skip = fromUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
-    if (skip > inLeft) skip = inLeft;
+    // A broken UTF-8 sequence ends at its first byte that is no continuation byte; that byte is
+    // the next character, not part of the bad one.
+    std::size_t length = fromUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
+    std::size_t skip = 1;
+    while (skip < length && skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
     in += skip;
     inLeft -= skip;
     out += '?';

@@ -66,7 +66,7 @@ void LogMessage(std::string_view function, std::string_view message) {
 
 void LogError(std::string_view function, std::string_view message, int code) {
   std::string codeText = std::to_string(code);
-  DebugOut(Format("{OXR} %s [ERR] %s %s", function, message, codeText));
+  DebugOut(Format("{OXR} [ERR] %s %s %s", function, message, codeText));
   if (LogFile().IsOpen())
     LogFile().WriteLine(Format("%-20s %-50s [ERR] %s", NowLogText(), function, message) + " " + codeText + "\n");
 }

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <unistd.h>
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "model/Trash.h"
+#include "platform/DebugOut.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +35,19 @@ TEST(FindFilesRecursive, SubfoldersFirstThenNamesWithoutCase) {
                                     dir + "/folder.lng|x"};
   EXPECT_EQ(list, expected);
   FindFilesRecursive(dir, "*.lng", nullptr, "");  // no list: nothing happens
+  list.clear();
+  FindFilesRecursive(dir + "/Alpha/./deep/../../sub/", "*.lng", &list, "");  // expanded full paths
+  EXPECT_EQ(list, std::vector<std::string>{dir + "/sub/b.lng"});
+  list.clear();
+  std::string here;
+  {
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir + "/Alpha");
+    here = fs::current_path().string();
+    FindFilesRecursive("deep", "*.lng", &list, "");
+    fs::current_path(cwd);
+  }
+  EXPECT_EQ(list, std::vector<std::string>{here + "/deep/y.Lng"});
   list.clear();
   FindFilesRecursive(dir + "/missing", "*.lng", &list, "");
   EXPECT_TRUE(list.empty());
@@ -201,4 +216,26 @@ TEST(MiniDeleteFile, SecondAttemptDeletesTheFilesWhenTheTreeCannotGo) {
   EXPECT_TRUE(fs::is_directory(dir + "/locked/tree"));
   EXPECT_FALSE(fs::exists(dir + "/locked/tree/a"));
   EXPECT_FALSE(fs::exists(dir + "/locked/tree/sub/b"));
+}
+
+TEST(MiniDeleteFile, DebuggerLines) {
+  std::string dir = MakeTestDir("deletelines");
+  PutFile(dir + "/f", "");
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view l) { lines.emplace_back(l); });
+  bool deleted = mini_DeleteFile(dir + "/f", false);
+  std::vector<std::string> ok = lines;
+  lines.clear();
+  bool missing = mini_DeleteFile(dir + "/f", false);
+  SetDebugSink({});
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(missing);
+  ASSERT_EQ(ok.size(), 3u);
+  EXPECT_EQ(ok[0], "{OXR} [PROFILER] START     mini_DeleteFile");
+  EXPECT_EQ(ok[1], "{OXR} mini_DeleteFile::start");
+  EXPECT_TRUE(std::regex_match(ok[2], std::regex("\\{OXR\\} \\[PROFILER\\] endtime   mini_DeleteFile   [0-9]+\\.[0-9]{6}")))
+      << ok[2];
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "{OXR} mini_DeleteFile::end");
+  EXPECT_EQ(lines[3].rfind("{OXR} [PROFILER] endtime   mini_DeleteFile   ", 0), 0u);
 }

@@ -88,6 +88,8 @@ TEST(Functions, TextToFloatDef) {
   } rows[] = {
       {"3,25", 3.25f}, {"3.25", 3.25f}, {"12,5", 12.5f}, {"", 0.0f},     {"x", 0.0f},
       {" -1.5e2", -150.0f}, {"7abc", 7.0f}, {"1,5,5", 1.5f}, {"+.5", 0.5f},
+      {"--5", 0.0f},  {"+-5", 0.0f},   {"-+5", 0.0f},  {"0x1A", 26.0f}, {"-0x1.8p1", -3.0f},
+      {"0x", 0.0f},   {"0xg", 0.0f},
   };
   for (const auto& r : rows) {
     EXPECT_FLOAT_EQ(TextToFloatDef(r.text, 9.0f), r.value) << r.text;

@@ -85,10 +85,18 @@ TEST(GetSpecialFolderPath, CreatesTheFolder) {
 
 TEST(GetSpecialDir, UnknownFolderIsLoggedOnlyWhileTheLogIsOpen) {
   std::string log = MakeTestDir("sdlog") + "/messages.log";
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view l) { lines.emplace_back(l); });
   EXPECT_EQ(GetSpecialDir(0x1A), "");
+  EXPECT_EQ(lines, std::vector<std::string>{"{OXR} GetSpecialDir::start"});
+  lines.clear();
   ASSERT_TRUE(LogFile().Open(log));
   EXPECT_EQ(GetSpecialDir(0x1A), "");
   LogFile().Close();
+  SetDebugSink({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"{OXR} GetSpecialDir::start",
+                                             "{OXR} [ERR] GetSpecialDir GetSpecialDir::SHGetSpecialFolderLocation 26",
+                                             "{OXR} GetSpecialFolderPath SHGetSpecialFolderPath"}));
   std::string text = GetFile(log);
   EXPECT_NE(text.find("GetSpecialDir::SHGetSpecialFolderLocation 26\n"), std::string::npos) << text;
   EXPECT_NE(text.find("GetSpecialFolderPath"), std::string::npos) << text;

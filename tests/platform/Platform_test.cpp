@@ -22,6 +22,10 @@ TEST(CodePage, Cp1250RoundTripAndReplacement) {
   auto lossy = Utf8ToAnsi("a€b日c");
   EXPECT_EQ(lossy.Text, "a\x80" "b?c");
   EXPECT_EQ(lossy.Replaced, 1);
+  // A broken sequence costs only its own bytes, never the character after it.
+  auto broken = Utf8ToAnsi("x\xC3" "A\xE2\x82" "b\xC5");
+  EXPECT_EQ(broken.Text, "x?A?b?");
+  EXPECT_EQ(broken.Replaced, 3);
 }
 
 TEST(Numbers, FormatAndParse) {
@@ -60,6 +64,7 @@ TEST(Log, DebugAndFileLines) {
   SetDebugSink({});
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[1], "{OXR} TLanguage::SetCaption hello");
+  EXPECT_EQ(lines[2], "{OXR} [ERR] HW_LoadAll bad module 17");
   EXPECT_EQ(lines[3].rfind("{OXR} [PROFILER] START     load", 0), 0u);
   std::string text;
   ASSERT_EQ(ReadWholeFile(path, text), TReadResult::Ok);
