@@ -154,6 +154,17 @@ TEST(MasterEvent_LoadFromFile, DamagedCountDoesNotWalkAbsentKeys) {
   ASSERT_TRUE(ev);
   ASSERT_EQ(ev->Actions.size(), 1u);
   EXPECT_EQ(ev->Actions[0]->Code, 256);
+
+  // one huge action number: read with the others, in number order, without visiting the numbers
+  // between; a key spelt with a leading zero or past the count names no action
+  ev = LoadSection(
+      "EVENT0=1;0;{G};1;0;0;\r\nACTIONEVENT_COUNT=2000000000\r\nACTIONEVENT_1999999999=258\r\n"
+      "ACTIONEVENT_1999999999_IO=7;;\r\nACTIONEVENT_03=259\r\nactionevent_2=257\r\nACTIONEVENT_2000000000=260\r\n");
+  ASSERT_TRUE(ev);
+  ASSERT_EQ(ev->Actions.size(), 2u);
+  EXPECT_EQ(ev->Actions[0]->Code, 257);
+  EXPECT_EQ(ev->Actions[1]->Code, 258);
+  EXPECT_EQ(ev->Actions[1]->TargetIO, 7);
 }
 
 TEST(MasterEvent_File, RoundTripKeepsEverythingButVoiceDelay) {
