@@ -107,6 +107,14 @@ std::vector<int> ActionNumbers(const TMemIniFile& ini, const std::string& s, int
 }
 }  // namespace
 
+std::span<const TEventGroupInfo> EventGroupTable() {
+  static constexpr TEventGroupInfo kGroups[] = {
+      {ehUser, "ehUser"},     {ehTamik, "ehTamik"},     {ehAlarm, "ehAlarm"}, {ehSystem, "ehSystem"},
+      {ehInputs, "ehInputs"}, {ehOutputs, "ehOutputs"}, {ehHeats, "ehHeats"}, {ehTime, "ehTime"},
+  };
+  return kGroups;
+}
+
 TMasterEventList::TMasterEventList(bool newGuid) {
   if (newGuid) GUID = NewGuidText();
 }

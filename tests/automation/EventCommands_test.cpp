@@ -134,3 +134,31 @@ TEST(EventCommandTable, EveryRowAsTheCommandTableGivesIt) {
     EXPECT_EQ(EventParamForm(want.Code | EventGroupFormBit), want.ParamForm) << want.Key;
   }
 }
+
+TEST(ConditionFunctionTable, KeysAndEnglishTexts) {
+  struct Row {
+    int value;
+    const char* key;
+    const char* text;
+  } rows[] = {
+      {0, "ifEqual", "Equal '='"},
+      {1, "ifNotEqual", "Not equal '<>'"},
+      {2, "ifGreaterThan", "Greater than '>'"},
+      {3, "ifGreaterThanOrEqual", "Greater than or equal '>='"},
+      {4, "ifLessThen", "Less than '<'"},
+      {5, "ifLessThanOrEqual", "Less then or equal '<'"},
+      {6, "ifAND", "AND"},
+      {7, "ifOR", "OR"},
+      {255, "ifNone", "Not used"},
+  };
+  const auto table = ConditionFunctionTable();
+  ASSERT_EQ(table.size(), std::size(rows));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].Value, rows[i].value);
+    EXPECT_STREQ(table[i].Key, rows[i].key);
+    EXPECT_STREQ(table[i].EnglishText, rows[i].text);
+    EXPECT_EQ(ConditionFunctionKey(rows[i].value), rows[i].key);
+  }
+  EXPECT_EQ(ConditionFunctionKey(8), "");
+  EXPECT_EQ(ConditionFunctionKey(-1), "");
+}

@@ -335,3 +335,17 @@ TEST(MasterEvent_File, FailedWriteIsReportedAndLeavesThePreviousFile) {
   EXPECT_FALSE(MasterEvent_SaveAllToFile(&list, project, false));
   EXPECT_TRUE(DirectoryExists(MasterEvent_FileName(project)));
 }
+
+TEST(EventGroupTable, BitsAndKeys) {
+  struct Row {
+    uint32_t bit;
+    const char* key;
+  } rows[] = {{0x01, "ehUser"},   {0x02, "ehTamik"},   {0x04, "ehAlarm"}, {0x08, "ehSystem"},
+              {0x10, "ehInputs"}, {0x20, "ehOutputs"}, {0x40, "ehHeats"}, {0x80, "ehTime"}};
+  const auto table = EventGroupTable();
+  ASSERT_EQ(table.size(), std::size(rows));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].Bit, rows[i].bit);
+    EXPECT_STREQ(table[i].Key, rows[i].key);
+  }
+}
