@@ -1,5 +1,7 @@
 #include "automation/EventCommands.h"
 
+#include "model/IOTypes.h"
+
 
 namespace {
 using T = TEventTarget;
@@ -61,6 +63,18 @@ constexpr TEventCommandInfo kCommands[] = {
     {et_SMS_SEND, "et_SMS_SEND", "Send SMS", T::PhoneAndSMS, P::Gsm, false},
     {et_GSM_DIAL, "et_GSM_DIAL", "Dial number, ringing (20s) and hang", T::Phone, P::Gsm, false},
 };
+
+constexpr TConditionFunctionInfo kConditions[] = {
+    {ifEqual, "ifEqual", "Equal '='"},
+    {ifNotEqual, "ifNotEqual", "Not equal '<>'"},
+    {ifGreaterThan, "ifGreaterThan", "Greater than '>'"},
+    {ifGreaterThanOrEqual, "ifGreaterThanOrEqual", "Greater than or equal '>='"},
+    {ifLessThen, "ifLessThen", "Less than '<'"},
+    {ifLessThanOrEqual, "ifLessThanOrEqual", "Less then or equal '<'"},
+    {ifAND, "ifAND", "AND"},
+    {ifOR, "ifOR", "OR"},
+    {ifNone, "ifNone", "Not used"},
+};
 }  // namespace
 
 std::span<const TEventCommandInfo> EventCommandTable() { return kCommands; }
@@ -79,4 +93,12 @@ std::string EventAction_CodeToKey(int code) {
 TEventParamForm EventParamForm(int code) {
   const TEventCommandInfo* c = FindEventCommand(code & EventCommandMask);
   return c ? c->ParamForm : TEventParamForm::Delay;
+}
+
+std::span<const TConditionFunctionInfo> ConditionFunctionTable() { return kConditions; }
+
+std::string ConditionFunctionKey(int value) {
+  for (const auto& c : kConditions)
+    if (c.Value == value) return c.Key;
+  return "";
 }

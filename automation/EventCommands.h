@@ -108,3 +108,16 @@ const TEventCommandInfo* FindEventCommand(int code);
 std::string EventAction_CodeToKey(int code);
 // The "_PAR1" form of a stored code, chosen by its low 12 bits.
 TEventParamForm EventParamForm(int code);
+
+// The comparison operators of a condition (TConditionFunction) with their language keys in
+// GlobalLangItem and the texts of the built-in English language file. Actions offer 0 to 7; ifNone
+// serves the other records that share the operators.
+struct TConditionFunctionInfo {
+  int Value;
+  const char* Key;
+  const char* EnglishText;
+};
+
+std::span<const TConditionFunctionInfo> ConditionFunctionTable();
+// The language key of an operator value, an empty text for any other value.
+std::string ConditionFunctionKey(int value);

@@ -86,22 +86,34 @@ std::unique_ptr<TEventAction> ReadAction(const TMemIniFile& ini, const std::stri
   ReadIntField(c, 4, a->ConditionValueInt);
   return a;
 }
-// A damaged count must not make the reader walk billions of absent keys: no action lies past the
-// highest numbered action key of the section.
-int ActionNumberLimit(const TMemIniFile& ini, const std::string& s) {
-  int limit = 0;
+// The numbers n below the count whose ACTIONEVENT_n key the section holds, in ascending order. Every
+// other number gives no action, so a damaged count (or one huge action number) never makes the
+// reader walk absent keys one by one.
+std::vector<int> ActionNumbers(const TMemIniFile& ini, const std::string& s, int count) {
+  std::vector<int> numbers;
   const std::string prefix = "ACTIONEVENT_";
   for (const std::string& key : ini.ReadSection(s)) {
-    if (!StartsWithText(key, prefix)) continue;
-    std::string rest = key.substr(prefix.size());
-    std::size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 9) continue;
-    limit = std::max(limit, static_cast<int>(*ParseInt(rest.substr(0, digits))) + 1);
+    if (key.size() <= prefix.size() || !StartsWithText(key, prefix)) continue;
+    const std::string rest = key.substr(prefix.size());
+    // only the spelling ActionKey makes: decimal digits, no leading zero
+    if (rest.size() > 10 || (rest.size() > 1 && rest[0] == '0')) continue;
+    if (rest.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long long n = *ParseInt(rest);
+    if (n < count) numbers.push_back(static_cast<int>(n));
   }
-  return limit;
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }
 }  // namespace
+
+std::span<const TEventGroupInfo> EventGroupTable() {
+  static constexpr TEventGroupInfo kGroups[] = {
+      {ehUser, "ehUser"},     {ehTamik, "ehTamik"},     {ehAlarm, "ehAlarm"}, {ehSystem, "ehSystem"},
+      {ehInputs, "ehInputs"}, {ehOutputs, "ehOutputs"}, {ehHeats, "ehHeats"}, {ehTime, "ehTime"},
+  };
+  return kGroups;
+}
 
 TMasterEventList::TMasterEventList(bool newGuid) {
   if (newGuid) GUID = NewGuidText();
@@ -132,8 +144,7 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
     int count = 0;
     if (auto v = ParseInt(ini->ReadString(s, kCountKey, ""))) count = static_cast<int>(*v);
     if (withActions) {
-      count = std::min(count, ActionNumberLimit(*ini, s));
-      for (int n = 0; n < count; ++n)
+      for (int n : ActionNumbers(*ini, s, count))
         if (auto a = ReadAction(*ini, s, static_cast<std::size_t>(n))) ev->Actions.push_back(std::move(a));
     }
     return ev;

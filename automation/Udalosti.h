@@ -2,6 +2,7 @@
 // Events and their actions, and the events side file (.oxre) beside the project file.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,13 @@ enum TEventGroup : uint32_t {
   ehHeats = 0x40,
   ehTime = 0x80,
 };
+
+// The group bits with their language keys in GlobalLangItem, lowest bit first.
+struct TEventGroupInfo {
+  uint32_t Bit;
+  const char* Key;
+};
+std::span<const TEventGroupInfo> EventGroupTable();
 
 class TMasterEventList {
  public:

@@ -154,6 +154,17 @@ TEST(MasterEvent_LoadFromFile, DamagedCountDoesNotWalkAbsentKeys) {
   ASSERT_TRUE(ev);
   ASSERT_EQ(ev->Actions.size(), 1u);
   EXPECT_EQ(ev->Actions[0]->Code, 256);
+
+  // one huge action number: read with the others, in number order, without visiting the numbers
+  // between; a key spelt with a leading zero or past the count names no action
+  ev = LoadSection(
+      "EVENT0=1;0;{G};1;0;0;\r\nACTIONEVENT_COUNT=2000000000\r\nACTIONEVENT_1999999999=258\r\n"
+      "ACTIONEVENT_1999999999_IO=7;;\r\nACTIONEVENT_03=259\r\nactionevent_2=257\r\nACTIONEVENT_2000000000=260\r\n");
+  ASSERT_TRUE(ev);
+  ASSERT_EQ(ev->Actions.size(), 2u);
+  EXPECT_EQ(ev->Actions[0]->Code, 257);
+  EXPECT_EQ(ev->Actions[1]->Code, 258);
+  EXPECT_EQ(ev->Actions[1]->TargetIO, 7);
 }
 
 TEST(MasterEvent_File, RoundTripKeepsEverythingButVoiceDelay) {
@@ -323,4 +334,18 @@ TEST(MasterEvent_File, FailedWriteIsReportedAndLeavesThePreviousFile) {
   list.push_back(std::make_unique<TMasterEventList>(true));
   EXPECT_FALSE(MasterEvent_SaveAllToFile(&list, project, false));
   EXPECT_TRUE(DirectoryExists(MasterEvent_FileName(project)));
+}
+
+TEST(EventGroupTable, BitsAndKeys) {
+  struct Row {
+    uint32_t bit;
+    const char* key;
+  } rows[] = {{0x01, "ehUser"},   {0x02, "ehTamik"},   {0x04, "ehAlarm"}, {0x08, "ehSystem"},
+              {0x10, "ehInputs"}, {0x20, "ehOutputs"}, {0x40, "ehHeats"}, {0x80, "ehTime"}};
+  const auto table = EventGroupTable();
+  ASSERT_EQ(table.size(), std::size(rows));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].Bit, rows[i].bit);
+    EXPECT_STREQ(table[i].Key, rows[i].key);
+  }
 }
