@@ -1,22 +1,16 @@
 #include "automation/GenerationInputs.h"
 
+#include "model/Functions.h"
 #include "platform/IniFile.h"
-#include "platform/Numbers.h"
-#include "platform/TextUtils.h"
 
 namespace {
-// Not ReadIniSectionList, which reads a group number with blanks around it, in "$"/"0x" hex or beyond
-// 32 bits as 0; ParseInt takes those (a longer number keeps its low bits) as this reader always has.
 TGroupList ReadGroups(const TMemIniFile* ini, const char* section) {
   TGroupList list;
   if (!ini) return list;
-  for (const std::string& key : ini->ReadSection(section)) {
-    std::string value = ini->ReadString(section, key, "");
-    TGroupItem item;
-    item.ID = static_cast<int>(ParseInt(SeparateLeft(value, ";")).value_or(0));
-    item.Name = SeparateRight(value, ";");
-    list.push_back(std::move(item));
-  }
+  TIniList items;
+  ReadIniSectionList(ini, section, items, true, true);
+  list.reserve(items.size());
+  for (TIniListItem& item : items) list.push_back(TGroupItem{std::move(item.Text), item.Id});
   return list;
 }
 

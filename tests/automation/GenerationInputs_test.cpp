@@ -28,10 +28,10 @@ TEST(LoadGroups, KeysInFileOrderWithIdAndName) {
   EXPECT_TRUE(LoadBinaryGroups(nullptr).empty());
 }
 
-TEST(LoadGroups, GroupNumbersReadByTheSideFileIntegerRules) {
+TEST(LoadGroups, GroupNumbersAreDecimalOrZero) {
   TMemIniFile ini;
-  ini.SetText("[BinarGroup]\r\n0=$1F;Hex\r\n1=0x10;Hex\r\n2= 5 ;Blank\r\n3=4294967301;Long\r\n");
-  const int ids[] = {31, 16, 5, 5};
+  ini.SetText("[BinarGroup]\r\n0=$1F;Hex\r\n1=0x10;Hex\r\n2= 5 ;Blank\r\n3=4294967301;Long\r\n4=-3;Neg\r\n");
+  const int ids[] = {0, 0, 0, 0, -3};
   TGroupList groups = LoadBinaryGroups(&ini);
   ASSERT_EQ(groups.size(), std::size(ids));
   for (std::size_t i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i].ID, ids[i]) << i;
