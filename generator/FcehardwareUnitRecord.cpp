@@ -1,8 +1,8 @@
 #include "generator/Fcehardware.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -31,10 +31,12 @@ struct TParameter {
   int Point = 0;  // for Balanced and Double: the number of points
 };
 
+// Owning lists: an initializer_list member would point at arrays that die with the braced
+// initialiser of the table.
 struct TLayout {
-  std::initializer_list<int32_t> Codes;
-  std::initializer_list<TDescriptor> Descriptors;
-  std::initializer_list<TParameter> Parameters;
+  std::vector<int32_t> Codes;
+  std::vector<TDescriptor> Descriptors;
+  std::vector<TParameter> Parameters;
   int Length;
 };
 
