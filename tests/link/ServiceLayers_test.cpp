@@ -158,6 +158,19 @@ TEST_F(Layers, InitReadsTheControllerDescription) {
   EXPECT_EQ(size, vc::ErrorHistorySize);
 }
 
+TEST_F(Layers, ProgramHeaderWordsInHostOrderCheckWordAsItCame) {
+  Init();
+  Bytes wire;
+  Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::ProgramArea, 42, wire); });
+  const TProgramHeader& h = Link.GetProgramHeader();
+  EXPECT_EQ(h.ProgramInfoOffset(), vc::ProgramInfoOffset);
+  EXPECT_EQ(h.DirectoryOffset(), vc::DirectoryOffset);
+  EXPECT_EQ(h.DirectorySize(), vc::TableEntries * 2);
+  Bytes check(2);
+  std::memcpy(check.data(), &h.Words[20], 2);
+  EXPECT_EQ(check, Bytes(wire.begin() + 40, wire.end()));
+}
+
 TEST_F(Layers, IdentificationCrcFailure) {
   EditIdentification([](auto& id) { id[12] ^= 1; }, false);
   EXPECT_FALSE(Link.Init(true));
