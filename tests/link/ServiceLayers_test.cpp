@@ -215,6 +215,10 @@ TEST_F(Layers, WriteCheck) {
   EXPECT_FALSE(Link.WriteMemory(end - 3, 4, v));
   Link.SetWriteCheck(2);
   EXPECT_TRUE(Link.IsWriteAllowed(end - 3, 4));
+  Capture(3, false);
+  EXPECT_TRUE(Link.WriteMemory(end - 3, 4, v));
+  ASSERT_EQ(Captured.size(), 1u);
+  EXPECT_EQ(Captured[0], (Bytes{4, 0x00, 0x10, 0xFF, 0xFD, 1, 2, 3, 4}));
   Link.SetWriteCheck(3);
   EXPECT_FALSE(Link.IsWriteAllowed(vc::DataBase, 1));
   Link.SetWriteCheck(0);
