@@ -33,7 +33,7 @@ struct TPlcIdentification {
   bool IsSoftwareController() const { return Raw[8] == 'x' && Raw[9] == 'p'; }
 };
 
-// Program header: 21 words.
+// Program header: 21 words, the first 20 in host order.
 struct TProgramHeader {
   std::array<uint16_t, 21> Words{};
   uint16_t Length() const { return Words[0]; }
@@ -43,7 +43,7 @@ struct TProgramHeader {
   uint16_t DirectoryOffset() const { return Words[13]; }
   uint16_t DirectorySize() const { return Words[14]; }
   uint16_t TableSize() const { return Words[19]; }
-  uint16_t Check() const { return Words[20]; }
+  uint16_t Check() const { return Words[20]; }  // the bytes as they came, not converted
 };
 
 struct TMemoryAreaMap {

@@ -30,7 +30,14 @@ class TLibSerialLine : public TSerialLine {
   bool WaitReadable(int ms) override { return sp_input_waiting(FPort) > 0 || WaitFd(Fd(), POLLIN, ms); }
   int Waiting() override { return sp_input_waiting(FPort); }
   int Write(const uint8_t* data, std::size_t size, int timeoutMs) override {
-    return sp_blocking_write(FPort, data, size, static_cast<unsigned>(timeoutMs));
+    // RTS is raised while a frame goes out, so an RS-485 converter driven by RTS sends it.
+    bool toggled = sp_set_rts(FPort, SP_RTS_ON) == SP_OK;
+    int n = sp_blocking_write(FPort, data, size, static_cast<unsigned>(timeoutMs));
+    if (toggled) {
+      sp_drain(FPort);
+      sp_set_rts(FPort, SP_RTS_OFF);
+    }
+    return n;
   }
   int Read(uint8_t* data, std::size_t size) override { return sp_nonblocking_read(FPort, data, size); }
 
@@ -55,6 +62,24 @@ class TTermiosLine : public TSerialLine {
     return ioctl(FFd, FIONREAD, &n) == 0 ? n : -1;
   }
   int Write(const uint8_t* data, std::size_t size, int timeoutMs) override {
+    // RTS raised while sending, where the device has the line (a pseudo-terminal has none).
+    int rts = TIOCM_RTS;
+    bool toggled = ioctl(FFd, TIOCMBIS, &rts) == 0;
+    int n = WriteAll(data, size, timeoutMs);
+    if (toggled) {
+      tcdrain(FFd);
+      ioctl(FFd, TIOCMBIC, &rts);
+    }
+    return n;
+  }
+  int Read(uint8_t* data, std::size_t size) override {
+    ssize_t n = read(FFd, data, size);
+    if (n < 0) return errno == EAGAIN ? 0 : -1;
+    return static_cast<int>(n);
+  }
+
+ private:
+  int WriteAll(const uint8_t* data, std::size_t size, int timeoutMs) {
     std::size_t done = 0;
     while (done < size) {
       if (!WaitFd(FFd, POLLOUT, timeoutMs)) break;
@@ -67,13 +92,6 @@ class TTermiosLine : public TSerialLine {
     }
     return static_cast<int>(done);
   }
-  int Read(uint8_t* data, std::size_t size) override {
-    ssize_t n = read(FFd, data, size);
-    if (n < 0) return errno == EAGAIN ? 0 : -1;
-    return static_cast<int>(n);
-  }
-
- private:
   int FFd;
 };
 
@@ -101,7 +119,6 @@ std::unique_ptr<TSerialLine> OpenLib(const std::string& device, int baudRate, bo
     return nullptr;
   }
   auto line = std::make_unique<TLibSerialLine>(port);
-  // The modem lines stay as the port has them (RS-485 adapters switch direction themselves).
   sp_port_config* config = nullptr;
   bool ok = sp_new_config(&config) == SP_OK;
   ok = ok && sp_set_config_baudrate(config, baudRate) == SP_OK && sp_set_config_bits(config, 8) == SP_OK &&
@@ -111,6 +128,7 @@ std::unique_ptr<TSerialLine> OpenLib(const std::string& device, int baudRate, bo
        sp_set_config(port, config) == SP_OK;
   if (config != nullptr) sp_free_config(config);
   if (!ok) return nullptr;
+  sp_set_rts(port, SP_RTS_OFF);  // RTS is raised only while sending
   return line;
 }
 
@@ -135,6 +153,8 @@ std::unique_ptr<TSerialLine> OpenTermios(const std::string& device, int baudRate
     t.c_cflag &= ~static_cast<tcflag_t>(PARENB);
     if (tcsetattr(fd, TCSANOW, &t) != 0) return nullptr;
   }
+  int rts = TIOCM_RTS;
+  ioctl(fd, TIOCMBIC, &rts);  // RTS is raised only while sending
   return line;
 }
 }  // namespace

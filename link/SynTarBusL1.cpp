@@ -81,8 +81,11 @@ bool TSynTarBusL1::ReadProgramHeader(TProgramHeader& destination) {
   bool valid = CalcCrc16(b, PROGRAM_HEADER_SIZE) == 0 && BigWord(b) == PROGRAM_HEADER_SIZE;
   destination = TProgramHeader{};
   HeaderValid = valid ? 1 : 0;
-  if (valid)
-    for (std::size_t i = 0; i < destination.Words.size(); ++i) destination.Words[i] = BigWord(b + 2 * i);
+  if (valid) {
+    for (std::size_t i = 0; i + 1 < destination.Words.size(); ++i) destination.Words[i] = BigWord(b + 2 * i);
+    // The check word is kept in the bytes it came in.
+    std::memcpy(&destination.Words[20], b + 40, 2);
+  }
   return true;
 }
 

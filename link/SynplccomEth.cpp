@@ -162,7 +162,7 @@ int TSynPlcCom::RecMessEth() {
       uint16_t seq = static_cast<uint16_t>(FEthRx[0] | (FEthRx[1] << 8));
       if (seq != Sequence || FEthRx[2] != 2) return -1;
       if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return 0;
-      continue;
+      // An invalid reply uses up its poll like an empty one: the wait below still runs.
     }
     pollfd p{FSocket, POLLIN, 0};
     if (::poll(&p, 1, 10) < 0 && errno != EINTR) {

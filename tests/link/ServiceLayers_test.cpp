@@ -158,6 +158,19 @@ TEST_F(Layers, InitReadsTheControllerDescription) {
   EXPECT_EQ(size, vc::ErrorHistorySize);
 }
 
+TEST_F(Layers, ProgramHeaderWordsInHostOrderCheckWordAsItCame) {
+  Init();
+  Bytes wire;
+  Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::ProgramArea, 42, wire); });
+  const TProgramHeader& h = Link.GetProgramHeader();
+  EXPECT_EQ(h.ProgramInfoOffset(), vc::ProgramInfoOffset);
+  EXPECT_EQ(h.DirectoryOffset(), vc::DirectoryOffset);
+  EXPECT_EQ(h.DirectorySize(), vc::TableEntries * 2);
+  Bytes check(2);
+  std::memcpy(check.data(), &h.Words[20], 2);
+  EXPECT_EQ(check, Bytes(wire.begin() + 40, wire.end()));
+}
+
 TEST_F(Layers, IdentificationCrcFailure) {
   EditIdentification([](auto& id) { id[12] ^= 1; }, false);
   EXPECT_FALSE(Link.Init(true));
@@ -202,6 +215,10 @@ TEST_F(Layers, WriteCheck) {
   EXPECT_FALSE(Link.WriteMemory(end - 3, 4, v));
   Link.SetWriteCheck(2);
   EXPECT_TRUE(Link.IsWriteAllowed(end - 3, 4));
+  Capture(3, false);
+  EXPECT_TRUE(Link.WriteMemory(end - 3, 4, v));
+  ASSERT_EQ(Captured.size(), 1u);
+  EXPECT_EQ(Captured[0], (Bytes{4, 0x00, 0x10, 0xFF, 0xFD, 1, 2, 3, 4}));
   Link.SetWriteCheck(3);
   EXPECT_FALSE(Link.IsWriteAllowed(vc::DataBase, 1));
   Link.SetWriteCheck(0);

@@ -332,9 +332,16 @@ TEST_F(UdpLink, MultiBitWrite) {
   bit.Bit = 3;
   bit.BitValue = 1;
   bit.Length = 9;
+  std::vector<uint8_t> sent;
+  Controller.SetHandler(16, [&](TVcMemory& m, const TVcRequest& r) {
+    sent = r.Data;
+    m.Y[0x30] = 0x08;
+    return TVcReply::Ack();
+  });
   ASSERT_EQ(Link.CommunicMultiETH(&bit, nullptr, nullptr, nullptr, nullptr, false), 0);
   EXPECT_EQ(bit.Done, 1);
   EXPECT_EQ(bit.Length, 1);
+  EXPECT_EQ(sent, (std::vector<uint8_t>{1, 0x30, 0x00, 0x83}));
   uint8_t y = 0;
   Controller.WithMemory([&](TVcMemory& m) { y = m.Y[0x30]; });
   EXPECT_EQ(y, 0x08);
