@@ -161,3 +161,13 @@ void HW_SetBit(uint8_t* bytes, int n, int value) {
   else
     bytes[n / 8] &= static_cast<uint8_t>(~mask);
 }
+
+int HW_GetBit(const TGroupMap& map, int n) {
+  if (n < 0 || n >= static_cast<int>(map.size() * 8)) return 0;
+  return HW_GetBit(map.data(), n);
+}
+
+void HW_SetBit(TGroupMap& map, int n, int value) {
+  if (n < 0 || n >= static_cast<int>(map.size() * 8)) return;
+  HW_SetBit(map.data(), n, value);
+}

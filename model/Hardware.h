@@ -78,6 +78,8 @@ class THardware_Module {
                    const TGlobalTextProvider* texts = nullptr);
   THardware_Module(const THardware_Module&) = delete;
   THardware_Module& operator=(const THardware_Module&) = delete;
+  THardware_Module(THardware_Module&&) = default;
+  THardware_Module& operator=(THardware_Module&&) = default;
 
   std::string Caption;
   int32_t TypeCode = 0;
@@ -104,3 +106,6 @@ std::string HW_GetIOName(const TZarizeni& group, int n);
 // Bit n is bit n mod 8 of byte n div 8 (n >= 0).
 int HW_GetBit(const uint8_t* bytes, int n);
 void HW_SetBit(uint8_t* bytes, int n, int value);
+// The same on a group-membership map; a bit outside the map reads 0 and is never written.
+int HW_GetBit(const TGroupMap& map, int n);
+void HW_SetBit(TGroupMap& map, int n, int value);

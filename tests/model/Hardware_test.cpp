@@ -181,6 +181,24 @@ TEST(Hardware, GetIONameAndBits) {
   EXPECT_EQ(bytes[3], 0x80);
   HW_SetBit(bytes, 9, 0);
   EXPECT_EQ(bytes[1], 0);
+
+  TDataDO out;
+  HW_SetBit(out.Groups, 2047, 1);
+  EXPECT_EQ(out.Groups[255], 0x80);
+  EXPECT_EQ(HW_GetBit(out.Groups, 2047), 1);
+  HW_SetBit(out.Groups, 2048, 1);  // outside the map: ignored
+  EXPECT_EQ(HW_GetBit(out.Groups, 2048), 0);
+  EXPECT_EQ(HW_GetBit(out.Groups, -1), 0);
+}
+
+TEST(Hardware, ModulesMoveWithTheirGroups) {
+  std::vector<THardware_Module> list;
+  list.emplace_back(3101, 1, 10);
+  list.emplace_back(3102, 2, 11);
+  const TZarizeni* g = list[0].Groups[0].get();
+  THardware_Module moved = std::move(list[0]);
+  EXPECT_EQ(moved.Groups[0].get(), g);
+  EXPECT_EQ(moved.TypeCode, 3101);
 }
 
 TEST(Hardware, PointReference) {
