@@ -1,0 +1,725 @@
+#include "model/HardwareFile.h"
+
+#include <algorithm>
+#include <span>
+
+#include "model/Functions.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/TextUtils.h"
+
+uint16_t HighestModuleID = 0;
+
+namespace {
+
+constexpr const char* kIndexSection = "Hardware";
+constexpr int32_t kFirstKeptIDType = 3999;  // type codes from here on keep their stored module ID
+constexpr size_t kMaxVoiceEntries = 64;
+constexpr int kIRinKeys = 32;
+constexpr int kAITests = 8;
+
+// Fields of a stored value; a field that is missing or not a number leaves the target as it is.
+class TFields {
+ public:
+  explicit TFields(std::string_view value) : F(ParseParametersEx(value)) {}
+
+  bool Has(size_t i) const { return i < F.size(); }
+  template <typename T>
+  void Int(size_t i, T& target) const {
+    if (!Has(i)) return;
+    if (auto v = ParseInt(F[i])) target = static_cast<T>(*v);
+  }
+  void Flag(size_t i, bool& target) const {
+    if (!Has(i)) return;
+    if (auto v = ParseInt(F[i])) target = *v != 0;
+  }
+  void Float(size_t i, float& target) const {
+    if (Has(i)) target = TextToFloatDef(F[i], target);
+  }
+  void Text(size_t i, std::string& target) const {
+    if (Has(i)) target = F[i];
+  }
+  void Address(size_t i, TIOAddress& target) const {
+    int32_t v = target.FileValue();
+    Int(i, v);
+    target = TIOAddress::FromFileValue(v);
+  }
+
+  std::vector<std::string> F;
+};
+
+// Builds a value field by field, each followed by ";"; Open() drops the last ";" for the formats
+// that end without one.
+class TValue {
+ public:
+  TValue& I(long long v) { return Add(IntToStr(v)); }
+  TValue& B(bool v) { return Add(v ? "1" : "0"); }
+  TValue& F6(double v) { return Add(FormatFixed(v, 6)); }
+  TValue& F1(double v) { return Add(FormatFixed(v, 1)); }
+  TValue& A(TIOAddress a) { return I(a.FileValue()); }
+  TValue& S(std::string_view v) { return Add(v); }
+  std::string Done() { return std::move(FText); }
+  std::string Open() {
+    if (!FText.empty()) FText.pop_back();
+    return std::move(FText);
+  }
+
+ private:
+  TValue& Add(std::string_view v) {
+    FText += v;
+    FText += ';';
+    return *this;
+  }
+  std::string FText;
+};
+
+std::string ModuleKey(int index) {
+  std::string n = IntToStr(index < 0 ? 0 : index);
+  while (n.size() < 3) n.insert(n.begin(), '0');
+  return "HW" + n;
+}
+
+std::string ReadTrimmed(const TMemIniFile& ini, const std::string& section, const std::string& key) {
+  return Trim(ini.ReadString(section, key, ""));
+}
+
+// ---- hardware data
+
+void ReadHWData(THWData& data, const std::string& value) {
+  TFields f(value);
+  if (auto* z = data.As<THWData_ZUM2>()) {
+    f.Flag(0, z->UseAlarm);
+    f.Flag(1, z->UseHeat);
+    f.Flag(2, z->BeepOnKeyPress);
+    f.Flag(3, z->AutoLogOut);
+    f.Flag(4, z->BeepOnLocking);
+    f.Flag(5, z->BeepOnArrivalDelay);
+  } else if (auto* p = data.As<THWDataPTV>()) {
+    f.Address(0, p->InternalThermo);
+    f.Address(1, p->ExternalThermo);
+  }
+}
+
+std::string HWDataValue(const THWData& data) {
+  if (const auto* z = data.As<THWData_ZUM2>())
+    return TValue()
+        .B(z->UseAlarm)
+        .B(z->UseHeat)
+        .B(z->BeepOnKeyPress)
+        .B(z->AutoLogOut)
+        .B(z->BeepOnLocking)
+        .B(z->BeepOnArrivalDelay)
+        .Done();
+  if (const auto* p = data.As<THWDataPTV>()) return TValue().A(p->InternalThermo).A(p->ExternalThermo).Done();
+  return {};
+}
+
+// ---- output groups
+
+void ReadGroupMap(TGroupMap& map, std::string_view hex) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < map.size() && 2 * i + 1 < hex.size(); ++i) {
+    int hi = digit(hex[2 * i]), lo = digit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) break;
+    map[i] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+}
+
+std::string GroupMapText(const TGroupMap& map) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string s;
+  s.reserve(map.size() * 2);
+  for (uint8_t b : map) {
+    s += kHex[b >> 4];
+    s += kHex[b & 15];
+  }
+  return s;
+}
+
+// ---- points: loading
+
+void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const std::string& p, int kind,
+                     TIOZarizeni& point, const TFields& par1, const TFields& ev) {
+  TPointData& d = point.Data;
+  switch (kind) {
+    case ikCNTR:
+    case ikTIM: {
+      auto& r = d.Emplace<TDataCNTR_TIM>();
+      par1.Flag(0, r.CallEventOnValue);
+      par1.Int(1, r.AutoAction);
+      par1.Int(2, r.TestValue);
+      par1.Int(3, r.TestCondition);
+      ev.Text(0, r.Event);
+      return;
+    }
+    case ikSYS:
+      if (auto* r = d.As<TDataSYS>()) {
+        par1.Float(0, r->MainsLevel);
+        par1.Float(1, r->BatteryLevel);
+        ev.Text(0, r->StartEvent);
+        ev.Text(1, r->MainsLossEvent);
+        ev.Text(2, r->MainsReturnEvent);
+        ev.Text(3, r->BatteryLowEvent);
+        ev.Text(4, r->BatteryReturnEvent);
+      }
+      return;
+    case ikAG:
+      if (auto* r = d.As<TDATA_AG>()) {
+        par1.Address(0, r->GuardSignalPoint);
+        par1.Address(1, r->AlarmSignalPoint);
+        par1.Address(2, r->GuardOnPoint);
+        par1.Address(3, r->GuardOffPoint);
+        par1.Address(4, r->RestorePoint);
+        par1.Flag(5, r->Vociferous);
+        ev.Text(0, r->AlarmEvent);
+        ev.Text(1, r->RestoreEvent);
+        ev.Text(2, r->GuardOnEvent);
+        ev.Text(3, r->GuardOffEvent);
+      }
+      return;
+    case ikDI:
+    case ikSTAT:
+      if (auto* r = d.As<TDataDI>()) {
+        par1.Flag(0, r->Active);
+        par1.Flag(1, r->Balanced);
+        par1.Flag(2, r->Negated);
+        par1.Flag(3, r->PushDistinction);
+        par1.Flag(4, r->DoubleBalanced);
+        ev.Text(0, r->OnEvent);
+        ev.Text(1, r->OffEvent);
+        ev.Text(2, r->OnLongEvent);
+        ev.Text(3, r->OffLongEvent);
+      }
+      return;
+    case ikAI:
+    case ikAI2:
+      if (auto* r = d.As<TDataAI>()) {
+        par1.Int(0, r->InputType);
+        par1.Int(1, r->Filter);
+        par1.Address(2, r->DirectControlPoint);
+        par1.Float(3, r->MinIn);
+        par1.Float(4, r->MaxIn);
+        par1.Float(5, r->MinOut);
+        par1.Float(6, r->MaxOut);
+        par1.Flag(7, r->CheckMin);
+        par1.Float(8, r->CheckMinIn);
+        par1.Float(9, r->CheckMaxIn);
+        par1.Flag(10, r->CheckMax);
+        par1.Float(11, r->CheckMinOut);
+        par1.Float(12, r->CheckMaxOut);
+        for (int i = 0; i < kAITests; ++i) {
+          TFields t(ini.ReadString(section, p + "_PARX" + IntToStr(i), ""));
+          TAITestValue& tv = r->Tests[i];
+          t.Flag(0, tv.Enabled);
+          t.Float(1, tv.Hysteresis);
+          t.Float(2, tv.Value1);
+          t.Float(3, tv.Value2);
+          t.Int(4, tv.Condition1);
+          t.Int(5, tv.Condition2);
+          t.Int(6, tv.Join);
+          t.Text(7, tv.TrueEvent);
+          t.Text(8, tv.FalseEvent);
+        }
+      }
+      return;
+    case ikTHERM:
+      if (auto* r = d.As<TDataTeplomer>()) {
+        par1.Float(0, r->LowTemp);
+        par1.Float(1, r->HighTemp);
+        par1.Float(2, r->Offset);
+        par1.Float(3, r->Hysteresis);
+        par1.Int(4, r->SensorType);
+        ev.Text(0, r->HighOnEvent);
+        ev.Text(1, r->HighOffEvent);
+        ev.Text(2, r->LowOnEvent);
+        ev.Text(3, r->LowOffEvent);
+      }
+      return;
+    case ikCARD:
+      if (auto* r = d.As<TDataCARD>()) {
+        par1.Int(0, r->Level);
+        par1.Int(1, r->LevelCondition);
+        par1.Flag(2, r->LedOnRead);
+        par1.Flag(3, r->Impulse);
+        par1.Flag(4, r->Beep);
+        par1.Flag(5, r->LoginUser);
+        par1.Int(6, r->Param);
+        ev.Text(0, r->LevelEvent);
+        ev.Text(1, r->Event2);
+      }
+      return;
+    case ikLIN:
+      if (auto* r = d.As<TDataLight>()) {
+        par1.Int(0, r->LowLevel);
+        par1.Int(1, r->HighLevel);
+        ev.Text(0, r->LowEvent);
+        ev.Text(1, r->HighEvent);
+        ev.Text(2, r->MiddleEvent);
+      }
+      return;
+    case ikIRIN:
+      if (auto* r = d.As<TDataIRin>()) {
+        for (int c = 0; c < kIRinKeys; ++c) {
+          TFields f(ReadTrimmed(ini, section, p + "_Events" + IntToStr(c)));
+          f.Text(0, r->Slots[2 * c].CodeID);
+          f.Text(1, r->Slots[2 * c].Event);
+          f.Text(2, r->Slots[2 * c + 1].CodeID);
+          f.Text(3, r->Slots[2 * c + 1].Event);
+        }
+      }
+      return;
+    case ikVOICEIN:
+      if (auto* r = d.As<TDataVOICE>()) {
+        par1.Int(0, r->Language);
+        par1.Int(1, r->Threshold);
+        par1.Int(2, r->QualityInv);
+        for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
+          const std::string n = IntToStr(static_cast<long long>(m));
+          std::string v = ReadTrimmed(ini, section, p + "_Voice" + n);
+          if (!v.empty()) {
+            TFields f(v);
+            auto cmd = std::make_unique<TVoiceCommand>();
+            f.Int(0, cmd->Number);
+            f.Int(1, cmd->Parent);
+            f.Text(2, cmd->Event);
+            f.Text(3, cmd->Caption);
+            r->Commands.push_back(std::move(cmd));
+          }
+          v = ReadTrimmed(ini, section, p + "_VoiceCMD" + n);
+          if (!v.empty()) {
+            TFields f(v);
+            TVoiceMessage msg;
+            f.Int(0, msg.Number);
+            f.Text(1, msg.Text);
+            r->Messages.push_back(std::move(msg));
+          }
+        }
+      }
+      return;
+    case ikDO:
+      if (auto* r = d.As<TDataDO>()) {
+        par1.Flag(0, r->Negated);
+        par1.Flag(1, r->BoilerDelay);
+        par1.Int(2, r->BoilerDelayMs);
+        ev.Text(0, r->OnEvent);
+        ev.Text(1, r->OffEvent);
+        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, p + "_PAR2"));
+      }
+      return;
+    case ikAO:
+      if (auto* r = d.As<TDataAO>()) {
+        par1.Float(0, r->MinLevel);
+        par1.Float(1, r->MaxLevel);
+        par1.Int(2, r->RampUpMs);
+        par1.Int(3, r->RampDownMs);
+        par1.Int(4, r->LevelChangeMs);
+        par1.Int(5, r->AutoOffMs);
+        par1.Int(6, r->DelayedOffMs);
+        par1.Int(7, r->OutputType);
+        ev.Text(0, r->OnEvent);
+        ev.Text(1, r->OffEvent);
+        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, p + "_PAR2"));
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void LoadPoint(const TMemIniFile& ini, const std::string& section, const std::string& g, int n, int kind,
+               bool systemModule, TIOZarizeni& point) {
+  const std::string p = g + "_IO" + IntToStr(n);
+  point.IniKey = p;
+  const std::string captionKey = p + "_Caption";
+  std::string caption = ini.ReadString(section, captionKey, point.Caption);
+  if (!caption.empty()) point.Caption = std::move(caption);
+  TFields scada(ReadTrimmed(ini, section, p + "_SCADA"));
+  scada.Flag(0, point.Scada);
+  scada.Text(1, point.ScadaName);
+  if (point.Absent) return;
+  if (!point.Data.HasData() && !(systemModule && ini.ValueExists(section, captionKey))) return;
+  TFields par1(ReadTrimmed(ini, section, p + "_PAR1"));
+  TFields par3(ReadTrimmed(ini, section, p + "_PAR3"));
+  TFields ev(ReadTrimmed(ini, section, p + "_Events"));
+  par3.Int(0, point.FBType);
+  par3.Int(1, point.FBAddress);
+  ReadPointRecord(ini, section, p, kind, point, par1, ev);
+}
+
+// A group whose LinkedGroup names another group follows that group's Used.
+void ApplyLinkedGroups(THardware_Module& module) {
+  for (auto& g : module.Groups) {
+    if (!g) break;
+    const int linked = g->LinkedGroup;
+    if (linked >= 0 && linked < kModuleGroupSlots && module.Groups[linked]) g->Used = module.Groups[linked]->Used;
+  }
+}
+
+// ---- points: saving
+
+void WritePoint(TMemIniFile& ini, const std::string& section, const std::string& p, int kind,
+                const TIOZarizeni& point) {
+  ini.WriteString(section, p + "_Caption", point.Caption);
+  ini.WriteString(section, p + "_SCADA", TValue().B(point.Scada).S(MakeIdentifier(point.ScadaName)).Done());
+  std::string par1, events, par2;
+  bool hasPar2 = false;
+  const TPointData& d = point.Data;
+  switch (kind) {
+    case ikCNTR:
+    case ikTIM:
+      if (const auto* r = d.As<TDataCNTR_TIM>()) {
+        par1 = TValue()
+                   .B(r->CallEventOnValue)
+                   .I(r->AutoAction)
+                   .I(static_cast<int32_t>(r->TestValue))
+                   .I(r->TestCondition)
+                   .Done();
+        events = TValue().S(r->Event).Done();
+      }
+      break;
+    case ikSYS:
+      if (const auto* r = d.As<TDataSYS>()) {
+        par1 = TValue().F6(r->MainsLevel).F6(r->BatteryLevel).Done();
+        events = TValue()
+                     .S(r->StartEvent)
+                     .S(r->MainsLossEvent)
+                     .S(r->MainsReturnEvent)
+                     .S(r->BatteryLowEvent)
+                     .S(r->BatteryReturnEvent)
+                     .Done();
+      }
+      break;
+    case ikAG:
+      if (const auto* r = d.As<TDATA_AG>()) {
+        par1 = TValue()
+                   .A(r->GuardSignalPoint)
+                   .A(r->AlarmSignalPoint)
+                   .A(r->GuardOnPoint)
+                   .A(r->GuardOffPoint)
+                   .A(r->RestorePoint)
+                   .B(r->Vociferous)
+                   .Done();
+        events = TValue().S(r->AlarmEvent).S(r->RestoreEvent).S(r->GuardOnEvent).S(r->GuardOffEvent).Done();
+      }
+      break;
+    case ikDI:
+    case ikSTAT:
+      if (const auto* r = d.As<TDataDI>()) {
+        par1 = TValue().B(r->Active).B(r->Balanced).B(r->Negated).B(r->PushDistinction).B(r->DoubleBalanced).Done();
+        events = TValue().S(r->OnEvent).S(r->OffEvent).S(r->OnLongEvent).S(r->OffLongEvent).Done();
+      }
+      break;
+    case ikAI:
+    case ikAI2:
+      if (const auto* r = d.As<TDataAI>()) {
+        for (int i = 0; i < kAITests; ++i) {
+          const TAITestValue& t = r->Tests[i];
+          ini.WriteString(section, p + "_PARX" + IntToStr(i),
+                          TValue()
+                              .B(t.Enabled)
+                              .F6(t.Hysteresis)
+                              .F6(t.Value1)
+                              .F6(t.Value2)
+                              .I(t.Condition1)
+                              .I(t.Condition2)
+                              .I(t.Join)
+                              .S(t.TrueEvent)
+                              .S(t.FalseEvent)
+                              .Open());
+        }
+        par1 = TValue()
+                   .I(r->InputType)
+                   .I(r->Filter)
+                   .A(r->DirectControlPoint)
+                   .F1(r->MinIn)
+                   .F1(r->MaxIn)
+                   .F1(r->MinOut)
+                   .F1(r->MaxOut)
+                   .B(r->CheckMin)
+                   .F1(r->CheckMinIn)
+                   .F1(r->CheckMaxIn)
+                   .B(r->CheckMax)
+                   .F1(r->CheckMinOut)
+                   .F1(r->CheckMaxOut)
+                   .Done();
+      }
+      break;
+    case ikTHERM:
+      if (const auto* r = d.As<TDataTeplomer>()) {
+        par1 = TValue().F6(r->LowTemp).F6(r->HighTemp).F6(r->Offset).F6(r->Hysteresis).I(r->SensorType).Open();
+        events = TValue().S(r->HighOnEvent).S(r->HighOffEvent).S(r->LowOnEvent).S(r->LowOffEvent).Done();
+      }
+      break;
+    case ikCARD:
+      if (const auto* r = d.As<TDataCARD>()) {
+        par1 = TValue()
+                   .I(r->Level)
+                   .I(r->LevelCondition)
+                   .B(r->LedOnRead)
+                   .B(r->Impulse)
+                   .B(r->Beep)
+                   .B(r->LoginUser)
+                   .I(r->Param)
+                   .Done();
+        events = TValue().S(r->LevelEvent).S(r->Event2).Done();
+      }
+      break;
+    case ikLIN:
+      if (const auto* r = d.As<TDataLight>()) {
+        par1 = TValue().I(r->LowLevel).I(r->HighLevel).Done();
+        events = TValue().S(r->LowEvent).S(r->HighEvent).S(r->MiddleEvent).Done();
+      }
+      break;
+    case ikIRIN:
+      if (const auto* r = d.As<TDataIRin>())
+        for (int c = 0; c < kIRinKeys; ++c) {
+          const TIRinSlot& a = r->Slots[2 * c];
+          const TIRinSlot& b = r->Slots[2 * c + 1];
+          ini.WriteString(section, p + "_Events" + IntToStr(c),
+                          TValue().S(a.CodeID).S(a.Event).S(b.CodeID).S(b.Event).Done());
+        }
+      break;
+    case ikVOICEIN:
+      if (const auto* r = d.As<TDataVOICE>()) {
+        for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
+          const TVoiceCommand* c = r->Commands[m].get();
+          if (!c) continue;
+          ini.WriteString(section, p + "_Voice" + IntToStr(static_cast<long long>(m)),
+                          TValue().I(c->Number).I(c->Parent).S(c->Event).S(c->Caption).Open());
+        }
+        for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
+          ini.WriteString(section, p + "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
+                          TValue().I(r->Messages[s].Number).S(r->Messages[s].Text).Open());
+        par1 = TValue().I(r->Language).I(r->Threshold).I(r->QualityInv).Done();
+      }
+      break;
+    case ikDO:
+      if (const auto* r = d.As<TDataDO>()) {
+        par1 = TValue().B(r->Negated).B(r->BoilerDelay).I(r->BoilerDelayMs).Done();
+        events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
+        par2 = GroupMapText(r->Groups);
+        hasPar2 = true;
+      }
+      break;
+    case ikAO:
+      if (const auto* r = d.As<TDataAO>()) {
+        par1 = TValue()
+                   .F6(r->MinLevel)
+                   .F6(r->MaxLevel)
+                   .I(r->RampUpMs)
+                   .I(r->RampDownMs)
+                   .I(r->LevelChangeMs)
+                   .I(r->AutoOffMs)
+                   .I(r->DelayedOffMs)
+                   .I(r->OutputType)
+                   .Open();
+        events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
+        par2 = GroupMapText(r->Groups);
+        hasPar2 = true;
+      }
+      break;
+    default:
+      break;
+  }
+  ini.WriteString(section, p + "_PAR1", par1);
+  ini.WriteString(section, p + "_Events", events);
+  if (hasPar2) ini.WriteString(section, p + "_PAR2", par2);
+  ini.WriteString(section, p + "_PAR3", TValue().I(point.FBType).I(point.FBAddress).Open());
+}
+
+std::string HeaderValue(const THardware_Module& m) {
+  return TValue().I(m.TypeCode).I(m.ModuleID).I(m.BusAddress).I(m.MasterIndex).I(m.Line).Done();
+}
+
+void EraseStoredHardware(TMemIniFile& ini) {
+  for (const std::string& key : ini.ReadSection(kIndexSection)) {
+    try {
+      ini.EraseSection(std::string(kIndexSection) + key);
+    } catch (const std::exception& e) {
+      LogDebugInfo("HW_SaveToFile", e.what());
+    }
+  }
+  ini.EraseSection(kIndexSection);
+}
+
+// Writes the module's index key and section, without flushing.
+void WriteModule(TMemIniFile& ini, THardware_Module& module, int index) {
+  const std::string k = ModuleKey(index);
+  const std::string section = kIndexSection + k;
+  const std::string header = HeaderValue(module);
+  ini.WriteString(kIndexSection, k, header);
+  ini.EraseSection(section);
+  ini.WriteString(section, k, header);
+  ini.WriteString(section, k + "_Caption", module.Caption);
+  if (module.HWData.HasData()) ini.WriteString(section, k + "_HWData", HWDataValue(module.HWData));
+  ini.WriteString(section, k + "_SCADA_IN", TValue().B(module.ScadaInputs).S(module.ScadaInputsAlias).Done());
+  ini.WriteString(section, k + "_SCADA_OUT", TValue().B(module.ScadaOutputs).S(module.ScadaOutputsAlias).Done());
+  ApplyLinkedGroups(module);
+  for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
+    const TZarizeni* g = module.Groups[slot].get();
+    if (!g) continue;
+    const std::string gk = k + "_ZA" + IntToStr(slot);
+    ini.WriteString(section, gk,
+                    TValue()
+                        .I(g->Kind)
+                        .I(slot)
+                        .I(g->Area)
+                        .I(g->Address)
+                        .B(g->Used)
+                        .I(g->OptionBits)
+                        .I(g->ManualBits)
+                        .Open());
+    ini.WriteString(section, gk + "_Caption", g->Caption);
+    ini.WriteString(section, gk + "_SCADA", TValue().B(g->Scada).S(MakeIdentifier(g->ScadaAlias)).Done());
+    for (int n = 0; n < kGroupPoints; ++n) {
+      const TIOZarizeni& point = g->Points[n];
+      if (point.Absent || !point.Data.HasData()) continue;
+      WritePoint(ini, section, gk + "_IO" + IntToStr(n), g->Kind, point);
+    }
+  }
+}
+
+bool Flush(TMemIniFile& ini, const char* function) {
+  if (ini.UpdateFile()) return true;
+  LogMessage(function, "the project file was not saved: " + ini.LastErrorText());
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
+                                                  TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes) {
+  const std::string key = Trim(keyText);
+  if (!ini || key.empty()) return nullptr;
+  const std::string section = kIndexSection + key;
+  TFields header(ReadTrimmed(*ini, section, key));
+  int32_t typeCode = 0;
+  int32_t busAddress = -1;
+  long long storedID = 0xFFFF, master = 0, line = 0;
+  header.Int(0, typeCode);
+  header.Int(1, storedID);
+  header.Int(2, busAddress);
+  header.Int(3, master);
+  header.Int(4, line);
+  if (typeCode == 0 || master < 0 || master > 2 || line < 0 || line > 2) return nullptr;
+
+  uint16_t id = static_cast<uint16_t>(storedID);
+  const uint16_t fileID = id;
+  if (typeCode == mtSystemModule) {
+    id = kSystemModuleID;
+  } else if (typeCode < kFirstKeptIDType && idBitmap) {
+    bool found = false;
+    id = HW_FindFreeModuleID(idBitmap, fileID, &found);
+    // Nothing free above it: a lower free ID still beats sharing one with another module.
+    if (!found) id = HW_FindFreeModuleID(idBitmap, 0, &found);
+    if (!found) id = fileID;
+  }
+  if (idBitmap) SetBitInBytes(std::span<uint8_t>(*idBitmap), id, true);
+
+  auto module = std::make_unique<THardware_Module>(typeCode, busAddress, id);
+  module->Line = static_cast<uint8_t>(line);
+  module->MasterIndex = static_cast<uint8_t>(master);
+  if (module->HWData.HasData()) ReadHWData(module->HWData, ini->ReadString(section, key + "_HWData", ""));
+  module->Caption = ini->ReadString(section, key + "_Caption", key);
+  module->IniKey = key;
+  module->IniSection = section;
+
+  if (id != fileID && typeCode != mtSystemModule) {
+    const std::string text = "module " + key + " \"" + module->Caption + "\": module ID " + IntToStr(fileID) +
+                             " is already in use, renumbered to " + IntToStr(id);
+    LogMessage("HW_LoadFromFile", text);
+    if (notes) notes->push_back(text);
+  }
+
+  TFields scadaIn(ReadTrimmed(*ini, section, key + "_SCADA_IN"));
+  scadaIn.Flag(0, module->ScadaInputs);
+  scadaIn.Text(1, module->ScadaInputsAlias);
+  TFields scadaOut(ReadTrimmed(*ini, section, key + "_SCADA_OUT"));
+  scadaOut.Flag(0, module->ScadaOutputs);
+  scadaOut.Text(1, module->ScadaOutputsAlias);
+
+  const bool systemModule = module->TypeCode == mtSystemModule;
+  for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
+    TZarizeni* g = module->Groups[slot].get();
+    if (!g) break;
+    const std::string gk = key + "_ZA" + IntToStr(slot);
+    g->Caption = ini->ReadString(section, gk + "_Caption", g->Caption);
+    TFields gf(ini->ReadString(section, gk, ""));
+    gf.Int(2, g->Area);
+    gf.Int(3, g->Address);
+    gf.Flag(4, g->Used);
+    gf.Int(5, g->OptionBits);
+    gf.Int(6, g->ManualBits);
+    g->IniKey = gk;
+    TFields gs(ReadTrimmed(*ini, section, gk + "_SCADA"));
+    gs.Flag(0, g->Scada);
+    gs.Text(1, g->ScadaAlias);
+    if (g->AlwaysUsed) g->Used = true;
+    for (int n = 0; n < kGroupPoints; ++n) {
+      TIOZarizeni& point = g->Points[n];
+      if (point.Absent && !point.Shown) continue;
+      LoadPoint(*ini, section, gk, n, g->Kind, systemModule, point);
+    }
+  }
+  ApplyLinkedGroups(*module);
+  return module;
+}
+
+std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitmap* idBitmap, bool sorted,
+                                          THardwareLoadNotes* notes) {
+  TProfiler profiler("HW_LoadAll");
+  if (!ini || !idBitmap) return nullptr;
+  idBitmap->fill(0);
+  auto list = std::make_unique<THardwareList>();
+  std::vector<std::string> keys = ini->ReadSection(kIndexSection);
+  if (sorted)
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
+  bool haveSystem = false;
+  for (const std::string& key : keys) {
+    if (key.find('_') != std::string::npos) continue;
+    auto module = HW_LoadFromFile(ini, key, idBitmap, notes);
+    if (!module) continue;
+    if (module->TypeCode == mtSystemModule)
+      haveSystem = true;
+    else if (module->ModuleID > HighestModuleID)
+      HighestModuleID = module->ModuleID;
+    list->push_back(std::move(module));
+  }
+  if (!haveSystem) list->push_back(std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID));
+  return list;
+}
+
+bool HW_SaveToFile(TMemIniFile* ini, THardware_Module* module, bool eraseFirst, int index) {
+  if (!ini) return false;
+  if (eraseFirst) EraseStoredHardware(*ini);
+  if (!module) return false;
+  WriteModule(*ini, *module, index);
+  return Flush(*ini, "HW_SaveToFile");
+}
+
+bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
+  if (!list || !ini) return false;
+  EraseStoredHardware(*ini);
+  bool written = false;
+  for (size_t i = 0; i < list->size(); ++i) {
+    THardware_Module* m = (*list)[i].get();
+    if (!m) continue;
+    WriteModule(*ini, *m, static_cast<int>(i));
+    written = true;
+  }
+  // One flush for the whole list; a list of only empty entries leaves the file on disk alone.
+  return !written || Flush(*ini, "HW_SaveAll");
+}
+
+void HW_FreeAll(THardwareList* list) {
+  if (!list) return;
+  for (auto& m : *list) m.reset();
+  list->clear();
+}
