@@ -554,7 +554,7 @@ void WriteModule(TMemIniFile& ini, THardware_Module& module, int index) {
   const std::string section = kIndexSection + k;
   const std::string header = HeaderValue(module);
   ini.WriteString(kIndexSection, k, header);
-  ini.EraseSection(section);
+  ini.ClearSection(section);  // rewritten at its place, so that the file order stays
   ini.WriteString(section, k, header);
   ini.WriteString(section, k + "_Caption", module.Caption);
   if (module.HWData.HasData()) ini.WriteString(section, k + "_HWData", HWDataValue(module.HWData));
@@ -706,7 +706,14 @@ bool HW_SaveToFile(TMemIniFile* ini, THardware_Module* module, bool eraseFirst, 
 
 bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   if (!list || !ini) return false;
-  EraseStoredHardware(*ini);
+  // The stored hardware is emptied in place rather than erased, so that an unchanged list comes
+  // back at the same place in the file and the saved file is byte for byte the old one.
+  std::vector<std::string> stale;
+  for (const std::string& key : ini->ReadSection(kIndexSection)) {
+    stale.push_back(kIndexSection + key);
+    ini->ClearSection(stale.back());
+  }
+  ini->ClearSection(kIndexSection);
   bool written = false;
   for (size_t i = 0; i < list->size(); ++i) {
     THardware_Module* m = (*list)[i].get();
@@ -714,6 +721,9 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
     WriteModule(*ini, *m, static_cast<int>(i));
     written = true;
   }
+  for (const std::string& section : stale)
+    if (ini->ReadSection(section).empty()) ini->EraseSection(section);
+  if (ini->ReadSection(kIndexSection).empty()) ini->EraseSection(kIndexSection);
   // One flush for the whole list; a list of only empty entries leaves the file on disk alone.
   return !written || Flush(*ini, "HW_SaveAll");
 }

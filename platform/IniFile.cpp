@@ -243,6 +243,13 @@ void TMemIniFile::EraseSection(std::string_view section) {
   Reindex();
 }
 
+void TMemIniFile::ClearSection(std::string_view section) {
+  TSection* s = Find(section);
+  if (!s) return;
+  s->Entries.clear();
+  s->Index.clear();
+}
+
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   TSection* s = Find(section);
   if (!s) return;

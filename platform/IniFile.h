@@ -48,6 +48,8 @@ class TMemIniFile {
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   void EraseSection(std::string_view section);
+  // Removes every key of the section but keeps the section at its place in the file.
+  void ClearSection(std::string_view section);
   void DeleteKey(std::string_view section, std::string_view key);
   void Clear();
 
