@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_set>
+#include <utility>
 
 #include "model/Functions.h"
 #include "platform/IniFile.h"
@@ -74,6 +76,51 @@ class TValue {
   std::string FText;
 };
 
+// The keys and values of one section, kept in one buffer: rewriting an unchanged section then
+// costs no allocation per key.
+class TEntries {
+ public:
+  void Clear() {
+    FBuf.clear();
+    FRefs.clear();
+  }
+  void Put(std::string_view keyHead, std::string_view keyTail, std::string_view value) {
+    TRef r{FBuf.size(), keyHead.size() + keyTail.size(), 0, value.size()};
+    FBuf += keyHead;
+    FBuf += keyTail;
+    r.Value = FBuf.size();
+    FBuf += value;
+    FRefs.push_back(r);
+  }
+  // The 256 bytes as 512 upper-case hexadecimal digits.
+  void PutGroupMap(std::string_view keyHead, std::string_view keyTail, const TGroupMap& map) {
+    static const char kHex[] = "0123456789ABCDEF";
+    Put(keyHead, keyTail, "");
+    const size_t at = FBuf.size();
+    FBuf.append(map.size() * 2, '0');
+    for (size_t i = 0; i < map.size(); ++i)
+      if (const uint8_t b = map[i]) {
+        FBuf[at + 2 * i] = kHex[b >> 4];
+        FBuf[at + 2 * i + 1] = kHex[b & 15];
+      }
+    FRefs.back().ValueSize = map.size() * 2;
+  }
+  std::vector<std::pair<std::string_view, std::string_view>> Views() const {
+    std::vector<std::pair<std::string_view, std::string_view>> v;
+    v.reserve(FRefs.size());
+    const std::string_view all(FBuf);
+    for (const TRef& r : FRefs) v.emplace_back(all.substr(r.Key, r.KeySize), all.substr(r.Value, r.ValueSize));
+    return v;
+  }
+
+ private:
+  struct TRef {
+    size_t Key, KeySize, Value, ValueSize;
+  };
+  std::string FBuf;
+  std::vector<TRef> FRefs;
+};
+
 std::string ModuleKey(int index) {
   std::string n = IntToStr(index < 0 ? 0 : index);
   while (n.size() < 3) n.insert(n.begin(), '0');
@@ -82,6 +129,17 @@ std::string ModuleKey(int index) {
 
 std::string ReadTrimmed(const TMemIniFile& ini, const std::string& section, const std::string& key) {
   return Trim(ini.ReadString(section, key, ""));
+}
+
+// SCADA names as identifiers; most already are one.
+std::string ScadaIdentifier(const std::string& name) {
+  bool plain = name.size() <= 64 && !(name.size() && name[0] >= '0' && name[0] <= '9');
+  for (size_t i = 0; plain && i < name.size(); ++i) {
+    const char c = name[i];
+    plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c == '_' && (i == 0 || name[i - 1] != '_'));
+  }
+  return plain ? name : MakeIdentifier(name);
 }
 
 // ---- hardware data
@@ -129,17 +187,6 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
     if (hi < 0 || lo < 0) break;
     map[i] = static_cast<uint8_t>(hi << 4 | lo);
   }
-}
-
-std::string GroupMapText(const TGroupMap& map) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string s;
-  s.reserve(map.size() * 2);
-  for (uint8_t b : map) {
-    s += kHex[b >> 4];
-    s += kHex[b & 15];
-  }
-  return s;
 }
 
 // ---- points: loading
@@ -363,12 +410,11 @@ void ApplyLinkedGroups(THardware_Module& module) {
 
 // ---- points: saving
 
-void WritePoint(TMemIniFile& ini, const std::string& section, const std::string& p, int kind,
-                const TIOZarizeni& point) {
-  ini.WriteString(section, p + "_Caption", point.Caption);
-  ini.WriteString(section, p + "_SCADA", TValue().B(point.Scada).S(MakeIdentifier(point.ScadaName)).Done());
-  std::string par1, events, par2;
-  bool hasPar2 = false;
+void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni& point) {
+  out.Put(p, "_Caption", point.Caption);
+  out.Put(p, "_SCADA", TValue().B(point.Scada).S(ScadaIdentifier(point.ScadaName)).Done());
+  std::string par1, events;
+  const TGroupMap* groupMap = nullptr;
   const TPointData& d = point.Data;
   switch (kind) {
     case ikCNTR:
@@ -420,7 +466,7 @@ void WritePoint(TMemIniFile& ini, const std::string& section, const std::string&
       if (const auto* r = d.As<TDataAI>()) {
         for (int i = 0; i < kAITests; ++i) {
           const TAITestValue& t = r->Tests[i];
-          ini.WriteString(section, p + "_PARX" + IntToStr(i),
+          out.Put(p, "_PARX" + IntToStr(i),
                           TValue()
                               .B(t.Enabled)
                               .F6(t.Hysteresis)
@@ -481,7 +527,7 @@ void WritePoint(TMemIniFile& ini, const std::string& section, const std::string&
         for (int c = 0; c < kIRinKeys; ++c) {
           const TIRinSlot& a = r->Slots[2 * c];
           const TIRinSlot& b = r->Slots[2 * c + 1];
-          ini.WriteString(section, p + "_Events" + IntToStr(c),
+          out.Put(p, "_Events" + IntToStr(c),
                           TValue().S(a.CodeID).S(a.Event).S(b.CodeID).S(b.Event).Done());
         }
       break;
@@ -490,11 +536,11 @@ void WritePoint(TMemIniFile& ini, const std::string& section, const std::string&
         for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
           const TVoiceCommand* c = r->Commands[m].get();
           if (!c) continue;
-          ini.WriteString(section, p + "_Voice" + IntToStr(static_cast<long long>(m)),
+          out.Put(p, "_Voice" + IntToStr(static_cast<long long>(m)),
                           TValue().I(c->Number).I(c->Parent).S(c->Event).S(c->Caption).Open());
         }
         for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
-          ini.WriteString(section, p + "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
+          out.Put(p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
                           TValue().I(r->Messages[s].Number).S(r->Messages[s].Text).Open());
         par1 = TValue().I(r->Language).I(r->Threshold).I(r->QualityInv).Done();
       }
@@ -503,8 +549,7 @@ void WritePoint(TMemIniFile& ini, const std::string& section, const std::string&
       if (const auto* r = d.As<TDataDO>()) {
         par1 = TValue().B(r->Negated).B(r->BoilerDelay).I(r->BoilerDelayMs).Done();
         events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
-        par2 = GroupMapText(r->Groups);
-        hasPar2 = true;
+        groupMap = &r->Groups;
       }
       break;
     case ikAO:
@@ -520,17 +565,16 @@ void WritePoint(TMemIniFile& ini, const std::string& section, const std::string&
                    .I(r->OutputType)
                    .Open();
         events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
-        par2 = GroupMapText(r->Groups);
-        hasPar2 = true;
+        groupMap = &r->Groups;
       }
       break;
     default:
       break;
   }
-  ini.WriteString(section, p + "_PAR1", par1);
-  ini.WriteString(section, p + "_Events", events);
-  if (hasPar2) ini.WriteString(section, p + "_PAR2", par2);
-  ini.WriteString(section, p + "_PAR3", TValue().I(point.FBType).I(point.FBAddress).Open());
+  out.Put(p, "_PAR1", par1);
+  out.Put(p, "_Events", events);
+  if (groupMap) out.PutGroupMap(p, "_PAR2", *groupMap);
+  out.Put(p, "_PAR3", TValue().I(point.FBType).I(point.FBAddress).Open());
 }
 
 std::string HeaderValue(const THardware_Module& m) {
@@ -548,24 +592,20 @@ void EraseStoredHardware(TMemIniFile& ini) {
   ini.EraseSection(kIndexSection);
 }
 
-// Writes the module's index key and section, without flushing.
-void WriteModule(TMemIniFile& ini, THardware_Module& module, int index) {
-  const std::string k = ModuleKey(index);
-  const std::string section = kIndexSection + k;
-  const std::string header = HeaderValue(module);
-  ini.WriteString(kIndexSection, k, header);
-  ini.ClearSection(section);  // rewritten at its place, so that the file order stays
-  ini.WriteString(section, k, header);
-  ini.WriteString(section, k + "_Caption", module.Caption);
-  if (module.HWData.HasData()) ini.WriteString(section, k + "_HWData", HWDataValue(module.HWData));
-  ini.WriteString(section, k + "_SCADA_IN", TValue().B(module.ScadaInputs).S(module.ScadaInputsAlias).Done());
-  ini.WriteString(section, k + "_SCADA_OUT", TValue().B(module.ScadaOutputs).S(module.ScadaOutputsAlias).Done());
+// The keys of the module's section in their stored order.
+void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k, const std::string& header) {
+  out.Clear();
+  out.Put(k, "", header);
+  out.Put(k, "_Caption", module.Caption);
+  if (module.HWData.HasData()) out.Put(k, "_HWData", HWDataValue(module.HWData));
+  out.Put(k, "_SCADA_IN", TValue().B(module.ScadaInputs).S(module.ScadaInputsAlias).Done());
+  out.Put(k, "_SCADA_OUT", TValue().B(module.ScadaOutputs).S(module.ScadaOutputsAlias).Done());
   ApplyLinkedGroups(module);
   for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
     const TZarizeni* g = module.Groups[slot].get();
     if (!g) continue;
     const std::string gk = k + "_ZA" + IntToStr(slot);
-    ini.WriteString(section, gk,
+    out.Put(gk, "",
                     TValue()
                         .I(g->Kind)
                         .I(slot)
@@ -575,14 +615,26 @@ void WriteModule(TMemIniFile& ini, THardware_Module& module, int index) {
                         .I(g->OptionBits)
                         .I(g->ManualBits)
                         .Open());
-    ini.WriteString(section, gk + "_Caption", g->Caption);
-    ini.WriteString(section, gk + "_SCADA", TValue().B(g->Scada).S(MakeIdentifier(g->ScadaAlias)).Done());
+    out.Put(gk, "_Caption", g->Caption);
+    out.Put(gk, "_SCADA", TValue().B(g->Scada).S(ScadaIdentifier(g->ScadaAlias)).Done());
     for (int n = 0; n < kGroupPoints; ++n) {
       const TIOZarizeni& point = g->Points[n];
       if (point.Absent || !point.Data.HasData()) continue;
-      WritePoint(ini, section, gk + "_IO" + IntToStr(n), g->Kind, point);
+      WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, point);
     }
   }
+}
+
+// Writes the module's index key and its section, rewritten at its place; no flush. Returns the
+// section name.
+std::string WriteModule(TMemIniFile& ini, THardware_Module& module, int index, TEntries& buffer) {
+  const std::string k = ModuleKey(index);
+  const std::string header = HeaderValue(module);
+  ini.WriteString(kIndexSection, k, header);
+  std::string section = kIndexSection + k;
+  ModuleEntries(buffer, module, k, header);
+  ini.ReplaceSection(section, buffer.Views());
+  return section;
 }
 
 bool Flush(TMemIniFile& ini, const char* function) {
@@ -700,32 +752,32 @@ bool HW_SaveToFile(TMemIniFile* ini, THardware_Module* module, bool eraseFirst, 
   if (!ini) return false;
   if (eraseFirst) EraseStoredHardware(*ini);
   if (!module) return false;
-  WriteModule(*ini, *module, index);
+  TEntries buffer;
+  WriteModule(*ini, *module, index, buffer);
   return Flush(*ini, "HW_SaveToFile");
 }
 
 bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   if (!list || !ini) return false;
-  // The stored hardware is emptied in place rather than erased, so that an unchanged list comes
-  // back at the same place in the file and the saved file is byte for byte the old one.
-  std::vector<std::string> stale;
-  for (const std::string& key : ini->ReadSection(kIndexSection)) {
-    stale.push_back(kIndexSection + key);
-    ini->ClearSection(stale.back());
-  }
-  ini->ClearSection(kIndexSection);
-  bool written = false;
+  // The stored hardware is replaced in place rather than erased and appended, so that an unchanged
+  // list stays where it is in the file and the saved file is byte for byte the old one.
+  const std::vector<std::string> oldKeys = ini->ReadSection(kIndexSection);
+  ini->ReplaceSection(kIndexSection, {});
+  std::unordered_set<std::string> written;
+  TEntries buffer;
   for (size_t i = 0; i < list->size(); ++i) {
     THardware_Module* m = (*list)[i].get();
-    if (!m) continue;
-    WriteModule(*ini, *m, static_cast<int>(i));
-    written = true;
+    if (m) written.insert(LowerAscii(WriteModule(*ini, *m, static_cast<int>(i), buffer)));
   }
-  for (const std::string& section : stale)
-    if (ini->ReadSection(section).empty()) ini->EraseSection(section);
-  if (ini->ReadSection(kIndexSection).empty()) ini->EraseSection(kIndexSection);
-  // One flush for the whole list; a list of only empty entries leaves the file on disk alone.
-  return !written || Flush(*ini, "HW_SaveAll");
+  for (const std::string& key : oldKeys) {
+    const std::string section = kIndexSection + key;
+    if (!written.count(LowerAscii(section))) ini->EraseSection(section);
+  }
+  if (written.empty()) {
+    ini->EraseSection(kIndexSection);
+    return true;  // only erased: the file on disk is left alone
+  }
+  return Flush(*ini, "HW_SaveAll");
 }
 
 void HW_FreeAll(THardwareList* list) {

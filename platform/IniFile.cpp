@@ -243,11 +243,23 @@ void TMemIniFile::EraseSection(std::string_view section) {
   Reindex();
 }
 
-void TMemIniFile::ClearSection(std::string_view section) {
-  TSection* s = Find(section);
-  if (!s) return;
-  s->Entries.clear();
-  s->Index.clear();
+void TMemIniFile::ReplaceSection(std::string_view section,
+                                 const std::vector<std::pair<std::string_view, std::string_view>>& entries) {
+  TSection& s = FindOrAdd(section);
+  bool sameKeys = s.Entries.size() == entries.size();
+  for (std::size_t i = 0; sameKeys && i < entries.size(); ++i) {
+    const TEntry& e = s.Entries[i];
+    sameKeys = !e.Comment && e.HasEquals && e.Key == entries[i].first;
+  }
+  if (sameKeys) {
+    for (std::size_t i = 0; i < entries.size(); ++i) s.Entries[i].Value.assign(entries[i].second);
+    return;
+  }
+  s.Entries.clear();
+  s.Entries.reserve(entries.size());
+  for (const auto& [key, value] : entries)
+    s.Entries.push_back(TEntry{std::string(key), std::string(value), true, false});
+  s.Reindex();
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {

@@ -353,6 +353,11 @@ TEST(HardwareFile, ValueFormats) {
          EXPECT_EQ(m.ScadaOutputsAlias, "out alias");
        },
        "HW000_ZA0_SCADA", "1;Vstupy_prizemi;"},
+      {"a point SCADA name with a leading digit", 3101, "HW000_ZA0_IO0_SCADA=1;2 okno;\n",
+       [](THardware_Module& m) { EXPECT_EQ(m.Groups[0]->Points[0].ScadaName, "2 okno"); }, "HW000_ZA0_IO0_SCADA",
+       "1;_okno;"},
+      {"a point SCADA name with a run of _", 3101, "HW000_ZA0_IO1_SCADA=0;a__b;\n", [](THardware_Module&) {},
+       "HW000_ZA0_IO1_SCADA", "0;a_b;"},
       {"keypad hardware data", 3111, "HW000_HWData=1;0;0;0;1;0;\n",
        [](THardware_Module& m) {
          const auto* z = m.HWData.As<THWData_ZUM2>();
