@@ -2,6 +2,7 @@
 // line, every group used) must each cost less than three times what the INI object itself needs
 // to parse and to write the same file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <limits>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "model/HardwareFile.h"
@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double loadRatio = load / parse, saveRatio = save / write;
-  std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (goal < 3)\n", load * 1e3,
-              parse * 1e3, loadRatio);
-  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 3)\n", save * 1e3,
-              write * 1e3, saveRatio);
+  std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (goal < 3)\n", load * 1e3, parse * 1e3,
+              loadRatio);
+  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 3)\n", save * 1e3, write * 1e3,
+              saveRatio);
   return loadRatio < 3.0 && saveRatio < 3.0 ? 0 : 1;
 }

@@ -467,17 +467,17 @@ void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni
         for (int i = 0; i < kAITests; ++i) {
           const TAITestValue& t = r->Tests[i];
           out.Put(p, "_PARX" + IntToStr(i),
-                          TValue()
-                              .B(t.Enabled)
-                              .F6(t.Hysteresis)
-                              .F6(t.Value1)
-                              .F6(t.Value2)
-                              .I(t.Condition1)
-                              .I(t.Condition2)
-                              .I(t.Join)
-                              .S(t.TrueEvent)
-                              .S(t.FalseEvent)
-                              .Open());
+                  TValue()
+                      .B(t.Enabled)
+                      .F6(t.Hysteresis)
+                      .F6(t.Value1)
+                      .F6(t.Value2)
+                      .I(t.Condition1)
+                      .I(t.Condition2)
+                      .I(t.Join)
+                      .S(t.TrueEvent)
+                      .S(t.FalseEvent)
+                      .Open());
         }
         par1 = TValue()
                    .I(r->InputType)
@@ -527,8 +527,7 @@ void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni
         for (int c = 0; c < kIRinKeys; ++c) {
           const TIRinSlot& a = r->Slots[2 * c];
           const TIRinSlot& b = r->Slots[2 * c + 1];
-          out.Put(p, "_Events" + IntToStr(c),
-                          TValue().S(a.CodeID).S(a.Event).S(b.CodeID).S(b.Event).Done());
+          out.Put(p, "_Events" + IntToStr(c), TValue().S(a.CodeID).S(a.Event).S(b.CodeID).S(b.Event).Done());
         }
       break;
     case ikVOICEIN:
@@ -537,11 +536,11 @@ void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni
           const TVoiceCommand* c = r->Commands[m].get();
           if (!c) continue;
           out.Put(p, "_Voice" + IntToStr(static_cast<long long>(m)),
-                          TValue().I(c->Number).I(c->Parent).S(c->Event).S(c->Caption).Open());
+                  TValue().I(c->Number).I(c->Parent).S(c->Event).S(c->Caption).Open());
         }
         for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
           out.Put(p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
-                          TValue().I(r->Messages[s].Number).S(r->Messages[s].Text).Open());
+                  TValue().I(r->Messages[s].Number).S(r->Messages[s].Text).Open());
         par1 = TValue().I(r->Language).I(r->Threshold).I(r->QualityInv).Done();
       }
       break;
@@ -606,15 +605,7 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
     if (!g) continue;
     const std::string gk = k + "_ZA" + IntToStr(slot);
     out.Put(gk, "",
-                    TValue()
-                        .I(g->Kind)
-                        .I(slot)
-                        .I(g->Area)
-                        .I(g->Address)
-                        .B(g->Used)
-                        .I(g->OptionBits)
-                        .I(g->ManualBits)
-                        .Open());
+            TValue().I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open());
     out.Put(gk, "_Caption", g->Caption);
     out.Put(gk, "_SCADA", TValue().B(g->Scada).S(ScadaIdentifier(g->ScadaAlias)).Done());
     for (int n = 0; n < kGroupPoints; ++n) {

@@ -92,12 +92,23 @@ std::string XmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -120,17 +131,23 @@ std::string PadInt(long long value, int width) {
 
 bool IsXmlInputKind(int kind) {
   switch (kind) {
-    case ikDI: case ikAI: case ikTHERM: case ikCARD: case ikLIN: case ikIRIN: case ikTAMPER:
-    case ikVOICEIN: case ikSTAT: case ikAI2:
+    case ikDI:
+    case ikAI:
+    case ikTHERM:
+    case ikCARD:
+    case ikLIN:
+    case ikIRIN:
+    case ikTAMPER:
+    case ikVOICEIN:
+    case ikSTAT:
+    case ikAI2:
       return true;
     default:
       return false;
   }
 }
 
-bool IsXmlOutputKind(int kind) {
-  return kind == ikDO || kind == ikAO || kind == ikIROUT || kind == ikVOICEOUT;
-}
+bool IsXmlOutputKind(int kind) { return kind == ikDO || kind == ikAO || kind == ikIROUT || kind == ikVOICEOUT; }
 
 }  // namespace
 
@@ -187,7 +204,9 @@ std::string HW_GetIOParamsText(const THardwareList* list, const TIOAddress* addr
   const uint8_t n = address->IO();
   if (n >= kGroupPoints) return {};
   const TIOZarizeni& point = group->Points[n];
-  static const char* const kDegrees = "\xC2\xB0" "C";  // the degree sign, UTF-8 like every text in memory
+  static const char* const kDegrees =
+      "\xC2\xB0"
+      "C";  // the degree sign, UTF-8 like every text in memory
   if (group->Kind == ikTHERM) {
     const auto* t = point.Data.As<TDataTeplomer>();
     if (!t) return {};
@@ -220,8 +239,8 @@ std::unique_ptr<std::stringstream> HW_ModuleToXml(const THardware_Module* module
     std::string* buf = IsXmlInputKind(g->Kind) ? &inputs : IsXmlOutputKind(g->Kind) ? &outputs : nullptr;
     if (!buf) continue;
     if (g->Described)
-      *buf += "<" + g->NamePrefix + Attr("alias", XmlEscape(g->ScadaAlias)) +
-              Attr("public", BoolToText(g->Scada)) + " >\n";
+      *buf +=
+          "<" + g->NamePrefix + Attr("alias", XmlEscape(g->ScadaAlias)) + Attr("public", BoolToText(g->Scada)) + " >\n";
     for (int n = 0; n < kGroupPoints; ++n) {
       const TIOZarizeni& p = g->Points[n];
       if (p.Absent || !p.Data.HasData()) continue;

@@ -21,8 +21,8 @@ inline void Record(std::ostream& o, const TPointData& d) {
   }
   if (int k = d.MarkerKind()) o << "marker " << k;
   if (auto* r = d.As<TDataCNTR_TIM>())
-    o << "cntr " << r->CallEventOnValue << ' ' << r->AutoAction << ' ' << r->TestValue << ' ' << r->TestCondition
-      << ' ' << r->Event;
+    o << "cntr " << r->CallEventOnValue << ' ' << r->AutoAction << ' ' << r->TestValue << ' ' << r->TestCondition << ' '
+      << r->Event;
   if (auto* r = d.As<TDataSYS>())
     o << "sys " << r->StartEvent << '|' << r->MainsLossEvent << '|' << r->MainsReturnEvent << '|' << r->MainsLevel
       << '|' << r->BatteryLowEvent << '|' << r->BatteryReturnEvent << '|' << r->BatteryLevel;
@@ -39,8 +39,8 @@ inline void Record(std::ostream& o, const TPointData& d) {
       << ' ' << r->MaxIn << ' ' << r->MinOut << ' ' << r->MaxOut << ' ' << r->CheckMin << r->CheckMax << ' '
       << r->CheckMaxIn << ' ' << r->CheckMinIn << ' ' << r->CheckMinOut << ' ' << r->CheckMaxOut;
     for (const auto& t : r->Tests)
-      o << " [" << t.Enabled << ' ' << t.Hysteresis << ' ' << t.Value1 << ' ' << t.Value2 << ' ' << t.Condition1
-        << ' ' << t.Condition2 << ' ' << t.Join << ' ' << t.TrueEvent << '|' << t.FalseEvent << ']';
+      o << " [" << t.Enabled << ' ' << t.Hysteresis << ' ' << t.Value1 << ' ' << t.Value2 << ' ' << t.Condition1 << ' '
+        << t.Condition2 << ' ' << t.Join << ' ' << t.TrueEvent << '|' << t.FalseEvent << ']';
   }
   if (auto* r = d.As<TDataDO>()) {
     o << "do " << r->Negated << r->BoilerDelay << ' ' << r->BoilerDelayMs << ' ' << r->OnEvent << '|' << r->OffEvent
@@ -49,8 +49,8 @@ inline void Record(std::ostream& o, const TPointData& d) {
   }
   if (auto* r = d.As<TDataAO>()) {
     o << "ao " << r->MinLevel << ' ' << r->MaxLevel << ' ' << r->RampUpMs << ' ' << r->RampDownMs << ' '
-      << r->LevelChangeMs << ' ' << r->AutoOffMs << ' ' << r->DelayedOffMs << ' ' << r->OutputType << ' '
-      << r->OnEvent << '|' << r->OffEvent << ' ';
+      << r->LevelChangeMs << ' ' << r->AutoOffMs << ' ' << r->DelayedOffMs << ' ' << r->OutputType << ' ' << r->OnEvent
+      << '|' << r->OffEvent << ' ';
     Map(o, r->Groups);
   }
   if (auto* r = d.As<TDataTeplomer>())
@@ -69,8 +69,8 @@ inline void Record(std::ostream& o, const TPointData& d) {
     for (const auto& m : r->Messages) o << " <" << m.Number << ' ' << m.Text << '>';
   }
   if (auto* r = d.As<TDataCARD>())
-    o << "card " << int(r->Level) << ' ' << r->LevelCondition << r->LedOnRead << r->Impulse << r->Beep
-      << r->LoginUser << ' ' << r->Param << ' ' << r->LevelEvent << '|' << r->Event2;
+    o << "card " << int(r->Level) << ' ' << r->LevelCondition << r->LedOnRead << r->Impulse << r->Beep << r->LoginUser
+      << ' ' << r->Param << ' ' << r->LevelEvent << '|' << r->Event2;
   if (d.As<TDataPTVDisplay>()) o << "ptv";
 }
 
@@ -79,26 +79,27 @@ inline std::string Module(const THardware_Module& m) {
   o.precision(9);
   o << "module " << m.TypeCode << ' ' << m.BusAddress << ' ' << int(m.Line) << ' ' << int(m.MasterIndex) << ' '
     << m.ModuleID << ' ' << m.Caption << '|' << m.IniSection << '|' << m.IniKey << ' ' << m.ScadaInputs
-    << m.ScadaOutputs << ' ' << m.ScadaInputsAlias << '|' << m.ScadaOutputsAlias << ' ' << m.DeclareByGroupType
-    << ' ' << m.BusCost << '\n';
+    << m.ScadaOutputs << ' ' << m.ScadaInputsAlias << '|' << m.ScadaOutputsAlias << ' ' << m.DeclareByGroupType << ' '
+    << m.BusCost << '\n';
   if (auto* z = m.HWData.As<THWData_ZUM2>())
     o << " zum2 " << z->BeepOnKeyPress << z->UseHeat << z->UseAlarm << z->AutoLogOut << z->BeepOnLocking
       << z->BeepOnArrivalDelay << '\n';
-  if (auto* p = m.HWData.As<THWDataPTV>()) o << " ptv " << Addr(p->InternalThermo) << ' ' << Addr(p->ExternalThermo) << '\n';
+  if (auto* p = m.HWData.As<THWDataPTV>())
+    o << " ptv " << Addr(p->InternalThermo) << ' ' << Addr(p->ExternalThermo) << '\n';
   for (int k = 0; k < kModuleGroupSlots; ++k) {
     const TZarizeni* g = m.Groups[k].get();
     if (!g) continue;
     o << " group " << k << ' ' << g->Kind << ' ' << g->Caption << '|' << g->Used << ' ' << int(g->InputSize) << ' '
       << int(g->OutputSize) << ' ' << g->Area << ' ' << g->AlwaysUsed << g->UsedLocked << ' ' << g->Address << ' '
       << int(g->Bit) << ' ' << g->ImageName << '|' << g->ImageType << ' ' << g->ImageTyped << ' ' << g->LinkedGroup
-      << ' ' << g->CaptionKey << ' ' << g->CaptionByKey << ' ' << int(g->OptionBits) << ' ' << int(g->ManualBits)
-      << ' ' << g->Scada << ' ' << g->ScadaAlias << '|' << g->IniKey << ' ' << int(g->Count) << ' '
-      << g->SensorSetup << ' ' << g->NamePrefix << ' ' << g->Described << '\n';
+      << ' ' << g->CaptionKey << ' ' << g->CaptionByKey << ' ' << int(g->OptionBits) << ' ' << int(g->ManualBits) << ' '
+      << g->Scada << ' ' << g->ScadaAlias << '|' << g->IniKey << ' ' << int(g->Count) << ' ' << g->SensorSetup << ' '
+      << g->NamePrefix << ' ' << g->Described << '\n';
     for (int n = 0; n < kGroupPoints; ++n) {
       const TIOZarizeni& p = g->Points[n];
       o << "  io " << n << ' ' << p.Caption << '|' << p.Changed << ' ' << p.FBType << ' ' << p.FBAddress << ' '
-        << p.Scada << ' ' << p.ScadaName << '|' << p.IniKey << '|' << p.ImageName << ' ' << p.Absent << p.Shown
-        << ' ' << p.TagName << ' ' << p.Number << ' ';
+        << p.Scada << ' ' << p.ScadaName << '|' << p.IniKey << '|' << p.ImageName << ' ' << p.Absent << p.Shown << ' '
+        << p.TagName << ' ' << p.Number << ' ';
       Record(o, p.Data);
       o << '\n';
     }

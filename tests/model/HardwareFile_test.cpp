@@ -7,10 +7,10 @@
 
 #include "FileTestUtil.h"
 #include "HardwareDump.h"
+#include "TestEnvironment.h"
 #include "model/FileCrc.h"
 #include "model/Functions.h"
 #include "platform/IniFile.h"
-#include "TestEnvironment.h"
 
 namespace {
 
@@ -87,8 +87,7 @@ TEST(HardwareFile, LoadingEdgeCases) {
     std::function<void(const THardwareList&, const TModuleIDBitmap&, const THardwareLoadNotes&)> check;
   };
   const Row rows[] = {
-      {"header only",
-       "[Hardware]\nHW000=3101;17;5;0;1;\n[HardwareHW000]\nHW000=3101;17;5;0;1;\n",
+      {"header only", "[Hardware]\nHW000=3101;17;5;0;1;\n[HardwareHW000]\nHW000=3101;17;5;0;1;\n",
        [](const THardwareList& l, const TModuleIDBitmap& bm, const THardwareLoadNotes& notes) {
          ASSERT_EQ(l.size(), 2u);
          const THardware_Module& m = *l[0];
@@ -252,9 +251,11 @@ TEST(HardwareFile, ValueFormats) {
     std::string saved;
   };
   std::string voice64;
-  for (int m = 0; m <= 64; ++m) voice64 += "HW000_ZA6_IO0_Voice" + std::to_string(m) + "=" + std::to_string(m) + ";255;;cmd" +
-                                           std::to_string(m) + "\n";
-  for (int s = 0; s <= 64; ++s) voice64 += "HW000_ZA6_IO0_VoiceCMD" + std::to_string(s) + "=" + std::to_string(256 + s) + ";m\n";
+  for (int m = 0; m <= 64; ++m)
+    voice64 +=
+        "HW000_ZA6_IO0_Voice" + std::to_string(m) + "=" + std::to_string(m) + ";255;;cmd" + std::to_string(m) + "\n";
+  for (int s = 0; s <= 64; ++s)
+    voice64 += "HW000_ZA6_IO0_VoiceCMD" + std::to_string(s) + "=" + std::to_string(256 + s) + ";m\n";
   const Row rows[] = {
       {"decimal comma read, written with six places", 3101, "HW000_ZA3_IO0_PAR1=21,5;30;0,5;3;16\n",
        [](THardware_Module& m) {
@@ -264,8 +265,7 @@ TEST(HardwareFile, ValueFormats) {
          EXPECT_EQ(t->SensorType, 16);
        },
        "HW000_ZA3_IO0_PAR1", "21.500000;30.000000;0.500000;3.000000;16"},
-      {"analog input decimals with one place", 3148,
-       "HW000_ZA1_IO0_PAR1=32;0;-1;0.26;10;0;100;0;0;0;0;0;0;\n",
+      {"analog input decimals with one place", 3148, "HW000_ZA1_IO0_PAR1=32;0;-1;0.26;10;0;100;0;0;0;0;0;0;\n",
        [](THardware_Module& m) { EXPECT_FLOAT_EQ(m.Groups[1]->Points[0].Data.As<TDataAI>()->MinIn, 0.26f); },
        "HW000_ZA1_IO0_PAR1", "32;0;-1;0.3;10.0;0.0;100.0;0;0.0;0.0;0;0.0;0.0;"},
       {"64 voice commands and messages, the 65th ignored", 3123, voice64,
@@ -277,8 +277,7 @@ TEST(HardwareFile, ValueFormats) {
          EXPECT_EQ(v->Messages[63].Number, 319);
        },
        "HW000_ZA6_IO0_Voice63", "63;255;;cmd63"},
-      {"no 65th voice command written", 3123, voice64, [](THardware_Module&) {}, "HW000_ZA6_IO0_Voice64",
-       "<missing>"},
+      {"no 65th voice command written", 3123, voice64, [](THardware_Module&) {}, "HW000_ZA6_IO0_Voice64", "<missing>"},
       {"; in a voice command name cuts it", 3123, "HW000_ZA6_IO0_Voice0=3;255;{E};Zapni; světlo\n",
        [](THardware_Module& m) {
          const auto* c = m.Groups[6]->Points[0].Data.As<TDataVOICE>()->Commands.at(0).get();
@@ -397,9 +396,10 @@ TEST(HardwareFile, ModuleSectionKeyOrder) {
 TEST(HardwareFile, SaveToFileKeysAndErasing) {
   const std::string dir = MakeTestDir("hw_save");
   TMemIniFile ini(dir + "/p.oxrm");
-  ini.SetText("[Project]\nName=x\n[Hardware]\nHW000=3101;1;5;0;0;\nHW007=3101;2;5;0;0;\n"
-              "[HardwareHW000]\nHW000=3101;1;5;0;0;\n[HardwareHW007]\nHW007=3101;2;5;0;0;\n"
-              "[HardwareHW009]\nHW009=3101;3;5;0;0;\n");
+  ini.SetText(
+      "[Project]\nName=x\n[Hardware]\nHW000=3101;1;5;0;0;\nHW007=3101;2;5;0;0;\n"
+      "[HardwareHW000]\nHW000=3101;1;5;0;0;\n[HardwareHW007]\nHW007=3101;2;5;0;0;\n"
+      "[HardwareHW009]\nHW009=3101;3;5;0;0;\n");
   THardware_Module m(3104, 9, 33);
   ASSERT_TRUE(HW_SaveToFile(&ini, &m, false, 1000));
   EXPECT_EQ(ini.ReadString("Hardware", "HW1000", ""), "3104;33;9;0;0;");

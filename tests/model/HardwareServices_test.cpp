@@ -69,17 +69,14 @@ TEST(HardwareServices, FindGroupAndDescription) {
        "Systém ~  ~ ", ERROR_SUCCESS},
       {"point of a group", TIOAddress::Make(20, 0, 2), true, true, "[MO] ~ [UN] ~ [IO]",
        "Tlačítka ~ " + l[2]->Groups[0]->Caption + " ~ " + l[2]->Groups[0]->Points[2].Caption, ERROR_SUCCESS},
-      {"IO 64 in a group of 8", TIOAddress::Make(20, 0, 64), true, true, "[MO] ~ [IO]", "none",
-       ERROR_FILE_NOT_FOUND},
-      {"IO 255 in a group of 8", TIOAddress::Make(20, 0, 255), true, true, "[MO] ~ [IO]", "none",
-       ERROR_FILE_NOT_FOUND},
+      {"IO 64 in a group of 8", TIOAddress::Make(20, 0, 64), true, true, "[MO] ~ [IO]", "none", ERROR_FILE_NOT_FOUND},
+      {"IO 255 in a group of 8", TIOAddress::Make(20, 0, 255), true, true, "[MO] ~ [IO]", "none", ERROR_FILE_NOT_FOUND},
       {"IO 8 in a group of 8", TIOAddress::Make(20, 0, 8), true, true, "[MO] ~ [IO]", "none", ERROR_FILE_NOT_FOUND},
       {"counter point without a record", TIOAddress::Make(0xFFFF, 1, 4), true, true, "[MO] ~ [UN] ~ [IO]",
        "Systém ~ CNTR ~ ", ERROR_SUCCESS},
       {"unused group with usedOnly", TIOAddress::Make(21, 0, 0), true, false, " [MO]\n [UN]", " Výstupy\n ",
        ERROR_SUCCESS},
-      {"unused group without usedOnly", TIOAddress::Make(21, 0, 0), false, true, " [MO]", " Výstupy",
-       ERROR_SUCCESS},
+      {"unused group without usedOnly", TIOAddress::Make(21, 0, 0), false, true, " [MO]", " Výstupy", ERROR_SUCCESS},
       {"unknown module", TIOAddress::Make(300, 0, 0), true, false, "[MO]", "none", ERROR_FILE_NOT_FOUND},
       {"no point assigned", TIOAddress(), true, false, "[MO]", "none", ERROR_FILE_NOT_FOUND},
   };
@@ -205,7 +202,11 @@ TEST(HardwareServices, ParameterSummary) {
   TZarizeni& therm = *l[0]->Groups[1];
   therm.Used = true;
   const TIOAddress t = TIOAddress::Make(21, 1, 0);
-  EXPECT_EQ(HW_GetIOParamsText(&l, &t), "MIN=5.0\xC2\xB0" "C, MAX=100.0\xC2\xB0" "C, HYST=3.0\xC2\xB0" "C");
+  EXPECT_EQ(HW_GetIOParamsText(&l, &t),
+            "MIN=5.0\xC2\xB0"
+            "C, MAX=100.0\xC2\xB0"
+            "C, HYST=3.0\xC2\xB0"
+            "C");
   therm.Points[0].Data.Reset();
   EXPECT_EQ(HW_GetIOParamsText(&l, &t), "");
   therm.Used = false;
@@ -231,16 +232,32 @@ TEST(HardwareServices, ModuleXml) {
       "<UNIT type=\"3114\" typename=\"" + HW_GetTypeName(3114, false) +
       "\" hwaddesss=\"000A\" description=\"Kuchyň &amp; &lt;spíž&gt; &quot;A&quot; &apos;B&apos;\">\n"
       "<INPUTS alias=\"in&amp;out\" public=\"0\" >\n"
-      "<" + in + " alias=\"a&lt;b\" public=\"1\" >\n"
-      "<" + in + " ID=\"1\" alias=\"\" public=\"0\" />\n"
-      "<" + in + " ID=\"2\" alias=\"\" public=\"0\" />\n"
-      "</" + in + ">\n"
+      "<" +
+      in +
+      " alias=\"a&lt;b\" public=\"1\" >\n"
+      "<" +
+      in +
+      " ID=\"1\" alias=\"\" public=\"0\" />\n"
+      "<" +
+      in +
+      " ID=\"2\" alias=\"\" public=\"0\" />\n"
+      "</" +
+      in +
+      ">\n"
       "</INPUTS>\n"
       "<OUTPUTS alias=\"\" public=\"1\" >\n"
-      "<" + out + " alias=\"\" public=\"0\" >\n"
-      "<" + out + " ID=\"1\" alias=\"\" public=\"0\" />\n"
-      "<" + out + " ID=\"2\" alias=\"x&quot;y\" public=\"1\" />\n"
-      "</" + out + ">\n"
+      "<" +
+      out +
+      " alias=\"\" public=\"0\" >\n"
+      "<" +
+      out +
+      " ID=\"1\" alias=\"\" public=\"0\" />\n"
+      "<" +
+      out +
+      " ID=\"2\" alias=\"x&quot;y\" public=\"1\" />\n"
+      "</" +
+      out +
+      ">\n"
       "</OUTPUTS>\n<CONFIG>\n</CONFIG>\n</UNIT>\n";
   EXPECT_EQ(text, expected);
   EXPECT_EQ(BoolToText(1), "1");
