@@ -637,7 +637,8 @@ bool Flush(TMemIniFile& ini, const char* function) {
 }  // namespace
 
 std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
-                                                  TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes) {
+                                                  TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes,
+                                                  const TGlobalTextProvider* texts) {
   const std::string key = Trim(keyText);
   if (!ini || key.empty()) return nullptr;
   const std::string section = kIndexSection + key;
@@ -665,7 +666,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   }
   if (idBitmap) SetBitInBytes(std::span<uint8_t>(*idBitmap), id, true);
 
-  auto module = std::make_unique<THardware_Module>(typeCode, busAddress, id);
+  auto module = std::make_unique<THardware_Module>(typeCode, busAddress, id, texts);
   module->Line = static_cast<uint8_t>(line);
   module->MasterIndex = static_cast<uint8_t>(master);
   if (module->HWData.HasData()) ReadHWData(module->HWData, ini->ReadString(section, key + "_HWData", ""));
@@ -715,7 +716,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
 }
 
 std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitmap* idBitmap, bool sorted,
-                                          THardwareLoadNotes* notes) {
+                                          THardwareLoadNotes* notes, const TGlobalTextProvider* texts) {
   TProfiler profiler("HW_LoadAll");
   if (!ini || !idBitmap) return nullptr;
   idBitmap->fill(0);
@@ -727,7 +728,7 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
   bool haveSystem = false;
   for (const std::string& key : keys) {
     if (key.find('_') != std::string::npos) continue;
-    auto module = HW_LoadFromFile(ini, key, idBitmap, notes);
+    auto module = HW_LoadFromFile(ini, key, idBitmap, notes, texts);
     if (!module) continue;
     if (module->TypeCode == mtSystemModule)
       haveSystem = true;
@@ -735,7 +736,7 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
       HighestModuleID = module->ModuleID;
     list->push_back(std::move(module));
   }
-  if (!haveSystem) list->push_back(std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID));
+  if (!haveSystem) list->push_back(std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID, texts));
   return list;
 }
 
@@ -762,7 +763,8 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   }
   for (const std::string& key : oldKeys) {
     const std::string section = kIndexSection + key;
-    if (!written.count(LowerAscii(section))) ini->EraseSection(section);
+    // An empty key in a damaged index would name the index itself.
+    if (!key.empty() && !written.count(LowerAscii(section))) ini->EraseSection(section);
   }
   if (written.empty()) {
     ini->EraseSection(kIndexSection);

@@ -448,3 +448,27 @@ TEST(HardwareFile, SaveAllRenumbersSkipsNullEntriesAndReportsAFailedWrite) {
   EXPECT_FALSE(HW_SaveAll(&nowhere, &list));
   EXPECT_TRUE(nowhere.SectionExists("HardwareHW000"));  // kept in memory
 }
+
+TEST(HardwareFile, CatalogueTextsComeFromTheGivenProvider) {
+  struct TUpper : TGlobalTextProvider {
+    std::string GetGlobalText(std::string_view key, std::string_view) const override {
+      return "T:" + std::string(key);
+    }
+  } texts;
+  TMemIniFile ini = IniOf("[Hardware]\n");
+  TModuleIDBitmap bm{};
+  auto list = HW_LoadAll(&ini, &bm, true, nullptr, &texts);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ((*list)[0]->Groups[4]->Points[8].Caption, "T:azt_Medical");
+}
+
+TEST(HardwareFile, SaveAllKeepsTheIndexWhenADamagedIndexHasAnEmptyKey) {
+  const std::string dir = MakeTestDir("hw_emptykey");
+  TMemIniFile ini(dir + "/p.oxrm");
+  ini.SetText("[Hardware]\n=3101;1;5;0;0;\nHW000=3101;2;5;0;0;\n[HardwareHW000]\nHW000=3101;2;5;0;0;\n");
+  TModuleIDBitmap bm{};
+  auto list = HW_LoadAll(&ini, &bm, true);
+  ASSERT_EQ(list->size(), 2u);
+  ASSERT_TRUE(HW_SaveAll(&ini, list.get()));
+  EXPECT_EQ(ini.ReadSection("Hardware"), (std::vector<std::string>{"HW000", "HW001"}));
+}
