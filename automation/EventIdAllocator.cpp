@@ -3,12 +3,11 @@
 #include <cstring>
 #include <optional>
 
+#include "model/Functions.h"
 #include "platform/Log.h"
+#include "platform/Synacode.h"
 
 namespace {
-bool InUse(const TEventIDBitmap& b, uint32_t n) { return (b[n >> 3] >> (n & 7)) & 1; }
-void Mark(TEventIDBitmap& b, uint32_t n) { b[n >> 3] = static_cast<uint8_t>(b[n >> 3] | (1u << (n & 7))); }
-
 // Skips full 32-bit words, then full bytes, then tries the bits of the first byte with a free one.
 std::optional<uint16_t> LowestFree(const TEventIDBitmap& b) {
   for (std::size_t word = 0; word < b.size() / 4; ++word) {
@@ -18,7 +17,7 @@ std::optional<uint16_t> LowestFree(const TEventIDBitmap& b) {
     for (std::size_t byte = word * 4; byte < word * 4 + 4; ++byte) {
       if (b[byte] == 0xFF) continue;
       for (uint32_t bit = 0; bit < 8; ++bit)
-        if (!((b[byte] >> bit) & 1)) return static_cast<uint16_t>(byte * 8 + bit);
+        if (!GetBitInBytes(b, byte * 8 + bit)) return static_cast<uint16_t>(byte * 8 + bit);
     }
   }
   return std::nullopt;
@@ -29,22 +28,15 @@ void LogWhileOpen(std::string_view message) {
 }
 }  // namespace
 
-uint16_t EventGuidCrc16(std::string_view text) {
-  uint16_t crc = 0xFFFF;
-  for (unsigned char c : text) {
-    crc ^= c;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
-  }
-  return crc;
-}
+uint16_t EventGuidCrc16(std::string_view text) { return Synacode::Crc16(text); }
 
 uint16_t FindNewUniqueID(TEventIDBitmap* bitmap, std::string_view guid, uint16_t brought) {
   const uint16_t guidNumber = EventGuidCrc16(guid);
   if (!bitmap) return guidNumber;
   uint16_t result;
-  if (!InUse(*bitmap, brought)) {
+  if (!GetBitInBytes(*bitmap, brought)) {
     result = brought;
-  } else if (!InUse(*bitmap, guidNumber)) {
+  } else if (!GetBitInBytes(*bitmap, guidNumber)) {
     result = guidNumber;
   } else {
     LogWhileOpen("[WAR] OBSAZENO -------");
@@ -57,6 +49,6 @@ uint16_t FindNewUniqueID(TEventIDBitmap* bitmap, std::string_view guid, uint16_t
       result = guidNumber;
     }
   }
-  Mark(*bitmap, result);
+  SetBitInBytes(*bitmap, result, true);
   return result;
 }

@@ -1,7 +1,6 @@
 #include "automation/SideFileValues.h"
 
-#include <charconv>
-
+#include "model/Functions.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
 
@@ -12,18 +11,20 @@ std::optional<long long> IntField(const TValueFields& fields, std::size_t index)
   return ParseInt(fields[index]);
 }
 
-double SideFloatValue(std::string_view text) {
-  std::string s = Trim(text);
-  if (auto comma = s.find(','); comma != std::string::npos) s[comma] = '.';
-  std::size_t start = (!s.empty() && s[0] == '+') ? 1 : 0;
-  double v = 0;
-  auto r = std::from_chars(s.data() + start, s.data() + s.size(), v, std::chars_format::general);
-  if (r.ec != std::errc()) return 0;
+std::optional<long long> Int32Field(const TValueFields& fields, std::size_t index) {
+  auto v = IntField(fields, index);
+  if (!v || *v < INT32_MIN || *v > static_cast<long long>(UINT32_MAX)) return std::nullopt;
   return v;
 }
 
 void ReadFloatField(const TValueFields& fields, std::size_t index, float& target) {
-  if (index < fields.size()) target = static_cast<float>(SideFloatValue(fields[index]));
+  if (index < fields.size()) target = TextToFloatDef(fields[index], 0.0f);
+}
+
+void ReadWholeFloatField(const TValueFields& fields, std::size_t index, float& target, float noNumber) {
+  if (index >= fields.size()) return;
+  auto v = ParseFloat(fields[index]);
+  target = v ? static_cast<float>(*v) : noNumber;
 }
 
 void ReadTextField(const TValueFields& fields, std::size_t index, std::string& target) {
@@ -31,3 +32,5 @@ void ReadTextField(const TValueFields& fields, std::size_t index, std::string& t
 }
 
 std::string SideFloatText(double value) { return FormatFixed(value, 6); }
+
+std::string FlagText(bool value) { return value ? "1" : "0"; }

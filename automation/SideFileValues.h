@@ -3,6 +3,7 @@
 // that is not an integer, leaves the target as it was; a narrower target keeps the low bits; a float
 // field that is present but holds no number reads as 0.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,21 +14,38 @@ using TValueFields = std::vector<std::string>;
 
 TValueFields SplitValue(std::string_view value);
 std::optional<long long> IntField(const TValueFields& fields, std::size_t index);
+// The field as a whole number in the 32-bit range (signed or unsigned spelling), or nothing. The
+// time-program, time-action and heating files have always counted a longer number as unreadable,
+// where the other side files keep its low bits.
+std::optional<long long> Int32Field(const TValueFields& fields, std::size_t index);
+
+template <class T>
+void AssignIntValue(std::optional<long long> v, T& target) {
+  if (!v) return;
+  if constexpr (std::is_same_v<T, bool>)
+    target = *v != 0;
+  else
+    target = static_cast<T>(*v);  // keeps the low bits of a wider number
+}
 
 template <class T>
 void ReadIntField(const TValueFields& fields, std::size_t index, T& target) {
-  if (auto v = IntField(fields, index)) {
-    if constexpr (std::is_same_v<T, bool>)
-      target = *v != 0;
-    else
-      target = static_cast<T>(*v);  // keeps the low bits of a wider number
-  }
+  AssignIntValue(IntField(fields, index), target);
 }
 
+template <class T>
+void ReadInt32Field(const TValueFields& fields, std::size_t index, T& target) {
+  AssignIntValue(Int32Field(fields, index), target);
+}
+
+// By TextToFloatDef: a number may be followed by other text.
 void ReadFloatField(const TValueFields& fields, std::size_t index, float& target);
+// The whole field must be the number (",", too, taken as the decimal point), unlike TextToFloatDef.
+// Present without a number: noNumber.
+void ReadWholeFloatField(const TValueFields& fields, std::size_t index, float& target, float noNumber);
 void ReadTextField(const TValueFields& fields, std::size_t index, std::string& target);
 
-// Prefix parse with "," taken as the decimal point; 0 when no number starts the text.
-double SideFloatValue(std::string_view text);
 // "%f": six decimals and a point, whatever the locale.
 std::string SideFloatText(double value);
+// "1" or "0".
+std::string FlagText(bool value);

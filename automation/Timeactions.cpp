@@ -1,14 +1,13 @@
 #include "automation/Timeactions.h"
 
-#include "automation/SideFileFields.h"
+#include "automation/LocalTime.h"
+#include "automation/SideFileValues.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
-
-using namespace SideFileFields;
 
 namespace {
 constexpr const char* kDirectorySection = "TimeActions";
@@ -35,24 +34,25 @@ std::string TimeAction_SideFileName(std::string_view projectFileName) {
 std::unique_ptr<TTimeAction> TimeAction_LoadFromFile(const TMemIniFile* ini, std::string_view section) {
   const std::string s = Trim(section);
   if (!ini || s.empty()) return nullptr;
-  const auto main = ParseParametersEx(ini->ReadString(s, s, ""));
-  const auto date = ParseParametersEx(ini->ReadString(s, s + "_DATE", ""));
-  const auto pos = ParseParametersEx(ini->ReadString(s, s + "_POS", ""));
-  const auto events = ParseParametersEx(Trim(ini->ReadString(s, s + "_Events", "")));
-  const auto scada = ParseParametersEx(Trim(ini->ReadString(s, s + "_SCADA", "")));
+  const auto main = SplitValue(ini->ReadString(s, s, ""));
+  const auto date = SplitValue(ini->ReadString(s, s + "_DATE", ""));
+  const auto pos = SplitValue(ini->ReadString(s, s + "_POS", ""));
+  const auto events = SplitValue(Trim(ini->ReadString(s, s + "_Events", "")));
+  const auto scada = SplitValue(Trim(ini->ReadString(s, s + "_SCADA", "")));
 
   auto a = std::make_unique<TTimeAction>(false);
   a->Caption = ini->ReadString(s, s + "_Caption", "");
-  a->Active = FlagPiece(main, 0, a->Active);
-  a->Kind = static_cast<int32_t>(UIntPiece(main, 1, static_cast<uint32_t>(a->Kind)) & 0xFFu);
-  a->GUID = TextPiece(main, 2, a->GUID);
-  a->Time = UIntPiece(date, 0, a->Time);
-  a->Spread = UIntPiece(date, 1, a->Spread);
-  a->DayMask = UIntPiece(date, 2, a->DayMask);
-  a->Address = Int32Piece(pos, 0, a->Address);
-  a->Scada = FlagPiece(scada, 0, a->Scada);
-  a->ScadaName = TextPiece(scada, 1, a->ScadaName);
-  a->Event = TextPiece(events, 0, a->Event);
+  ReadInt32Field(main, 0, a->Active);
+  ReadInt32Field(main, 1, a->Kind);
+  a->Kind &= 0xFF;
+  ReadTextField(main, 2, a->GUID);
+  ReadInt32Field(date, 0, a->Time);
+  ReadInt32Field(date, 1, a->Spread);
+  ReadInt32Field(date, 2, a->DayMask);
+  ReadInt32Field(pos, 0, a->Address);
+  ReadInt32Field(scada, 0, a->Scada);
+  ReadTextField(scada, 1, a->ScadaName);
+  ReadTextField(events, 0, a->Event);
   return a;
 }
 
@@ -61,12 +61,12 @@ bool TimeAction_SaveToFile(TMemIniFile* ini, const TTimeAction* action, int inde
   const TTimeAction& a = *action;
   const std::string s = kSectionPrefix + IntToStr(index);
   ini->WriteString(kDirectorySection, s, s);
-  ini->WriteString(s, s, std::string(a.Active ? "1" : "0") + ";" + IntToStr(a.Kind) + ";" + a.GUID);
+  ini->WriteString(s, s, FlagText(a.Active) + ";" + IntToStr(a.Kind) + ";" + a.GUID);
   ini->WriteString(s, s + "_DATE", SignedText(a.Time) + ";" + SignedText(a.Spread) + ";" + SignedText(a.DayMask));
   ini->WriteString(s, s + "_Caption", a.Caption);
   ini->WriteString(s, s + "_POS", IntToStr(a.Address) + ";");
   ini->WriteString(s, s + "_Events", a.Event + ";");
-  ini->WriteString(s, s + "_SCADA", std::string(a.Scada ? "1" : "0") + ";" + a.ScadaName + ";");
+  ini->WriteString(s, s + "_SCADA", FlagText(a.Scada) + ";" + a.ScadaName + ";");
   return true;
 }
 

@@ -1,17 +1,18 @@
 #include "automation/Timeprograms.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
-#include "automation/SideFileFields.h"
+#include "automation/LocalTime.h"
+#include "automation/SideFileValues.h"
+#include "model/Functions.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
-
-using namespace SideFileFields;
 
 namespace {
 
@@ -33,61 +34,16 @@ uint16_t DefaultTime(int point, bool onOff) {
   return onOff ? TimeProg_DefaultOnOffTime(point) : TimeProg_DefaultTempTime(point);
 }
 
+// A number beyond 32 bits is unreadable, as the other integers of the file are; it also keeps the
+// minute arithmetic of a point text from overflowing.
 long long IntOrDefault(std::string_view text, long long def) {
   auto v = ParseInt(text);
-  return v ? *v : def;
-}
-
-// SCADA names are stored as controller identifiers: diacritics stripped, anything but an ASCII
-// letter, digit or "_" becomes "_", no leading digit, no run of "_", at most 64 characters.
-char LatinBase(char32_t c) {
-  static constexpr char kLatin1[] =
-      "AAAAAAACEEEEIIIIDNOOOOO_OUUUUY_saaaaaaaceeeeiiiidnooooo_ouuuuy_y";  // U+00C0..U+00FF
-  static constexpr char kLatinA[] =
-      "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSs"
-      "SsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";  // U+0100..U+017F
-  static_assert(sizeof kLatin1 - 1 == 64 && sizeof kLatinA - 1 == 128);
-  if (c >= 0xC0 && c <= 0xFF) return kLatin1[c - 0xC0];
-  if (c >= 0x100 && c <= 0x17F) return kLatinA[c - 0x100];
-  return '_';
-}
-
-std::string ScadaIdentifier(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    char32_t cp = b;
-    std::size_t len = 1;
-    if (b >= 0xC0 && b < 0xE0 && i + 1 < text.size()) {
-      cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if (b >= 0xE0 && b < 0xF0) {
-      len = 3;
-      cp = 0xFFFF;
-    } else if (b >= 0xF0) {
-      len = 4;
-      cp = 0xFFFF;
-    }
-    i += len;
-    char c;
-    if (cp < 0x80) {
-      c = static_cast<char>(cp);
-      bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-      if (!ok) c = '_';
-    } else {
-      c = LatinBase(cp);
-    }
-    if (out.empty() && c >= '0' && c <= '9') c = '_';
-    if (c == '_' && !out.empty() && out.back() == '_') continue;
-    out.push_back(c);
-  }
-  if (out.size() > 64) out.resize(64);
-  return out;
+  return v && *v >= INT32_MIN && *v <= static_cast<long long>(UINT32_MAX) ? *v : def;
 }
 
 std::string Joined(const std::string* names, std::size_t count) {
   std::string s;
-  for (std::size_t i = 0; i < count; ++i) s += ScadaIdentifier(names[i]) + ";";
+  for (std::size_t i = 0; i < count; ++i) s += MakeIdentifier(names[i]) + ";";
   return s;
 }
 
@@ -217,39 +173,44 @@ std::unique_ptr<TCasovyProgram> TimeProg_LoadFromFile(const TMemIniFile* ini, st
   const std::string statusText = Trim(ini->ReadString(s, s + "_SCADA_Status", ""));
 
   auto p = std::make_unique<TCasovyProgram>(0, false);
-  const auto main = ParseParametersEx(mainText);
-  p->Active = FlagPiece(main, 2, true);
-  p->Kind = UIntPiece(main, 0, 0) & 0xFFu;
-  p->GUID = TextPiece(main, 1, "");
+  // Absent pieces keep the defaults of a new program.
+  const auto main = SplitValue(mainText);
+  ReadInt32Field(main, 2, p->Active);
+  ReadInt32Field(main, 0, p->Kind);
+  p->Kind &= 0xFFu;
+  ReadTextField(main, 1, p->GUID);
   if (p->GUID.empty()) p->GUID = NewGuidText();
   p->Caption = ini->ReadString(s, s + "_Caption", "");
 
-  const auto warms = ParseParametersEx(warmsText);
-  for (std::size_t n = 0; n < p->SetPoints.size(); ++n)
-    p->SetPoints[n] = static_cast<float>(FloatPieceOrZero(warms, n, kWarmsPieceDefaults[n]));
+  const auto warms = SplitValue(warmsText);
+  for (std::size_t n = 0; n < p->SetPoints.size(); ++n) {
+    p->SetPoints[n] = kWarmsPieceDefaults[n];
+    ReadFloatField(warms, n, p->SetPoints[n]);
+  }
 
-  const auto setup = ParseParametersEx(setupText);
-  p->ScadaSetup = FlagPiece(setup, 0, false);
-  p->ScadaSetupName = TextPiece(setup, 1, "");
-  const auto control = ParseParametersEx(controlText);
-  p->ScadaControl = FlagPiece(control, 0, false);
-  for (std::size_t i = 0; i < p->ScadaControlNames.size(); ++i) p->ScadaControlNames[i] = TextPiece(control, i + 1, "");
-  const auto status = ParseParametersEx(statusText);
-  p->ScadaStatus = FlagPiece(status, 0, false);
-  for (std::size_t i = 0; i < p->ScadaStatusNames.size(); ++i) p->ScadaStatusNames[i] = TextPiece(status, i + 1, "");
+  const auto setup = SplitValue(setupText);
+  ReadInt32Field(setup, 0, p->ScadaSetup);
+  ReadTextField(setup, 1, p->ScadaSetupName);
+  const auto control = SplitValue(controlText);
+  ReadInt32Field(control, 0, p->ScadaControl);
+  for (std::size_t i = 0; i < p->ScadaControlNames.size(); ++i) ReadTextField(control, i + 1, p->ScadaControlNames[i]);
+  const auto status = SplitValue(statusText);
+  ReadInt32Field(status, 0, p->ScadaStatus);
+  for (std::size_t i = 0; i < p->ScadaStatusNames.size(); ++i) ReadTextField(status, i + 1, p->ScadaStatusNames[i]);
 
-  const auto sector = ParseParametersEx(sectorText);
-  p->TimeSector[0] = FlagPiece(sector, 0, false) ? 1 : 0;
-  for (std::size_t i = 1; i < p->TimeSector.size(); ++i)
-    p->TimeSector[i] = static_cast<uint8_t>(UIntPiece(sector, i, 1));
+  const auto sector = SplitValue(sectorText);
+  bool firstSector = p->TimeSector[0] != 0;
+  ReadInt32Field(sector, 0, firstSector);
+  p->TimeSector[0] = firstSector ? 1 : 0;
+  for (std::size_t i = 1; i < p->TimeSector.size(); ++i) ReadInt32Field(sector, i, p->TimeSector[i]);
 
-  const auto pos = ParseParametersEx(posText);
-  p->Position[0] = Int32Piece(pos, 0, -1);
-  p->Position[1] = Int32Piece(pos, 1, -1);
+  const auto pos = SplitValue(posText);
+  ReadInt32Field(pos, 0, p->Position[0]);
+  ReadInt32Field(pos, 1, p->Position[1]);
 
-  const auto events = ParseParametersEx(eventsText);
-  p->Events.Activate = TextPiece(events, 0, "");
-  p->Events.Deactivate = TextPiece(events, 1, "");
+  const auto events = SplitValue(eventsText);
+  ReadTextField(events, 0, p->Events.Activate);
+  ReadTextField(events, 1, p->Events.Deactivate);
 
   // A damaged day list no longer throws the whole file away: the days it lacks keep the default
   // schedule and the caller hears that the file was not read as written.
@@ -273,7 +234,7 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   const TCasovyProgram& p = *program;
   const std::string s = kSectionPrefix + IntToStr(index);
   ini->WriteString(kDirectorySection, s, s);
-  ini->WriteString(s, s, IntToStr(p.Kind) + ";" + p.GUID + ";" + (p.Active ? "1" : "0") + ";");
+  ini->WriteString(s, s, IntToStr(p.Kind) + ";" + p.GUID + ";" + FlagText(p.Active) + ";");
   std::string warms;
   for (std::size_t n = 0; n < p.SetPoints.size(); ++n) {
     if (n) warms += ";";
@@ -297,10 +258,10 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
   ini->WriteString(s, s + "_TimeSector", sector);
   ini->WriteString(s, s + "_POS", IntToStr(p.Position[0]) + ";" + IntToStr(p.Position[1]) + ";");
   ini->WriteString(s, s + "_Events", p.Events.Activate + ";" + p.Events.Deactivate + ";");
-  ini->WriteString(s, s + "_SCADA_SETUP", std::string(p.ScadaSetup ? "1" : "0") + ";" + ScadaIdentifier(p.ScadaSetupName) + ";");
-  ini->WriteString(s, s + "_SCADA_Control", std::string(p.ScadaControl ? "1" : "0") + ";" +
+  ini->WriteString(s, s + "_SCADA_SETUP", FlagText(p.ScadaSetup) + ";" + MakeIdentifier(p.ScadaSetupName) + ";");
+  ini->WriteString(s, s + "_SCADA_Control", FlagText(p.ScadaControl) + ";" +
                                                 Joined(p.ScadaControlNames.data(), p.ScadaControlNames.size()));
-  ini->WriteString(s, s + "_SCADA_Status", std::string(p.ScadaStatus ? "1" : "0") + ";" +
+  ini->WriteString(s, s + "_SCADA_Status", FlagText(p.ScadaStatus) + ";" +
                                                Joined(p.ScadaStatusNames.data(), p.ScadaStatusNames.size()));
   return true;
 }

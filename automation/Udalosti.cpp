@@ -16,7 +16,6 @@ namespace {
 const char* const kCountKey = "ACTIONEVENT_COUNT";
 
 std::string ActionKey(std::size_t n) { return "ACTIONEVENT_" + IntToStr(static_cast<long long>(n)); }
-std::string Flag(bool b) { return b ? "1" : "0"; }
 std::string I(long long v) { return IntToStr(v); }
 
 std::string ParamValue(const TEventAction& a) {
@@ -155,8 +154,8 @@ bool MasterEvent_SaveToFile(TMemIniFile* ini, const TMasterEventList* ev, std::s
   }
   ini->EraseSection(s);
   ini->WriteString(s, s,
-                   I(static_cast<int32_t>(ev->GroupMask)) + ";" + Flag(ev->LogEvent) + ";" + ev->GUID + ";" +
-                       I(ev->EventID) + ";" + Flag(ev->CanUseOnWWW) + ";" + Flag(ev->UseForScada) + ";");
+                   I(static_cast<int32_t>(ev->GroupMask)) + ";" + FlagText(ev->LogEvent) + ";" + ev->GUID + ";" +
+                       I(ev->EventID) + ";" + FlagText(ev->CanUseOnWWW) + ";" + FlagText(ev->UseForScada) + ";");
   ini->WriteString(s, s + "_Caption", ev->Caption);
   ini->WriteString(s, kCountKey, I(static_cast<long long>(ev->Actions.size())));
   ini->WriteString(s, s + "_POS", pos);
@@ -168,7 +167,7 @@ bool MasterEvent_SaveToFile(TMemIniFile* ini, const TMasterEventList* ev, std::s
     ini->WriteString(s, key + "_IO", I(a->TargetIO) + ";" + a->TargetGUID + ";");
     ini->WriteString(s, key + "_PAR1", ParamValue(*a));
     ini->WriteString(s, key + "_Condition",
-                     Flag(a->UseCondition) + ";" + I(a->ConditionIO) + ";" + I(a->ConditionFunction) + ";" +
+                     FlagText(a->UseCondition) + ";" + I(a->ConditionIO) + ";" + I(a->ConditionFunction) + ";" +
                          SideFloatText(a->ConditionValue) + ";" + I(a->ConditionValueInt) + ";");
   }
   return true;

@@ -35,10 +35,10 @@ uint32_t MakePointer(int area, uint32_t address, int bit, const TPointerAreaMap*
     b = static_cast<int8_t>(b % 8);
   }
   switch (area) {
-    case kPlcAreaX: address += areaMap->X.Start; break;
-    case kPlcAreaY: address += areaMap->Y.Start; break;
-    case kPlcAreaS: address += areaMap->S.Start; break;
-    case kPlcAreaR: address += areaMap->R.Start; break;
+    case paX: address += areaMap->X.Start; break;
+    case paY: address += areaMap->Y.Start; break;
+    case paS: address += areaMap->S.Start; break;
+    case paR: address += areaMap->R.Start; break;
     default: break;
   }
   if (b < 0) return address;
@@ -73,7 +73,7 @@ std::string DecodePointer(uint32_t pointer, bool isBit, const TPointerAreaMap* a
 }
 
 int32_t DecodePointer2(uint32_t pointer, bool isBit, const TPointerAreaMap* areaMap, uint8_t* area, uint8_t* bit) {
-  if (area) *area = kPlcAreaR;
+  if (area) *area = paR;
   if (bit) *bit = 255;
   if (!areaMap) {
     ReportMissingMap("DecodePointer", "catch::DecodePointer2");
@@ -88,7 +88,7 @@ int32_t DecodePointer2(uint32_t pointer, bool isBit, const TPointerAreaMap* area
   const struct {
     const TAreaSpan* span;
     uint8_t code;
-  } areas[] = {{&areaMap->X, kPlcAreaX}, {&areaMap->Y, kPlcAreaY}, {&areaMap->S, kPlcAreaS}, {&areaMap->R, kPlcAreaR}};
+  } areas[] = {{&areaMap->X, paX}, {&areaMap->Y, paY}, {&areaMap->S, paS}, {&areaMap->R, paR}};
   for (const auto& a : areas) {
     if (Inside(*a.span, address)) {
       if (area) *area = a.code;

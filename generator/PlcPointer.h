@@ -4,11 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Area codes as the controller numbers them (the hardware model's TPlcArea uses the same values).
-constexpr int kPlcAreaX = 0;  // inputs
-constexpr int kPlcAreaY = 1;  // outputs
-constexpr int kPlcAreaS = 2;  // system
-constexpr int kPlcAreaR = 3;  // registers
+#include "model/IOTypes.h"
 
 struct TAreaSpan {
   uint32_t Start = 0;

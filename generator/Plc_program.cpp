@@ -2,47 +2,80 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 TUsedIO::TUsedIO(int type, const int32_t* ioAddress, std::string name)
     : IOAddress(ioAddress ? *ioAddress : -1), FBType(type), Name(std::move(name)) {}
 
-namespace {
-
-uint64_t KeyOf(int type, int32_t ioAddress) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(type)) << 32) | static_cast<uint32_t>(ioAddress);
+std::optional<TInstrukceList>& TGroupLists::operator[](std::size_t slot) {
+  if (!FSlots) FSlots = std::make_unique<std::array<std::optional<TInstrukceList>, kGroupListSlots>>();
+  return FSlots->at(slot);
 }
 
-std::string NameKeyOf(int type, const std::string& name) {
-  std::string key = std::to_string(type);
-  key += '\x1F';
-  key += name;
-  return key;
+const std::optional<TInstrukceList>& TGroupLists::operator[](std::size_t slot) const {
+  static const std::optional<TInstrukceList> absent;
+  if (slot >= kGroupListSlots) throw std::out_of_range("TGroupLists");
+  return FSlots ? (*FSlots)[slot] : absent;
+}
+
+bool TGroupLists::AnyPresent() const {
+  if (!FSlots) return false;
+  for (const auto& s : *FSlots)
+    if (s) return true;
+  return false;
+}
+
+namespace {
+
+uint64_t Mix(uint64_t v) {
+  v ^= v >> 33;
+  v *= 0xFF51AFD7ED558CCDull;
+  v ^= v >> 33;
+  v *= 0xC4CEB9FE1A85EC53ull;
+  v ^= v >> 33;
+  return v;
 }
 
 }  // namespace
 
+uint64_t TFBList::HashOf(const TKey& k) {
+  return Mix((static_cast<uint64_t>(static_cast<uint32_t>(k.Type)) << 32) | static_cast<uint32_t>(k.IOAddress));
+}
+
+uint64_t TFBList::HashOf(const TNameKey& k) {
+  return Mix(std::hash<std::string_view>()(k.Name) + static_cast<uint32_t>(k.Type));
+}
+
 TUsedIO& TFBList::Append(std::unique_ptr<TUsedIO> block) {
   TUsedIO* b = block.get();
   FBlocks.push_back(std::move(block));
-  FByKey.try_emplace(KeyOf(b->FBType, b->IOAddress), b);
-  FByName.try_emplace(NameKeyOf(b->FBType, b->Name), b);
+  const TKey key{b->FBType, b->IOAddress};
+  FByKey.Insert(HashOf(key), key, b);
+  const TNameKey name{b->FBType, b->Name};
+  FByName.Insert(HashOf(name), name, b);
   return *b;
 }
 
 void TFBList::Clear() {
-  FByKey.clear();
-  FByName.clear();
+  FByKey.Clear();
+  FByName.Clear();
   FBlocks.clear();
 }
 
+void TFBList::Reserve(std::size_t blocks) {
+  FBlocks.reserve(blocks);
+  FByKey.Reserve(blocks);
+  FByName.Reserve(blocks);
+}
+
 TUsedIO* TFBList::FindByKey(int type, int32_t ioAddress) const {
-  auto it = FByKey.find(KeyOf(type, ioAddress));
-  return it == FByKey.end() ? nullptr : it->second;
+  const TKey key{type, ioAddress};
+  return FByKey.Find(HashOf(key), key);
 }
 
 TUsedIO* TFBList::FindByName(int type, const std::string& name) const {
-  auto it = FByName.find(NameKeyOf(type, name));
-  return it == FByName.end() ? nullptr : it->second;
+  const TNameKey key{type, name};
+  return FByName.Find(HashOf(key), key);
 }
 
 bool SetupFBProgram(TFBProgram& program, const TFBProgramLayout& layout) {
@@ -104,7 +137,7 @@ struct TSpace {
 }  // namespace
 
 TUsedIO* AllocateBlock(int type, bool retentive, const int32_t* ioAddress, const std::string& name,
-                       TFBProgram* program, TBlockMemo* point, bool tail) {
+                       TFBProgram* program, TIOZarizeni* point, bool tail) {
   if (!program) return nullptr;
   TFBProgram& p = *program;
   const TSpace space = retentive ? TSpace{&p.ui_PTR_REM, p.LenDataSpaceREM, p.IndxDataSpaceREM, &p.DataSpaceREM}
@@ -157,7 +190,7 @@ TUsedIO* AllocateBlock(int type, bool retentive, const int32_t* ioAddress, const
   uint16_t& count = tail ? p.TailFBCount : p.NumFB;
   codes[count] = static_cast<uint8_t>(type);
   pointers[count] = label ? p.NextLabel
-                          : MakePointer(kPlcAreaR, static_cast<uint32_t>(block->RegisterAddress()), 255, &p.AreaMap);
+                          : MakePointer(paR, static_cast<uint32_t>(block->RegisterAddress()), 255, &p.AreaMap);
   ++count;
 
   if ((type == fbBoBo || type == fbBOBON) && offset + 9 < static_cast<int32_t>(space.Image->size()))

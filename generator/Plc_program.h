@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "generator/BlockIndex.h"
 #include "generator/FBTypeTable.h"
 #include "generator/PlcPointer.h"
 #include "model/FBType.h"
+#include "model/Hardware.h"
 
 // One instruction of a block's code list. Build it with named fields:
 //   TInstrukce{.Op = 1, .Kind = 0x400, .Operand = pointer}
@@ -26,6 +28,18 @@ struct TInstrukce {
 using TInstrukceList = std::vector<TInstrukce>;
 
 constexpr int kGroupListSlots = 20;
+
+// The entry lists of the multi-entry code blocks, all absent at creation. Most blocks never have
+// one, so the slots are allocated on first write.
+class TGroupLists {
+ public:
+  std::optional<TInstrukceList>& operator[](std::size_t slot);
+  const std::optional<TInstrukceList>& operator[](std::size_t slot) const;
+  bool AnyPresent() const;
+
+ private:
+  std::unique_ptr<std::array<std::optional<TInstrukceList>, kGroupListSlots>> FSlots;
+};
 
 // One function-block instance. Key, type and name are fixed at creation: the program's lookup
 // index relies on them.
@@ -48,7 +62,7 @@ struct TUsedIO {
   TInstrukceList Gather2;
   uint8_t HeatSource = 0;
   int32_t HeatSourceTime = 5000;
-  std::array<std::optional<TInstrukceList>, kGroupListSlots> GroupLists;
+  TGroupLists GroupLists;
 
   int32_t RegisterAddress() const { return SpaceBase + DataOffset; }
   uint8_t* Data() const { return DataImage ? DataImage + DataOffset : nullptr; }
@@ -60,6 +74,7 @@ class TFBList {
  public:
   TUsedIO& Append(std::unique_ptr<TUsedIO> block);
   void Clear();
+  void Reserve(std::size_t blocks);
   std::size_t size() const { return FBlocks.size(); }
   bool empty() const { return FBlocks.empty(); }
   TUsedIO& operator[](std::size_t i) const { return *FBlocks[i]; }
@@ -70,18 +85,29 @@ class TFBList {
   TUsedIO* FindByName(int type, const std::string& name) const;
 
  private:
+  struct TKey {
+    int32_t Type;
+    int32_t IOAddress;
+  };
+  struct TNameKey {
+    int32_t Type;
+    std::string_view Name;
+  };
+  struct TKeyMatch {
+    bool operator()(const TUsedIO& b, const TKey& k) const { return b.FBType == k.Type && b.IOAddress == k.IOAddress; }
+  };
+  struct TNameMatch {
+    bool operator()(const TUsedIO& b, const TNameKey& k) const { return b.FBType == k.Type && b.Name == k.Name; }
+  };
+  static uint64_t HashOf(const TKey& k);
+  static uint64_t HashOf(const TNameKey& k);
+
   std::vector<std::unique_ptr<TUsedIO>> FBlocks;
-  std::unordered_map<uint64_t, TUsedIO*> FByKey;
-  std::unordered_map<std::string, TUsedIO*> FByName;
+  TBlockIndex<TKeyMatch> FByKey;
+  TBlockIndex<TNameMatch> FByName;
 };
 
 constexpr uint32_t kHardMapSize = 131072;
-
-// What a point remembers of the block that serves it (the point's FBType and FBAddress).
-struct TBlockMemo {
-  int32_t FBType = 0;
-  int32_t FBAddress = 0;
-};
 
 class TPLCCommThread;
 
@@ -133,9 +159,10 @@ bool SetupFBProgram(TFBProgram& program, const TFBProgramLayout& layout);
 bool FindFreeBytes(const uint8_t* map, uint32_t start, uint32_t end, uint32_t count, uint32_t* found);
 
 // Null when the tables are full or the data does not fit; a failed call changes nothing. point, when
-// given, is read (hard-map mode) and updated with the block's type and register address.
+// given, is read (hard-map mode: its remembered FBType and FBAddress) and updated with the block's
+// type and register address.
 TUsedIO* AllocateBlock(int type, bool retentive, const int32_t* ioAddress, const std::string& name,
-                       TFBProgram* program, TBlockMemo* point, bool tail);
+                       TFBProgram* program, TIOZarizeni* point, bool tail);
 
 // First block in creation order of that type and, with a key, that key (name ignored), else that
 // exact name.

@@ -14,12 +14,6 @@ constexpr int32_t mtSystemModule = 0x9FFF;
 constexpr int kModuleGroupSlots = 10;
 constexpr int kGroupPoints = 64;
 
-// Controller memory areas a group's data can live in (values of TPlcArea).
-constexpr int32_t kAreaX = 0;
-constexpr int32_t kAreaY = 1;
-constexpr int32_t kAreaS = 2;
-constexpr int32_t kAreaR = 3;
-
 class TIOZarizeni {
  public:
   TPointData Data;
@@ -48,7 +42,7 @@ class TZarizeni {
   uint8_t InputSize = 0;
   uint8_t OutputSize = 0;
   std::array<TIOZarizeni, kGroupPoints> Points;
-  int32_t Area = kAreaR;
+  int32_t Area = paR;
   bool AlwaysUsed = false;
   bool UsedLocked = false;
   int32_t Address = -1;

@@ -55,6 +55,9 @@ struct TIOAddress {
   friend constexpr bool operator==(TIOAddress a, TIOAddress b) { return a.FullAddress == b.FullAddress; }
 };
 
+// The controller memory areas: inputs, outputs, system, registers.
+enum TPlcArea : uint8_t { paX = 0, paY = 1, paS = 2, paR = 3 };
+
 enum TConditionFunction : uint8_t {
   ifEqual = 0,
   ifNotEqual = 1,

@@ -12,12 +12,97 @@
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
 
-void TMemIniFile::TSection::Reindex() {
-  Index.clear();
-  Index.reserve(Entries.size());
-  for (std::size_t i = 0; i < Entries.size(); ++i)
-    if (!Entries[i].Comment) Index.emplace(LowerAscii(Entries[i].Key), i);  // emplace keeps the first
+namespace {
+inline unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// A line break inside a name or value would split the line when the file is read again and turn
+// the rest into other keys or sections; it is written as a blank instead.
+std::string OneLine(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return s;
 }
+
+// A key cannot hold "=": the reader splits the line at the first one.
+std::string KeyText(std::string_view key) {
+  std::string s = OneLine(key);
+  for (char& c : s)
+    if (c == '=') c = '_';
+  return s;
+}
+}  // namespace
+
+namespace {
+uint32_t NoCaseHash(std::string_view s) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : s) {
+    h ^= FoldAscii(static_cast<unsigned char>(c));
+    h *= 16777619u;
+  }
+  return h;
+}
+
+bool NoCaseEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+}  // namespace
+
+template <class NameAt>
+std::size_t TMemIniFile::TNameIndex::Find(std::string_view name, const NameAt& nameAt) const {
+  if (FSlots.empty()) return npos;
+  const uint32_t h = NoCaseHash(name);
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = FSlots[i];
+    if (slot.Pos == 0) return npos;
+    if (slot.Hash == h && NoCaseEqual(nameAt(slot.Pos - 1), name)) return slot.Pos - 1;
+  }
+}
+
+template <class NameAt>
+void TMemIniFile::TNameIndex::Add(std::string_view name, std::size_t pos, const NameAt& nameAt) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const uint32_t h = NoCaseHash(name);
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    TSlot& slot = FSlots[i];
+    if (slot.Pos == 0) {
+      slot.Hash = h;
+      slot.Pos = static_cast<uint32_t>(pos + 1);
+      ++FCount;
+      return;
+    }
+    if (slot.Hash == h && NoCaseEqual(nameAt(slot.Pos - 1), name)) return;
+  }
+}
+
+void TMemIniFile::TNameIndex::Grow() {
+  std::vector<TSlot> old;
+  old.swap(FSlots);
+  FSlots.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
+  const std::size_t mask = FSlots.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.Pos == 0) continue;
+    std::size_t i = slot.Hash & mask;
+    while (FSlots[i].Pos != 0) i = (i + 1) & mask;
+    FSlots[i] = slot;
+  }
+}
+
+std::string_view TMemIniFile::TSection::KeyAt(std::size_t i) const { return Entries[i].Key; }
+
+void TMemIniFile::TSection::Reindex() {
+  Index.Clear();
+  auto keyAt = [this](std::size_t i) { return KeyAt(i); };
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    if (!Entries[i].Comment) Index.Add(Entries[i].Key, i, keyAt);
+}
+
+std::string_view TMemIniFile::SectionAt(std::size_t i) const { return FSections[i]->Name; }
 
 TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName)) { Load(); }
 
@@ -101,9 +186,10 @@ void TMemIniFile::SetText(std::string_view text) {
         entry.Value = std::string(line.substr(eq + 1));
       }
     }
-    std::string folded = LowerAscii(entry.Key);
     current->Entries.push_back(std::move(entry));
-    if (!current->Entries.back().Comment) current->Index.emplace(std::move(folded), current->Entries.size() - 1);
+    const TEntry& added = current->Entries.back();
+    if (!added.Comment)
+      current->Index.Add(added.Key, current->Entries.size() - 1, [current](std::size_t i) { return current->KeyAt(i); });
   }
 }
 
@@ -131,8 +217,8 @@ std::string TMemIniFile::GetText() const {
 }
 
 const TMemIniFile::TSection* TMemIniFile::Find(std::string_view section) const {
-  auto it = FSectionIndex.find(LowerAscii(section));
-  return it == FSectionIndex.end() ? nullptr : FSections[it->second].get();
+  std::size_t pos = FSectionIndex.Find(section, [this](std::size_t i) { return SectionAt(i); });
+  return pos == TNameIndex::npos ? nullptr : FSections[pos].get();
 }
 
 TMemIniFile::TSection* TMemIniFile::Find(std::string_view section) {
@@ -143,16 +229,16 @@ TMemIniFile::TSection& TMemIniFile::FindOrAdd(std::string_view section) {
   if (TSection* s = Find(section)) return *s;
   auto s = std::make_unique<TSection>();
   s->Name = std::string(section);
-  FSectionIndex.emplace(LowerAscii(section), FSections.size());
   FSections.push_back(std::move(s));
+  FSectionIndex.Add(section, FSections.size() - 1, [this](std::size_t i) { return SectionAt(i); });
   return *FSections.back();
 }
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::string_view section, std::string_view key) const {
   const TSection* s = Find(section);
   if (!s) return nullptr;
-  auto it = s->Index.find(LowerAscii(key));
-  return it == s->Index.end() ? nullptr : &s->Entries[it->second];
+  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+  return pos == TNameIndex::npos ? nullptr : &s->Entries[pos];
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -180,16 +266,18 @@ double TMemIniFile::ReadFloat(std::string_view section, std::string_view key, do
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  TSection& s = FindOrAdd(section);
-  auto it = s.Index.find(LowerAscii(key));
-  if (it != s.Index.end()) {
-    TEntry& e = s.Entries[it->second];
-    e.Value = std::string(value);
+  TSection& s = FindOrAdd(OneLine(section));
+  std::string k = KeyText(key);
+  auto keyAt = [&s](std::size_t i) { return s.KeyAt(i); };
+  std::size_t pos = s.Index.Find(k, keyAt);
+  if (pos != TNameIndex::npos) {
+    TEntry& e = s.Entries[pos];
+    e.Value = OneLine(value);
     e.HasEquals = true;
     return;
   }
-  s.Entries.push_back(TEntry{std::string(key), std::string(value), true, false});
-  s.Index.emplace(LowerAscii(key), s.Entries.size() - 1);
+  s.Entries.push_back(TEntry{std::move(k), OneLine(value), true, false});
+  s.Index.Add(s.Entries.back().Key, s.Entries.size() - 1, keyAt);
 }
 
 void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -237,48 +325,56 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) co
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
-  auto it = FSectionIndex.find(LowerAscii(section));
-  if (it == FSectionIndex.end()) return;
-  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(it->second));
+  std::size_t pos = FSectionIndex.Find(section, [this](std::size_t i) { return SectionAt(i); });
+  if (pos == TNameIndex::npos) return;
+  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(pos));
   Reindex();
 }
 
 void TMemIniFile::ReplaceSection(std::string_view section,
                                  const std::vector<std::pair<std::string_view, std::string_view>>& entries) {
-  TSection& s = FindOrAdd(section);
+  TSection& s = FindOrAdd(OneLine(section));
+  auto assignValue = [](std::string& target, std::string_view value) {
+    target.assign(value);
+    for (char& c : target)
+      if (c == '\r' || c == '\n') c = ' ';
+  };
   bool sameKeys = s.Entries.size() == entries.size();
   for (std::size_t i = 0; sameKeys && i < entries.size(); ++i) {
     const TEntry& e = s.Entries[i];
     sameKeys = !e.Comment && e.HasEquals && e.Key == entries[i].first;
   }
   if (sameKeys) {
-    for (std::size_t i = 0; i < entries.size(); ++i) s.Entries[i].Value.assign(entries[i].second);
+    for (std::size_t i = 0; i < entries.size(); ++i) assignValue(s.Entries[i].Value, entries[i].second);
     return;
   }
   s.Entries.clear();
   s.Entries.reserve(entries.size());
-  for (const auto& [key, value] : entries)
-    s.Entries.push_back(TEntry{std::string(key), std::string(value), true, false});
+  for (const auto& [key, value] : entries) {
+    s.Entries.push_back(TEntry{KeyText(key), std::string(), true, false});
+    assignValue(s.Entries.back().Value, value);
+  }
   s.Reindex();
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   TSection* s = Find(section);
   if (!s) return;
-  auto it = s->Index.find(LowerAscii(key));
-  if (it == s->Index.end()) return;
-  s->Entries.erase(s->Entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+  if (pos == TNameIndex::npos) return;
+  s->Entries.erase(s->Entries.begin() + static_cast<std::ptrdiff_t>(pos));
   s->Reindex();
 }
 
 void TMemIniFile::Clear() {
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
 }
 
 void TMemIniFile::Reindex() {
-  FSectionIndex.clear();
-  for (std::size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(LowerAscii(FSections[i]->Name), i);
+  FSectionIndex.Clear();
+  for (std::size_t i = 0; i < FSections.size(); ++i)
+    FSectionIndex.Add(FSections[i]->Name, i, [this](std::size_t k) { return SectionAt(k); });
 }
 
 bool TMemIniFile::UpdateFile() {

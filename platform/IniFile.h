@@ -1,10 +1,10 @@
 #pragma once
 // In-memory INI object with the semantics of the project's INI files: sections and keys compared
 // without case, file order and spelling kept, values byte for byte, CRLF written, one atomic update.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,13 +69,39 @@ class TMemIniFile {
     bool HasEquals = true;
     bool Comment = false;
   };
+  // Positions of names in a list, found without ASCII case and without copying a name: an open
+  // hash table of (hash, position) pairs; the names themselves stay in the list.
+  class TNameIndex {
+   public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    template <class NameAt>
+    std::size_t Find(std::string_view name, const NameAt& nameAt) const;
+    // Keeps the first position of a name.
+    template <class NameAt>
+    void Add(std::string_view name, std::size_t pos, const NameAt& nameAt);
+    void Clear() {
+      FSlots.clear();
+      FCount = 0;
+    }
+
+   private:
+    struct TSlot {
+      uint32_t Hash = 0;
+      uint32_t Pos = 0;  // position + 1, 0 for an empty slot
+    };
+    void Grow();
+    std::vector<TSlot> FSlots;
+    std::size_t FCount = 0;
+  };
   struct TSection {
     std::string Name;
     std::vector<TEntry> Entries;
-    std::unordered_map<std::string, std::size_t> Index;  // folded key -> first entry
+    TNameIndex Index;  // key -> first entry of that name
+    std::string_view KeyAt(std::size_t i) const;
     void Reindex();
   };
 
+  std::string_view SectionAt(std::size_t i) const;
   const TSection* Find(std::string_view section) const;
   TSection* Find(std::string_view section);
   TSection& FindOrAdd(std::string_view section);
@@ -86,6 +112,6 @@ class TMemIniFile {
   std::string FFileName;
   TIniLoadStatus FLoadStatus = TIniLoadStatus::Empty;
   std::vector<std::unique_ptr<TSection>> FSections;
-  std::unordered_map<std::string, std::size_t> FSectionIndex;  // folded name -> position
+  TNameIndex FSectionIndex;  // name -> position
   std::string FLastError;
 };

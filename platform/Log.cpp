@@ -1,21 +1,11 @@
 #include "platform/Log.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 #include "platform/Numbers.h"
 
 namespace {
-std::mutex& SinkLock() {
-  static std::mutex m;
-  return m;
-}
-TDebugSink& Sink() {
-  static TDebugSink sink;
-  return sink;
-}
 double Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -27,24 +17,6 @@ std::string Format(const char* fmt, std::string_view a, std::string_view b, std:
   return out;
 }
 }  // namespace
-
-void SetDebugSink(TDebugSink sink) {
-  std::lock_guard<std::mutex> g(SinkLock());
-  Sink() = std::move(sink);
-}
-
-void DebugOut(std::string_view line) {
-  std::lock_guard<std::mutex> g(SinkLock());
-  if (Sink()) {
-    Sink()(line);
-    return;
-  }
-  static const bool enabled = [] {
-    const char* v = std::getenv("OXR_DEBUG_OUTPUT");
-    return v && std::string_view(v) == "1";
-  }();
-  if (enabled) std::cerr << line << '\n';
-}
 
 TLogFile::~TLogFile() { Close(); }
 

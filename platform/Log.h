@@ -2,15 +2,11 @@
 // The program's logging: "{OXR} ..." lines to the debugger-output sink and, while the log file is
 // open, dated lines to messages.log, flushed at once.
 #include <cstdio>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-// Debugger output: standard error when OXR_DEBUG_OUTPUT=1; tests install a capturing sink.
-using TDebugSink = std::function<void(std::string_view line)>;
-void SetDebugSink(TDebugSink sink);  // empty: back to the default
-void DebugOut(std::string_view line);
+#include "platform/DebugOut.h"
 
 class TLogFile {
  public:

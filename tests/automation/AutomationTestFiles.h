@@ -17,3 +17,21 @@ inline std::string FileText(const std::string& path) {
   ReadWholeFile(path, out);
   return out;
 }
+
+#include <vector>
+
+#include "platform/Log.h"
+
+// Collects the debugger-output lines written while it lives.
+struct CapturedDebugLines {
+  std::vector<std::string> Lines;
+  CapturedDebugLines() {
+    SetDebugSink([this](std::string_view line) { Lines.emplace_back(line); });
+  }
+  ~CapturedDebugLines() { SetDebugSink({}); }
+  bool Contains(const std::string& part) const {
+    for (const auto& l : Lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+};

@@ -235,3 +235,16 @@ TEST(TimeActionBlock, ActiveBitKeepsTheControllersFlags) {
   EXPECT_EQ(TimeActionBlock::Build(a, 0x40)[TimeActionBlock::FlagsOffset], 0x41);
   EXPECT_EQ(TimeActionBlock::Flags(false, 0x01), 0x00);
 }
+
+TEST(Timeactions, UnreadableSideFileIsReportedAndNotSavedOver) {
+  const std::string dir = MakeTestDir("ta_unreadable");
+  ASSERT_TRUE(ForceDirectories(dir + "/project.oxrte"));
+  TTimeActionList list;
+  bool clean = true;
+  EXPECT_EQ(TimeAction_LoadAllCaption(ProjectIn(dir), &list, "", &clean), -1);
+  EXPECT_FALSE(clean);
+  list.push_back({"x", std::make_unique<TTimeAction>(true)});
+  std::string error;
+  EXPECT_FALSE(TimeAction_SaveAllCaption(ProjectIn(dir), &list, true, &error));
+  EXPECT_FALSE(error.empty());
+}

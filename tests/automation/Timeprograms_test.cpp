@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -150,6 +152,8 @@ TEST(Timeprograms, DayTextParsingTable) {
       {"10:00,zz", false, 600, 25},
       {"25:61,100", false, 25 * 60 + 61, 100},  // no range check
       {"1100:00,25", false, static_cast<uint16_t>(66000), 25},  // 16-bit wrap
+      {"9000000000000000001:30,50", false, 30, 50},  // hours beyond 32 bits are unreadable
+      {"00:10,4294967296", true, 10, 100},             // so is such a value
   };
   for (const Row& r : rows) {
     TCasovyProgram p(0, false);
@@ -254,6 +258,25 @@ TEST(Timeprograms, WarmsPiecesMissingOrWithoutNumber) {
   EXPECT_EQ(p->SetPoints, (std::array<float, 8>{7.5f, 0, 21, 24, 25, 28, 30, 32}));
 }
 
+TEST(Timeprograms, WarmsPiecesAreReadAsTextToFloatDefReadsThem) {
+  // The number at the start of a piece counts, whatever follows it; no number at all gives 0.
+  struct Row {
+    const char* piece;
+    float value;
+  } rows[] = {
+      {"21.5", 21.5f}, {"21,5", 21.5f}, {"22.5 C", 22.5f}, {"19,25x", 19.25f},
+      {"-3", -3.0f},   {"x21", 0.0f},   {"", 0.0f},
+  };
+  for (const Row& r : rows) {
+    TMemIniFile ini;
+    ini.SetText(std::string("[TimePrograms]\nP=P\n[P]\nP_WARMS=1;") + r.piece + ";3\n");
+    auto p = TimeProg_LoadFromFile(&ini, "P");
+    ASSERT_TRUE(p) << r.piece;
+    EXPECT_EQ(p->SetPoints[1], r.value) << r.piece;
+    EXPECT_EQ(p->SetPoints[2], 3.0f) << r.piece;
+  }
+}
+
 TEST(Timeprograms, PositionsAreResetOnRequest) {
   const std::string dir = MakeTestDir("tp_pos");
   WriteFileAtomic(dir + "/project.oxrtp", "[TimePrograms]\nA=A\n[A]\nA=0;{G};1;\nA_POS=12;-1;\nA_Termo=|||||||\nA_ONOFF=|||||||\n");
@@ -356,4 +379,33 @@ TEST(Timeprograms, SaveFailureIsReported) {
   TTimeProgList list;
   list.push_back({"x", std::make_unique<TCasovyProgram>(0, true)});
   EXPECT_FALSE(TimeProg_SaveAllCaption(dir + "/no/such/folder/project.oxrm", &list, true));
+}
+
+TEST(Timeprograms, UnreadableSideFileIsReportedAndNotSavedOver) {
+  const std::string dir = MakeTestDir("tp_unreadable");
+  ASSERT_TRUE(ForceDirectories(dir + "/project.oxrtp"));  // a folder where the file should be
+  TTimeProgList list;
+  bool clean = true;
+  EXPECT_EQ(TimeProg_LoadAllCaption(ProjectIn(dir), &list, "", false, &clean), -1);
+  EXPECT_FALSE(clean);
+  list.push_back({"x", std::make_unique<TCasovyProgram>(0, true)});
+  EXPECT_FALSE(TimeProg_SaveAllCaption(ProjectIn(dir), &list, true));
+  EXPECT_TRUE(DirectoryExists(dir + "/project.oxrtp"));
+}
+
+TEST(Timeprograms, NumbersIgnoreTheDesktopLocale) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "cs_CZ.UTF-8")) GTEST_SKIP() << "no Czech locale";
+  TCasovyProgram p(0, true);
+  p.SetPoints[0] = 21.5f;
+  TMemIniFile ini;
+  TimeProg_SaveToFile(&ini, &p, 0);
+  ini.WriteString("TimeProg0", "TimeProg0_Termo", "|||||||");
+  ini.WriteString("TimeProg0", "TimeProg0_ONOFF", "|||||||");
+  const std::string warms = ini.ReadString("TimeProg0", "TimeProg0_WARMS", "");
+  auto back = TimeProg_LoadFromFile(&ini, "TimeProg0");
+  std::setlocale(LC_ALL, old.c_str());
+  EXPECT_EQ(warms.substr(0, 10), "21.500000;");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->SetPoints[0], 21.5f);
 }

@@ -13,19 +13,19 @@ const TPointerAreaMap kMap = DefaultPointerAreaMap();
 constexpr uint32_t kR = 24576;
 
 TEST(MakePointer, BitsByteAndAbsoluteAddresses) {
-  EXPECT_EQ(MakePointer(kPlcAreaR, 10, 12, &kMap), (kR + 11) * 8 + 4);
-  EXPECT_EQ(MakePointer(kPlcAreaR, 10, 255, &kMap), kR + 10);
+  EXPECT_EQ(MakePointer(paR, 10, 12, &kMap), (kR + 11) * 8 + 4);
+  EXPECT_EQ(MakePointer(paR, 10, 255, &kMap), kR + 10);
   EXPECT_EQ(MakePointer(5, 100, 3, &kMap), 803u);
-  EXPECT_EQ(MakePointer(kPlcAreaR, 10, 0, &kMap), (kR + 10) * 8);
-  EXPECT_EQ(MakePointer(kPlcAreaX, 4, 7, &kMap), 4u * 8 + 7);
-  EXPECT_EQ(MakePointer(kPlcAreaY, 0, 255, &kMap), 8192u);
-  EXPECT_EQ(MakePointer(kPlcAreaS, 1, 255, &kMap), 16385u);
+  EXPECT_EQ(MakePointer(paR, 10, 0, &kMap), (kR + 10) * 8);
+  EXPECT_EQ(MakePointer(paX, 4, 7, &kMap), 4u * 8 + 7);
+  EXPECT_EQ(MakePointer(paY, 0, 255, &kMap), 8192u);
+  EXPECT_EQ(MakePointer(paS, 1, 255, &kMap), 16385u);
 }
 
 TEST(DecodePointer, NamesAreaOffsetAndBit) {
-  EXPECT_EQ(DecodePointer(MakePointer(kPlcAreaY, 4, 3, &kMap), true, &kMap), "%Y4.3");
-  EXPECT_EQ(DecodePointer(MakePointer(kPlcAreaR, 120, 255, &kMap), false, &kMap), "%R120");
-  EXPECT_EQ(DecodePointer(MakePointer(kPlcAreaX, 4, 3, &kMap), true, &kMap), "%X4.3");
+  EXPECT_EQ(DecodePointer(MakePointer(paY, 4, 3, &kMap), true, &kMap), "%Y4.3");
+  EXPECT_EQ(DecodePointer(MakePointer(paR, 120, 255, &kMap), false, &kMap), "%R120");
+  EXPECT_EQ(DecodePointer(MakePointer(paX, 4, 3, &kMap), true, &kMap), "%X4.3");
   EXPECT_EQ(DecodePointer(22528 + 5, false, &kMap), "%D5");
   EXPECT_EQ(DecodePointer(70000, false, &kMap), "%??70000");
   EXPECT_EQ(DecodePointer(70000 * 8 + 1, true, &kMap), "%??70000.1");
@@ -38,12 +38,12 @@ TEST(DecodePointer2, OffsetAreaAndBit) {
     int32_t offset;
     uint8_t area, bit;
   } rows[] = {
-      {MakePointer(kPlcAreaR, 28, 5, &kMap), true, 28, kPlcAreaR, 5},
-      {MakePointer(kPlcAreaR, 28, 255, &kMap), false, 28, kPlcAreaR, 255},
-      {MakePointer(kPlcAreaX, 3, 255, &kMap), false, 3, kPlcAreaX, 255},
-      {MakePointer(kPlcAreaY, 9, 1, &kMap), true, 9, kPlcAreaY, 1},
-      {MakePointer(kPlcAreaS, 6, 255, &kMap), false, 6, kPlcAreaS, 255},
-      {22528 + 5, false, 22528 + 5, kPlcAreaR, 255},  // D is not tested: unchanged, area 3
+      {MakePointer(paR, 28, 5, &kMap), true, 28, paR, 5},
+      {MakePointer(paR, 28, 255, &kMap), false, 28, paR, 255},
+      {MakePointer(paX, 3, 255, &kMap), false, 3, paX, 255},
+      {MakePointer(paY, 9, 1, &kMap), true, 9, paY, 1},
+      {MakePointer(paS, 6, 255, &kMap), false, 6, paS, 255},
+      {22528 + 5, false, 22528 + 5, paR, 255},  // D is not tested: unchanged, area 3
   };
   for (const auto& r : rows) {
     uint8_t area = 99, bit = 99;
@@ -57,7 +57,7 @@ TEST(DecodePointer2, OffsetAreaAndBit) {
 TEST(PlcPointer, MissingMapIsReportedAndGivesTheFailureValue) {
   std::vector<std::string> lines;
   SetDebugSink([&](std::string_view l) { lines.emplace_back(l); });
-  EXPECT_EQ(MakePointer(kPlcAreaR, 1, 255, nullptr), 0u);
+  EXPECT_EQ(MakePointer(paR, 1, 255, nullptr), 0u);
   EXPECT_EQ(DecodePointer(1, false, nullptr), "CATH");
   uint8_t area = 0, bit = 0;
   EXPECT_EQ(DecodePointer2(1, true, nullptr, &area, &bit), -1);

@@ -22,13 +22,20 @@ TFBProgramLayout SmallLayout(int32_t maxFB = 10) {
   return l;
 }
 
+TIOZarizeni Remembered(int32_t type, int32_t address) {
+  TIOZarizeni p;
+  p.FBType = type;
+  p.FBAddress = address;
+  return p;
+}
+
 struct Program {
   TFBProgram p;
   explicit Program(int32_t maxFB = 10, bool hardMap = false) {
     EXPECT_TRUE(SetupFBProgram(p, SmallLayout(maxFB)));
     p.UseHardMap = hardMap;
   }
-  TUsedIO* Alloc(int type, bool retentive = false, TBlockMemo* point = nullptr, bool tail = false,
+  TUsedIO* Alloc(int type, bool retentive = false, TIOZarizeni* point = nullptr, bool tail = false,
                  const int32_t* key = nullptr, const std::string& name = "") {
     return AllocateBlock(type, retentive, key, name, &p, point, tail);
   }
@@ -59,7 +66,13 @@ TEST(TUsedIO, CreationDefaults) {
   EXPECT_EQ(b.HWAddress, -1);
   EXPECT_EQ(b.HeatSourceTime, 5000);
   EXPECT_EQ(b.HeatSource, 0);
-  for (const auto& slot : b.GroupLists) EXPECT_FALSE(slot.has_value());
+  EXPECT_FALSE(b.GroupLists.AnyPresent());
+  const TUsedIO& cb = b;
+  EXPECT_FALSE(cb.GroupLists[19].has_value());
+  b.GroupLists[17].emplace().push_back(TInstrukce{.Op = 12, .Kind = 3, .Operand = 0x30000});
+  EXPECT_TRUE(b.GroupLists.AnyPresent());
+  EXPECT_EQ(cb.GroupLists[17]->size(), 1u);
+  EXPECT_THROW(b.GroupLists[20], std::out_of_range);
   EXPECT_EQ(TUsedIO(fbIM, nullptr, "").IOAddress, -1);
   TInstrukce i{.Op = 1, .Kind = 0x400, .Operand = -1, .Scratch = 3};
   b.Code1.push_back(i);
@@ -121,9 +134,9 @@ TEST(AllocateBlock, BumpModePlacesInOrderAndFillsTheTables) {
   EXPECT_EQ(pr.p.NumFB, 1);
   EXPECT_EQ(pr.p.TailFBCount, 1);
   EXPECT_EQ(pr.p.FBcode[0], fbIM);
-  EXPECT_EQ(pr.p.FBptr[0], MakePointer(kPlcAreaR, kNoRemStart, 255, &pr.p.AreaMap));
+  EXPECT_EQ(pr.p.FBptr[0], MakePointer(paR, kNoRemStart, 255, &pr.p.AreaMap));
   EXPECT_EQ(pr.p.TailFBcode[0], fbTHM);
-  EXPECT_EQ(pr.p.TailFBptr[0], MakePointer(kPlcAreaR, kNoRemStart + 8, 255, &pr.p.AreaMap));
+  EXPECT_EQ(pr.p.TailFBptr[0], MakePointer(paR, kNoRemStart + 8, 255, &pr.p.AreaMap));
   auto* r = pr.Alloc(fbCNTR, true);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->SpaceBase, kRemStart);
@@ -180,7 +193,7 @@ TEST(AllocateBlock, SwitchCopyBlocksGetBit2OfByte9) {
 TEST(AllocateBlock, LabelBlocksTakeConsecutiveLabelsAndNoData) {
   for (bool hardMap : {false, true}) {
     Program pr(10, hardMap);
-    TBlockMemo point{0, 0};
+    TIOZarizeni point;
     auto* a = pr.Alloc(fbcai, false, &point);
     auto* b = pr.Alloc(fbcai, true, nullptr, true);
     ASSERT_TRUE(a && b);
@@ -203,7 +216,7 @@ TEST(AllocateBlock, HardMapModeSearchesMarksAndRecordsThePoint) {
   Program pr(10, true);
   std::fill_n(pr.p.HardMap.begin() + kNoRemStart, 4, 0xFF);       // reserved start
   std::fill_n(pr.p.HardMap.begin() + kNoRemStart + 10, 20, 0xFF);  // a remembered block
-  TBlockMemo point;
+  TIOZarizeni point;
   auto* a = pr.Alloc(fbIM, false, &point);  // the gap 4..9 is too short for 8 bytes
   ASSERT_TRUE(a);
   EXPECT_EQ(a->DataOffset, 30);
@@ -233,7 +246,7 @@ TEST(AllocateBlock, HardMapModeReusesARememberedAddressOfTheSameTypeInsideTheSpa
   Program pr(10, true);
   const int32_t kept = kNoRemStart + 40;
   std::fill_n(pr.p.HardMap.begin() + kept, 8, 0xFF);  // marked by the per-module phase
-  TBlockMemo point{fbIM, kept};
+  TIOZarizeni point = Remembered(fbIM, kept);
   auto* a = pr.Alloc(fbIM, false, &point);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->RegisterAddress(), kept);
@@ -244,27 +257,29 @@ TEST(AllocateBlock, HardMapModeReusesARememberedAddressOfTheSameTypeInsideTheSpa
 TEST(AllocateBlock, HardMapModeSearchesWhenTheRememberedPlaceDoesNotFit) {
   struct Row {
     const char* what;
-    TBlockMemo memo;
+    int32_t type, address;
     bool retentive;
   } rows[] = {
-      {"other type", {fbTHM, kNoRemStart + 40}, false},
-      {"before the space", {fbIM, kNoRemStart - 4}, false},
-      {"runs past the end", {fbIM, kNoRemStart + kNoRemLength - 7}, false},
-      {"in the other space", {fbIM, kNoRemStart + 40}, true},
+      {"other type", fbTHM, kNoRemStart + 40, false},
+      {"before the space", fbIM, kNoRemStart - 4, false},
+      {"runs past the end", fbIM, kNoRemStart + kNoRemLength - 7, false},
+      {"in the other space", fbIM, kNoRemStart + 40, true},
   };
-  for (auto r : rows) {
+  for (const auto& r : rows) {
     Program pr(10, true);
-    auto* a = pr.Alloc(fbIM, r.retentive, &r.memo);
+    TIOZarizeni point = Remembered(r.type, r.address);
+    auto* a = pr.Alloc(fbIM, r.retentive, &point);
     ASSERT_TRUE(a) << r.what;
     EXPECT_EQ(a->DataOffset, 0) << r.what;
     EXPECT_EQ(a->SpaceBase, r.retentive ? kRemStart : kNoRemStart) << r.what;
-    EXPECT_EQ(r.memo.FBAddress, a->RegisterAddress()) << r.what;
+    EXPECT_EQ(point.FBAddress, a->RegisterAddress()) << r.what;
+    EXPECT_EQ(point.FBType, fbIM) << r.what;
   }
 }
 
 TEST(AllocateBlock, BumpModeIgnoresTheRememberedPlace) {
   Program pr;
-  TBlockMemo point{fbIM, kNoRemStart + 40};
+  TIOZarizeni point = Remembered(fbIM, kNoRemStart + 40);
   auto* a = pr.Alloc(fbIM, false, &point);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->DataOffset, 0);
@@ -291,6 +306,36 @@ TEST(FindBlock, KeyOrExactNameFirstMatchWins) {
   EXPECT_EQ(FindBlock(nullptr, fbSA, &k1, ""), nullptr);
   pr.p.FBList.Clear();
   EXPECT_EQ(FindBlock(&pr.p, fbSA, &k1, ""), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Many blocks sharing keys and names, across the index's growth: the index answers as a scan of
+// the list in creation order would.
+TEST(FindBlock, AgreesWithAScanInCreationOrder) {
+  TFBProgram p;
+  TFBProgramLayout layout;
+  layout.MaxFB = 1000;
+  ASSERT_TRUE(SetupFBProgram(p, layout));
+  for (int i = 0; i < 600; ++i) {
+    const int32_t key = i % 70;
+    const int type = i % 3 ? fbLAr : fbIMS;
+    ASSERT_TRUE(AllocateBlock(type, false, i % 5 ? &key : nullptr, "n" + std::to_string(i % 50), &p, nullptr, false));
+  }
+  auto scan = [&](int type, const int32_t* key, const std::string& name) -> TUsedIO* {
+    for (const auto& b : p.FBList)
+      if (b->FBType == type && (key ? b->IOAddress == *key : b->Name == name)) return b.get();
+    return nullptr;
+  };
+  for (int type : {fbLAr, fbIMS, fbIM}) {
+    for (int32_t key = -1; key < 75; ++key) EXPECT_EQ(FindBlock(&p, type, &key, ""), scan(type, &key, "")) << key;
+    for (int n = 0; n < 55; ++n) {
+      const std::string name = "n" + std::to_string(n);
+      EXPECT_EQ(FindBlock(&p, type, nullptr, name), scan(type, nullptr, name)) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <string>
 
 #include "platform/IniFile.h"
@@ -233,4 +234,19 @@ TEST(Functions, ReadIniSectionList) {
   EXPECT_EQ(kept.size(), 3u);
   ReadIniSectionList(nullptr, "IPHistory", kept, true, false);
   EXPECT_EQ(kept.size(), 3u);  // nothing happens without an INI object
+}
+
+// Qt sets the process locale from the desktop; a Czech one (decimal comma) must change nothing here.
+TEST(Functions, CzechLocaleChangesNoNumberOrTimeText) {
+  std::string saved = std::setlocale(LC_ALL, nullptr) ? std::setlocale(LC_ALL, nullptr) : "C";
+  if (!std::setlocale(LC_ALL, "cs_CZ.UTF-8")) GTEST_SKIP() << "cs_CZ.UTF-8 is not generated";
+  EXPECT_FLOAT_EQ(TextToFloatDef("3.25", 0), 3.25f);
+  EXPECT_FLOAT_EQ(TextToFloatDef("3,25", 0), 3.25f);
+  EXPECT_EQ(TextToIntDef("12,7", 0), 12);
+  EXPECT_EQ(MsToTimeText(3723004), "01:02:03.004");
+  EXPECT_EQ(PlcDateTimeText(1299333429.25), " 5.03.2011  13:57:09.250");
+  uint64_t v = 0;
+  ParseVersionText("2.10", &v);
+  EXPECT_EQ(v, uint64_t{2} << 48 | uint64_t{10} << 32);
+  std::setlocale(LC_ALL, saved.c_str());
 }

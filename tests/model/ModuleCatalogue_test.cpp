@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/Hardware.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -196,4 +197,29 @@ TEST(ModuleCatalogue, TypeNames) {
   EXPECT_EQ(named, 67);
   EXPECT_EQ(names.size(), 67u);
   EXPECT_EQ(keys.size(), 67u);
+}
+
+TEST(ModuleCatalogue, TypeKeysFollowTheModelAndHaveDescriptionsInBothBuiltInLanguages) {
+  int named = 0;
+  for (int code = 1000; code < 4000; ++code) {
+    const std::string name = HW_GetTypeName(code, false);
+    if (name == "unknow") continue;
+    ++named;
+    std::string key = "m" + name;
+    for (char& c : key)
+      if (c == '-') c = '_';
+    EXPECT_EQ(HW_GetTypeName(code, true), key) << code;
+    for (const char* lang : {"lang/LANG_1029", "lang/LANG_1033"}) {
+      auto text = GetResource(lang);
+      ASSERT_TRUE(text) << lang;
+      const std::string entry = "\n" + key + "_Caption=";
+      const size_t at = text->find(entry);
+      ASSERT_NE(at, std::string_view::npos) << lang << " " << entry;
+      const size_t value = at + entry.size();
+      ASSERT_LT(value, text->size());
+      EXPECT_NE((*text)[value], '\n') << lang << " " << key << " has no text";
+    }
+  }
+  EXPECT_EQ(named, 67);
+  EXPECT_EQ(HW_GetTypeName(3101, true), "mRWB_3101");
 }

@@ -134,3 +134,53 @@ TEST(IniFile, CzechLocaleChangesNoNumberText) {
   EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "G", 0), 21.5);
   std::setlocale(LC_ALL, saved.c_str());
 }
+
+TEST(IniFile, PipeOrDeviceInPlaceOfFileIsUnreadableAndDoesNotBlock) {
+  std::string dir = MakeTestDir("fifo");
+  std::string fifo = dir + "/pipe.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    TMemIniFile ini(path);
+    EXPECT_TRUE(ini.LoadFailed()) << path;
+    EXPECT_TRUE(ini.ReadSections().empty()) << path;
+    EXPECT_FALSE(ini.UpdateFile()) << path;
+  }
+}
+
+TEST(IniFile, LineBreaksInWrittenTextsCannotAddKeysOrSections) {
+  struct Row {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* storedSection;
+    const char* storedKey;
+    const char* storedValue;
+  } rows[] = {
+      {"S", "Caption", "Kuchyň\r\n[Injected]\r\nx=1", "S", "Caption", "Kuchyň  [Injected]  x=1"},
+      {"S", "a=b", "v", "S", "a_b", "v"},
+      {"Line\nbreak", "k\r", "v\n", "Line break", "k ", "v "},
+  };
+  for (const auto& r : rows) {
+    TMemIniFile ini;
+    ini.WriteString(r.section, r.key, r.value);
+    TMemIniFile reread;
+    reread.SetText(ini.GetText());
+    EXPECT_EQ(reread.ReadSections(), std::vector<std::string>{r.storedSection}) << r.value;
+    EXPECT_EQ(reread.ReadSection(r.storedSection), std::vector<std::string>{r.storedKey}) << r.value;
+    EXPECT_EQ(reread.ReadString(r.storedSection, r.storedKey, "?"), r.storedValue) << r.value;
+    EXPECT_EQ(reread.GetText(), ini.GetText());
+  }
+}
+
+TEST(IniFile, ManyKeysStayFoundAfterEditsAndCopies) {
+  TMemIniFile ini;
+  for (int i = 0; i < 5000; ++i) ini.WriteInteger("Sec" + std::to_string(i % 7), "Key" + std::to_string(i), i);
+  for (int i = 0; i < 5000; i += 2) ini.DeleteKey("SEC" + std::to_string(i % 7), "KEY" + std::to_string(i));
+  ini.EraseSection("sec3");
+  TMemIniFile copy(ini);
+  for (int i = 0; i < 5000; ++i) {
+    int expected = (i % 2 == 1 && i % 7 != 3) ? i : -1;
+    EXPECT_EQ(copy.ReadInteger("sec" + std::to_string(i % 7), "key" + std::to_string(i), -1), expected) << i;
+  }
+  EXPECT_EQ(copy.ReadSections().size(), 6u);
+}

@@ -1,0 +1,127 @@
+// Loading a 10 MB project-like INI file and looking up every key must cost less than three times
+// reading the same file and splitting it into lines.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "platform/TextUtils.h"
+
+namespace {
+struct TFixture {
+  std::string Dir;
+  std::string Path;
+  std::vector<std::pair<std::string, std::string>> Keys;  // section, key (as a caller spells them)
+};
+
+// Module sections of a project file: a header part and per-point keys with ";" value lists.
+TFixture& Fixture() {
+  static TFixture f = [] {
+    TFixture fx;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
+    if (!mkdtemp(templ.data())) std::abort();
+    fx.Dir = templ;
+    fx.Path = fx.Dir + "/project.oxrm";
+    std::string text;
+    text.reserve(11 << 20);
+    text += "[SETUP]\r\nName=Rodinný dům\r\nVersion=2.10.0.1\r\n\r\n[PLANS]\r\nPLAN1=plan1\r\n\r\n";
+    int module = 0;
+    const char* kinds[] = {"DI", "DO", "AI", "AO", "TEPLOMER", "LIGHT"};
+    while (text.size() < 10u * 1024 * 1024) {
+      std::string section = "Hardware" + std::to_string(1000 + module);
+      text += "[" + section + "]\r\n";
+      text += "Caption=Modul " + std::to_string(module) + " - obývák\r\n";
+      text += "Type=" + std::to_string(0x1200 + module % 40) + "\r\nAddress=" + std::to_string(module % 250) +
+              "\r\nModuleID=" + std::to_string(module) + "\r\n";
+      for (int g = 0; g < 4; ++g) {
+        const char* kind = kinds[(module + g) % 6];
+        for (int p = 0; p < 16; ++p) {
+          std::string key = std::string(kind) + std::to_string(g) + "_" + std::to_string(p);
+          text += key + "=" + std::to_string(p) + ";1;0;250;\"Světlo kuchyň " + std::to_string(p) +
+                  "\";21,5;{A1B2C3D4-1111-2222-3333-" + std::to_string(100000000000LL + module * 64 + g * 16 + p) +
+                  "};;\r\n";
+          fx.Keys.emplace_back(UpperAscii(section), LowerAscii(key));
+        }
+      }
+      fx.Keys.emplace_back(section, "Caption");
+      text += "\r\n";
+      ++module;
+    }
+    if (!WriteFileAtomic(fx.Path, text)) std::abort();
+    return fx;
+  }();
+  return f;
+}
+
+void BM_ReadAndSplitLines(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  for (auto _ : state) {
+    std::string text;
+    if (ReadWholeFile(fx.Path, text) != TReadResult::Ok) state.SkipWithError("cannot read");
+    auto lines = SplitLines(text);
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+
+void BM_IniLoadAndLookUpEveryKey(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  std::size_t found = 0;
+  for (auto _ : state) {
+    TMemIniFile ini(fx.Path);
+    found = 0;
+    for (const auto& [section, key] : fx.Keys) found += ini.ReadString(section, key, "").empty() ? 0 : 1;
+    benchmark::DoNotOptimize(found);
+  }
+  if (found != fx.Keys.size()) state.SkipWithError("keys missing");
+  state.counters["keys"] = static_cast<double>(fx.Keys.size());
+}
+
+BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Keeps the best time per iteration of each benchmark beside the usual console report.
+class TBestTimes : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> Best;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+      double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+      auto& best = Best.try_emplace(r.run_name.function_name, std::numeric_limits<double>::max()).first->second;
+      best = std::min(best, t);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TBestTimes reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::remove(Fixture().Path.c_str());
+  ::rmdir(Fixture().Dir.c_str());
+
+  auto split = reporter.Best.find("BM_ReadAndSplitLines");
+  auto load = reporter.Best.find("BM_IniLoadAndLookUpEveryKey");
+  if (split == reporter.Best.end() || load == reporter.Best.end() || split->second <= 0) {
+    std::fprintf(stderr, "ini_load: a benchmark did not run\n");
+    return 1;
+  }
+  double ratio = load->second / split->second;
+  std::printf("ini_load: load and look up %zu keys %.1f ms, read and split lines %.1f ms, ratio %.2f (goal < 3)\n",
+              Fixture().Keys.size(), load->second * 1e3, split->second * 1e3, ratio);
+  return ratio < 3.0 ? 0 : 1;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// One request of a multi-request datagram; it also receives the reply.
+#include <array>
+#include <cstdint>
+
+struct TPlcRequest {
+  uint8_t Service = 0;
+  uint32_t AbsAddress = 0;
+  uint8_t Area = 0;
+  uint32_t Address = 0;
+  uint8_t Bit = 0;
+  uint8_t BitValue = 0;
+  uint8_t Length = 0;
+  const uint8_t* WriteData = nullptr;  // not owned
+  uint8_t ReplyLength = 0;
+  std::array<uint8_t, 300> Data{};
+  uint8_t Done = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Service layer 1: identification, description blocks, absolute memory, clock, command and status.
+#include <cstddef>
+#include <cstdint>
+
+#include "link/PlcRecords.h"
+#include "link/Synplccom.h"
+
+struct TClockTime {
+  uint8_t Minute = 0, Hour = 0, Hundredths = 0, Second = 0;
+};
+struct TClockDate {
+  uint32_t Year = 0;
+  uint8_t Day = 0, Month = 0;
+};
+
+class TSynTarBusL1 : public TSynPlcCom {
+ public:
+  uint8_t HeaderValid = 0;
+  uint32_t LastError = 0;
+  uint8_t WriteCheck = 0;  // 0 data only, 1 data or program, 2 no check
+
+  bool Init(bool skipSettle);
+  bool Identify(TPlcIdentification& destination);
+  bool ReadProgramHeader(TProgramHeader& destination);
+  bool ReadMemoryMap(TMemoryAreaMap& map);
+  bool ReadRecordDirectory(TRecordDirectory& destination);
+  bool ReadAuxAreas(TAuxAreaTable& destination);
+
+  bool ReadMemory(uint32_t address, uint8_t count, void* destination);
+  bool ReadMemoryBlock(uint32_t address, uint16_t count, void* destination);
+  bool WriteMemory(uint32_t address, uint8_t count, const void* source);
+  bool WriteSpecial(uint32_t address, uint8_t count, const void* source);
+  bool ReadFlashBlock(uint32_t address, uint8_t count, void* destination);
+  bool SetClock(const TClockTime& time, const TClockDate& date, uint8_t weekday);
+  bool SendCommand(uint16_t command);
+  bool ReadStatus(uint16_t& status);
+
+  char CpuType(const TPlcIdentification* record = nullptr) const;
+  bool IsExtendedCpu(const TPlcIdentification* record = nullptr) const;
+  uint32_t ProgramAreaSize(const TPlcIdentification& record) const;
+  bool IsWriteAllowed(uint32_t address, uint32_t count) const;
+  uint8_t GetWriteCheck() const { return WriteCheck; }
+  void SetWriteCheck(uint8_t mode) { WriteCheck = mode; }
+  const TPlcIdentification& GetIdentification() const { return FIdentification; }
+  const TMemoryAreaMap& GetMemoryMap() const { return FMemoryMap; }
+  const TProgramHeader& GetProgramHeader() const { return FHeader; }
+  const TRecordDirectory& GetRecordDirectory() const { return FDirectory; }
+  const TAuxAreaTable& GetAuxAreas() const { return FAux; }
+  static uint16_t CalcCrc16(const uint8_t* bytes, std::size_t count);
+
+ protected:
+  bool TransferAbsolute(uint8_t service, uint32_t address, uint8_t count, const void* source);
+
+  TPlcIdentification FIdentification;
+  TProgramHeader FHeader;
+  TMemoryAreaMap FMemoryMap;
+  TRecordDirectory FDirectory;
+  TAuxAreaTable FAux;
+};
+
+// Big-endian readers of controller blocks.
+inline uint16_t BigWord(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t BigDWord(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+inline TAddrSize BigAddrSize(const uint8_t* p) { return TAddrSize{BigDWord(p), BigWord(p + 4)}; }

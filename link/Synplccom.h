@@ -1,0 +1,140 @@
+#pragma once
+// The link object: Tarbus frames over UDP, a serial port or an FTDI USB adapter.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Messages.h"
+
+class TSerialLine;
+struct TPlcRequest;
+
+constexpr uint32_t WM_TIMECHANGE = 0x001E;
+// The id of the window message "PlcComCycle" (registered once per process).
+uint32_t RegisterPlcComCycleMessage();
+
+constexpr std::size_t PLC_DATA_SIZE = 250;
+constexpr std::size_t PLC_FRAME_BUFFER = 262;
+constexpr std::size_t PLC_DATAGRAM_BUFFER = 1413;
+constexpr uint16_t PLC_DEFAULT_PORT = 61682;
+
+// Function code of a request frame for a service; 0 for a service that has no frame.
+uint8_t ServiceFunctionCode(uint8_t service, uint8_t plcAddress);
+
+uint32_t SwapBytes32(uint32_t value);
+// Converts the controller's error-history block (a word and 128 records of 8 bytes) in place.
+constexpr std::size_t ERROR_HISTORY_BLOCK_SIZE = 1026;
+bool SwapErrorHistory(uint8_t* block);
+// Bytes counted for a datagram of n bytes on the wire.
+uint32_t EthFrameBytes(uint32_t n);
+// Writes the six-byte header before the frame at offset 6 and the pad byte after it; returns the
+// datagram's length (always even).
+uint32_t FinishEthDatagram(uint8_t* datagram, uint16_t sequence, std::size_t frameLength);
+// "192.168.033.100" becomes "192.168.33.100"; a text that is no dotted quad stays.
+void NormalizeIPText(std::string& text);
+
+class TSynPlcCom {
+ public:
+  TSynPlcCom();
+  ~TSynPlcCom();
+  TSynPlcCom(const TSynPlcCom&) = delete;
+  TSynPlcCom& operator=(const TSynPlcCom&) = delete;
+
+  char Kind = 0;
+  uint8_t OwnAddress = 0;
+  uint8_t PlcAddress = 0;
+  uint32_t TxBytes = 0;
+  uint32_t RxBytes = 0;
+  double StartTime = 0;  // days since 1899-12-30
+  uint32_t CycleMessage = 0;
+  TMessageTarget* NotifyWnd = nullptr;
+  int32_t ComPort = 0;
+  int32_t BaudRate = 0;
+  std::array<uint8_t, PLC_DATA_SIZE> TxData{};
+  std::array<uint8_t, PLC_DATA_SIZE> RxData{};
+  uint16_t TxLen = 0;
+  uint16_t RxLen = 0;
+  std::string PlcIP;
+  std::string LocalIP;
+  uint32_t Port = PLC_DEFAULT_PORT;
+  uint16_t Sequence = 0;
+  intptr_t UsbHandle = -1;
+  // Device of each serial port "COM1" to "COM6"; tests point one at a pseudo-terminal.
+  std::array<std::string, 6> ComDevices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
+                                        "/dev/ttyS3", "/dev/ttyS4", "/dev/ttyS5"};
+
+  // Frames and exchanges.
+  std::size_t MakeFrame(uint8_t service, uint8_t* buffer) const;
+  // Checks a reply of `length` received bytes; sets RxLen when it is valid.
+  bool CheckReply(const uint8_t* buffer, std::size_t length);
+  bool Communic(uint8_t service);
+  bool CommunicBuffer(uint8_t service, const uint8_t* data, std::size_t size, std::size_t& replyLength,
+                      std::vector<uint8_t>& reply);
+  int CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
+                       TPlcRequest* r5, bool repeat);
+
+  // Area access (area codes of TPlcArea, 16-bit addresses); true on success.
+  bool ReadArea(uint8_t area, uint16_t address, uint8_t count, void* destination);
+  bool ReadByte(uint8_t area, uint16_t address, uint8_t& value);
+  bool ReadWord(uint8_t area, uint16_t address, uint16_t& value);
+  bool ReadDWord(uint8_t area, uint16_t address, uint32_t& value);
+  bool ReadReal(uint8_t area, uint16_t address, float& value);
+  bool WriteArea(uint8_t area, uint16_t address, uint8_t count, const void* source);
+  bool WriteByte(uint8_t area, uint16_t address, uint8_t value);
+  bool WriteDWord(uint8_t area, uint16_t address, uint32_t value);
+  bool WriteBit(uint8_t area, uint16_t address, unsigned bit, bool value);
+  bool ReadExtended(uint32_t linear, uint8_t count, void* destination);
+  bool WriteExtended(uint32_t linear, uint8_t count, const void* source);
+  bool ReadBlock(uint8_t area, uint16_t address, std::size_t count, void* destination);
+  bool WriteBlock(uint8_t area, uint16_t address, std::size_t count, const void* source);
+
+  // Opening, starting and closing.
+  int Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
+           const std::string& addressText);
+  bool Start();
+  void Close();
+  // The address of this computer that reaches `target` (any address of an up interface without one).
+  bool GetLocalIP(std::string& text, const std::string& target = std::string()) const;
+  bool SetEthTarget(const std::string& local, const std::string& controller);
+
+  // Transports; each exchange returns 0, -1 or a socket error code.
+  bool OpenComSerial();
+  void CloseComSerial();
+  int SendMessSerial(uint8_t service);
+  int RecMessSerial();
+  int CommunicSerial(uint8_t service);
+
+  bool OpenComEth();
+  void CloseComEth();
+  int SendMessEth(uint8_t service);
+  int RecMessEth();
+  int CommunicEth(uint8_t service, bool repeat);
+
+  int OpenComUsb(uint8_t plcAddress);
+  void CloseComUsb();
+  int SetupUsbDevice(intptr_t handle);
+  int PurgeUsb(intptr_t handle);
+  int ProbeUsb(intptr_t handle, uint8_t plcAddress);
+  int SendMessUsb(uint8_t service);
+  int RecMessUsb();
+  int CommunicUsb(uint8_t service);
+
+ private:
+  int EthAttempt(uint8_t service);
+  int MultiAttempt(TPlcRequest* const* requests);
+  void DropWaitingDatagrams();
+
+  std::unique_ptr<TSerialLine> FSerial;
+  std::array<uint8_t, PLC_FRAME_BUFFER> FSerialTx{};
+  std::array<uint8_t, PLC_FRAME_BUFFER> FSerialRx{};
+  std::array<uint8_t, PLC_DATAGRAM_BUFFER> FEthTx{};
+  std::array<uint8_t, PLC_DATAGRAM_BUFFER> FEthRx{};
+  uint32_t FEthLength = 0;
+  uint32_t FPending = 0;
+  int FSocket = -1;
+  std::array<uint8_t, PLC_FRAME_BUFFER> FUsbTx{};
+  std::array<uint8_t, PLC_FRAME_BUFFER> FUsbRx{};
+};

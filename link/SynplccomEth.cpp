@@ -1,0 +1,203 @@
+// UDP transport of the link: one datagram per request, the frame after a six-byte header.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "link/Synplccom.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/Tick.h"
+
+namespace {
+std::string AddressText(in_addr a) {
+  uint32_t v = ntohl(a.s_addr);
+  return IntToStr(v >> 24) + "." + IntToStr((v >> 16) & 0xFF) + "." + IntToStr((v >> 8) & 0xFF) + "." +
+         IntToStr(v & 0xFF);
+}
+
+// The local address the routing table picks for `target`; connecting a datagram socket sends nothing.
+bool RouteSourceAddress(const std::string& target, std::string& text) {
+  std::string t = target;
+  NormalizeIPText(t);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(PLC_DEFAULT_PORT);
+  if (inet_pton(AF_INET, t.c_str(), &peer.sin_addr) != 1) return false;
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return false;
+  bool ok = false;
+  if (connect(s, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0) {
+    sockaddr_in local{};
+    socklen_t len = sizeof local;
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &len) == 0 && local.sin_addr.s_addr != 0) {
+      text = AddressText(local.sin_addr);
+      ok = true;
+    }
+  }
+  close(s);
+  return ok;
+}
+
+bool InterfaceAddress(std::string& text) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  std::string loopback;
+  for (ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+    in_addr a = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+    if (i->ifa_flags & IFF_LOOPBACK) {
+      if (loopback.empty()) loopback = AddressText(a);
+    } else if (text.empty()) {
+      text = AddressText(a);
+    }
+  }
+  freeifaddrs(list);
+  if (text.empty()) text = loopback;
+  return !text.empty();
+}
+}  // namespace
+
+bool TSynPlcCom::GetLocalIP(std::string& text, const std::string& target) const {
+  text.clear();
+  if (!target.empty() && RouteSourceAddress(target, text)) return true;
+  text.clear();
+  return InterfaceAddress(text);
+}
+
+bool TSynPlcCom::SetEthTarget(const std::string& local, const std::string& controller) {
+  Kind = 'E';
+  OwnAddress = 125;
+  PlcAddress = 0;
+  Port = PLC_DEFAULT_PORT;
+  LocalIP = local.substr(0, 127);
+  PlcIP = controller.substr(0, 127);
+  if (local.empty() || controller.empty()) {
+    Kind = 'O';
+    LocalIP = "???";
+    PlcIP = "???";
+    return false;
+  }
+  return true;
+}
+
+bool TSynPlcCom::OpenComEth() {
+  FSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (FSocket < 0) {
+    DebugOut("socket(1) failed; " + IntToStr(errno));
+    return false;
+  }
+  std::string ip = PlcIP;
+  NormalizeIPText(ip);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(Port));
+  if (inet_pton(AF_INET, ip.c_str(), &peer.sin_addr) != 1 ||
+      connect(FSocket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    DebugOut("connect(1) failed: " + IntToStr(errno));
+    close(FSocket);
+    FSocket = -1;
+    return false;
+  }
+  return true;
+}
+
+void TSynPlcCom::CloseComEth() {
+  DebugOut("TSynPlcCom::CloseComEth");
+  if (FSocket >= 0) close(FSocket);
+  FSocket = -1;
+}
+
+void TSynPlcCom::DropWaitingDatagrams() {
+  // A late reply to an earlier request must not be read as the answer to the next one.
+  uint8_t scrap[16];
+  while (recv(FSocket, scrap, sizeof scrap, MSG_DONTWAIT) >= 0) {
+  }
+}
+
+int TSynPlcCom::SendMessEth(uint8_t service) {
+  int waiting = 0;
+  if (ioctl(FSocket, FIONREAD, &waiting) != 0)
+    DebugOut("SendMessEth(1) failed: " + IntToStr(errno));
+  else if (waiting > 0)
+    DropWaitingDatagrams();
+  ++Sequence;
+  std::size_t n = MakeFrame(service, FEthTx.data() + 6);
+  if (n == 0) return -1;
+  FEthLength = FinishEthDatagram(FEthTx.data(), Sequence, n);
+  if (send(FSocket, FEthTx.data(), FEthLength, 0) < 0) {
+    int e = errno;
+    DebugOut("SendMessEth(2) failed: " + IntToStr(e));
+    return e;
+  }
+  TxBytes += EthFrameBytes(FEthLength);
+  return 0;
+}
+
+int TSynPlcCom::RecMessEth() {
+  for (int poll = 0; poll < 100; ++poll) {
+    int waiting = 0;
+    if (ioctl(FSocket, FIONREAD, &waiting) != 0) {
+      int e = errno;
+      DebugOut("RecMessEth(1) failed: " + IntToStr(e));
+      return e;
+    }
+    if (waiting > 0) {
+      FPending = static_cast<uint32_t>(waiting);
+      RxBytes += EthFrameBytes(FPending);
+      ssize_t got = recv(FSocket, FEthRx.data(), FEthRx.size(), 0);
+      if (got < 0) {
+        int e = errno;
+        DebugOut("RecMessEth(2) failed: " + IntToStr(e));
+        return e;
+      }
+      std::size_t n = static_cast<std::size_t>(got);
+      if (n < 3) return -1;
+      uint16_t seq = static_cast<uint16_t>(FEthRx[0] | (FEthRx[1] << 8));
+      if (seq != Sequence || FEthRx[2] != 2) return -1;
+      if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return 0;
+      continue;
+    }
+    pollfd p{FSocket, POLLIN, 0};
+    if (::poll(&p, 1, 10) < 0 && errno != EINTR) {
+      int e = errno;
+      DebugOut("RecMessEth(1) failed: " + IntToStr(e));
+      return e;
+    }
+  }
+  return -1;
+}
+
+int TSynPlcCom::EthAttempt(uint8_t service) {
+  std::memcpy(FEthTx.data() + 14, TxData.data(), TxLen > PLC_DATA_SIZE ? PLC_DATA_SIZE : TxLen);
+  int r = SendMessEth(service);
+  if (r != 0) return r;
+  r = RecMessEth();
+  if (r != 0) return r;
+  std::memcpy(RxData.data(), FEthRx.data() + 13, RxLen);
+  return 0;
+}
+
+int TSynPlcCom::CommunicEth(uint8_t service, bool repeat) {
+  if (Kind != 'E' || FSocket < 0) return -1;
+  int r = EthAttempt(service);
+  if (r == 0 || !repeat) return r;
+  r = EthAttempt(service);
+  if (r == 0) return 0;
+  DebugOut("{OXR} [WAR] TSynPlcCom::CommunicEth 1.repete TSynPlcCom::CommunicEth");
+  SleepMs(10);
+  r = EthAttempt(service);
+  if (r == 0) return 0;
+  DebugOut("{OXR} [WAR] TSynPlcCom::CommunicEth 2.repete TSynPlcCom::CommunicEth");
+  SleepMs(10);
+  r = EthAttempt(service);
+  if (r == 0) return 0;
+  DebugOut("{OXR} [ERR] TSynPlcCom::CommunicEth comm error TSynPlcCom::CommunicEth");
+  return r;
+}

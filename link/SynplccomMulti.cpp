@@ -1,0 +1,193 @@
+// Up to five requests in one UDP datagram, their replies back to back in one reply datagram.
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include "link/PlcRequest.h"
+#include "link/Synplccom.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/Tick.h"
+
+namespace {
+constexpr std::size_t MULTI_BUFFER = 7010;
+
+void PutBig32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+// A record is sent only when its request fits one frame and its reply can be received whole.
+bool Taken(TPlcRequest& r) {
+  switch (r.Service) {
+    case 2: case 11: case 35:
+      return r.Length != 0 && r.Length <= PLC_DATA_SIZE;
+    case 3: case 34:
+      return r.Length != 0 && r.Length <= PLC_DATA_SIZE - 5 && r.WriteData != nullptr;
+    case 12:
+      return r.Length != 0 && r.Length <= PLC_DATA_SIZE - 4 && r.WriteData != nullptr;
+    case 10:
+      return true;
+    case 16:
+      r.Length = 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The request data at `p`; returns its length.
+std::size_t PutRequestData(const TPlcRequest& r, uint8_t* p) {
+  auto putArea = [&]() {
+    p[0] = r.Area;
+    p[1] = static_cast<uint8_t>(r.Address & 0xFF);
+    p[2] = static_cast<uint8_t>((r.Address >> 8) & 0xFF);
+  };
+  switch (r.Service) {
+    case 2: case 35:
+      p[0] = r.Length;
+      PutBig32(p + 1, r.AbsAddress);
+      return 5;
+    case 3: case 34:
+      p[0] = r.Length;
+      PutBig32(p + 1, r.AbsAddress);
+      if (r.WriteData != nullptr) std::memcpy(p + 5, r.WriteData, r.Length);
+      return r.Length + 5u;
+    case 11:
+      putArea();
+      p[3] = r.Length;
+      return 4;
+    case 12:
+      putArea();
+      p[3] = r.Length;
+      if (r.WriteData != nullptr) std::memcpy(p + 4, r.WriteData, r.Length);
+      return r.Length + 4u;
+    case 16:
+      putArea();
+      p[3] = static_cast<uint8_t>(r.Bit + (r.BitValue != 0 ? 0x80 : 0));
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// A reply answers a request only in the form the request asks for; anything else is a reply
+// that belongs to some other datagram.
+bool FitsRequest(const TPlcRequest& r, std::size_t replyLength) {
+  switch (r.Service) {
+    case 2: case 11: case 35:
+      return replyLength == r.Length;
+    case 10:
+      return replyLength == 2;
+    default:
+      return replyLength == 0;
+  }
+}
+
+// Size of the reply frame at `p` by its own form; 0 when it has none.
+std::size_t ReplyFrameSize(const uint8_t* p, std::size_t available) {
+  if (available == 0) return 0;
+  if (p[0] == 0xE5) return 1;
+  if (p[0] == 0x10) return 6;
+  if (available >= 4 && p[0] == 0x68 && p[1] == p[2] && p[3] == 0x68) return p[1] + 6u;
+  return 0;
+}
+}  // namespace
+
+int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
+  if (Kind != 'E' || FSocket < 0) return -1;
+  uint8_t tx[MULTI_BUFFER] = {};
+  uint8_t rx[MULTI_BUFFER] = {};
+  std::size_t pos = 6;
+  std::size_t total = 0;
+  const uint16_t savedTxLen = TxLen;
+  for (int i = 0; i < 5; ++i) {
+    TPlcRequest* r = requests[i];
+    if (r == nullptr) continue;
+    r->Done = 0;
+    if (!Taken(*r)) continue;
+    r->Done = 1;
+    TxLen = static_cast<uint16_t>(PutRequestData(*r, tx + pos + 8));
+    std::size_t n = MakeFrame(r->Service, tx + pos);
+    pos += n;
+    total += n;
+  }
+  TxLen = savedTxLen;
+  int waiting = 0;
+  if (ioctl(FSocket, FIONREAD, &waiting) == 0 && waiting > 0) DropWaitingDatagrams();
+  std::size_t length = FinishEthDatagram(tx, 0x1111, total);
+  auto clearDone = [&]() {
+    for (int i = 0; i < 5; ++i)
+      if (requests[i] != nullptr) requests[i]->Done = 0;
+  };
+  if (send(FSocket, tx, length, 0) < 0) {
+    int e = errno;
+    clearDone();
+    return e;
+  }
+  TxBytes += EthFrameBytes(static_cast<uint32_t>(length));
+  for (int poll = 0; poll < 100; ++poll) {
+    if (ioctl(FSocket, FIONREAD, &waiting) != 0) {
+      int e = errno;
+      clearDone();
+      return e;
+    }
+    if (waiting == 0) {
+      pollfd p{FSocket, POLLIN, 0};
+      ::poll(&p, 1, 10);
+      continue;
+    }
+    if (poll > 10) DebugOut("rec socket > 10 == " + IntToStr(poll));
+    RxBytes += EthFrameBytes(static_cast<uint32_t>(waiting));
+    ssize_t got = recv(FSocket, rx, sizeof rx, 0);
+    if (got < 0) {
+      int e = errno;
+      clearDone();
+      return e;
+    }
+    std::size_t received = static_cast<std::size_t>(got);
+    std::size_t at = 6;
+    const uint16_t savedRxLen = RxLen;
+    for (int i = 0; i < 5; ++i) {
+      TPlcRequest* r = requests[i];
+      if (r == nullptr || r->Done != 1) continue;
+      std::size_t available = at < received ? received - at : 0;
+      bool valid = available > 0 && CheckReply(rx + at, available);
+      if (valid && FitsRequest(*r, RxLen) && RxLen <= r->Data.size()) {
+        r->ReplyLength = static_cast<uint8_t>(RxLen);
+        std::memcpy(r->Data.data(), rx + at + 7, RxLen);
+        r->Done = 1;
+      } else {
+        r->Done = 0;
+      }
+      at += ReplyFrameSize(rx + at, available);
+    }
+    RxLen = savedRxLen;
+    return 0;
+  }
+  clearDone();
+  return -1;
+}
+
+int TSynPlcCom::CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
+                                 TPlcRequest* r5, bool repeat) {
+  TPlcRequest* requests[5] = {r1, r2, r3, r4, r5};
+  if (Kind != 'E' || FSocket < 0) return -1;
+  const std::string name = "TSynPlcCom::CommunicMultiETH";
+  int r = MultiAttempt(requests);
+  if (r != -1) return r;
+  DebugOut("{OXR} " + name);
+  if (!repeat) return -1;
+  DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 1.repete " + name);
+  SleepMs(10);
+  if (MultiAttempt(requests) != -1) return 0;
+  DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 2.repete " + name);
+  SleepMs(10);
+  if (MultiAttempt(requests) != -1) return 0;
+  DebugOut("{OXR} [ERR] TSynPlcCom::CommunicMultiETH comm error " + name);
+  return -1;
+}

@@ -1,0 +1,25 @@
+#include "platform/QtMessages.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+TQtMessageTarget::TQtMessageTarget(QObject* context, TMessageHandler handler)
+    : FContext(context), FHandler(std::move(handler)) {}
+
+intptr_t TQtMessageTarget::Send(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  QObject* context = FContext.data();
+  if (!context || !FHandler) return 0;
+  const TMessage m{msg, wParam, lParam};
+  if (QThread::currentThread() == context->thread()) return FHandler(m);
+  intptr_t result = 0;
+  TMessageHandler handler = FHandler;
+  QMetaObject::invokeMethod(context, [&result, &handler, m] { result = handler(m); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+void TQtMessageTarget::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  QObject* context = FContext.data();
+  if (!context || !FHandler) return;
+  const TMessage m{msg, wParam, lParam};
+  QMetaObject::invokeMethod(context, [handler = FHandler, m] { handler(m); }, Qt::QueuedConnection);
+}

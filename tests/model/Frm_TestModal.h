@@ -1,0 +1,27 @@
+#pragma once
+// Drives a modal dialog from inside its own event loop: the action runs on the active modal
+// widget as soon as the dialog is shown.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 200) {
+  QTimer::singleShot(triesLeft == 200 ? 0 : 10, [action, triesLeft] {
+    if (QWidget* w = QApplication::activeModalWidget())
+      action(w);
+    else if (triesLeft > 0)
+      WhenModal(action, triesLeft - 1);
+  });
+}
+
+inline void PressKey(QWidget* target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+template <class T>
+T* Child(QWidget* parent, const char* name) {
+  return parent->findChild<T*>(QString::fromUtf8(name));
+}

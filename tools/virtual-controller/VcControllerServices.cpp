@@ -1,0 +1,63 @@
+// Identification (1), absolute memory (2, 3), file store (34, 35), clock (8), command word (9)
+// and the tunnel (48).
+#include "VcDefaultState.h"
+#include "VirtualController.h"
+
+namespace {
+uint32_t Big32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
+         p[3];
+}
+bool Overlaps(uint32_t a, std::size_t n, uint32_t start, uint32_t size) {
+  return a < start + size && start < a + n;
+}
+bool IsRead(uint8_t fc) { return fc == 0x6C || fc == 0x64; }
+bool IsWrite(uint8_t fc) { return fc == 0x63 || fc == 0x64; }
+
+TVcReply AbsoluteRead(TVcMemory& m, const TVcRequest& r) {
+  if (!IsRead(r.Function) || r.Data.size() != 5 || r.Data[0] == 0 || r.Data[0] > 250) return TVcReply::Refused();
+  std::vector<uint8_t> out;
+  if (!m.ReadAbsolute(Big32(&r.Data[1]), r.Data[0], out)) return TVcReply::Refused();
+  return TVcReply::WithData(std::move(out));
+}
+
+TVcReply AbsoluteWrite(TVcMemory& m, const TVcRequest& r) {
+  if (!IsWrite(r.Function) || r.Data.size() < 5 || r.Data.size() != r.Data[0] + 5u) return TVcReply::Refused();
+  uint32_t a = Big32(&r.Data[1]);
+  if (!m.WriteAbsolute(a, r.Data.data() + 5, r.Data[0])) return TVcReply::Refused();
+  // A new program or table waits for the activate command.
+  if (Overlaps(a, r.Data[0], vc::ProgramArea, vc::ProgramAreaSize) || Overlaps(a, r.Data[0], vc::TableArea, vc::TableAreaSize))
+    m.Status |= 0x8000;
+  return TVcReply::Ack();
+}
+}  // namespace
+
+void RegisterControllerServices(TVirtualController& controller) {
+  controller.SetHandler(1, [](TVcMemory& m, const TVcRequest& r) {
+    if (!IsRead(r.Function) || !r.Data.empty()) return TVcReply::Refused();
+    return TVcReply::WithData(std::vector<uint8_t>(m.Identification.begin(), m.Identification.end()));
+  });
+  controller.SetHandler(2, AbsoluteRead);
+  controller.SetHandler(35, AbsoluteRead);
+  controller.SetHandler(3, AbsoluteWrite);
+  controller.SetHandler(34, AbsoluteWrite);
+  controller.SetHandler(8, [](TVcMemory& m, const TVcRequest& r) {
+    if (!IsWrite(r.Function) || r.Data.size() != 7) return TVcReply::Refused();
+    std::copy(r.Data.begin(), r.Data.end(), m.Clock.begin());
+    // The system information block shows the controller's date-time at 54.
+    m.WriteAbsolute(vc::SystemInfo + 54, r.Data.data(), 6);
+    return TVcReply::Ack();
+  });
+  controller.SetHandler(9, [](TVcMemory& m, const TVcRequest& r) {
+    if (!IsWrite(r.Function) || r.Data.size() != 2) return TVcReply::Refused();
+    uint16_t command = static_cast<uint16_t>((r.Data[0] << 8) | r.Data[1]);
+    switch (command) {
+      case 0x0001: case 0x0041: m.Status &= static_cast<uint16_t>(~0x0080); break;
+      case 0x00B9: case 0x00A9: m.Status |= 0x0080; break;
+      case 0x0141: m.Status &= static_cast<uint16_t>(~0x8100); break;
+      default: return TVcReply::Refused();
+    }
+    return TVcReply::Ack();
+  });
+  controller.SetBusUnitHandler({});
+}

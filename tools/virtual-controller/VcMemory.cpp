@@ -1,0 +1,92 @@
+#include "VcMemory.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kPage = 4096;
+}
+
+TVcMemory::TVcMemory() : X(0x2000), Y(0x2000), S(0x1800), D(0x800), R(0x9FFC) {}
+
+std::vector<uint8_t>* TVcMemory::Area(uint8_t code) {
+  switch (code) {
+    case vcAreaX: return &X;
+    case vcAreaY: return &Y;
+    case vcAreaS: return &S;
+    case vcAreaR: return &R;
+    default: return nullptr;
+  }
+}
+
+bool TVcMemory::Read(uint8_t code, std::size_t address, std::size_t count, std::vector<uint8_t>& out) {
+  if (code & 0x80) return ReadAbsolute(static_cast<uint32_t>(((code & 0x7Fu) << 16) | address), count, out);
+  std::vector<uint8_t>* a = Area(code);
+  if (a == nullptr || address > a->size() || count > a->size() - address) return false;
+  out.assign(a->begin() + static_cast<std::ptrdiff_t>(address),
+             a->begin() + static_cast<std::ptrdiff_t>(address + count));
+  return true;
+}
+
+bool TVcMemory::Write(uint8_t code, std::size_t address, const uint8_t* data, std::size_t count) {
+  if (code & 0x80) return WriteAbsolute(static_cast<uint32_t>(((code & 0x7Fu) << 16) | address), data, count);
+  std::vector<uint8_t>* a = Area(code);
+  if (a == nullptr || address > a->size() || count > a->size() - address) return false;
+  std::copy(data, data + count, a->begin() + static_cast<std::ptrdiff_t>(address));
+  return true;
+}
+
+namespace {
+// The area byte that holds data-memory offset `off`, or null past the areas.
+uint8_t* DataByte(TVcMemory& m, uint32_t off) {
+  struct {
+    uint32_t Offset;
+    std::vector<uint8_t>* Area;
+  } map[] = {{vc::XOffset, &m.X}, {vc::YOffset, &m.Y}, {vc::SOffset, &m.S}, {vc::DOffset, &m.D}, {vc::ROffset, &m.R}};
+  for (auto& e : map)
+    if (off >= e.Offset && off - e.Offset < e.Area->size()) return e.Area->data() + (off - e.Offset);
+  return nullptr;
+}
+}  // namespace
+
+bool TVcMemory::ReadAbsolute(uint32_t address, std::size_t count, std::vector<uint8_t>& out) {
+  out.assign(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    uint32_t a = static_cast<uint32_t>(address + i);
+    if (a >= vc::DataBase && a - vc::DataBase < vc::DataSize) {
+      uint8_t* p = DataByte(*this, a - vc::DataBase);
+      if (p == nullptr) return false;
+      out[i] = *p;
+      continue;
+    }
+    auto it = Pages.find(a / kPage);
+    if (it != Pages.end()) out[i] = it->second[a % kPage];
+  }
+  return true;
+}
+
+bool TVcMemory::WriteAbsolute(uint32_t address, const uint8_t* data, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    uint32_t a = static_cast<uint32_t>(address + i);
+    if (a >= vc::DataBase && a - vc::DataBase < vc::DataSize) {
+      uint8_t* p = DataByte(*this, a - vc::DataBase);
+      if (p == nullptr) return false;
+      *p = data[i];
+      continue;
+    }
+    auto& page = Pages[a / kPage];
+    if (page.empty()) page.assign(kPage, 0);
+    page[a % kPage] = data[i];
+  }
+  return true;
+}
+
+void TVcMemory::PutBig16(uint32_t address, uint16_t v) {
+  const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+  WriteAbsolute(address, b, 2);
+}
+
+void TVcMemory::PutBig32(uint32_t address, uint32_t v) {
+  const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                        static_cast<uint8_t>(v)};
+  WriteAbsolute(address, b, 4);
+}

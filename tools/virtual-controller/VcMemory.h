@@ -1,0 +1,58 @@
+#pragma once
+// The controller's memory as the services see it: the areas X, Y, S, D and R (which are also the
+// data memory of the absolute address space) and a sparse absolute memory for everything else.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+enum TVcAreaCode : uint8_t { vcAreaX = 0, vcAreaY = 1, vcAreaS = 2, vcAreaR = 3 };
+
+// Where this controller keeps its records (absolute addresses; see README).
+namespace vc {
+constexpr uint32_t DataBase = 0x00100000;
+constexpr uint32_t DataSize = 0x10000;
+constexpr uint32_t XOffset = 0x0000, YOffset = 0x2000, SOffset = 0x4000, DOffset = 0x5800, ROffset = 0x6000;
+constexpr uint32_t ProgramArea = 0x00200000;
+constexpr uint32_t ProgramAreaSize = 0x20000;
+constexpr uint32_t ProgramInfoOffset = 0x40;
+constexpr uint32_t DirectoryOffset = 0x80;
+constexpr uint16_t TableEntries = 16;
+constexpr uint32_t TableArea = 0x00240000;
+constexpr uint32_t TableAreaSize = 0x10000;
+constexpr uint32_t MemoryMapBlock = 0x00300000;
+constexpr uint32_t RecordDirectory = 0x00300100;
+constexpr uint32_t AuxAreaTable = 0x00300200;
+constexpr uint32_t SystemInfo = 0x00300300;
+constexpr uint32_t ErrorHistory = 0x00300400;
+constexpr uint16_t ErrorHistorySize = 1026;
+constexpr uint32_t BusMasterRecords = 0x00301000;  // record i at + 0x800 * i
+constexpr uint32_t Writable1 = 0x00310000, Writable2 = 0x00311000, WritableSize = 0x1000;
+constexpr uint32_t AuxData = 0x00320000, AuxProgram = 0x00330000, AuxSize = 0x1000;
+constexpr uint32_t EventLogRing = 0x00400000, IOLogRing = 0x00410000, IOArchiveRing = 0x00420000;
+constexpr uint32_t FileStore = 0x00800000, FileStoreSize = 0x200000;
+constexpr uint16_t MapRAddress = 0x4000;  // the 389-byte map in R
+constexpr std::size_t MapSize = 389;
+}  // namespace vc
+
+struct TVcMemory {
+  TVcMemory();
+  std::vector<uint8_t> X, Y, S, D, R;
+  uint16_t Status = 0x0080;  // bit 7 RUN, bit 0 error, bit 8 busy, bit 15 activation wanted
+  std::array<uint8_t, 68> Identification{};
+  std::array<uint8_t, 7> Clock{};  // as service 8 set it
+  std::map<uint32_t, std::vector<uint8_t>> Pages;  // 4 KiB pages of absolute memory outside the data memory
+
+  // The area of an area code, null for a code without one.
+  std::vector<uint8_t>* Area(uint8_t code);
+  // Area codes with bit 7 set address the absolute memory: ((code & 0x7F) << 16) | address.
+  bool Read(uint8_t code, std::size_t address, std::size_t count, std::vector<uint8_t>& out);
+  bool Write(uint8_t code, std::size_t address, const uint8_t* data, std::size_t count);
+  bool ReadAbsolute(uint32_t address, std::size_t count, std::vector<uint8_t>& out);
+  bool WriteAbsolute(uint32_t address, const uint8_t* data, std::size_t count);
+
+  // Big-endian helpers for laying out records.
+  void PutBig16(uint32_t address, uint16_t value);
+  void PutBig32(uint32_t address, uint32_t value);
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The controller's UDP side on 127.0.0.1, served by one thread.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+class TVirtualController;
+
+class TVcUdpServer {
+ public:
+  explicit TVcUdpServer(TVirtualController& controller);
+  ~TVcUdpServer();
+  TVcUdpServer(const TVcUdpServer&) = delete;
+  TVcUdpServer& operator=(const TVcUdpServer&) = delete;
+
+  // Binds 127.0.0.1:port (0 takes a free port) and starts serving; false with `error` set on failure.
+  bool Start(uint16_t port, std::string& error);
+  void Stop();
+  uint16_t Port() const { return FPort; }
+
+ private:
+  void Run();
+
+  TVirtualController& FController;
+  int FSocket = -1;
+  int FWake = -1;
+  uint16_t FPort = 0;
+  std::thread FThread;
+};

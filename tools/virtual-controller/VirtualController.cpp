@@ -1,0 +1,169 @@
+#include "VirtualController.h"
+
+#include "VcDefaultState.h"
+#include "VcState.h"
+
+TVirtualController::TVirtualController(std::string stateDir, bool softwareController) : FStateDir(std::move(stateDir)) {
+  RegisterStatusServices(*this);
+  RegisterAreaServices(*this);
+  RegisterControllerServices(*this);
+  TVcStateLoad load = FStateDir.empty() ? TVcStateLoad::None : LoadVcState(FStateDir, FMemory);
+  FStateDamaged = load == TVcStateLoad::Damaged;
+  if (load != TVcStateLoad::Loaded) BuildDefaultState(FMemory, softwareController);
+}
+
+void TVirtualController::SetBusUnitHandler(TVcBusUnitHandler handler) {
+  SetHandler(48, [h = std::move(handler)](TVcMemory&, const TVcRequest& r) {
+    if (r.Function != 0x6C && r.Function != 0x64) return TVcReply::Refused();
+    return h ? h(r.Data) : TVcReply::Ack();
+  });
+}
+
+bool TVirtualController::SaveState(std::string* error) {
+  std::lock_guard<std::mutex> g(FLock);
+  if (FStateDir.empty()) {
+    if (error) *error = "no state folder";
+    return false;
+  }
+  if (FStateDamaged) {
+    if (error) *error = "the state file in " + FStateDir + " could not be read; it is left as it is";
+    return false;
+  }
+  return SaveVcState(FStateDir, FMemory, error);
+}
+
+void TVirtualController::SetHandler(uint8_t service, TVcHandler handler) {
+  std::lock_guard<std::mutex> g(FLock);
+  FHandlers[service] = std::move(handler);
+}
+
+void TVirtualController::InjectFault(TVcFault fault, int count, int after) {
+  std::lock_guard<std::mutex> g(FLock);
+  FFaults[fault] = TPending{count, after};
+}
+
+void TVirtualController::OmitMultiReplies(unsigned mask) {
+  std::lock_guard<std::mutex> g(FLock);
+  FOmitMask = mask;
+}
+
+void TVirtualController::ClearFaults() {
+  std::lock_guard<std::mutex> g(FLock);
+  FFaults.clear();
+  FOmitMask = 0;
+  FHeld.clear();
+  FHasHeld = false;
+}
+
+void TVirtualController::WithMemory(const std::function<void(TVcMemory&)>& fn) {
+  std::lock_guard<std::mutex> g(FLock);
+  fn(FMemory);
+}
+
+uint32_t TVirtualController::RequestsReceived() {
+  std::lock_guard<std::mutex> g(FLock);
+  return FRequests;
+}
+
+bool TVirtualController::TakeFault(TVcFault fault) {
+  auto it = FFaults.find(fault);
+  if (it == FFaults.end()) return false;
+  if (it->second.After > 0) {
+    --it->second.After;
+    return false;
+  }
+  if (--it->second.Count <= 0) FFaults.erase(it);
+  return true;
+}
+
+std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& request) {
+  TVcReply reply;
+  auto it = FHandlers.find(request.Service);
+  // A service without a handler is refused, as is one sent with the wrong function code.
+  if (it == FHandlers.end())
+    reply = TVcReply::Refused();
+  else
+    reply = it->second(FMemory, request);
+  // A broadcast is carried out and never answered.
+  if (request.Destination == 127) return {};
+  if (reply.Kind == TVcReplyKind::Data && TakeFault(TVcFault::AckForData)) reply = TVcReply::Ack();
+  std::vector<uint8_t> bytes = EncodeVcReply(reply, request.Source, request.Destination);
+  if (bytes.size() < 6) return bytes;
+  const bool isLong = bytes[0] == 0x68;
+  const std::size_t fcAt = isLong ? 6 : 3;
+  const std::size_t checkAt = bytes.size() - 2;
+  if (TakeFault(TVcFault::CorruptFunction)) {
+    uint8_t old = bytes[fcAt];
+    bytes[fcAt] = VC_FC_REFUSE;
+    // The check byte follows, so only the function code itself is wrong.
+    bytes[checkAt] = static_cast<uint8_t>(bytes[checkAt] - old + VC_FC_REFUSE);
+  }
+  if (TakeFault(TVcFault::CorruptCheck)) bytes[checkAt] = static_cast<uint8_t>(bytes[checkAt] + 1);
+  if (isLong && TakeFault(TVcFault::CorruptLength)) bytes[2] = static_cast<uint8_t>(bytes[2] + 1);
+  if (TakeFault(TVcFault::ShortAnswer)) bytes.resize(bytes.size() - 3);
+  return bytes;
+}
+
+std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size) {
+  std::lock_guard<std::mutex> g(FLock);
+  ++FRequests;
+  std::vector<std::vector<uint8_t>> out;
+  if (size < 6 || bytes[2] != 0x02) return out;
+  std::size_t total = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
+  std::size_t end = 6 + total < size ? 6 + total : size;
+  std::vector<uint8_t> reply = {bytes[0], bytes[1], 0x02, 0x00, 0, 0};
+  unsigned omit = FOmitMask;
+  std::size_t at = 6;
+  int index = 0;
+  bool answered = false;
+  while (at < end) {
+    TVcRequest request;
+    std::size_t used = 0;
+    if (ParseVcRequest(bytes + at, end - at, request, used) != TVcParse::Complete) break;
+    at += used;
+    std::vector<uint8_t> frame = AnswerFrameLocked(request);
+    if (!frame.empty() && !(omit & (1u << index))) {
+      reply.insert(reply.end(), frame.begin(), frame.end());
+      answered = true;
+    }
+    ++index;
+  }
+  FOmitMask = 0;
+  std::size_t frames = reply.size() - 6;
+  reply[4] = static_cast<uint8_t>(frames >> 8);
+  reply[5] = static_cast<uint8_t>(frames & 0xFF);
+  if (reply.size() & 1) reply.push_back(0);
+  if (FHasHeld) {
+    out.push_back(std::move(FHeld));
+    FHeld.clear();
+    FHasHeld = false;
+  }
+  if (!answered || TakeFault(TVcFault::DropReply)) return out;
+  if (TakeFault(TVcFault::HoldReply)) {
+    FHeld = std::move(reply);
+    FHasHeld = true;
+    return out;
+  }
+  out.push_back(std::move(reply));
+  return out;
+}
+
+std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request) {
+  std::lock_guard<std::mutex> g(FLock);
+  ++FRequests;
+  std::vector<uint8_t> out;
+  if (FHasHeld) {
+    out = std::move(FHeld);
+    FHeld.clear();
+    FHasHeld = false;
+  }
+  std::vector<uint8_t> reply = AnswerFrameLocked(request);
+  if (reply.empty() || TakeFault(TVcFault::DropReply)) return out;
+  if (TakeFault(TVcFault::HoldReply)) {
+    FHeld = std::move(reply);
+    FHasHeld = true;
+    return out;
+  }
+  out.insert(out.end(), reply.begin(), reply.end());
+  return out;
+}

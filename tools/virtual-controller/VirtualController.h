@@ -1,0 +1,81 @@
+#pragma once
+// A controller that answers the link protocol: one handler per service over an in-memory
+// controller, with faults that tests switch on.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "VcFrame.h"
+#include "VcMemory.h"
+
+enum class TVcFault {
+  DropReply,        // the next reply datagram (serial: reply) is not sent
+  HoldReply,        // the next reply is sent only just before the reply to the following request
+  CorruptCheck,     // the next reply frame's check byte is off by one
+  CorruptFunction,  // the next reply frame carries FC 0x01
+  CorruptLength,    // the next long reply's second length byte is off by one
+  AckForData,       // the next data reply is the single byte 0xE5
+  ShortAnswer,      // the next reply frame loses its last three bytes
+};
+
+using TVcHandler = std::function<TVcReply(TVcMemory& memory, const TVcRequest& request)>;
+// Answers a field-bus frame sent through the tunnel (service 48) for a bus unit.
+using TVcBusUnitHandler = std::function<TVcReply(const std::vector<uint8_t>& frame)>;
+
+class TVirtualController {
+ public:
+  // Without a state folder the controller starts from its default state and keeps nothing. With
+  // one it loads the folder's state (a new or empty folder gets the default state).
+  explicit TVirtualController(std::string stateDir = std::string(), bool softwareController = true);
+
+  void SetHandler(uint8_t service, TVcHandler handler);
+  // The bus units behind the tunnel; an empty handler acknowledges every frame with 0xE5.
+  void SetBusUnitHandler(TVcBusUnitHandler handler);
+  // Writes the state into the state folder (temporary file and rename); false without a folder.
+  bool SaveState(std::string* error = nullptr);
+  const std::string& StateDir() const { return FStateDir; }
+  // True when the folder's state file could not be read; it is then never saved over.
+  bool StateDamaged() const { return FStateDamaged; }
+
+  // A request datagram in, the datagrams to send back out (none, one, or a held one and this one).
+  std::vector<std::vector<uint8_t>> AnswerDatagram(const uint8_t* bytes, std::size_t size);
+  // A serial request frame in, the bytes to send back (the same faults; held replies go first).
+  std::vector<uint8_t> AnswerSerial(const TVcRequest& request);
+
+  // Faults: each applies to `count` replies it fits, after passing over `after` such replies.
+  void InjectFault(TVcFault fault, int count = 1, int after = 0);
+  // The next datagram's reply frames whose bit (bit 0 = first frame) is set are left out.
+  void OmitMultiReplies(unsigned mask);
+  void ClearFaults();
+
+  // Test access to the memory, under the controller's lock.
+  void WithMemory(const std::function<void(TVcMemory&)>& fn);
+  uint32_t RequestsReceived();  // datagrams (UDP) and frames (serial) taken in
+
+ private:
+  std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);
+  bool TakeFault(TVcFault fault);
+
+  std::string FStateDir;
+  bool FStateDamaged = false;
+  std::mutex FLock;
+  TVcMemory FMemory;
+  std::map<uint8_t, TVcHandler> FHandlers;
+  struct TPending {
+    int Count = 0;
+    int After = 0;
+  };
+  std::map<TVcFault, TPending> FFaults;
+  unsigned FOmitMask = 0;
+  std::vector<uint8_t> FHeld;
+  bool FHasHeld = false;
+  uint32_t FRequests = 0;
+};
+
+// Service handler sets; the constructor registers them.
+void RegisterStatusServices(TVirtualController& controller);
+void RegisterAreaServices(TVirtualController& controller);
+void RegisterControllerServices(TVirtualController& controller);

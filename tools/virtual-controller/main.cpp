@@ -1,0 +1,85 @@
+// The virtual controller as a program: answers the link protocol on 127.0.0.1 until stopped.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "VcSerialAdapter.h"
+#include "VcUdpServer.h"
+#include "VirtualController.h"
+#include "platform/Numbers.h"
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+int Usage() {
+  std::fprintf(stderr, "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  long long port = 61666;
+  long long serialAddress = -1;
+  std::string state;
+  bool software = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if ((a == "--port" || a == "--state" || a == "--serial") && i + 1 >= argc) return Usage();
+    if (a == "--port") {
+      auto v = ParseInt(argv[++i]);
+      if (!v || *v < 0 || *v > 65535) return Usage();
+      port = *v;
+    } else if (a == "--state") {
+      state = argv[++i];
+    } else if (a == "--hardware") {
+      software = false;
+    } else if (a == "--serial") {
+      auto v = ParseInt(argv[++i]);
+      if (!v || *v < 0 || *v > 250) return Usage();
+      serialAddress = *v;
+    } else {
+      return Usage();
+    }
+  }
+  TVirtualController controller(state, software);
+  if (!state.empty()) {
+    std::string saveError;
+    if (!controller.SaveState(&saveError)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", saveError.c_str());
+      return 1;
+    }
+  }
+  TVcUdpServer server(controller);
+  std::string error;
+  if (!server.Start(static_cast<uint16_t>(port), error)) {
+    std::fprintf(stderr, "virtual-controller: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("port %u\n", static_cast<unsigned>(server.Port()));
+  TVcSerialAdapter serial(controller, static_cast<uint8_t>(serialAddress < 0 ? 0 : serialAddress));
+  if (serialAddress >= 0) {
+    if (!serial.Start(error)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("serial %s\n", serial.DevicePath().c_str());
+  }
+  std::fflush(stdout);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  while (!gStop) pause();
+  server.Stop();
+  serial.Stop();
+  if (!state.empty()) {
+    std::string saveError;
+    if (!controller.SaveState(&saveError)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", saveError.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
