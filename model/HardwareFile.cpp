@@ -1,6 +1,7 @@
 #include "model/HardwareFile.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -127,6 +128,29 @@ std::string ModuleKey(int index) {
   return "HW" + n;
 }
 
+// Keys made of one head and changing tails, built in one buffer; each result holds until the next.
+class TKeyText {
+ public:
+  explicit TKeyText(std::string_view head) : FHead(head.size()) {
+    FBuf.reserve(head.size() + 32);
+    FBuf = head;
+  }
+  const std::string& operator()(std::string_view tail) {
+    FBuf.resize(FHead);
+    FBuf += tail;
+    return FBuf;
+  }
+  const std::string& operator()(std::string_view tail, long long n) {
+    (*this)(tail);
+    FBuf += IntToStr(n);
+    return FBuf;
+  }
+
+ private:
+  std::string FBuf;
+  size_t FHead;
+};
+
 std::string ReadTrimmed(const TMemIniFile& ini, const std::string& section, const std::string& key) {
   return Trim(ini.ReadString(section, key, ""));
 }
@@ -176,14 +200,15 @@ std::string HWDataValue(const THWData& data) {
 // ---- output groups
 
 void ReadGroupMap(TGroupMap& map, std::string_view hex) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
+  static const auto kDigit = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<int8_t>(c);
+    for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<int8_t>(10 + c);
+    return t;
+  }();
   for (size_t i = 0; i < map.size() && 2 * i + 1 < hex.size(); ++i) {
-    int hi = digit(hex[2 * i]), lo = digit(hex[2 * i + 1]);
+    const int hi = kDigit[static_cast<uint8_t>(hex[2 * i])], lo = kDigit[static_cast<uint8_t>(hex[2 * i + 1])];
     if (hi < 0 || lo < 0) break;
     map[i] = static_cast<uint8_t>(hi << 4 | lo);
   }
@@ -191,7 +216,7 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
 
 // ---- points: loading
 
-void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const std::string& p, int kind,
+void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyText& key, int kind,
                      TIOZarizeni& point, const TFields& par1, const TFields& ev) {
   TPointData& d = point.Data;
   switch (kind) {
@@ -261,7 +286,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
         par1.Float(11, r->CheckMinOut);
         par1.Float(12, r->CheckMaxOut);
         for (int i = 0; i < kAITests; ++i) {
-          TFields t(ini.ReadString(section, p + "_PARX" + IntToStr(i), ""));
+          TFields t(ini.ReadString(section, key("_PARX", i), ""));
           TAITestValue& tv = r->Tests[i];
           t.Flag(0, tv.Enabled);
           t.Float(1, tv.Hysteresis);
@@ -313,7 +338,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
     case ikIRIN:
       if (auto* r = d.As<TDataIRin>()) {
         for (int c = 0; c < kIRinKeys; ++c) {
-          TFields f(ReadTrimmed(ini, section, p + "_Events" + IntToStr(c)));
+          TFields f(ini.ReadString(section, key("_Events", c), ""));
           f.Text(0, r->Slots[2 * c].CodeID);
           f.Text(1, r->Slots[2 * c].Event);
           f.Text(2, r->Slots[2 * c + 1].CodeID);
@@ -327,8 +352,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
         par1.Int(1, r->Threshold);
         par1.Int(2, r->QualityInv);
         for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
-          const std::string n = IntToStr(static_cast<long long>(m));
-          std::string v = ReadTrimmed(ini, section, p + "_Voice" + n);
+          std::string v = ReadTrimmed(ini, section, key("_Voice", static_cast<long long>(m)));
           if (!v.empty()) {
             TFields f(v);
             auto cmd = std::make_unique<TVoiceCommand>();
@@ -338,7 +362,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
             f.Text(3, cmd->Caption);
             r->Commands.push_back(std::move(cmd));
           }
-          v = ReadTrimmed(ini, section, p + "_VoiceCMD" + n);
+          v = ReadTrimmed(ini, section, key("_VoiceCMD", static_cast<long long>(m)));
           if (!v.empty()) {
             TFields f(v);
             TVoiceMessage msg;
@@ -356,7 +380,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
         par1.Int(2, r->BoilerDelayMs);
         ev.Text(0, r->OnEvent);
         ev.Text(1, r->OffEvent);
-        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, p + "_PAR2"));
+        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, key("_PAR2")));
       }
       return;
     case ikAO:
@@ -371,7 +395,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
         par1.Int(7, r->OutputType);
         ev.Text(0, r->OnEvent);
         ev.Text(1, r->OffEvent);
-        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, p + "_PAR2"));
+        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, key("_PAR2")));
       }
       return;
     default:
@@ -381,22 +405,21 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, const s
 
 void LoadPoint(const TMemIniFile& ini, const std::string& section, const std::string& g, int n, int kind,
                bool systemModule, TIOZarizeni& point) {
-  const std::string p = g + "_IO" + IntToStr(n);
-  point.IniKey = p;
-  const std::string captionKey = p + "_Caption";
-  std::string caption = ini.ReadString(section, captionKey, point.Caption);
+  point.IniKey = g + "_IO" + IntToStr(n);
+  TKeyText key(point.IniKey);
+  std::string caption = ini.ReadString(section, key("_Caption"), point.Caption);
   if (!caption.empty()) point.Caption = std::move(caption);
-  TFields scada(ReadTrimmed(ini, section, p + "_SCADA"));
+  TFields scada(ini.ReadString(section, key("_SCADA"), ""));
   scada.Flag(0, point.Scada);
   scada.Text(1, point.ScadaName);
   if (point.Absent) return;
-  if (!point.Data.HasData() && !(systemModule && ini.ValueExists(section, captionKey))) return;
-  TFields par1(ReadTrimmed(ini, section, p + "_PAR1"));
-  TFields par3(ReadTrimmed(ini, section, p + "_PAR3"));
-  TFields ev(ReadTrimmed(ini, section, p + "_Events"));
+  if (!point.Data.HasData() && !(systemModule && ini.ValueExists(section, key("_Caption")))) return;
+  TFields par1(ini.ReadString(section, key("_PAR1"), ""));
+  TFields par3(ini.ReadString(section, key("_PAR3"), ""));
+  TFields ev(ini.ReadString(section, key("_Events"), ""));
   par3.Int(0, point.FBType);
   par3.Int(1, point.FBAddress);
-  ReadPointRecord(ini, section, p, kind, point, par1, ev);
+  ReadPointRecord(ini, section, key, kind, point, par1, ev);
 }
 
 // A group whose LinkedGroup names another group follows that group's Used.
@@ -642,7 +665,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   const std::string key = Trim(keyText);
   if (!ini || key.empty()) return nullptr;
   const std::string section = kIndexSection + key;
-  TFields header(ReadTrimmed(*ini, section, key));
+  TFields header(ini->ReadString(section, key, ""));
   int32_t typeCode = 0;
   int32_t busAddress = -1;
   long long storedID = 0xFFFF, master = 0, line = 0;
@@ -681,10 +704,10 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     if (notes) notes->push_back(text);
   }
 
-  TFields scadaIn(ReadTrimmed(*ini, section, key + "_SCADA_IN"));
+  TFields scadaIn(ini->ReadString(section, key + "_SCADA_IN", ""));
   scadaIn.Flag(0, module->ScadaInputs);
   scadaIn.Text(1, module->ScadaInputsAlias);
-  TFields scadaOut(ReadTrimmed(*ini, section, key + "_SCADA_OUT"));
+  TFields scadaOut(ini->ReadString(section, key + "_SCADA_OUT", ""));
   scadaOut.Flag(0, module->ScadaOutputs);
   scadaOut.Text(1, module->ScadaOutputsAlias);
 
@@ -701,7 +724,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     gf.Int(5, g->OptionBits);
     gf.Int(6, g->ManualBits);
     g->IniKey = gk;
-    TFields gs(ReadTrimmed(*ini, section, gk + "_SCADA"));
+    TFields gs(ini->ReadString(section, gk + "_SCADA", ""));
     gs.Flag(0, g->Scada);
     gs.Text(1, g->ScadaAlias);
     if (g->AlwaysUsed) g->Used = true;
