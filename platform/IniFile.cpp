@@ -345,7 +345,8 @@ void TMemIniFile::ReplaceSection(std::string_view section,
     sameKeys = !e.Comment && e.HasEquals && e.Key == entries[i].first;
   }
   if (sameKeys) {
-    for (std::size_t i = 0; i < entries.size(); ++i) assignValue(s.Entries[i].Value, entries[i].second);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (s.Entries[i].Value != entries[i].second) assignValue(s.Entries[i].Value, entries[i].second);
     return;
   }
   s.Entries.clear();
