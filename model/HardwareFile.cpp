@@ -674,6 +674,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   header.Int(2, busAddress);
   header.Int(3, master);
   header.Int(4, line);
+  typeCode &= 0xFFFF;  // the module keeps 16 bits of it; decide on those
   if (typeCode == 0 || master < 0 || master > 2 || line < 0 || line > 2) return nullptr;
 
   uint16_t id = static_cast<uint16_t>(storedID);

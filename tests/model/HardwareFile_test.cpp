@@ -159,6 +159,13 @@ TEST(HardwareFile, LoadingEdgeCases) {
          EXPECT_FALSE(Bit(bm, 12));
          EXPECT_TRUE(notes.empty());
        }},
+      {"a type code beyond 16 bits counts by its low 16 bits",
+       "[Hardware]\nHW000=106495;12;65535;0;0;\n[HardwareHW000]\nHW000=106495;12;65535;0;0;\n",
+       [](const THardwareList& l, const TModuleIDBitmap&, const THardwareLoadNotes&) {
+         ASSERT_EQ(l.size(), 1u);
+         EXPECT_EQ(l[0]->TypeCode, mtSystemModule);
+         EXPECT_EQ(l[0]->ModuleID, 0xFFFF);
+       }},
       {"keys with _ in the index are skipped",
        "[Hardware]\nHW000=3101;1;5;0;0;\nHW000_Caption=3102;2;6;0;0;\n"
        "[HardwareHW000]\nHW000=3101;1;5;0;0;\n[HardwareHW000_Caption]\nHW000_Caption=3102;2;6;0;0;\n",
