@@ -331,6 +331,33 @@ void TMemIniFile::EraseSection(std::string_view section) {
   Reindex();
 }
 
+void TMemIniFile::ReplaceSection(std::string_view section,
+                                 const std::vector<std::pair<std::string_view, std::string_view>>& entries) {
+  TSection& s = FindOrAdd(OneLine(section));
+  auto assignValue = [](std::string& target, std::string_view value) {
+    target.assign(value);
+    for (char& c : target)
+      if (c == '\r' || c == '\n') c = ' ';
+  };
+  bool sameKeys = s.Entries.size() == entries.size();
+  for (std::size_t i = 0; sameKeys && i < entries.size(); ++i) {
+    const TEntry& e = s.Entries[i];
+    sameKeys = !e.Comment && e.HasEquals && e.Key == entries[i].first;
+  }
+  if (sameKeys) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (s.Entries[i].Value != entries[i].second) assignValue(s.Entries[i].Value, entries[i].second);
+    return;
+  }
+  s.Entries.clear();
+  s.Entries.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    s.Entries.push_back(TEntry{KeyText(key), std::string(), true, false});
+    assignValue(s.Entries.back().Value, value);
+  }
+  s.Reindex();
+}
+
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   TSection* s = Find(section);
   if (!s) return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum class TIniLoadStatus { Empty, Loaded, Missing, Unreadable };
@@ -48,6 +49,10 @@ class TMemIniFile {
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   void EraseSection(std::string_view section);
+  // Makes the section hold exactly these keys and values in this order, at its place in the file
+  // (a new section goes to the end). Keys that stay as they were cost only their value.
+  void ReplaceSection(std::string_view section,
+                      const std::vector<std::pair<std::string_view, std::string_view>>& entries);
   void DeleteKey(std::string_view section, std::string_view key);
   void Clear();
 

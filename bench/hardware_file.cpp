@@ -1,0 +1,163 @@
+// Loading and saving the hardware of a maximal project (three masters, three lines, 32 modules a
+// line, every group used) must each cost less than three times what the INI object itself needs
+// to parse and to write the same file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/HardwareFile.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+struct TFixture {
+  std::string Dir;
+  std::string Path;
+  std::string Text;
+};
+
+THardwareList MaximalProject() {
+  const int types[] = {3123, 3157, 3148, 3111, 3101, 3129, 3133, 3143};
+  THardwareList list;
+  uint16_t id = 1;
+  for (int master = 0; master < 3; ++master)
+    for (int line = 0; line < 3; ++line)
+      for (int n = 0; n < 32; ++n) {
+        const int type = types[(master * 96 + line * 32 + n) % 8];
+        auto m = std::make_unique<THardware_Module>(type, n + 1, id++);
+        m->MasterIndex = static_cast<uint8_t>(master);
+        m->Line = static_cast<uint8_t>(line);
+        m->Caption = "Místnost " + std::to_string(id) + " - obývací pokoj";
+        for (auto& g : m->Groups)
+          if (g) {
+            g->Used = true;
+            g->Scada = true;
+            g->ScadaAlias = "Skupina_" + std::to_string(id);
+          }
+        list.push_back(std::move(m));
+      }
+  list.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, 0xFFFF));
+  return list;
+}
+
+TFixture& Fixture() {
+  static TFixture f = [] {
+    TFixture fx;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
+    if (!mkdtemp(templ.data())) std::abort();
+    fx.Dir = templ;
+    fx.Path = fx.Dir + "/project.oxrm";
+    TMemIniFile ini(fx.Path);
+    ini.WriteString("Project", "Name", "Rodinný dům");
+    THardwareList list = MaximalProject();
+    if (!HW_SaveAll(&ini, &list)) std::abort();
+    ini.WriteString("Heating", "Count", "0");
+    fx.Text = ini.GetText();
+    if (!WriteFileAtomic(fx.Path, fx.Text)) std::abort();
+    return fx;
+  }();
+  return f;
+}
+
+void BM_IniParse(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  for (auto _ : state) {
+    TMemIniFile ini;
+    ini.SetText(fx.Text);
+    benchmark::DoNotOptimize(&ini);
+  }
+  state.counters["bytes"] = static_cast<double>(fx.Text.size());
+}
+
+void BM_HardwareLoad(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  TMemIniFile ini;
+  ini.SetText(fx.Text);
+  TModuleIDBitmap bitmap{};
+  size_t modules = 0;
+  for (auto _ : state) {
+    auto list = HW_LoadAll(&ini, &bitmap, true);
+    modules = list->size();
+    benchmark::DoNotOptimize(list.get());
+    state.PauseTiming();  // freeing the list is not part of loading it
+    list.reset();
+    state.ResumeTiming();
+  }
+  if (modules != 289) state.SkipWithError("modules missing");
+  state.counters["modules"] = static_cast<double>(modules);
+}
+
+void BM_IniWrite(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  TMemIniFile ini(fx.Path);
+  for (auto _ : state)
+    if (!ini.UpdateFile()) state.SkipWithError("cannot write");
+}
+
+void BM_HardwareSave(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  TMemIniFile ini(fx.Path);
+  TModuleIDBitmap bitmap{};
+  auto list = HW_LoadAll(&ini, &bitmap, true);
+  for (auto _ : state)
+    if (!HW_SaveAll(&ini, list.get())) state.SkipWithError("cannot save");
+  if (ini.GetText() != fx.Text) state.SkipWithError("saved text differs");
+}
+
+BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Keeps the best time per iteration of each benchmark beside the usual console report.
+class TBestTimes : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> Best;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+      double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+      auto& best = Best.try_emplace(r.run_name.function_name, std::numeric_limits<double>::max()).first->second;
+      best = std::min(best, t);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TBestTimes reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::remove(Fixture().Path.c_str());
+  ::rmdir(Fixture().Dir.c_str());
+
+  auto best = [&](const char* name) {
+    auto it = reporter.Best.find(name);
+    return it == reporter.Best.end() ? 0.0 : it->second;
+  };
+  const double parse = best("BM_IniParse"), load = best("BM_HardwareLoad");
+  const double write = best("BM_IniWrite"), save = best("BM_HardwareSave");
+  if (parse <= 0 || load <= 0 || write <= 0 || save <= 0) {
+    std::fprintf(stderr, "hardware_file: a benchmark did not run\n");
+    return 1;
+  }
+  const double loadRatio = load / parse, saveRatio = save / write;
+  std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (goal < 3)\n", load * 1e3, parse * 1e3,
+              loadRatio);
+  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 3)\n", save * 1e3, write * 1e3,
+              saveRatio);
+  return loadRatio < 3.0 && saveRatio < 3.0 ? 0 : 1;
+}

@@ -1,0 +1,390 @@
+#include "model/HardwareFile.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "model/Functions.h"
+#include "model/HardwareFileFormat.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/TextUtils.h"
+
+using hwfile::ApplyLinkedGroups;
+using hwfile::kIndexSection;
+
+namespace {
+
+constexpr size_t kMaxVoiceEntries = 64;
+constexpr int kIRinKeys = 32;
+constexpr int kAITests = 8;
+
+// Builds a value field by field, each followed by ";"; Open() drops the last ";" for the formats
+// that end without one.
+class TValue {
+ public:
+  TValue& I(long long v) { return Add(IntToStr(v)); }
+  TValue& B(bool v) { return Add(v ? "1" : "0"); }
+  TValue& F6(double v) { return Add(FormatFixed(v, 6)); }
+  TValue& F1(double v) { return Add(FormatFixed(v, 1)); }
+  TValue& A(TIOAddress a) { return I(a.FileValue()); }
+  TValue& S(std::string_view v) { return Add(v); }
+  std::string Done() { return std::move(FText); }
+  std::string Open() {
+    if (!FText.empty()) FText.pop_back();
+    return std::move(FText);
+  }
+
+ private:
+  TValue& Add(std::string_view v) {
+    FText += v;
+    FText += ';';
+    return *this;
+  }
+  std::string FText;
+};
+
+// The keys and values of one section, kept in one buffer: rewriting an unchanged section then
+// costs no allocation per key.
+class TEntries {
+ public:
+  void Clear() {
+    FBuf.clear();
+    FRefs.clear();
+  }
+  void Put(std::string_view keyHead, std::string_view keyTail, std::string_view value) {
+    TRef r{FBuf.size(), keyHead.size() + keyTail.size(), 0, value.size()};
+    FBuf += keyHead;
+    FBuf += keyTail;
+    r.Value = FBuf.size();
+    FBuf += value;
+    FRefs.push_back(r);
+  }
+  // The 256 bytes as 512 upper-case hexadecimal digits.
+  void PutGroupMap(std::string_view keyHead, std::string_view keyTail, const TGroupMap& map) {
+    static const char kHex[] = "0123456789ABCDEF";
+    Put(keyHead, keyTail, "");
+    const size_t at = FBuf.size();
+    FBuf.append(map.size() * 2, '0');
+    for (size_t i = 0; i < map.size(); ++i)
+      if (const uint8_t b = map[i]) {
+        FBuf[at + 2 * i] = kHex[b >> 4];
+        FBuf[at + 2 * i + 1] = kHex[b & 15];
+      }
+    FRefs.back().ValueSize = map.size() * 2;
+  }
+  std::vector<std::pair<std::string_view, std::string_view>> Views() const {
+    std::vector<std::pair<std::string_view, std::string_view>> v;
+    v.reserve(FRefs.size());
+    const std::string_view all(FBuf);
+    for (const TRef& r : FRefs) v.emplace_back(all.substr(r.Key, r.KeySize), all.substr(r.Value, r.ValueSize));
+    return v;
+  }
+
+ private:
+  struct TRef {
+    size_t Key, KeySize, Value, ValueSize;
+  };
+  std::string FBuf;
+  std::vector<TRef> FRefs;
+};
+
+std::string ModuleKey(int index) {
+  std::string n = IntToStr(index < 0 ? 0 : index);
+  while (n.size() < 3) n.insert(n.begin(), '0');
+  return "HW" + n;
+}
+
+// SCADA names as identifiers; most already are one.
+std::string ScadaIdentifier(const std::string& name) {
+  bool plain = name.size() <= 64 && !(name.size() && name[0] >= '0' && name[0] <= '9');
+  for (size_t i = 0; plain && i < name.size(); ++i) {
+    const char c = name[i];
+    plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c == '_' && (i == 0 || name[i - 1] != '_'));
+  }
+  return plain ? name : MakeIdentifier(name);
+}
+
+// ---- hardware data
+
+std::string HWDataValue(const THWData& data) {
+  if (const auto* z = data.As<THWData_ZUM2>())
+    return TValue()
+        .B(z->UseAlarm)
+        .B(z->UseHeat)
+        .B(z->BeepOnKeyPress)
+        .B(z->AutoLogOut)
+        .B(z->BeepOnLocking)
+        .B(z->BeepOnArrivalDelay)
+        .Done();
+  if (const auto* p = data.As<THWDataPTV>()) return TValue().A(p->InternalThermo).A(p->ExternalThermo).Done();
+  return {};
+}
+
+// ---- points: saving
+
+void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni& point) {
+  out.Put(p, "_Caption", point.Caption);
+  out.Put(p, "_SCADA", TValue().B(point.Scada).S(ScadaIdentifier(point.ScadaName)).Done());
+  std::string par1, events;
+  const TGroupMap* groupMap = nullptr;
+  const TPointData& d = point.Data;
+  switch (kind) {
+    case ikCNTR:
+    case ikTIM:
+      if (const auto* r = d.As<TDataCNTR_TIM>()) {
+        par1 = TValue()
+                   .B(r->CallEventOnValue)
+                   .I(r->AutoAction)
+                   .I(static_cast<int32_t>(r->TestValue))
+                   .I(r->TestCondition)
+                   .Done();
+        events = TValue().S(r->Event).Done();
+      }
+      break;
+    case ikSYS:
+      if (const auto* r = d.As<TDataSYS>()) {
+        par1 = TValue().F6(r->MainsLevel).F6(r->BatteryLevel).Done();
+        events = TValue()
+                     .S(r->StartEvent)
+                     .S(r->MainsLossEvent)
+                     .S(r->MainsReturnEvent)
+                     .S(r->BatteryLowEvent)
+                     .S(r->BatteryReturnEvent)
+                     .Done();
+      }
+      break;
+    case ikAG:
+      if (const auto* r = d.As<TDATA_AG>()) {
+        par1 = TValue()
+                   .A(r->GuardSignalPoint)
+                   .A(r->AlarmSignalPoint)
+                   .A(r->GuardOnPoint)
+                   .A(r->GuardOffPoint)
+                   .A(r->RestorePoint)
+                   .B(r->Vociferous)
+                   .Done();
+        events = TValue().S(r->AlarmEvent).S(r->RestoreEvent).S(r->GuardOnEvent).S(r->GuardOffEvent).Done();
+      }
+      break;
+    case ikDI:
+    case ikSTAT:
+      if (const auto* r = d.As<TDataDI>()) {
+        par1 = TValue().B(r->Active).B(r->Balanced).B(r->Negated).B(r->PushDistinction).B(r->DoubleBalanced).Done();
+        events = TValue().S(r->OnEvent).S(r->OffEvent).S(r->OnLongEvent).S(r->OffLongEvent).Done();
+      }
+      break;
+    case ikAI:
+    case ikAI2:
+      if (const auto* r = d.As<TDataAI>()) {
+        for (int i = 0; i < kAITests; ++i) {
+          const TAITestValue& t = r->Tests[i];
+          out.Put(p, "_PARX" + IntToStr(i),
+                  TValue()
+                      .B(t.Enabled)
+                      .F6(t.Hysteresis)
+                      .F6(t.Value1)
+                      .F6(t.Value2)
+                      .I(t.Condition1)
+                      .I(t.Condition2)
+                      .I(t.Join)
+                      .S(t.TrueEvent)
+                      .S(t.FalseEvent)
+                      .Open());
+        }
+        par1 = TValue()
+                   .I(r->InputType)
+                   .I(r->Filter)
+                   .A(r->DirectControlPoint)
+                   .F1(r->MinIn)
+                   .F1(r->MaxIn)
+                   .F1(r->MinOut)
+                   .F1(r->MaxOut)
+                   .B(r->CheckMin)
+                   .F1(r->CheckMinIn)
+                   .F1(r->CheckMaxIn)
+                   .B(r->CheckMax)
+                   .F1(r->CheckMinOut)
+                   .F1(r->CheckMaxOut)
+                   .Done();
+      }
+      break;
+    case ikTHERM:
+      if (const auto* r = d.As<TDataTeplomer>()) {
+        par1 = TValue().F6(r->LowTemp).F6(r->HighTemp).F6(r->Offset).F6(r->Hysteresis).I(r->SensorType).Open();
+        events = TValue().S(r->HighOnEvent).S(r->HighOffEvent).S(r->LowOnEvent).S(r->LowOffEvent).Done();
+      }
+      break;
+    case ikCARD:
+      if (const auto* r = d.As<TDataCARD>()) {
+        par1 = TValue()
+                   .I(r->Level)
+                   .I(r->LevelCondition)
+                   .B(r->LedOnRead)
+                   .B(r->Impulse)
+                   .B(r->Beep)
+                   .B(r->LoginUser)
+                   .I(r->Param)
+                   .Done();
+        events = TValue().S(r->LevelEvent).S(r->Event2).Done();
+      }
+      break;
+    case ikLIN:
+      if (const auto* r = d.As<TDataLight>()) {
+        par1 = TValue().I(r->LowLevel).I(r->HighLevel).Done();
+        events = TValue().S(r->LowEvent).S(r->HighEvent).S(r->MiddleEvent).Done();
+      }
+      break;
+    case ikIRIN:
+      if (const auto* r = d.As<TDataIRin>())
+        for (int c = 0; c < kIRinKeys; ++c) {
+          const TIRinSlot& a = r->Slots[2 * c];
+          const TIRinSlot& b = r->Slots[2 * c + 1];
+          out.Put(p, "_Events" + IntToStr(c), TValue().S(a.CodeID).S(a.Event).S(b.CodeID).S(b.Event).Done());
+        }
+      break;
+    case ikVOICEIN:
+      if (const auto* r = d.As<TDataVOICE>()) {
+        for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
+          const TVoiceCommand* c = r->Commands[m].get();
+          if (!c) continue;
+          out.Put(p, "_Voice" + IntToStr(static_cast<long long>(m)),
+                  TValue().I(c->Number).I(c->Parent).S(c->Event).S(c->Caption).Open());
+        }
+        for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
+          out.Put(p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
+                  TValue().I(r->Messages[s].Number).S(r->Messages[s].Text).Open());
+        par1 = TValue().I(r->Language).I(r->Threshold).I(r->QualityInv).Done();
+      }
+      break;
+    case ikDO:
+      if (const auto* r = d.As<TDataDO>()) {
+        par1 = TValue().B(r->Negated).B(r->BoilerDelay).I(r->BoilerDelayMs).Done();
+        events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
+        groupMap = &r->Groups;
+      }
+      break;
+    case ikAO:
+      if (const auto* r = d.As<TDataAO>()) {
+        par1 = TValue()
+                   .F6(r->MinLevel)
+                   .F6(r->MaxLevel)
+                   .I(r->RampUpMs)
+                   .I(r->RampDownMs)
+                   .I(r->LevelChangeMs)
+                   .I(r->AutoOffMs)
+                   .I(r->DelayedOffMs)
+                   .I(r->OutputType)
+                   .Open();
+        events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
+        groupMap = &r->Groups;
+      }
+      break;
+    default:
+      break;
+  }
+  out.Put(p, "_PAR1", par1);
+  out.Put(p, "_Events", events);
+  if (groupMap) out.PutGroupMap(p, "_PAR2", *groupMap);
+  out.Put(p, "_PAR3", TValue().I(point.FBType).I(point.FBAddress).Open());
+}
+
+std::string HeaderValue(const THardware_Module& m) {
+  return TValue().I(m.TypeCode).I(m.ModuleID).I(m.BusAddress).I(m.MasterIndex).I(m.Line).Done();
+}
+
+void EraseStoredHardware(TMemIniFile& ini) {
+  for (const std::string& key : ini.ReadSection(kIndexSection)) {
+    try {
+      ini.EraseSection(std::string(kIndexSection) + key);
+    } catch (const std::exception& e) {
+      LogDebugInfo("HW_SaveToFile", e.what());
+    }
+  }
+  ini.EraseSection(kIndexSection);
+}
+
+// The keys of the module's section in their stored order.
+void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k, const std::string& header) {
+  out.Clear();
+  out.Put(k, "", header);
+  out.Put(k, "_Caption", module.Caption);
+  if (module.HWData.HasData()) out.Put(k, "_HWData", HWDataValue(module.HWData));
+  out.Put(k, "_SCADA_IN", TValue().B(module.ScadaInputs).S(module.ScadaInputsAlias).Done());
+  out.Put(k, "_SCADA_OUT", TValue().B(module.ScadaOutputs).S(module.ScadaOutputsAlias).Done());
+  ApplyLinkedGroups(module);
+  for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
+    const TZarizeni* g = module.Groups[slot].get();
+    if (!g) continue;
+    const std::string gk = k + "_ZA" + IntToStr(slot);
+    out.Put(gk, "",
+            TValue().I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open());
+    out.Put(gk, "_Caption", g->Caption);
+    out.Put(gk, "_SCADA", TValue().B(g->Scada).S(ScadaIdentifier(g->ScadaAlias)).Done());
+    for (int n = 0; n < kGroupPoints; ++n) {
+      const TIOZarizeni& point = g->Points[n];
+      if (point.Absent || !point.Data.HasData()) continue;
+      WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, point);
+    }
+  }
+}
+
+// Writes the module's index key and its section, rewritten at its place; no flush. Returns the
+// section name.
+std::string WriteModule(TMemIniFile& ini, THardware_Module& module, int index, TEntries& buffer) {
+  const std::string k = ModuleKey(index);
+  const std::string header = HeaderValue(module);
+  ini.WriteString(kIndexSection, k, header);
+  std::string section = kIndexSection + k;
+  ModuleEntries(buffer, module, k, header);
+  ini.ReplaceSection(section, buffer.Views());
+  return section;
+}
+
+bool Flush(TMemIniFile& ini, const char* function) {
+  if (ini.UpdateFile()) return true;
+  LogMessage(function, "the project file was not saved: " + ini.LastErrorText());
+  return false;
+}
+
+}  // namespace
+
+bool HW_SaveToFile(TMemIniFile* ini, THardware_Module* module, bool eraseFirst, int index) {
+  if (!ini) return false;
+  if (eraseFirst) EraseStoredHardware(*ini);
+  if (!module) return false;
+  TEntries buffer;
+  WriteModule(*ini, *module, index, buffer);
+  return Flush(*ini, "HW_SaveToFile");
+}
+
+bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
+  if (!list || !ini) return false;
+  // The stored hardware is replaced in place rather than erased and appended, so that an unchanged
+  // list stays where it is in the file and the saved file is byte for byte the old one.
+  const std::vector<std::string> oldKeys = ini->ReadSection(kIndexSection);
+  ini->ReplaceSection(kIndexSection, {});
+  std::unordered_set<std::string> written;
+  TEntries buffer;
+  for (size_t i = 0; i < list->size(); ++i) {
+    THardware_Module* m = (*list)[i].get();
+    if (m) written.insert(LowerAscii(WriteModule(*ini, *m, static_cast<int>(i), buffer)));
+  }
+  for (const std::string& key : oldKeys) {
+    const std::string section = kIndexSection + key;
+    // An empty key in a damaged index would name the index itself.
+    if (!key.empty() && !written.count(LowerAscii(section))) ini->EraseSection(section);
+  }
+  if (written.empty()) {
+    ini->EraseSection(kIndexSection);
+    return true;  // only erased: the file on disk is left alone
+  }
+  return Flush(*ini, "HW_SaveAll");
+}
+
+void HW_FreeAll(THardwareList* list) {
+  if (!list) return;
+  for (auto& m : *list) m.reset();
+  list->clear();
+}
