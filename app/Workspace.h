@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "model/AccessLevel.h"
+#include "model/Fce_language.h"
+#include "model/HardwareServices.h"
 #include "platform/IniFile.h"
 
 class TWorkspace {
@@ -11,8 +13,12 @@ class TWorkspace {
   // The project file in memory; its file name is the project file's path, from which the side
   // files' names are formed. Null while no project is open.
   std::unique_ptr<TMemIniFile> ProjectIni;
+  // The project's modules, kept with the bitmap of their IDs from opening to closing a project.
+  THardwareList HardwareList;
+  TModuleIDBitmap ModuleIDBitmap{};
   // The access level of the connection.
   TAccessLevel AccessLevel = alUser;
-  // The module list with its module-ID bitmap, the communication thread and the localisation
-  // object join this object together with their types.
+  // The program's one localisation object; null before the main window creates it.
+  std::unique_ptr<TLanguage> Language;
+  // The communication thread joins this object together with its type.
 };
