@@ -23,12 +23,19 @@ constexpr size_t kMaxVoiceEntries = 64;
 constexpr int kIRinKeys = 32;
 constexpr int kAITests = 8;
 
-// Fields of a stored value; a field that is missing or not a number leaves the target as it is.
+// Fields of a stored value, split as ParseParametersEx splits them (";" outside quotes, each field
+// trimmed, an empty last field dropped) but as views into the value, without a string per field; a
+// field that is missing or not a number leaves the target as it is. Only the first kMaxFields fields
+// are kept: no stored value is read beyond them.
 class TFields {
  public:
-  explicit TFields(std::string_view value) : F(ParseParametersEx(value)) {}
+  static constexpr size_t kMaxFields = 16;
 
-  bool Has(size_t i) const { return i < F.size(); }
+  explicit TFields(std::string value) : FValue(std::move(value)) { Split(); }
+  TFields(const TFields&) = delete;
+  TFields& operator=(const TFields&) = delete;
+
+  bool Has(size_t i) const { return i < FCount; }
   template <typename T>
   void Int(size_t i, T& target) const {
     if (!Has(i)) return;
@@ -50,7 +57,34 @@ class TFields {
     target = TIOAddress::FromFileValue(v);
   }
 
-  std::vector<std::string> F;
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+  static std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+  }
+  void Split() {
+    const std::string_view text(FValue);
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size() && FCount < kMaxFields; ++i) {
+      if (text[i] == '"') {
+        quoted = !quoted;
+      } else if (!quoted && text[i] == ';') {
+        F[FCount++] = Trimmed(text.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    if (FCount < kMaxFields) {
+      const std::string_view last = Trimmed(text.substr(start));
+      if (!last.empty()) F[FCount++] = last;
+    }
+  }
+
+  std::string FValue;
+  std::array<std::string_view, kMaxFields> F;
+  size_t FCount = 0;
 };
 
 // Keys made of one head and changing tails, built in one buffer; each result holds until the next.
