@@ -243,6 +243,15 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::string_view section, std:
   return pos == TNameIndex::npos ? nullptr : &s->Entries[pos];
 }
 
+TMemIniFile::TSectionView TMemIniFile::Section(std::string_view section) const { return TSectionView(Find(section)); }
+
+const std::string* TMemIniFile::TSectionView::Value(std::string_view key) const {
+  if (!FSection) return nullptr;
+  const TSection* s = FSection;
+  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+  return pos == TNameIndex::npos ? nullptr : &s->Entries[pos].Value;
+}
+
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   const TEntry* e = FindEntry(section, key);
   return e ? e->Value : std::string(def);
