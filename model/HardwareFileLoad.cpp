@@ -144,7 +144,15 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
     for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<int8_t>(10 + c);
     return t;
   }();
+  // Most maps are nearly empty: eight "00" pairs at once clear eight bytes.
+  constexpr std::string_view kZeroRun = "0000000000000000";
+  constexpr size_t kRunBytes = kZeroRun.size() / 2;
   for (size_t i = 0; i < map.size() && 2 * i + 1 < hex.size(); ++i) {
+    if (i + kRunBytes <= map.size() && hex.substr(2 * i, kZeroRun.size()) == kZeroRun) {
+      std::fill_n(map.begin() + i, kRunBytes, 0);
+      i += kRunBytes - 1;
+      continue;
+    }
     const int hi = kDigit[static_cast<uint8_t>(hex[2 * i])], lo = kDigit[static_cast<uint8_t>(hex[2 * i + 1])];
     if (hi < 0 || lo < 0) break;
     map[i] = static_cast<uint8_t>(hi << 4 | lo);

@@ -1,5 +1,6 @@
 #include "model/HardwareFile.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -66,11 +67,19 @@ class TEntries {
     Put(keyHead, keyTail, "");
     const size_t at = FBuf.size();
     FBuf.append(map.size() * 2, '0');
-    for (size_t i = 0; i < map.size(); ++i)
-      if (const uint8_t b = map[i]) {
-        FBuf[at + 2 * i] = kHex[b >> 4];
-        FBuf[at + 2 * i + 1] = kHex[b & 15];
-      }
+    // Most maps are nearly empty: eight zero bytes are skipped at once.
+    constexpr size_t kWord = sizeof(uint64_t);
+    static_assert(std::tuple_size_v<TGroupMap> % kWord == 0);
+    for (size_t w = 0; w < map.size(); w += kWord) {
+      uint64_t word;
+      std::memcpy(&word, map.data() + w, kWord);
+      if (word == 0) continue;
+      for (size_t i = w; i < w + kWord; ++i)
+        if (const uint8_t b = map[i]) {
+          FBuf[at + 2 * i] = kHex[b >> 4];
+          FBuf[at + 2 * i + 1] = kHex[b & 15];
+        }
+    }
     FRefs.back().ValueSize = map.size() * 2;
   }
   std::vector<std::pair<std::string_view, std::string_view>> Views() const {
