@@ -23,12 +23,33 @@ constexpr size_t kMaxVoiceEntries = 64;
 constexpr int kIRinKeys = 32;
 constexpr int kAITests = 8;
 
-// Fields of a stored value; a field that is missing or not a number leaves the target as it is.
+using TSectionView = TMemIniFile::TSectionView;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The stored value of the key, empty when it is missing; valid while the INI object is unchanged.
+std::string_view Stored(const TSectionView& section, std::string_view key) {
+  const std::string* v = section.Value(key);
+  return v ? std::string_view(*v) : std::string_view();
+}
+
+// Fields of a stored value, split as ParseParametersEx splits them (";" outside quotes, each field
+// trimmed, an empty last field dropped) but as views into the value, which must outlive them; a
+// field that is missing or not a number leaves the target as it is. Only the first kMaxFields fields
+// are kept: no stored value is read beyond them.
 class TFields {
  public:
-  explicit TFields(std::string_view value) : F(ParseParametersEx(value)) {}
+  static constexpr size_t kMaxFields = 16;
 
-  bool Has(size_t i) const { return i < F.size(); }
+  explicit TFields(std::string_view value) { Split(value); }
+
+  bool Has(size_t i) const { return i < FCount; }
   template <typename T>
   void Int(size_t i, T& target) const {
     if (!Has(i)) return;
@@ -50,7 +71,26 @@ class TFields {
     target = TIOAddress::FromFileValue(v);
   }
 
-  std::vector<std::string> F;
+ private:
+  void Split(std::string_view text) {
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size() && FCount < kMaxFields; ++i) {
+      if (text[i] == '"') {
+        quoted = !quoted;
+      } else if (!quoted && text[i] == ';') {
+        F[FCount++] = Trimmed(text.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    if (FCount < kMaxFields) {
+      const std::string_view last = Trimmed(text.substr(start));
+      if (!last.empty()) F[FCount++] = last;
+    }
+  }
+
+  std::array<std::string_view, kMaxFields> F;
+  size_t FCount = 0;
 };
 
 // Keys made of one head and changing tails, built in one buffer; each result holds until the next.
@@ -76,13 +116,10 @@ class TKeyText {
   size_t FHead;
 };
 
-std::string ReadTrimmed(const TMemIniFile& ini, const std::string& section, const std::string& key) {
-  return Trim(ini.ReadString(section, key, ""));
-}
 
 // ---- hardware data
 
-void ReadHWData(THWData& data, const std::string& value) {
+void ReadHWData(THWData& data, std::string_view value) {
   TFields f(value);
   if (auto* z = data.As<THWData_ZUM2>()) {
     f.Flag(0, z->UseAlarm);
@@ -107,7 +144,15 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
     for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<int8_t>(10 + c);
     return t;
   }();
+  // Most maps are nearly empty: eight "00" pairs at once clear eight bytes.
+  constexpr std::string_view kZeroRun = "0000000000000000";
+  constexpr size_t kRunBytes = kZeroRun.size() / 2;
   for (size_t i = 0; i < map.size() && 2 * i + 1 < hex.size(); ++i) {
+    if (i + kRunBytes <= map.size() && hex.substr(2 * i, kZeroRun.size()) == kZeroRun) {
+      std::fill_n(map.begin() + i, kRunBytes, 0);
+      i += kRunBytes - 1;
+      continue;
+    }
     const int hi = kDigit[static_cast<uint8_t>(hex[2 * i])], lo = kDigit[static_cast<uint8_t>(hex[2 * i + 1])];
     if (hi < 0 || lo < 0) break;
     map[i] = static_cast<uint8_t>(hi << 4 | lo);
@@ -116,7 +161,7 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
 
 // ---- points: loading
 
-void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyText& key, int kind, TIOZarizeni& point,
+void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZarizeni& point,
                      const TFields& par1, const TFields& ev) {
   TPointData& d = point.Data;
   switch (kind) {
@@ -186,7 +231,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
         par1.Float(11, r->CheckMinOut);
         par1.Float(12, r->CheckMaxOut);
         for (int i = 0; i < kAITests; ++i) {
-          TFields t(ini.ReadString(section, key("_PARX", i), ""));
+          TFields t(Stored(section, key("_PARX", i)));
           TAITestValue& tv = r->Tests[i];
           t.Flag(0, tv.Enabled);
           t.Float(1, tv.Hysteresis);
@@ -238,7 +283,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
     case ikIRIN:
       if (auto* r = d.As<TDataIRin>()) {
         for (int c = 0; c < kIRinKeys; ++c) {
-          TFields f(ini.ReadString(section, key("_Events", c), ""));
+          TFields f(Stored(section, key("_Events", c)));
           f.Text(0, r->Slots[2 * c].CodeID);
           f.Text(1, r->Slots[2 * c].Event);
           f.Text(2, r->Slots[2 * c + 1].CodeID);
@@ -252,7 +297,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
         par1.Int(1, r->Threshold);
         par1.Int(2, r->QualityInv);
         for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
-          std::string v = ReadTrimmed(ini, section, key("_Voice", static_cast<long long>(m)));
+          std::string_view v = Trimmed(Stored(section, key("_Voice", static_cast<long long>(m))));
           if (!v.empty()) {
             TFields f(v);
             auto cmd = std::make_unique<TVoiceCommand>();
@@ -262,7 +307,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
             f.Text(3, cmd->Caption);
             r->Commands.push_back(std::move(cmd));
           }
-          v = ReadTrimmed(ini, section, key("_VoiceCMD", static_cast<long long>(m)));
+          v = Trimmed(Stored(section, key("_VoiceCMD", static_cast<long long>(m))));
           if (!v.empty()) {
             TFields f(v);
             TVoiceMessage msg;
@@ -280,7 +325,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
         par1.Int(2, r->BoilerDelayMs);
         ev.Text(0, r->OnEvent);
         ev.Text(1, r->OffEvent);
-        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, key("_PAR2")));
+        ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
       }
       return;
     case ikAO:
@@ -295,7 +340,7 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
         par1.Int(7, r->OutputType);
         ev.Text(0, r->OnEvent);
         ev.Text(1, r->OffEvent);
-        ReadGroupMap(r->Groups, ReadTrimmed(ini, section, key("_PAR2")));
+        ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
       }
       return;
     default:
@@ -303,23 +348,23 @@ void ReadPointRecord(const TMemIniFile& ini, const std::string& section, TKeyTex
   }
 }
 
-void LoadPoint(const TMemIniFile& ini, const std::string& section, const std::string& g, int n, int kind,
-               bool systemModule, TIOZarizeni& point) {
+void LoadPoint(const TSectionView& section, const std::string& g, int n, int kind, bool systemModule,
+               TIOZarizeni& point) {
   point.IniKey = g + "_IO" + IntToStr(n);
   TKeyText key(point.IniKey);
-  std::string caption = ini.ReadString(section, key("_Caption"), point.Caption);
-  if (!caption.empty()) point.Caption = std::move(caption);
-  TFields scada(ini.ReadString(section, key("_SCADA"), ""));
+  const std::string* caption = section.Value(key("_Caption"));
+  if (caption && !caption->empty()) point.Caption = *caption;
+  TFields scada(Stored(section, key("_SCADA")));
   scada.Flag(0, point.Scada);
   scada.Text(1, point.ScadaName);
   if (point.Absent) return;
-  if (!point.Data.HasData() && !(systemModule && ini.ValueExists(section, key("_Caption")))) return;
-  TFields par1(ini.ReadString(section, key("_PAR1"), ""));
-  TFields par3(ini.ReadString(section, key("_PAR3"), ""));
-  TFields ev(ini.ReadString(section, key("_Events"), ""));
+  if (!point.Data.HasData() && !(systemModule && caption)) return;
+  TFields par1(Stored(section, key("_PAR1")));
+  TFields par3(Stored(section, key("_PAR3")));
+  TFields ev(Stored(section, key("_Events")));
   par3.Int(0, point.FBType);
   par3.Int(1, point.FBAddress);
-  ReadPointRecord(ini, section, key, kind, point, par1, ev);
+  ReadPointRecord(section, key, kind, point, par1, ev);
 }
 
 }  // namespace
@@ -329,8 +374,9 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
                                                   const TGlobalTextProvider* texts) {
   const std::string key = Trim(keyText);
   if (!ini || key.empty()) return nullptr;
-  const std::string section = kIndexSection + key;
-  TFields header(ini->ReadString(section, key, ""));
+  const std::string sectionName = kIndexSection + key;
+  const TSectionView section = ini->Section(sectionName);
+  TFields header(Stored(section, key));
   int32_t typeCode = 0;
   int32_t busAddress = -1;
   long long storedID = 0xFFFF, master = 0, line = 0;
@@ -358,10 +404,12 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   auto module = std::make_unique<THardware_Module>(typeCode, busAddress, id, texts);
   module->Line = static_cast<uint8_t>(line);
   module->MasterIndex = static_cast<uint8_t>(master);
-  if (module->HWData.HasData()) ReadHWData(module->HWData, ini->ReadString(section, key + "_HWData", ""));
-  module->Caption = ini->ReadString(section, key + "_Caption", key);
+  TKeyText moduleKey(key);
+  if (module->HWData.HasData()) ReadHWData(module->HWData, Stored(section, moduleKey("_HWData")));
+  const std::string* caption = section.Value(moduleKey("_Caption"));
+  module->Caption = caption ? *caption : key;
   module->IniKey = key;
-  module->IniSection = section;
+  module->IniSection = sectionName;
 
   if (id != fileID && typeCode != mtSystemModule) {
     const std::string text = "module " + key + " \"" + module->Caption + "\": module ID " + IntToStr(fileID) +
@@ -370,10 +418,10 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     if (notes) notes->push_back(text);
   }
 
-  TFields scadaIn(ini->ReadString(section, key + "_SCADA_IN", ""));
+  TFields scadaIn(Stored(section, moduleKey("_SCADA_IN")));
   scadaIn.Flag(0, module->ScadaInputs);
   scadaIn.Text(1, module->ScadaInputsAlias);
-  TFields scadaOut(ini->ReadString(section, key + "_SCADA_OUT", ""));
+  TFields scadaOut(Stored(section, moduleKey("_SCADA_OUT")));
   scadaOut.Flag(0, module->ScadaOutputs);
   scadaOut.Text(1, module->ScadaOutputsAlias);
 
@@ -382,22 +430,23 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     TZarizeni* g = module->Groups[slot].get();
     if (!g) break;
     const std::string gk = key + "_ZA" + IntToStr(slot);
-    g->Caption = ini->ReadString(section, gk + "_Caption", g->Caption);
-    TFields gf(ini->ReadString(section, gk, ""));
+    TKeyText groupKey(gk);
+    if (const std::string* c = section.Value(groupKey("_Caption"))) g->Caption = *c;
+    TFields gf(Stored(section, gk));
     gf.Int(2, g->Area);
     gf.Int(3, g->Address);
     gf.Flag(4, g->Used);
     gf.Int(5, g->OptionBits);
     gf.Int(6, g->ManualBits);
     g->IniKey = gk;
-    TFields gs(ini->ReadString(section, gk + "_SCADA", ""));
+    TFields gs(Stored(section, groupKey("_SCADA")));
     gs.Flag(0, g->Scada);
     gs.Text(1, g->ScadaAlias);
     if (g->AlwaysUsed) g->Used = true;
     for (int n = 0; n < kGroupPoints; ++n) {
       TIOZarizeni& point = g->Points[n];
       if (point.Absent && !point.Shown) continue;
-      LoadPoint(*ini, section, gk, n, g->Kind, systemModule, point);
+      LoadPoint(section, gk, n, g->Kind, systemModule, point);
     }
   }
   ApplyLinkedGroups(*module);

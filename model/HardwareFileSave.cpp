@@ -1,5 +1,7 @@
 #include "model/HardwareFile.h"
 
+#include <charconv>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -21,12 +23,17 @@ constexpr int kAITests = 8;
 
 // Builds a value field by field, each followed by ";"; Open() drops the last ";" for the formats
 // that end without one.
+// Numbers are formatted in place, to the same texts as IntToStr and FormatFixed.
 class TValue {
  public:
-  TValue& I(long long v) { return Add(IntToStr(v)); }
+  TValue& I(long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+  }
   TValue& B(bool v) { return Add(v ? "1" : "0"); }
-  TValue& F6(double v) { return Add(FormatFixed(v, 6)); }
-  TValue& F1(double v) { return Add(FormatFixed(v, 1)); }
+  TValue& F6(double v) { return Fixed(v, 6); }
+  TValue& F1(double v) { return Fixed(v, 1); }
   TValue& A(TIOAddress a) { return I(a.FileValue()); }
   TValue& S(std::string_view v) { return Add(v); }
   std::string Done() { return std::move(FText); }
@@ -36,6 +43,12 @@ class TValue {
   }
 
  private:
+  TValue& Fixed(double v, int decimals) {
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return Add("0");
+    return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+  }
   TValue& Add(std::string_view v) {
     FText += v;
     FText += ';';
@@ -66,11 +79,19 @@ class TEntries {
     Put(keyHead, keyTail, "");
     const size_t at = FBuf.size();
     FBuf.append(map.size() * 2, '0');
-    for (size_t i = 0; i < map.size(); ++i)
-      if (const uint8_t b = map[i]) {
-        FBuf[at + 2 * i] = kHex[b >> 4];
-        FBuf[at + 2 * i + 1] = kHex[b & 15];
-      }
+    // Most maps are nearly empty: eight zero bytes are skipped at once.
+    constexpr size_t kWord = sizeof(uint64_t);
+    static_assert(std::tuple_size_v<TGroupMap> % kWord == 0);
+    for (size_t w = 0; w < map.size(); w += kWord) {
+      uint64_t word;
+      std::memcpy(&word, map.data() + w, kWord);
+      if (word == 0) continue;
+      for (size_t i = w; i < w + kWord; ++i)
+        if (const uint8_t b = map[i]) {
+          FBuf[at + 2 * i] = kHex[b >> 4];
+          FBuf[at + 2 * i + 1] = kHex[b & 15];
+        }
+    }
     FRefs.back().ValueSize = map.size() * 2;
   }
   std::vector<std::pair<std::string_view, std::string_view>> Views() const {
@@ -324,7 +345,8 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
     out.Put(gk, "_SCADA", TValue().B(g->Scada).S(ScadaIdentifier(g->ScadaAlias)).Done());
     for (int n = 0; n < kGroupPoints; ++n) {
       const TIOZarizeni& point = g->Points[n];
-      if (point.Absent || !point.Data.HasData()) continue;
+      // Data first: it shares a cache line with nothing else this scan reads, and most points lack it.
+      if (!point.Data.HasData() || point.Absent) continue;
       WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, point);
     }
   }

@@ -45,6 +45,8 @@ uint32_t NoCaseHash(std::string_view s) {
 
 bool NoCaseEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names are nearly always looked up as they are spelt in the file.
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
   return true;
@@ -239,6 +241,15 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::string_view section, std:
   if (!s) return nullptr;
   std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
   return pos == TNameIndex::npos ? nullptr : &s->Entries[pos];
+}
+
+TMemIniFile::TSectionView TMemIniFile::Section(std::string_view section) const { return TSectionView(Find(section)); }
+
+const std::string* TMemIniFile::TSectionView::Value(std::string_view key) const {
+  if (!FSection) return nullptr;
+  const TSection* s = FSection;
+  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+  return pos == TNameIndex::npos ? nullptr : &s->Entries[pos].Value;
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {

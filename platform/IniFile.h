@@ -11,6 +11,8 @@
 enum class TIniLoadStatus { Empty, Loaded, Missing, Unreadable };
 
 class TMemIniFile {
+  struct TSection;
+
  public:
   TMemIniFile() = default;
   // Reads the file when it exists; a missing file gives an empty object (a new file), an unreadable
@@ -42,6 +44,19 @@ class TMemIniFile {
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
   void WriteFloat(std::string_view section, std::string_view key, double value);
+
+  // One section, found once for many reads of its keys; valid while the object is not changed.
+  class TSectionView {
+   public:
+    // The stored value of the key, or null when the key or the section is missing.
+    const std::string* Value(std::string_view key) const;
+
+   private:
+    friend class TMemIniFile;
+    explicit TSectionView(const TSection* section) : FSection(section) {}
+    const TSection* FSection;
+  };
+  TSectionView Section(std::string_view section) const;
 
   std::vector<std::string> ReadSection(std::string_view section) const;        // key names
   std::vector<std::string> ReadSections() const;                               // section names

@@ -301,6 +301,16 @@ TEST(HardwareFile, ValueFormats) {
          EXPECT_EQ(g[5], 0);
        },
        "HW000_ZA1_IO0_PAR2", "0102030405" + std::string(502, '0')},
+      {"output groups between and after runs of empty bytes", 3119,
+       "HW000_ZA1_IO0_PAR2=" + std::string(34, '0') + "80" + std::string(474, '0') + "01\n",
+       [](THardware_Module& m) {
+         const auto& g = m.Groups[1]->Points[0].Data.As<TDataDO>()->Groups;
+         EXPECT_EQ(g[16], 0);
+         EXPECT_EQ(g[17], 0x80);
+         EXPECT_EQ(g[254], 0);
+         EXPECT_EQ(g[255], 1);
+       },
+       "HW000_ZA1_IO0_PAR2", std::string(34, '0') + "80" + std::string(474, '0') + "01"},
       {"lower-case hex, conversion stops at a pair that is not hex", 3102, "HW000_ZA0_IO0_PAR2=ff0azz03\n",
        [](THardware_Module& m) {
          const auto& g = m.Groups[0]->Points[0].Data.As<TDataAO>()->Groups;

@@ -30,6 +30,20 @@ TEST(IniFile, KeysAndSectionsIgnoreCaseAndKeepSpelling) {
   EXPECT_EQ(ini.ReadSection("setup"), (std::vector<std::string>{"Name", "name"}));
 }
 
+TEST(IniFile, SectionViewReadsLikeReadString) {
+  TMemIniFile ini;
+  ini.SetText("[Setup]\nName=Dům\nname=second\nEmpty=\nBare\n[Other]\nKey=other\n");
+  const TMemIniFile::TSectionView setup = ini.Section("SETUP");
+  ASSERT_NE(setup.Value("NAME"), nullptr);
+  EXPECT_EQ(*setup.Value("NAME"), "Dům");  // the first of two equal keys, as ReadString
+  ASSERT_NE(setup.Value("empty"), nullptr);
+  EXPECT_EQ(*setup.Value("empty"), "");
+  ASSERT_NE(setup.Value("Bare"), nullptr);  // a line without "=" exists with an empty value
+  EXPECT_EQ(*setup.Value("Bare"), "");
+  EXPECT_EQ(setup.Value("Key"), nullptr);  // keys of another section are not found
+  EXPECT_EQ(ini.Section("Missing").Value("Name"), nullptr);
+}
+
 TEST(IniFile, ValuesAreKeptByteForByte) {
   TMemIniFile ini;
   ini.SetText("[S]\nA= spaced value \nB=x=y\nC\n");
