@@ -113,10 +113,10 @@ void BM_HardwareSave(benchmark::State& state) {
   if (ini.GetText() != fx.Text) state.SkipWithError("saved text differs");
 }
 
-BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps the best time per iteration of each benchmark beside the usual console report.
 class TBestTimes : public benchmark::ConsoleReporter {

@@ -22,8 +22,8 @@ constexpr int kIRinKeys = 32;
 constexpr int kAITests = 8;
 
 // Builds a value field by field, each followed by ";"; Open() drops the last ";" for the formats
-// that end without one.
-// Numbers are formatted in place, to the same texts as IntToStr and FormatFixed.
+// that end without one. Numbers are formatted in place, to the same texts as IntToStr and
+// FormatFixed.
 class TValue {
  public:
   TValue& I(long long v) {
