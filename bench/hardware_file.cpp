@@ -2,6 +2,8 @@
 // line, every group used) must each cost less than three times what the INI object itself needs
 // to parse and to write the same file.
 #include <benchmark/benchmark.h>
+
+#include "bench/BestTimes.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,21 +120,6 @@ BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the best time per iteration of each benchmark beside the usual console report.
-class TBestTimes : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Best;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-      auto& best = Best.try_emplace(r.run_name.function_name, std::numeric_limits<double>::max()).first->second;
-      best = std::min(best, t);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,12 +131,8 @@ int main(int argc, char** argv) {
   std::remove(Fixture().Path.c_str());
   ::rmdir(Fixture().Dir.c_str());
 
-  auto best = [&](const char* name) {
-    auto it = reporter.Best.find(name);
-    return it == reporter.Best.end() ? 0.0 : it->second;
-  };
-  const double parse = best("BM_IniParse"), load = best("BM_HardwareLoad");
-  const double write = best("BM_IniWrite"), save = best("BM_HardwareSave");
+  const double parse = reporter.Best("BM_IniParse"), load = reporter.Best("BM_HardwareLoad");
+  const double write = reporter.Best("BM_IniWrite"), save = reporter.Best("BM_HardwareSave");
   if (parse <= 0 || load <= 0 || write <= 0 || save <= 0) {
     std::fprintf(stderr, "hardware_file: a benchmark did not run\n");
     return 1;

@@ -2,6 +2,8 @@
 // reading the same file and splitting it into lines.
 #include <benchmark/benchmark.h>
 
+#include "bench/BestTimes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -89,20 +91,6 @@ void BM_IniLoadAndLookUpEveryKey(benchmark::State& state) {
 BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-// Keeps the best time per iteration of each benchmark beside the usual console report.
-class TBestTimes : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Best;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-      auto& best = Best.try_emplace(r.run_name.function_name, std::numeric_limits<double>::max()).first->second;
-      best = std::min(best, t);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,14 +102,14 @@ int main(int argc, char** argv) {
   std::remove(Fixture().Path.c_str());
   ::rmdir(Fixture().Dir.c_str());
 
-  auto split = reporter.Best.find("BM_ReadAndSplitLines");
-  auto load = reporter.Best.find("BM_IniLoadAndLookUpEveryKey");
-  if (split == reporter.Best.end() || load == reporter.Best.end() || split->second <= 0) {
+  const double split = reporter.Best("BM_ReadAndSplitLines");
+  const double load = reporter.Best("BM_IniLoadAndLookUpEveryKey");
+  if (split <= 0 || load <= 0) {
     std::fprintf(stderr, "ini_load: a benchmark did not run\n");
     return 1;
   }
-  double ratio = load->second / split->second;
+  double ratio = load / split;
   std::printf("ini_load: load and look up %zu keys %.1f ms, read and split lines %.1f ms, ratio %.2f (goal < 3)\n",
-              Fixture().Keys.size(), load->second * 1e3, split->second * 1e3, ratio);
+              Fixture().Keys.size(), load * 1e3, split * 1e3, ratio);
   return ratio < 3.0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BestTimes.h"
 #include "link/Synplccom.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
@@ -86,42 +88,45 @@ void BM_PlainUdp(benchmark::State& state) {
 BENCHMARK(BM_PlainUdp)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(BM_LinkExchange)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(false);
 
-// Keeps the fastest repetition of each benchmark, which is the least disturbed by the machine.
-class TBestReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0 || r.error_occurred) continue;
-      double t = r.GetAdjustedRealTime();
-      std::string name = r.run_name.function_name;
-      auto it = Best.find(name);
-      if (it == Best.end() || t < it->second) Best[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Best;
-};
 }  // namespace
+
+// Both round trips are mostly thread wake-ups; which cores the two threads land on swings them by a
+// factor of two. Holding the process (and the threads it starts) on two cores makes both
+// measurements meet the same placement.
+void HoldOnTwoCores() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+  sched_setaffinity(0, sizeof two, &two);
+}
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  TBestReporter reporter;
-  // Loopback round trips swing with whatever else the machine runs; the fastest run of each kind is
-  // the one least disturbed, so a round is repeated (the best times kept across rounds) while a
-  // burst of load can still explain the ratio.
-  constexpr int kRounds = 3;
+  HoldOnTwoCores();
+  TBestTimes reporter;
+  // Loopback round trips swing with whatever else the machine runs. Each round measures both kinds
+  // back to back and compares its own pair; a round is repeated while a burst of load can still
+  // explain its ratio.
+  constexpr int kRounds = 5;
   double ratio = 0;
   for (int round = 0; round < kRounds; ++round) {
+    reporter.Clear();
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto link = reporter.Best.find("BM_LinkExchange");
-    auto plain = reporter.Best.find("BM_PlainUdp");
-    if (link == reporter.Best.end() || plain == reporter.Best.end() || plain->second <= 0) {
+    const double link = reporter.Best("BM_LinkExchange");
+    const double plain = reporter.Best("BM_PlainUdp");
+    if (link <= 0 || plain <= 0) {
       std::fprintf(stderr, "link_exchange: a benchmark did not run\n");
       return 1;
     }
-    ratio = link->second / plain->second;
+    ratio = link / plain;
     std::printf("link exchange %.1f us, plain round trip %.1f us, overhead ratio %.3f (goal < %.1f)\n",
-                link->second / 1000.0, plain->second / 1000.0, ratio, kMaxOverhead);
+                link * 1e6, plain * 1e6, ratio, kMaxOverhead);
     if (ratio < kMaxOverhead) break;
   }
   benchmark::Shutdown();

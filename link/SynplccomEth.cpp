@@ -1,4 +1,5 @@
 // UDP transport of the link: one datagram per request, the frame after a six-byte header.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -141,35 +142,36 @@ int TSynPlcCom::SendMessEth(uint8_t service) {
 }
 
 int TSynPlcCom::RecMessEth() {
+  // Up to 100 polls of at most 10 ms each. Waiting first and asking the datagram's size from recv
+  // (MSG_TRUNC) saves the two size queries per exchange that a check-then-wait loop costs.
   for (int poll = 0; poll < 100; ++poll) {
-    int waiting = 0;
-    if (ioctl(FSocket, FIONREAD, &waiting) != 0) {
-      int e = errno;
-      DebugOut("RecMessEth(1) failed: " + IntToStr(e));
-      return e;
-    }
-    if (waiting > 0) {
-      FPending = static_cast<uint32_t>(waiting);
-      RxBytes += EthFrameBytes(FPending);
-      ssize_t got = recv(FSocket, FEthRx.data(), FEthRx.size(), 0);
-      if (got < 0) {
-        int e = errno;
-        DebugOut("RecMessEth(2) failed: " + IntToStr(e));
-        return e;
-      }
-      std::size_t n = static_cast<std::size_t>(got);
-      if (n < 3) return -1;
-      uint16_t seq = static_cast<uint16_t>(FEthRx[0] | (FEthRx[1] << 8));
-      if (seq != Sequence || FEthRx[2] != 2) return -1;
-      if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return 0;
-      // An invalid reply uses up its poll like an empty one: the wait below still runs.
-    }
     pollfd p{FSocket, POLLIN, 0};
-    if (::poll(&p, 1, 10) < 0 && errno != EINTR) {
+    int ready = ::poll(&p, 1, 10);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
       int e = errno;
       DebugOut("RecMessEth(1) failed: " + IntToStr(e));
       return e;
     }
+    if (ready == 0) continue;
+    ssize_t got = recv(FSocket, FEthRx.data(), FEthRx.size(), MSG_TRUNC | MSG_DONTWAIT);
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+      int e = errno;
+      DebugOut("RecMessEth(2) failed: " + IntToStr(e));
+      return e;
+    }
+    FPending = static_cast<uint32_t>(got);
+    RxBytes += EthFrameBytes(FPending);
+    std::size_t n = std::min(static_cast<std::size_t>(got), FEthRx.size());
+    if (n < 3) return -1;
+    uint16_t seq = static_cast<uint16_t>(FEthRx[0] | (FEthRx[1] << 8));
+    if (seq != Sequence || FEthRx[2] != 2) return -1;
+    if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return 0;
+    // An invalid reply uses up its poll like an empty one: wait out the rest of this poll's 10 ms
+    // unless another datagram arrives.
+    pollfd rest{FSocket, POLLIN, 0};
+    ::poll(&rest, 1, 10);
   }
   return -1;
 }

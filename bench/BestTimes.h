@@ -1,0 +1,32 @@
+#pragma once
+// A console reporter that also keeps the fastest real time per iteration of each benchmark (by
+// function name) over every run it is given: the fastest run is the one least disturbed by whatever
+// else the machine does, so the speed goals compare those.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+
+class TBestTimes : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+      const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+      auto [it, added] = FBest.try_emplace(r.run_name.function_name, t);
+      if (!added) it->second = std::min(it->second, t);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Clear() { FBest.clear(); }
+  // Seconds per iteration; 0 when the benchmark did not run.
+  double Best(std::string_view name) const {
+    auto it = FBest.find(std::string(name));
+    return it == FBest.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> FBest;
+};
