@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The trash specification stores the original path as a URL path: bytes outside the unreserved
+// The freedesktop Trash format stores the original path as a URL path: bytes outside the unreserved
 // set are percent-encoded, "/" stays.
 std::string EncodePath(const std::string& path) {
   static const char* hex = "0123456789ABCDEF";
