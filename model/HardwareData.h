@@ -241,22 +241,14 @@ struct TKindMarker {
   int32_t Kind = 0;
 };
 
-class TPointData {
+// A slot that owns at most one record of one of several kinds (or another small value).
+template <class... Alternatives>
+class TRecordSlot {
  public:
-  using Storage =
-      std::variant<std::monostate, TKindMarker, std::unique_ptr<TDataCNTR_TIM>, std::unique_ptr<TDataSYS>,
-                   std::unique_ptr<TDATA_AG>, std::unique_ptr<TDataDI>, std::unique_ptr<TDataAI>,
-                   std::unique_ptr<TDataDO>, std::unique_ptr<TDataAO>, std::unique_ptr<TDataTeplomer>,
-                   std::unique_ptr<TDataLight>, std::unique_ptr<TDataIRin>, std::unique_ptr<TDataVOICE>,
-                   std::unique_ptr<TDataCARD>, std::unique_ptr<TDataPTVDisplay>>;
+  using Storage = std::variant<std::monostate, Alternatives...>;
 
   bool HasData() const { return !std::holds_alternative<std::monostate>(v_); }
   explicit operator bool() const { return HasData(); }
-  // The kind held by a marker entry, 0 when the entry is not a marker.
-  int32_t MarkerKind() const {
-    const auto* m = std::get_if<TKindMarker>(&v_);
-    return m ? m->Kind : 0;
-  }
 
   template <typename T>
   T* As() {
@@ -277,6 +269,26 @@ class TPointData {
     v_ = std::move(rec);
     return ref;
   }
+  void Reset() { v_ = std::monostate{}; }
+
+  const Storage& Value() const { return v_; }
+
+ protected:
+  Storage v_;
+};
+
+class TPointData
+    : public TRecordSlot<TKindMarker, std::unique_ptr<TDataCNTR_TIM>, std::unique_ptr<TDataSYS>,
+                         std::unique_ptr<TDATA_AG>, std::unique_ptr<TDataDI>, std::unique_ptr<TDataAI>,
+                         std::unique_ptr<TDataDO>, std::unique_ptr<TDataAO>, std::unique_ptr<TDataTeplomer>,
+                         std::unique_ptr<TDataLight>, std::unique_ptr<TDataIRin>, std::unique_ptr<TDataVOICE>,
+                         std::unique_ptr<TDataCARD>, std::unique_ptr<TDataPTVDisplay>> {
+ public:
+  // The kind held by a marker entry, 0 when the entry is not a marker.
+  int32_t MarkerKind() const {
+    const auto* m = std::get_if<TKindMarker>(&v_);
+    return m ? m->Kind : 0;
+  }
   template <typename T>
   void Attach(std::unique_ptr<T> rec) {
     if (rec)
@@ -285,12 +297,6 @@ class TPointData {
       v_ = std::monostate{};
   }
   void SetMarker(int32_t kind) { v_ = TKindMarker{kind}; }
-  void Reset() { v_ = std::monostate{}; }
-
-  const Storage& Value() const { return v_; }
-
- private:
-  Storage v_;
 };
 
 class THWData_ZUM2 {
@@ -313,31 +319,4 @@ class THWDataPTV {
   TIOAddress ExternalThermo;
 };
 
-class THWData {
- public:
-  using Storage = std::variant<std::monostate, std::unique_ptr<THWData_ZUM2>, std::unique_ptr<THWDataPTV>>;
-
-  bool HasData() const { return !std::holds_alternative<std::monostate>(v_); }
-  explicit operator bool() const { return HasData(); }
-  template <typename T>
-  T* As() {
-    auto* p = std::get_if<std::unique_ptr<T>>(&v_);
-    return p ? p->get() : nullptr;
-  }
-  template <typename T>
-  const T* As() const {
-    const auto* p = std::get_if<std::unique_ptr<T>>(&v_);
-    return p ? p->get() : nullptr;
-  }
-  template <typename T>
-  T& Emplace() {
-    auto rec = std::make_unique<T>();
-    T& ref = *rec;
-    v_ = std::move(rec);
-    return ref;
-  }
-  void Reset() { v_ = std::monostate{}; }
-
- private:
-  Storage v_;
-};
+class THWData : public TRecordSlot<std::unique_ptr<THWData_ZUM2>, std::unique_ptr<THWDataPTV>> {};
