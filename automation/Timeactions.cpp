@@ -1,6 +1,6 @@
 #include "automation/Timeactions.h"
 
-#include "automation/LocalTime.h"
+#include "platform/LocalTime.h"
 #include "automation/SideFileValues.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "automation/LocalTime.h"
+#include "platform/LocalTime.h"
 #include "automation/SideFileValues.h"
 #include "model/Functions.h"
 #include "platform/FileIO.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "automation/LocalTime.h"
+#include "platform/LocalTime.h"
 #include "automation/SideFileValues.h"
 #include "model/Functions.h"
 #include "platform/Guid.h"

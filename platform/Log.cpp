@@ -1,8 +1,8 @@
 #include "platform/Log.h"
 
 #include <chrono>
-#include <ctime>
 
+#include "platform/LocalTime.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -50,14 +50,7 @@ TLogFile& LogFile() {
   return file;
 }
 
-std::string NowLogText() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm {};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%d.%m.%Y %H:%M:%S", &tm);
-  return buf;
-}
+std::string NowLogText() { return DateTimeText(LocalNow()); }
 
 void LogMessage(std::string_view function, std::string_view message) {
   DebugOut(Format("{OXR} %s %s%s", function, message, ""));

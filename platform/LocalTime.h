@@ -1,5 +1,5 @@
 #pragma once
-// The local wall-clock time the editors stamp new records with.
+// Local wall-clock time: the stamps of log lines and of new records.
 #include <ctime>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "automation/LocalTime.h"
+#include "platform/LocalTime.h"
 
 #include <chrono>
 #include <cstdio>
