@@ -1,5 +1,6 @@
 #include "generator/Fcehardware.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Log.h"
 
 const std::array<uint32_t, 5> MasterTypeCodes = {mtBusMaster, mtBusMaster, mtBusMaster, mtBusMaster, mtBusMaster};
@@ -20,15 +21,6 @@ bool OneOf(int32_t code, std::initializer_list<int32_t> codes) {
   for (int32_t c : codes)
     if (c == code) return true;
   return false;
-}
-
-void PutLE16(uint8_t* at, uint16_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLE32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // One branch while it is being filled: running image offsets and list lengths.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "platform/Log.h"
 
 namespace {
@@ -147,16 +148,6 @@ const T* PointRecord(const THardware_Module& m, int g, int point) {
   const TZarizeni* z = GroupAt(m, g);
   if (!z || point < 0 || point >= kGroupPoints) return nullptr;
   return z->Points[static_cast<std::size_t>(point)].Data.As<T>();
-}
-
-void PutLE16(uint8_t* at, uint16_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutBE16(uint8_t* at, uint16_t v) {
-  at[0] = static_cast<uint8_t>(v >> 8);
-  at[1] = static_cast<uint8_t>(v);
 }
 
 // Hundredths of a degree, truncated toward zero; values beyond the 32-bit range saturate.
