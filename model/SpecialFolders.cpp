@@ -62,8 +62,7 @@ std::optional<std::string> FolderOf(int csidl) {
   std::string path = Env(variable);
   if (path.empty()) {
     if (csidl == CSIDL_COMMON_APPDATA) {
-      path = XdgVariable("XDG_DATA_HOME");
-      if (path.empty()) path = Home() + "/.local/share";
+      path = XdgDataHome();
     } else {
       path = XdgDocumentsDir();
     }
@@ -77,6 +76,11 @@ void LogSpecialDirError(const char* text, int csidl) {
 }
 
 }  // namespace
+
+std::string XdgDataHome() {
+  std::string v = XdgVariable("XDG_DATA_HOME");
+  return v.empty() ? Home() + "/.local/share" : v;
+}
 
 std::string GetSpecialDir(int csidl) {
   DebugOut("{OXR} GetSpecialDir::start");

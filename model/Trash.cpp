@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/SpecialFolders.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,17 +79,7 @@ std::string ReserveInfo(const fs::path& infoDir, const std::string& baseName, co
 
 }  // namespace
 
-std::string TrashDir() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.local/share";
-  }
-  return (fs::path(base) / "Trash").string();
-}
+std::string TrashDir() { return (fs::path(XdgDataHome()) / "Trash").string(); }
 
 bool MoveToTrash(const std::string& path) {
   std::error_code ec;
