@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "model/AccessLevel.h"
-#include "model/Fce_language.h"
+#include "lang/Fce_language.h"
 #include "model/HardwareServices.h"
 #include "platform/IniFile.h"
 

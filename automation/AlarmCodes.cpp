@@ -1,6 +1,6 @@
 #include "automation/AlarmCodes.h"
 
-#include "model/Crypt_function.h"
+#include "common/Crypt_function.h"
 #include "platform/Numbers.h"
 
 namespace {

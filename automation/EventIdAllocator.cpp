@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "platform/Log.h"
 #include "platform/Synacode.h"
 

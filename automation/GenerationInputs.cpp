@@ -1,6 +1,6 @@
 #include "automation/GenerationInputs.h"
 
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "platform/IniFile.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "automation/SideFileValues.h"
 
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
 

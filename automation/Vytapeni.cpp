@@ -6,7 +6,7 @@
 
 #include "platform/LocalTime.h"
 #include "automation/SideFileValues.h"
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"

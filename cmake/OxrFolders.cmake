@@ -1,6 +1,8 @@
-# Every source folder builds one static library from its non-form files (oxr_<name>) and, where it
-# has Frm_* files, one more from those (oxr_<name>_ui). Sources are globbed, so a new file needs no
-# edit here.
+# Every source folder builds one static library (oxr_<name>) from the sources it holds. Sources are
+# globbed, so a new file needs no edit here. Folders under ui/ and app/ are built WIDGETS: they alone
+# may link Qt Widgets (cmake/OxrLayers.cmake checks it).
+
+include(OxrLayers)
 
 set(OXR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 
@@ -8,51 +10,28 @@ function(oxr_warnings target)
   target_compile_options(${target} PRIVATE ${OXR_WARNINGS})
 endfunction()
 
-# oxr_folder_library(<name> DEPS <libs...> [UI_DEPS <libs...>])
+# oxr_folder_library(<name> [WIDGETS] DEPS <libs...>)
 function(oxr_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
-  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  set(core_sources "")
-  set(form_sources "")
-  foreach(f IN LISTS all_sources)
-    get_filename_component(base ${f} NAME)
-    if(base MATCHES "^Frm_")
-      list(APPEND form_sources ${f})
-    elseif(base MATCHES "^main\\.cpp$")
-      # executables in a folder declare themselves
-    else()
-      list(APPEND core_sources ${f})
-    endif()
-  endforeach()
-  set(core_cpp ${core_sources})
-  list(FILTER core_cpp INCLUDE REGEX "\\.cpp$")
-  if(NOT core_cpp)
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
+  # executables in a folder declare themselves
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/oxr_${name}_empty.cpp)
     file(WRITE ${stub} "// folder without sources yet\n")
-    list(APPEND core_sources ${stub})
+    list(APPEND sources ${stub})
   endif()
-  add_library(oxr_${name} STATIC ${core_sources})
+  add_library(oxr_${name} STATIC ${sources})
   target_include_directories(oxr_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(oxr_${name} PUBLIC ${ARG_DEPS})
+  if(ARG_WIDGETS)
+    set_target_properties(oxr_${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(oxr_${name} PUBLIC Qt6::Widgets)
+  endif()
   oxr_warnings(oxr_${name})
-
-  set(form_cpp ${form_sources})
-  list(FILTER form_cpp INCLUDE REGEX "\\.cpp$")
-  if(form_cpp AND NOT OXR_FUZZ)
-    add_library(oxr_${name}_ui STATIC ${form_sources})
-    set_target_properties(oxr_${name}_ui PROPERTIES AUTOMOC ON)
-    target_include_directories(oxr_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(oxr_${name}_ui PUBLIC oxr_${name} ${ARG_UI_DEPS} Qt6::Widgets)
-    oxr_warnings(oxr_${name}_ui)
-  endif()
-endfunction()
-
-# A folder's form library when it exists, else its core library.
-function(oxr_ui_or_core out name)
-  if(TARGET oxr_${name}_ui)
-    set(${out} oxr_${name}_ui PARENT_SCOPE)
-  else()
-    set(${out} oxr_${name} PARENT_SCOPE)
-  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  oxr_register_layer(oxr_${name} ${folder})
 endfunction()

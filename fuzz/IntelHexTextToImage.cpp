@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/Firmware.h"
+#include "common/Firmware.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string image;

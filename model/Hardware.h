@@ -8,7 +8,7 @@
 
 #include "model/HardwareData.h"
 #include "model/IOTypes.h"
-#include "model/TextProvider.h"
+#include "common/TextProvider.h"
 
 constexpr int32_t mtSystemModule = 0x9FFF;
 constexpr int kModuleGroupSlots = 10;

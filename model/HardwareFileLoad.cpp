@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"

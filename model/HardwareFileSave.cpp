@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"

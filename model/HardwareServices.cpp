@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "model/Functions.h"
+#include "common/Functions.h"
 #include "model/ModuleCatalogue.h"
 #include "platform/LastError.h"
 #include "platform/Log.h"

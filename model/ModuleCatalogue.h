@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/TextProvider.h"
+#include "common/TextProvider.h"
 
 class THardware_Module;
 

@@ -8,8 +8,8 @@
 #include "FileTestUtil.h"
 #include "HardwareDump.h"
 #include "TestEnvironment.h"
-#include "model/FileCrc.h"
-#include "model/Functions.h"
+#include "common/FileCrc.h"
+#include "common/Functions.h"
 #include "platform/IniFile.h"
 
 namespace {

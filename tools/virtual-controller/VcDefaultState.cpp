@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/Fcecrc.h"
+#include "common/Fcecrc.h"
 
 uint16_t VcCrcRegister(const uint8_t* bytes, std::size_t count) {
   uint16_t swapped = Crc16(bytes, count);

@@ -1,0 +1,40 @@
+#include "common/Fcecrc.h"
+
+#include <array>
+
+uint16_t Crc16(const void* buffer, std::size_t length) {
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  uint16_t crc = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    crc = static_cast<uint16_t>(crc ^ (p[i] << 8));
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x0049) : static_cast<uint16_t>(crc << 1);
+  }
+  return static_cast<uint16_t>((crc << 8) | (crc >> 8));
+}
+
+namespace {
+constexpr uint32_t kCrc32Polynomial = 0x04C11DB7;
+
+constexpr std::array<uint32_t, 256> BuildCrc32Table() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i << 24;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 0x80000000u) ? (c << 1) ^ kCrc32Polynomial : c << 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrc32Table = BuildCrc32Table();
+static_assert(kCrc32Table[1] == kCrc32Polynomial);
+}  // namespace
+
+uint32_t Crc32(const void* buffer, std::size_t length) {
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  uint32_t crc = 0;
+  for (std::size_t i = 0; i < length; ++i) crc = kCrc32Table[((crc >> 24) ^ p[i]) & 0xFF] ^ (crc << 8);
+  return crc;
+}
+
+uint32_t Crc32OfText(std::string_view text) { return Crc32(text.data(), text.size()); }

@@ -1,0 +1,95 @@
+#include "common/Fcesaveposition.h"
+
+TPlacementResult ComputeFormPlacement(const TPlacementInput& in) {
+  TPlacementResult r;
+  if (!in.DesignedPosition) return r;
+  r.Apply = true;
+  const int W = in.Bounds.Width;
+  const int H = in.Bounds.Height;
+  int left = in.Bounds.Left, top = in.Bounds.Top, width = W, height = H, state = 0;
+  const TStoredPlacement& s = in.Stored;
+  switch (s.Key) {
+    case TPlacementKey::Opened:
+      left = s.Left.value_or(left);
+      top = s.Top.value_or(top);
+      width = s.Width.value_or(width);
+      height = s.Height.value_or(height);
+      state = s.WindowState.value_or(0);
+      break;
+    case TPlacementKey::Missing:
+      left = in.ScreenWidth / 2 - W / 2;
+      top = in.ScreenHeight / 2 - H / 2;
+      break;
+    case TPlacementKey::Failed:
+      break;
+  }
+  if (in.OwnerMonitor) {
+    const TPlaceRect& m = *in.OwnerMonitor;
+    if (left < m.Left || left > m.Left + m.Width) left = m.Left + m.Width / 2 - W / 2;
+    if (top < m.Top || top > m.Top + m.Height) top = m.Top + m.Height / 2 - H / 2;
+  }
+  if (left > in.DesktopWidth) left = in.ScreenWidth / 2 - W / 2;
+  if (!in.Sizeable) {
+    width = W;
+    height = H;
+  }
+  r.Bounds = TPlaceRect{left < 0 ? 0 : left, top < 0 ? 0 : top, width, height};
+  r.Maximise = state == 2;
+  return r;
+}
+
+std::string FormKeyPath(std::string_view formName) { return "Software\\OXR\\" + std::string(formName); }
+
+std::string ListViewKeyPath(std::string_view formName, std::string_view listViewName) {
+  return FormKeyPath(formName) + "\\" + std::string(listViewName);
+}
+
+TStoredPlacement ReadStoredPlacement(const TRegistry& registry, std::string_view formName) {
+  TStoredPlacement s;
+  if (registry.LoadFailed()) {
+    s.Key = TPlacementKey::Failed;
+    return s;
+  }
+  const std::string key = FormKeyPath(formName);
+  if (!registry.KeyExists(key)) return s;
+  s.Key = TPlacementKey::Opened;
+  std::optional<int>* values[] = {&s.Left, &s.Top, &s.Width, &s.Height, &s.WindowState};
+  const char* names[] = {"left", "top", "width", "height", "WindowState"};
+  for (int i = 0; i < 5; ++i) {
+    *values[i] = registry.ReadInteger(key, names[i]);
+    if (!*values[i]) break;
+  }
+  return s;
+}
+
+void WriteStoredPlacement(TRegistry& registry, std::string_view formName, const TPlaceRect& normalBounds,
+                          int monitor, int windowState) {
+  const std::string key = FormKeyPath(formName);
+  if (windowState == 0) {
+    registry.WriteInteger(key, "left", normalBounds.Left);
+    registry.WriteInteger(key, "top", normalBounds.Top);
+    registry.WriteInteger(key, "width", normalBounds.Width);
+    registry.WriteInteger(key, "height", normalBounds.Height);
+  }
+  registry.WriteInteger(key, "monitor", monitor);
+  registry.WriteInteger(key, "WindowState", windowState);
+}
+
+std::vector<int> ReadColumnWidths(const TRegistry& registry, std::string_view formName,
+                                  std::string_view listViewName, int columnCount) {
+  std::vector<int> widths;
+  const std::string key = ListViewKeyPath(formName, listViewName);
+  if (!registry.KeyExists(key)) return widths;
+  for (int i = 0; i < columnCount; ++i) {
+    std::optional<int> w = registry.ReadInteger(key, "C" + std::to_string(i));
+    if (!w) break;
+    widths.push_back(*w);
+  }
+  return widths;
+}
+
+void WriteColumnWidths(TRegistry& registry, std::string_view formName, std::string_view listViewName,
+                       const std::vector<int>& widths) {
+  const std::string key = ListViewKeyPath(formName, listViewName);
+  for (std::size_t i = 0; i < widths.size(); ++i) registry.WriteInteger(key, "C" + std::to_string(i), widths[i]);
+}

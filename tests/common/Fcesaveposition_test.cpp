@@ -1,0 +1,147 @@
+#include "common/Fcesaveposition.h"
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+TStoredPlacement Stored(std::optional<int> l, std::optional<int> t, std::optional<int> w, std::optional<int> h,
+                        std::optional<int> state) {
+  TStoredPlacement s;
+  s.Key = TPlacementKey::Opened;
+  s.Left = l;
+  s.Top = t;
+  s.Width = w;
+  s.Height = h;
+  s.WindowState = state;
+  return s;
+}
+
+TStoredPlacement NoKey() { return TStoredPlacement{}; }
+TStoredPlacement FailedKey() {
+  TStoredPlacement s;
+  s.Key = TPlacementKey::Failed;
+  return s;
+}
+
+struct TPlacementCase {
+  const char* Name;
+  TStoredPlacement StoredValues;
+  bool Sizeable;
+  std::optional<TPlaceRect> OwnerMonitor;
+  int DesktopWidth;
+  TPlacementResult Expected;
+};
+
+TEST(ComputeFormPlacement, Table) {
+  // Designed bounds 100,100 400x300 on a 1920x1080 primary screen.
+  const TPlaceRect primary{0, 0, 1920, 1080};
+  const TPlaceRect second{1920, 0, 1280, 1024};
+  const TPlacementCase cases[] = {
+      {"no stored key: centred at the designed size", NoKey(), true, std::nullopt, 1920, {true, {760, 390, 400, 300}, false}},
+      {"stored values", Stored(50, 60, 500, 400, 0), true, std::nullopt, 1920, {true, {50, 60, 500, 400}, false}},
+      {"owned, stored off the owner's monitor on both axes", Stored(2500, 1200, 500, 400, 0), true, primary, 3200,
+       {true, {760, 390, 500, 400}, false}},
+      {"owned, left before the owner's monitor", Stored(100, 50, 500, 400, 0), true, second, 3200,
+       {true, {2360, 50, 500, 400}, false}},
+      {"left beyond the desktop: centred on the primary screen", Stored(5000, 100, 500, 400, 0), true, std::nullopt,
+       1920, {true, {760, 100, 500, 400}, false}},
+      {"negative position becomes 0", Stored(-50, -20, 500, 400, 0), true, std::nullopt, 1920,
+       {true, {0, 0, 500, 400}, false}},
+      {"missing height: designed height, maximised state not applied", Stored(50, 60, 500, std::nullopt, std::nullopt),
+       true, std::nullopt, 1920, {true, {50, 60, 500, 300}, false}},
+      {"maximised over the stored normal bounds", Stored(50, 60, 500, 400, 2), true, std::nullopt, 1920,
+       {true, {50, 60, 500, 400}, true}},
+      {"minimised is not restored", Stored(50, 60, 500, 400, 1), true, std::nullopt, 1920,
+       {true, {50, 60, 500, 400}, false}},
+      {"fixed border keeps the designed size", Stored(50, 60, 500, 400, 0), false, std::nullopt, 1920,
+       {true, {50, 60, 400, 300}, false}},
+      {"key that cannot be opened: current bounds", FailedKey(), true, std::nullopt, 1920,
+       {true, {100, 100, 400, 300}, false}},
+  };
+  for (const TPlacementCase& c : cases) {
+    TPlacementInput in;
+    in.Bounds = {100, 100, 400, 300};
+    in.Sizeable = c.Sizeable;
+    in.Stored = c.StoredValues;
+    in.OwnerMonitor = c.OwnerMonitor;
+    in.ScreenWidth = 1920;
+    in.ScreenHeight = 1080;
+    in.DesktopWidth = c.DesktopWidth;
+    const TPlacementResult r = ComputeFormPlacement(in);
+    EXPECT_EQ(r.Apply, c.Expected.Apply) << c.Name;
+    EXPECT_EQ(r.Bounds, c.Expected.Bounds) << c.Name << ": " << r.Bounds.Left << "," << r.Bounds.Top << " "
+                                           << r.Bounds.Width << "x" << r.Bounds.Height;
+    EXPECT_EQ(r.Maximise, c.Expected.Maximise) << c.Name;
+  }
+}
+
+TEST(ComputeFormPlacement, FormsPlacedByThePlatformAreLeftAlone) {
+  TPlacementInput in;
+  in.DesignedPosition = false;
+  in.Stored = Stored(1, 2, 3, 4, 2);
+  EXPECT_FALSE(ComputeFormPlacement(in).Apply);
+}
+
+TEST(StoredPlacement, ReadingStopsAtTheFirstMissingOrDamagedValue) {
+  const std::string file = MakeTestDir("registry") + "/registry.ini";
+  ASSERT_TRUE(WriteFileAtomic(file,
+                              "[Software\\OXR\\frmA]\r\nleft=10\r\ntop=20\r\nwidth=abc\r\nheight=40\r\nWindowState=2\r\n"
+                              "[Software\\OXR\\frmB]\r\nleft=10\r\ntop=20\r\nwidth=30\r\nWindowState=2\r\n"));
+  TRegistry registry(file);
+  TStoredPlacement a = ReadStoredPlacement(registry, "frmA");
+  EXPECT_EQ(a.Key, TPlacementKey::Opened);
+  EXPECT_EQ(a.Left, 10);
+  EXPECT_EQ(a.Top, 20);
+  EXPECT_FALSE(a.Width);
+  EXPECT_FALSE(a.Height);
+  EXPECT_FALSE(a.WindowState);
+  TStoredPlacement b = ReadStoredPlacement(registry, "frmB");
+  EXPECT_EQ(b.Width, 30);
+  EXPECT_FALSE(b.Height);
+  EXPECT_FALSE(b.WindowState);
+  EXPECT_EQ(ReadStoredPlacement(registry, "frmC").Key, TPlacementKey::Missing);
+}
+
+TEST(StoredPlacement, MaximisedFormKeepsTheNormalBoundsStoredLast) {
+  const std::string file = MakeTestDir("registry") + "/sub/registry.ini";
+  TRegistry registry(file);
+  WriteStoredPlacement(registry, "frmA", {10, 20, 300, 200}, 0, 0);
+  WriteStoredPlacement(registry, "frmA", {0, 0, 1920, 1080}, 1, 2);
+  ASSERT_TRUE(registry.UpdateFile());
+  TStoredPlacement s = ReadStoredPlacement(TRegistry(file), "frmA");
+  EXPECT_EQ(s.Left, 10);
+  EXPECT_EQ(s.Width, 300);
+  EXPECT_EQ(s.Height, 200);
+  EXPECT_EQ(s.WindowState, 2);
+  EXPECT_EQ(TRegistry(file).ReadInteger("Software\\OXR\\frmA", "monitor"), 1);
+}
+
+TEST(StoredPlacement, AnUnreadableRegistryIsAFailedKeyAndIsNotSavedOver) {
+  const std::string dir = MakeTestDir("registry");
+  const std::string file = dir + "/registry.ini";
+  ForceDirectories(file);  // a folder where the file should be: cannot be read
+  TRegistry registry(file);
+  EXPECT_EQ(ReadStoredPlacement(registry, "frmA").Key, TPlacementKey::Failed);
+  registry.WriteInteger("Software\\OXR\\frmA", "left", 1);
+  EXPECT_FALSE(registry.UpdateFile());
+}
+
+TEST(ColumnWidths, MoreColumnsThanStoredValuesKeepTheirWidths) {
+  const std::string file = MakeTestDir("registry") + "/registry.ini";
+  TRegistry registry(file);
+  EXPECT_TRUE(ReadColumnWidths(registry, "frmA", "lvList", 3).empty());
+  WriteColumnWidths(registry, "frmA", "lvList", {120, 80});
+  ASSERT_TRUE(registry.UpdateFile());
+  EXPECT_EQ(ReadColumnWidths(TRegistry(file), "frmA", "lvList", 4), (std::vector<int>{120, 80}));
+  EXPECT_EQ(ReadColumnWidths(TRegistry(file), "frmA", "lvList", 1), (std::vector<int>{120}));
+  EXPECT_TRUE(TRegistry(file).KeyExists("Software\\OXR\\frmA\\lvList"));
+}
+
+TEST(Registry, LivesInTheUsersConfigFolder) {
+  EXPECT_EQ(RegistryFileName(), TestRoot() + "/config/OXR/registry.ini");
+}
+
+}  // namespace

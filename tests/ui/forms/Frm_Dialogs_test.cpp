@@ -1,0 +1,206 @@
+#include "ui/forms/Frm_Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Frm_TestModal.h"
+#include "TestEnvironment.h"
+#include "lang/Fce_language.h"
+#include "ui/forms/Frm_InputBox.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+std::unique_ptr<TLanguage> CzechLanguage() {
+  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
+  auto lang = std::make_unique<TLanguage>("", "", false);
+  lang->SetProgramFolder(MakeTestDir("program"));
+  lang->SetLanguage(1029);
+  return lang;
+}
+
+std::unique_ptr<TLanguage> EnglishLanguage() {
+  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
+  auto lang = std::make_unique<TLanguage>("", "", false);
+  lang->SetProgramFolder(MakeTestDir("program"));
+  lang->SetLanguage(1033);
+  return lang;
+}
+
+struct TCloseCase {
+  const char* Name;
+  TMsgDlgButtons Buttons;
+  std::function<void(QWidget*)> Close;
+  int Expected;
+};
+
+TEST(ConfirmDialog, ReturnsTheModalResultOfWhatClosedIt) {
+  auto click = [](const char* name) {
+    return [name](QWidget* w) { Child<QPushButton>(w, name)->click(); };
+  };
+  const TCloseCase cases[] = {
+      {"Yes", mbYesNoCancel, click("Yes"), mrYes},
+      {"No", mbYesNoCancel, click("No"), mrNo},
+      {"Cancel", mbYesNoCancel, click("Cancel"), mrCancel},
+      {"Escape", mbYesNoCancel, [](QWidget* w) { PressKey(w, Qt::Key_Escape); }, mrCancel},
+      {"close box", mbYesNoCancel, [](QWidget* w) { w->close(); }, mrCancel},
+      {"Escape without Cancel", mbYesNo, [](QWidget* w) { PressKey(w, Qt::Key_Escape); }, mrCancel},
+      {"close box without Cancel", mbYesNo, [](QWidget* w) { w->close(); }, mrCancel},
+      {"Enter is the default Yes", mbYesNoCancel, [](QWidget* w) { PressKey(w, Qt::Key_Return); }, mrYes},
+  };
+  for (const TCloseCase& c : cases) {
+    WhenModal(c.Close);
+    EXPECT_EQ(ConfirmDialog("Caption", "Question?", c.Buttons), c.Expected) << c.Name;
+  }
+}
+
+TEST(ConfirmDialog, EmptyMessageAsksTheCzechSaveQuestionWithCzechButtons) {
+  auto lang = CzechLanguage();
+  QString message, title, yes, no, cancel;
+  bool bold = false, wraps = false;
+  int width = 0;
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TfrmMessageDialog*>(w);
+    title = d->windowTitle();
+    message = d->Message->text();
+    bold = d->Message->font().bold();
+    wraps = d->Message->wordWrap();
+    width = d->Message->width();
+    yes = d->Button(mrYes)->text();
+    no = d->Button(mrNo)->text();
+    cancel = d->Button(mrCancel)->text();
+    d->Button(mrNo)->click();
+  });
+  EXPECT_EQ(ConfirmDialog("frmEditor", "", mbYesNoCancel, lang.get()), mrNo);
+  EXPECT_EQ(title, "frmEditor");
+  EXPECT_EQ(message, QString::fromUtf8("Uložit změny?"));
+  EXPECT_EQ(yes, "&Ano");
+  EXPECT_EQ(no, "&Ne");
+  EXPECT_EQ(cancel, QString::fromUtf8("Zrušit"));
+  EXPECT_TRUE(bold);
+  EXPECT_TRUE(wraps);
+  EXPECT_EQ(width, 150);
+}
+
+TEST(ConfirmDialog, MissingQuestionKeyIsAddedWithTheDefault) {
+  std::string program = MakeTestDir("program");
+  ForceDirectories(program + "/lang");
+  ASSERT_TRUE(WriteFileAtomic(program + "/lang/1029_CSY.lng", "[GlobalLangItem]\r\n"));
+  TLanguage lang("", "", false);
+  lang.SetProgramFolder(program);
+  ASSERT_TRUE(lang.SetLanguage(1029));
+  QString message, yes;
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TfrmMessageDialog*>(w);
+    message = d->Message->text();
+    yes = d->Button(mrYes)->text();
+    d->Button(mrCancel)->click();
+  });
+  EXPECT_EQ(ConfirmDialog("c", "", mbYesNoCancel, &lang), mrCancel);
+  EXPECT_EQ(message, "ulozit?");
+  EXPECT_EQ(yes, "&Yes");
+  TMemIniFile onDisk(program + "/lang/1029_CSY.lng");
+  EXPECT_EQ(onDisk.ReadString("GlobalLangItem", "textMSG_ComfirmOnFormCloseQuery", "-"), "ulozit?");
+  EXPECT_EQ(onDisk.ReadString("GlobalLangItem", "btnYES", "-"), "&Yes");
+}
+
+TEST(ConfirmDialog, WithoutLanguageAsksTheDefaultQuestion) {
+  QString message;
+  WhenModal([&](QWidget* w) {
+    message = static_cast<TfrmMessageDialog*>(w)->Message->text();
+    PressKey(w, Qt::Key_Escape);
+  });
+  EXPECT_EQ(ConfirmDialog("c", ""), mrCancel);
+  EXPECT_EQ(message, "ulozit?");
+}
+
+TEST(CreateTranslatedMessageDialog, BuildsTheRequestedButtonsTranslatedAndDoesNotShow) {
+  auto lang = EnglishLanguage();
+  auto d = CreateTranslatedMessageDialog("Text", mtWarning, mbYes | mbNo | mbOK | mbCancel | mbRetry, lang.get());
+  EXPECT_FALSE(d->isVisible());
+  ASSERT_NE(d->findChild<QLabel*>("Message"), nullptr);
+  EXPECT_EQ(d->Message->text(), "Text");
+  std::vector<std::string> names;
+  for (QPushButton* b : d->Buttons) names.push_back(b->objectName().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Yes", "No", "OK", "Cancel", "Retry"}));
+  EXPECT_EQ(d->Button(mrCancel)->text(), "Cancel");
+  EXPECT_EQ(d->Button(mrRetry)->text(), "&Retry");
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "Retry")->click(); });
+  EXPECT_EQ(d->ShowModal(), mrRetry);
+}
+
+TEST(CreateTranslatedMessageDialog, HelpDoesNotCloseTheDialog) {
+  auto d = CreateTranslatedMessageDialog("Text", mtConfirmation, mbYesNo | mbHelp);
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "Help")->click();
+    const bool stillOpen = w->isVisible();
+    Child<QPushButton>(w, stillOpen ? "No" : "Yes")->click();
+  });
+  EXPECT_EQ(d->ShowModal(), mrNo);
+}
+
+TEST(InputBox, HasTheDesignedControls) {
+  TfrmInputBox box;
+  EXPECT_EQ(box.objectName(), "frmInputBox");
+  EXPECT_EQ(box.size(), QSize(304, 129));
+  EXPECT_EQ(box.edtEdit->geometry(), QRect(8, 64, 289, 21));
+  EXPECT_EQ(box.btnCancel->geometry(), QRect(184, 96, 113, 25));
+  EXPECT_TRUE(box.btnOK->isDefault());
+}
+
+TEST(InputBox, CancelAfterEditingGivesFalseAndTheEditedText) {
+  std::string text = "old";
+  WhenModal([](QWidget* w) {
+    Child<QLineEdit>(w, "edtEdit")->setText("edited");
+    Child<QPushButton>(w, "btnCancel")->click();
+  });
+  EXPECT_FALSE(ShowInputBox("Title", "Prompt", text));
+  EXPECT_EQ(text, "edited");
+}
+
+TEST(InputBox, EnterInTheEditClosesWithOkAndEscapeWithCancel) {
+  std::string text = "Projekt";
+  QString shown;
+  WhenModal([&](QWidget* w) {
+    auto* edit = Child<QLineEdit>(w, "edtEdit");
+    shown = edit->text();
+    edit->setText("Projekt 2");
+    PressKey(edit, Qt::Key_Return);
+  });
+  EXPECT_TRUE(ShowInputBox("Title", "Name", text));
+  EXPECT_EQ(shown, "Projekt");
+  EXPECT_EQ(text, "Projekt 2");
+  WhenModal([](QWidget* w) { PressKey(Child<QLineEdit>(w, "edtEdit"), Qt::Key_Escape); });
+  EXPECT_FALSE(ShowInputBox("Title", "Name", text));
+}
+
+TEST(InputBox, EmptyCaptionsComeFromTheLanguage) {
+  auto english = EnglishLanguage();
+  auto czech = CzechLanguage();
+  struct {
+    const TGlobalTextProvider* Language;
+    std::string Ok, Cancel;
+    const char* ExpectedOk;
+    const char* ExpectedCancel;
+  } cases[] = {
+      {english.get(), "", "", "OK", "Cancel"},
+      {czech.get(), "", "", "OK", "Zrušit"},
+      {nullptr, "", "", "OK", "Cancel"},
+      {czech.get(), "Ano", "Ne", "Ano", "Ne"},
+  };
+  for (const auto& c : cases) {
+    QString ok, cancel;
+    WhenModal([&](QWidget* w) {
+      ok = Child<QPushButton>(w, "btnOK")->text();
+      cancel = Child<QPushButton>(w, "btnCancel")->text();
+      w->close();
+    });
+    std::string text;
+    EXPECT_FALSE(ShowInputBox("t", "p", text, c.Ok, c.Cancel, c.Language));
+    EXPECT_EQ(ok, QString::fromUtf8(c.ExpectedOk));
+    EXPECT_EQ(cancel, QString::fromUtf8(c.ExpectedCancel));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "ui/forms/Frm_saveposition.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "TestEnvironment.h"
+#include "common/Fcesaveposition.h"
+#include "ui/forms/Frm_Form.h"
+
+namespace {
+
+// Each test uses its own form name: the registry file is shared by the test process.
+struct TPlacedForm : TForm {
+  explicit TPlacedForm(const char* name) : TForm(nullptr, name) { setGeometry(100, 100, 400, 300); }
+};
+
+TEST(FormPosition, FirstShowIsCentredOnThePrimaryScreen) {
+  TPlacedForm form("frmFirstShow");
+  LoadFormPosition(&form);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(form.pos(), QPoint(screen.width() / 2 - 200, screen.height() / 2 - 150));
+  EXPECT_EQ(form.size(), QSize(400, 300));
+}
+
+TEST(FormPosition, ReopensWhereItWasClosed) {
+  {
+    TPlacedForm form("frmReopen");
+    form.move(30, 40);
+    form.resize(350, 250);
+    SaveFormPosition(&form);
+  }
+  TPlacedForm again("frmReopen");
+  LoadFormPosition(&again);
+  EXPECT_EQ(again.pos(), QPoint(30, 40));
+  EXPECT_EQ(again.size(), QSize(350, 250));
+}
+
+TEST(FormPosition, FixedBorderKeepsItsDesignedSize) {
+  {
+    TPlacedForm form("frmFixed");
+    form.move(30, 40);
+    form.resize(350, 250);
+    SaveFormPosition(&form);
+  }
+  TPlacedForm fixed("frmFixed");
+  fixed.setFixedSize(400, 300);
+  LoadFormPosition(&fixed);
+  EXPECT_EQ(fixed.pos(), QPoint(30, 40));
+  EXPECT_EQ(fixed.size(), QSize(400, 300));
+}
+
+TEST(FormPosition, ClosedMaximisedReopensMaximisedOverItsNormalBounds) {
+  {
+    TPlacedForm form("frmMaximised");
+    form.move(30, 40);
+    SaveFormPosition(&form);
+    form.showMaximized();
+    SaveFormPosition(&form);
+  }
+  TStoredPlacement s = ReadStoredPlacement(TRegistry(), "frmMaximised");
+  EXPECT_EQ(s.Left, 30);
+  EXPECT_EQ(s.Width, 400);
+  EXPECT_EQ(s.WindowState, 2);
+  TPlacedForm again("frmMaximised");
+  LoadFormPosition(&again);
+  EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+}
+
+TEST(ListViewColumns, ExtraColumnsKeepTheirDesignedWidths) {
+  TPlacedForm form("frmColumns");
+  auto* lv = NewControl<TListView>(&form, "lvList");
+  lv->SetColumns({{"a", 50}, {"b", 60}});
+  lv->setColumnWidth(0, 111);
+  lv->setColumnWidth(1, 122);
+  SaveListViewColumns(&form, lv);
+  auto* wider = NewControl<TListView>(&form, "lvList2");
+  wider->setObjectName("lvList");
+  wider->SetColumns({{"a", 50}, {"b", 60}, {"c", 70}});
+  LoadListViewColumns(&form, wider);
+  EXPECT_EQ(wider->columnWidth(0), 111);
+  EXPECT_EQ(wider->columnWidth(1), 122);
+  EXPECT_EQ(wider->columnWidth(2), 70);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormPosition, FormsRestoreWhenShownAndStoreWhenClosed) {
+  {
+    TPlacedForm form("frmAuto");
+    form.show();
+    form.move(70, 80);
+    form.resize(320, 240);
+    form.close();
+  }
+  TStoredPlacement s = ReadStoredPlacement(TRegistry(), "frmAuto");
+  EXPECT_EQ(s.Left, 70);
+  EXPECT_EQ(s.Top, 80);
+  EXPECT_EQ(s.Width, 320);
+  EXPECT_EQ(s.Height, 240);
+  TPlacedForm again("frmAuto");
+  again.show();
+  EXPECT_EQ(again.pos(), QPoint(70, 80));
+  EXPECT_EQ(again.size(), QSize(320, 240));
+}
+
+TEST(FormPosition, PlatformPlacedFormsStoreNothing) {
+  {
+    TPlacedForm form("frmNotKept");
+    form.SetKeepPlacement(false);
+    form.show();
+    form.close();
+  }
+  EXPECT_EQ(ReadStoredPlacement(TRegistry(), "frmNotKept").Key, TPlacementKey::Missing);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormPosition, ShownFormClosedMaximisedReopensMaximised) {
+  {
+    TPlacedForm form("frmAutoMax");
+    form.show();
+    form.move(20, 30);
+    form.close();
+    form.showMaximized();
+    form.close();
+  }
+  TPlacedForm again("frmAutoMax");
+  again.show();
+  EXPECT_TRUE(again.isMaximized());
+  again.showNormal();
+  EXPECT_EQ(again.pos(), QPoint(20, 30));
+}
+
+}  // namespace

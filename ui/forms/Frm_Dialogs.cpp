@@ -1,0 +1,137 @@
+#include "ui/forms/Frm_Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+struct TButtonKind {
+  TMsgDlgBtn Button;
+  const char* Name;
+  const char* Caption;
+  int ModalResult;
+};
+
+constexpr std::array<TButtonKind, 11> kButtons{{
+    {mbYes, "Yes", "&Yes", mrYes},
+    {mbNo, "No", "&No", mrNo},
+    {mbOK, "OK", "OK", mrOk},
+    {mbCancel, "Cancel", "Cancel", mrCancel},
+    {mbAbort, "Abort", "&Abort", mrAbort},
+    {mbRetry, "Retry", "&Retry", mrRetry},
+    {mbIgnore, "Ignore", "&Ignore", mrIgnore},
+    {mbAll, "All", "&All", mrAll},
+    {mbNoToAll, "NoToAll", "N&o to All", mrNoToAll},
+    {mbYesToAll, "YesToAll", "Yes to &All", mrYesToAll},
+    {mbHelp, "Help", "&Help", mrNone},
+}};
+
+const char* TypeTitle(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return "Warning";
+    case mtError: return "Error";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirm";
+    case mtCustom: break;
+  }
+  return "";
+}
+
+QStyle::StandardPixmap TypeIcon(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QStyle::SP_MessageBoxWarning;
+    case mtError: return QStyle::SP_MessageBoxCritical;
+    case mtInformation: return QStyle::SP_MessageBoxInformation;
+    case mtConfirmation:
+    case mtCustom: break;
+  }
+  return QStyle::SP_MessageBoxQuestion;
+}
+
+void TranslateButtons(TfrmMessageDialog& dialog, const TGlobalTextProvider* language) {
+  if (!language) return;
+  for (QPushButton* b : dialog.Buttons) {
+    const char* key = nullptr;
+    switch (b->property("ModalResult").toInt()) {
+      case mrYes: key = "btnYES"; break;
+      case mrNo: key = "btnNO"; break;
+      case mrCancel: key = "btnCANCEL"; break;
+      default: break;
+    }
+    if (!key) continue;
+    std::string text = language->GetGlobalText(key, b->text().toStdString());
+    // A language without an active file answers empty texts; the standard caption stays then.
+    if (!text.empty()) b->setText(QString::fromStdString(text));
+  }
+}
+
+}  // namespace
+
+TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+                                     QWidget* owner)
+    : TForm(owner, "MessageDialog") {
+  SetKeepPlacement(false);
+  setWindowTitle(QString::fromUtf8(TypeTitle(type)));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  layout->addLayout(top);
+  if (type != mtCustom) {
+    Image = NewControl<QLabel>(this, "Image");
+    Image->setPixmap(style()->standardIcon(TypeIcon(type)).pixmap(32, 32));
+    Image->setAlignment(Qt::AlignTop);
+    top->addWidget(Image);
+  }
+  Message = NewControl<QLabel>(this, "Message", QString::fromStdString(message));
+  Message->setTextFormat(Qt::PlainText);
+  Message->setWordWrap(true);
+  top->addWidget(Message, 1);
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  layout->addLayout(row);
+  const TMsgDlgBtn defaultButton = (buttons & mbOK) ? mbOK : (buttons & mbYes) ? mbYes : TMsgDlgBtn{};
+  for (const TButtonKind& k : kButtons) {
+    if (!(buttons & k.Button)) continue;
+    auto* b = NewControl<QPushButton>(this, k.Name, QString::fromUtf8(k.Caption));
+    b->setProperty("ModalResult", k.ModalResult);
+    b->setAutoDefault(false);
+    b->setDefault(k.Button == defaultButton);
+    // Help has no modal result: it does not close the question.
+    if (k.ModalResult != mrNone) BindModalResult(b, k.ModalResult);
+    row->addWidget(b);
+    Buttons.push_back(b);
+  }
+  row->addStretch();
+}
+
+QPushButton* TfrmMessageDialog::Button(int modalResult) const {
+  for (QPushButton* b : Buttons)
+    if (b->property("ModalResult").toInt() == modalResult) return b;
+  return nullptr;
+}
+
+std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::string& message, TMsgDlgType type,
+                                                                 TMsgDlgButtons buttons,
+                                                                 const TGlobalTextProvider* language, QWidget* owner) {
+  auto dialog = std::make_unique<TfrmMessageDialog>(message, type, buttons, owner);
+  TranslateButtons(*dialog, language);
+  return dialog;
+}
+
+int ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons,
+                  const TGlobalTextProvider* language, QWidget* owner) {
+  constexpr const char* kDefaultQuestion = "ulozit?";
+  std::string question = message;
+  if (question.empty()) {
+    question = language ? language->GetGlobalText("textMSG_ComfirmOnFormCloseQuery", kDefaultQuestion) : "";
+    if (question.empty()) question = kDefaultQuestion;
+  }
+  auto dialog = CreateTranslatedMessageDialog(question, mtConfirmation, buttons, language, owner);
+  dialog->setWindowTitle(QString::fromStdString(caption));
+  QFont font = dialog->Message->font();
+  font.setBold(true);
+  dialog->Message->setFont(font);
+  dialog->Message->setFixedWidth(150);
+  return dialog->ShowModal();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The common message and question dialogs with translated buttons.
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/forms/Frm_Form.h"
+#include "common/TextProvider.h"
+
+// A message dialog: the label "Message", the icon "Image" and one button per requested kind, named
+// "Yes", "No", "OK", "Cancel", ... Each button closes it with its modal result; Escape and the
+// close box give mrCancel.
+class TfrmMessageDialog : public TForm {
+  Q_OBJECT
+
+ public:
+  TfrmMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* owner = nullptr);
+  QLabel* Message = nullptr;
+  QLabel* Image = nullptr;
+  std::vector<QPushButton*> Buttons;
+  QPushButton* Button(int modalResult) const;
+};
+
+// Builds the dialog with Yes, No and Cancel captions from "btnYES", "btnNO", "btnCANCEL" of the
+// language (the standard captions without one); the caller shows it modally.
+std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::string& message, TMsgDlgType type,
+                                                                 TMsgDlgButtons buttons,
+                                                                 const TGlobalTextProvider* language = nullptr,
+                                                                 QWidget* owner = nullptr);
+
+// Asks the question (empty: "textMSG_ComfirmOnFormCloseQuery") and returns the modal result of
+// the button that closed the dialog: mrYes 6, mrNo 7, mrCancel 2 (also for Escape or the close box).
+int ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons = mbYesNoCancel,
+                  const TGlobalTextProvider* language = nullptr, QWidget* owner = nullptr);
