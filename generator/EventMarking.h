@@ -1,0 +1,29 @@
+#pragma once
+// Marking the events that something in the installation triggers, through the events they call.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "automation/Udalosti.h"
+
+// The first event of each GUID, so that a walk over long call chains does not search the list for
+// every call. Built once for a list that does not change meanwhile.
+class TEventGuidIndex {
+ public:
+  explicit TEventGuidIndex(const TEventList& events);
+  int Find(std::string_view guid) const;  // -1 when none
+
+ private:
+  std::unordered_map<std::string_view, int> FFirst;
+};
+
+// One bit per event index, sized to the list so that no index writes past it.
+std::vector<uint8_t> MakeEventUseMarks(std::size_t eventCount);
+
+// Marks the event at index and, depth first in action order, every event its call-event actions
+// start. True when the event is marked (now or before). With a base other than -1 every event a
+// call names gets its place in the event area (base + index / 8, bit index mod 8), also when it was
+// marked before. guids, when given, must index the same list.
+bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, int base,
+                  const TEventGuidIndex* guids = nullptr);

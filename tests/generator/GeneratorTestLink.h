@@ -1,0 +1,61 @@
+#pragma once
+// The generator's view of a connection, for the frame's on-line decisions (access held or refused,
+// what was uploaded). The link itself is tested against the virtual controller.
+#include <string>
+#include <vector>
+
+#include "generator/GeneratorLink.h"
+
+class TTestGeneratorLink : public TGeneratorLink {
+ public:
+  bool AccessRefused = false;
+  bool CallerHoldsAccess = false;
+  bool Running = true;
+  TOrvanMap Map = DefaultOrvanMap();
+  std::vector<std::vector<uint8_t>> Entries = std::vector<std::vector<uint8_t>>(8, std::vector<uint8_t>(310, 0));
+  bool DirectoryFails = false;
+  int FailingEntry = -1;
+
+  int Starts = 0;
+  int Finishes = 0;
+  int FinishesThatReleased = 0;
+  bool Held = false;
+  std::vector<std::string> Uploads;
+
+  TTestGeneratorLink() {
+    for (int i = 0; i < 6; ++i) Map.SetWord(TOrvanMap::LineHeaders + 2 * static_cast<std::size_t>(i), static_cast<uint16_t>(i + 1));
+  }
+
+  bool StartCommunicate(bool& taken) override {
+    ++Starts;
+    taken = false;
+    if (AccessRefused) return false;
+    if (CallerHoldsAccess || Held) return true;
+    Held = true;
+    taken = true;
+    return true;
+  }
+  void FinishCommunicate(bool taken) override {
+    ++Finishes;
+    if (!taken) return;
+    ++FinishesThatReleased;
+    Held = false;
+  }
+  TOrvanMap MapCopy() override { return Map; }
+  bool ControllerRunning() override { return Running; }
+  TPointerAreaMap MemoryMap() override { return DefaultPointerAreaMap(); }
+  bool ReadTableDirectory(int& count) override {
+    count = DirectoryFails ? 0 : static_cast<int>(Entries.size());
+    return !DirectoryFails;
+  }
+  bool ReadTableEntry(int index, std::vector<uint8_t>& data) override {
+    if (index == FailingEntry || index < 0 || index >= static_cast<int>(Entries.size())) return false;
+    data = Entries[static_cast<std::size_t>(index)];
+    return true;
+  }
+  bool UploadProgram(const std::string& imageFile) override {
+    Uploads.push_back(imageFile);
+    return true;
+  }
+  TMessageTarget* NotifyWnd() override { return nullptr; }
+};
