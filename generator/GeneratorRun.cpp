@@ -14,6 +14,7 @@
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
 #include "generator/MakeHardwareTable.h"
+#include "link/Synplccom.h"
 #include "model/HardwareFile.h"
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char* kFunction = "GenerujSouborProNahraniDoPLC";
-constexpr uint32_t kWM_TIMECHANGE = 0x001E;
 
 // One run at a time: a message pumped while a run waits on the link could start another, and both
 // would share the work folder.
@@ -464,7 +464,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     }
     if (Online()) {
       // The controller image phase takes its place here; its tick keeps the progress window alive.
-      if (TMessageTarget* notify = CommThread->NotifyWnd()) notify->Send(kWM_TIMECHANGE, 0, 0);
+      if (TMessageTarget* notify = CommThread->NotifyWnd()) notify->Send(WM_TIMECHANGE, 0, 0);
       BusConfiguration = std::make_unique<TBusConfiguration>();
       std::vector<std::string> messages;
       const bool built = MakeHardwareTable(CommThread, Map, Hardware, BusConfiguration.get(),
@@ -474,6 +474,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
         Fail("The bus configuration could not be made.");
         EarlyEnd = true;
       }
+      // The module declarations (konfig_debug.st) are written here once their writer exists.
     }
     if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
     if (!EarlyEnd) MarkAlarmUserEvents();
