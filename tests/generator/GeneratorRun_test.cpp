@@ -371,6 +371,36 @@ TEST(GeneratorRun, OnlineRunPlacesTheEventsFromTheMap) {
             (std::vector<std::pair<int32_t, int>>{{17116, 0}, {17116, 1}, {17116, 2}, {-1, -1}, {-1, -1}}));
 }
 
+TEST(GeneratorRun, OnlyASuccessfulUploadWritesBack) {
+  for (bool uploadFails : {true, false}) {
+    SCOPED_TRACE(uploadFails ? "upload fails" : "upload succeeds");
+    TCountRun run(uploadFails ? "online-upload-fails" : "online-upload-succeeds");
+    const auto before = Snapshot(run.Dir);
+    TTestGeneratorLink link;
+    link.UploadFails = uploadFails;
+    run.Options.ExtraBuildingPhases.push_back([](GeneratorRun& r) {
+      r.ImageBuilt = true;  // as the compile and image phases will
+      return TPhaseResult::Continue;
+    });
+    EXPECT_EQ(run.Run(&link), !uploadFails);
+    ASSERT_EQ(link.Uploads.size(), 1u);
+    EXPECT_EQ(link.Uploads[0], GeneratorWorkDir() + "/ORVAN_CPU_E2.58R");
+    EXPECT_EQ(link.FinishesThatReleased, 1);
+    if (uploadFails) {
+      EXPECT_EQ(Snapshot(run.Dir), before);
+      EXPECT_EQ(run.Project.ReadInteger("SETUP", "Release", 0), 7);
+    } else {
+      EXPECT_EQ(run.Project.ReadInteger("SETUP", "Release", 0), 8);
+      EXPECT_NE(GetFile(run.Dir + "/project.oxrm").find("Release=8\r\n"), std::string::npos);
+      // The events' new places, positions only.
+      const std::string events = GetFile(run.Dir + "/project.oxre");
+      EXPECT_NE(events.find("EVENT0_POS=17116;0;"), std::string::npos);
+      EXPECT_NE(events.find("EVENT4_POS=-1;-1;"), std::string::npos);
+      EXPECT_NE(events.find("EVENT2_Caption=Chain two"), std::string::npos);
+    }
+  }
+}
+
 TEST(GeneratorRun, UnreadableLineHeaderFailsTheOnlineRun) {
   TCountRun run("online-header");
   TTestGeneratorLink link;

@@ -15,6 +15,7 @@ class TTestGeneratorLink : public TGeneratorLink {
   std::vector<std::vector<uint8_t>> Entries = std::vector<std::vector<uint8_t>>(8, std::vector<uint8_t>(310, 0));
   bool DirectoryFails = false;
   int FailingEntry = -1;
+  bool UploadFails = false;
 
   int Starts = 0;
   int Finishes = 0;
@@ -55,7 +56,7 @@ class TTestGeneratorLink : public TGeneratorLink {
   }
   bool UploadProgram(const std::string& imageFile) override {
     Uploads.push_back(imageFile);
-    return true;
+    return !UploadFails;
   }
   TMessageTarget* NotifyWnd() override { return nullptr; }
 };
