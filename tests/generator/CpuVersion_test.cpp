@@ -9,6 +9,9 @@
 #include "ImageFixture.h"
 #include "TestEnvironment.h"
 #include "platform/DebugOut.h"
+#include "tools/virtual-controller/VcDefaultState.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
+#include "tools/virtual-controller/VcMemory.h"
 
 namespace {
 
@@ -46,6 +49,19 @@ TEST(GetCPUVersion, MissingFileGivesZeroAndTheGuardLine) {
   EXPECT_EQ(GetCPUVersion(MakeTestDir("cpu_missing") + "/none.58R"), 0);
   SetDebugSink({});
   EXPECT_EQ(lines, std::vector<std::string>{"{OXR} GetCPUVersion catch::GetCPUVersion"});
+}
+
+TEST(GetCPUVersion, TheVirtualControllersProgramAndItsFirmwareFixture) {
+  const std::string dir = MakeTestDir("cpu_version_vc");
+  TVcMemory memory;
+  BuildDefaultState(memory, true);
+  std::vector<uint8_t> program;
+  memory.ReadAbsolute(vc::ProgramArea, vc::DirectoryOffset + 2u * vc::TableEntries, program);
+  PutFile(dir + "/controller.58R", std::string(program.begin(), program.end()));
+  EXPECT_EQ(GetCPUVersion(dir + "/controller.58R"), 517);
+
+  ASSERT_TRUE(WriteVcFirmwareFiles(dir + "/firmware", '2', '6'));
+  EXPECT_EQ(GetCPUVersion(dir + "/firmware/ORVAN_CPU_E2.58R"), 518);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "FileTestUtil.h"
 #include "ImageFixture.h"
 #include "TestEnvironment.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
 
 namespace {
 
@@ -140,6 +141,16 @@ TEST(CheckImageHeader, FilesMissingOrEmptyAreRefusedByName) {
   EXPECT_NE(reason.find("ORVAN_CPU_E2.58R: The program information record"), std::string::npos) << reason;
   EXPECT_FALSE(CheckImageFile(dir, &reason));
   EXPECT_NE(reason.find("cannot be read"), std::string::npos) << reason;
+}
+
+TEST(CheckImageHeader, TheVirtualControllersFirmwareFixtureServesBeforeAndAfterThePatch) {
+  const std::string dir = MakeTestDir("check_vc_firmware");
+  ASSERT_TRUE(WriteVcFirmwareFiles(dir, '2', '5'));
+  std::string reason;
+  EXPECT_TRUE(CheckImageFile(dir + "/ORVAN_CPU_E2.58R", &reason)) << reason;
+  EXPECT_TRUE(CheckTableFile(dir + "/ORVAN_CPU_E2.qdl", &reason)) << reason;
+  ASSERT_TRUE(PatchImageHeader(dir + "/ORVAN_CPU_E2.58R"));
+  EXPECT_TRUE(CheckImageFile(dir + "/ORVAN_CPU_E2.58R", &reason)) << reason;
 }
 
 }  // namespace
