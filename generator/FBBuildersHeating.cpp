@@ -32,9 +32,10 @@ std::string DegreesText(float degrees) {
   return std::string(text, end);
 }
 
-// Tenths of a degree, truncated toward zero; none when they leave a signed 16-bit value.
+// Tenths of a degree, truncated toward zero; none when they leave a signed 16-bit value. The product
+// is taken in the set point's own precision, so that 27.3 entered gives 273 and not 272.
 std::optional<int16_t> Tenths(float degrees) {
-  const double tenths = std::trunc(static_cast<double>(degrees) * 10.0);
+  const float tenths = std::trunc(degrees * 10.0f);
   if (!(tenths >= std::numeric_limits<int16_t>::min() && tenths <= std::numeric_limits<int16_t>::max()))
     return std::nullopt;
   return static_cast<int16_t>(tenths);
