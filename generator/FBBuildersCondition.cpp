@@ -62,8 +62,8 @@ uint32_t FirstInput(const TFBProgram& p, const TZarizeni& group, const TIOAddres
 bool TimerValueFits(TFBProgram& p, const TEventAction& action) {
   const int64_t ms = static_cast<int64_t>(action.ConditionValueInt) * 1000;
   if (ms >= std::numeric_limits<int32_t>::min() && ms <= std::numeric_limits<uint32_t>::max()) return true;
-  RefuseRun(p, "The condition on point " + std::to_string(action.ConditionIO) + " waits " +
-                   std::to_string(action.ConditionValueInt) + " s, longer than the controller's timer counts");
+  RefuseRun(p, "The timer condition on point " + std::to_string(action.ConditionIO) + " compares with " +
+                   std::to_string(action.ConditionValueInt) + " s, which the controller's 32-bit milliseconds cannot hold");
   return false;
 }
 
