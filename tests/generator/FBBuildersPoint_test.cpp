@@ -62,6 +62,7 @@ TEST(PointBuilders, InputBlockWiring) {
   TBuilderBench bench;
   auto group = TBuilderBench::Group(ikDI, 8, paX, 10);
   const TIOAddress ref = TIOAddress::Make(0x0102, 1, 5);
+  bench.Program.DataSpaceNoREM[10 + 1] = 0xFE;  // the IM's Cfg byte as earlier data left it
   TUsedIO* im = MakeIMBlock(&bench.Program, group.get(), &ref, "n", "door", -1);
   ASSERT_NE(im, nullptr);
   const TUsedIO& copy = bench.Program.FBList[0];
@@ -70,7 +71,7 @@ TEST(PointBuilders, InputBlockWiring) {
   EXPECT_EQ(bench.U32(copy, 0), 10u * 8 + 5);                     // X 10.5
   EXPECT_EQ(bench.U32(copy, 4), (kRBase + kFirst + 10) * 8);       // IM byte 0 bit 0
   EXPECT_EQ(bench.Byte(copy, 9), 0x04);                            // as the allocator left it
-  EXPECT_EQ(bench.Byte(*im, 1), 0x01);
+  EXPECT_EQ(bench.Byte(*im, 1), 0xFB);  // Act set, bit 2 cleared, the caller's bits kept
   EXPECT_EQ(copy.Comment, "door");
   EXPECT_EQ(im->Comment, "door");
   EXPECT_EQ(im->Name, "n");
