@@ -86,6 +86,7 @@ bool SetupFBProgram(TFBProgram& program, const TFBProgramLayout& layout) {
       !spaceFits(layout.IndxDataSpaceREM, layout.LenDataSpaceREM) || layout.MaxFB < 0)
     return false;
   program.FBList.Clear();
+  program.Refusal.clear();
   program.IndxDataSpaceNoREM = layout.IndxDataSpaceNoREM;
   program.LenDataSpaceNoREM = layout.LenDataSpaceNoREM;
   program.IndxDataSpaceREM = layout.IndxDataSpaceREM;

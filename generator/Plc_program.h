@@ -114,6 +114,10 @@ class TPLCCommThread;
 struct TFBProgram {
   TFBList FBList;
   TPLCCommThread* Link = nullptr;  // the run's link; null in the counting dry run
+  // Set with Link (SetLink): the builders record blocks in the project's points and week programs
+  // only in a build run. Tests set it alone to stand for a run with a link.
+  bool BuildRun = false;
+  std::string Refusal;  // why the run has to end false; empty while it may go on
   std::vector<uint8_t> FBcode;
   std::vector<uint32_t> FBptr;
   std::vector<uint8_t> DataSpaceNoREM;
@@ -134,6 +138,11 @@ struct TFBProgram {
   uint16_t TailFBCount = 0;
   std::vector<uint8_t> HardMap;  // kHardMapSize bytes: 0 free, 0xFF in use
   bool UseHardMap = false;       // command line "/USEHARDMAP"
+
+  void SetLink(TPLCCommThread* link) {
+    Link = link;
+    BuildRun = link != nullptr;
+  }
 
   uint16_t TypeDataSize(int type) const {
     return type >= 0 && type < kFBTypeCount ? DataSize[static_cast<std::size_t>(type)] : 0;
