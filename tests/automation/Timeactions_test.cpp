@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/LocalTime.h"
+
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -13,10 +15,10 @@ std::string ProjectIn(const std::string& dir) { return dir + "/project.oxrm"; }
 
 uint32_t Ms(int h, int m, int s, int ms) { return static_cast<uint32_t>(((h * 60 + m) * 60 + s) * 1000 + ms); }
 
+// The same clock the reader takes: time() runs on the coarse clock and can still show the previous
+// second when the reader already has the next one.
 uint32_t NowOfDayMs() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = LocalNow();
   return Ms(tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
 }
 
