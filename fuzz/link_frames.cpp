@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> copy(data, data + size);  // exactly sized, so an overread is caught
   if (link.CheckReply(copy.data(), copy.size()) && link.RxLen > PLC_DATA_SIZE) __builtin_trap();
   for (const auto& reply : controller.AnswerDatagram(copy.data(), copy.size()))
-    if (reply.size() > 8192) __builtin_trap();
+    if (reply.Bytes.size() > 8192) __builtin_trap();
   return 0;
 }

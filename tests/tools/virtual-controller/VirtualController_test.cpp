@@ -30,7 +30,11 @@ Bytes Datagram(std::vector<Bytes> frames, uint16_t seq = 0x0107) {
   return d;
 }
 
-std::vector<Bytes> Answer(TVirtualController& vc, const Bytes& d) { return vc.AnswerDatagram(d.data(), d.size()); }
+std::vector<Bytes> Answer(TVirtualController& vc, const Bytes& d) {
+  std::vector<Bytes> out;
+  for (auto& r : vc.AnswerDatagram(d.data(), d.size())) out.push_back(std::move(r.Bytes));
+  return out;
+}
 }  // namespace
 
 TEST(VirtualController, StatusWordReply) {
