@@ -1,6 +1,11 @@
 #include "VirtualController.h"
 
 #include "VcDefaultState.h"
+
+namespace {
+// The longest reply frame: 252 data bytes.
+constexpr std::size_t kLongestReplyFrame = 261;
+}  // namespace
 #include "VcState.h"
 
 TVirtualController::TVirtualController(std::string stateDir, bool softwareController) : FStateDir(std::move(stateDir)) {
@@ -123,6 +128,7 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
   FOmitMask = 0;
   if (requests.size() >= 2 && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
   std::vector<uint8_t> reply = {bytes[0], bytes[1], 0x02, 0x00, 0, 0};
+  reply.reserve(6 + requests.size() * (kLongestReplyFrame) + 1);
   bool answered = false;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     std::vector<uint8_t> frame = AnswerFrameLocked(requests[i]);
