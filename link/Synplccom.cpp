@@ -121,16 +121,16 @@ std::size_t TSynPlcCom::MakeFrame(uint8_t service, uint8_t* buffer) const {
   return len + 10;
 }
 
-bool TSynPlcCom::CheckReply(const uint8_t* b, std::size_t length) {
+bool CheckReplyFrame(const uint8_t* b, std::size_t length, uint8_t own, uint8_t plc, uint16_t& dataLength) {
   if (length >= 1 && b[0] == 0xE5) {
-    RxLen = 0;
+    dataLength = 0;
     return true;
   }
   if (length >= 6 && b[0] == 0x10) {
     uint8_t fc = b[3];
-    if (b[1] != OwnAddress || b[2] != PlcAddress || (fc != 0x00 && fc != 0x08)) return false;
-    if (b[4] != static_cast<uint8_t>(OwnAddress + PlcAddress + fc) || b[5] != 0x16) return false;
-    RxLen = 0;
+    if (b[1] != own || b[2] != plc || (fc != 0x00 && fc != 0x08)) return false;
+    if (b[4] != static_cast<uint8_t>(own + plc + fc) || b[5] != 0x16) return false;
+    dataLength = 0;
     return true;
   }
   if (length >= 9 && b[0] == 0x68 && b[3] == 0x68) {
@@ -139,16 +139,23 @@ bool TSynPlcCom::CheckReply(const uint8_t* b, std::size_t length) {
     std::size_t data = l - 3;
     // The reply must lie within what was received and its data must fit the reply area.
     if (data > PLC_DATA_SIZE || l + 6 > length) return false;
-    if (b[4] != OwnAddress || b[5] != PlcAddress) return false;
+    if (b[4] != own || b[5] != plc) return false;
     uint8_t fc = b[6];
     if (fc != 0x00 && fc != 0x08) return false;
-    uint8_t sum = static_cast<uint8_t>(fc + PlcAddress + OwnAddress);
+    uint8_t sum = static_cast<uint8_t>(fc + plc + own);
     for (std::size_t i = 0; i < data; ++i) sum = static_cast<uint8_t>(sum + b[7 + i]);
     if (b[7 + data] != sum || b[8 + data] != 0x16) return false;
-    RxLen = static_cast<uint16_t>(data);
+    dataLength = static_cast<uint16_t>(data);
     return true;
   }
   return false;
+}
+
+bool TSynPlcCom::CheckReply(const uint8_t* b, std::size_t length) {
+  uint16_t data = 0;
+  if (!CheckReplyFrame(b, length, OwnAddress, PlcAddress, data)) return false;
+  RxLen = data;
+  return true;
 }
 
 bool TSynPlcCom::Communic(uint8_t service) {

@@ -33,6 +33,11 @@ uint32_t EthFrameBytes(uint32_t n);
 // Writes the six-byte header before the frame at offset 6 and the pad byte after it; returns the
 // datagram's length (always even).
 uint32_t FinishEthDatagram(uint8_t* datagram, uint16_t sequence, std::size_t frameLength);
+// The reply check on `length` received bytes from station `plcAddress` to `ownAddress`: true for an
+// acknowledgement, a short reply or a long reply in the valid forms, with the count of its data bytes
+// (at frame offset 7) in `dataLength`.
+bool CheckReplyFrame(const uint8_t* frame, std::size_t length, uint8_t ownAddress, uint8_t plcAddress,
+                     uint16_t& dataLength);
 // "192.168.033.100" becomes "192.168.33.100"; a text that is no dotted quad stays.
 void NormalizeIPText(std::string& text);
 

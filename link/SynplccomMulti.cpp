@@ -2,9 +2,9 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include "link/MultiReply.h"
 #include "link/PlcRequest.h"
 #include "link/Synplccom.h"
 #include "platform/Log.h"
@@ -75,27 +75,6 @@ std::size_t PutRequestData(const TPlcRequest& r, uint8_t* p) {
   }
 }
 
-// A reply answers a request only in the form the request asks for; anything else is a reply
-// that belongs to some other datagram.
-bool FitsRequest(const TPlcRequest& r, std::size_t replyLength) {
-  switch (r.Service) {
-    case 2: case 11: case 35:
-      return replyLength == r.Length;
-    case 10:
-      return replyLength == 2;
-    default:
-      return replyLength == 0;
-  }
-}
-
-// Size of the reply frame at `p` by its own form; 0 when it has none.
-std::size_t ReplyFrameSize(const uint8_t* p, std::size_t available) {
-  if (available == 0) return 0;
-  if (p[0] == 0xE5) return 1;
-  if (p[0] == 0x10) return 6;
-  if (available >= 4 && p[0] == 0x68 && p[1] == p[2] && p[3] == 0x68) return p[1] + 6u;
-  return 0;
-}
 }  // namespace
 
 int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
@@ -104,6 +83,8 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
   uint8_t rx[MULTI_BUFFER] = {};
   std::size_t pos = 6;
   std::size_t total = 0;
+  TPlcRequest* taken[MULTI_MAX_REQUESTS] = {};
+  std::size_t count = 0;
   const uint16_t savedTxLen = TxLen;
   for (int i = 0; i < 5; ++i) {
     TPlcRequest* r = requests[i];
@@ -111,14 +92,17 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     r->Done = 0;
     if (!Taken(*r)) continue;
     r->Done = 1;
+    taken[count++] = r;
     TxLen = static_cast<uint16_t>(PutRequestData(*r, tx + pos + 8));
     std::size_t n = MakeFrame(r->Service, tx + pos);
     pos += n;
     total += n;
   }
   TxLen = savedTxLen;
-  int waiting = 0;
-  if (ioctl(FSocket, FIONREAD, &waiting) == 0 && waiting > 0) DropWaitingDatagrams();
+  // Every multi-request datagram carries the same sequence number, so a reply that comes late for
+  // an earlier one can only be kept out by dropping it before this one goes out. Empty datagrams
+  // are dropped too: the socket reports them as zero bytes waiting.
+  DropWaitingDatagrams();
   std::size_t length = FinishEthDatagram(tx, 0x1111, total);
   auto clearDone = [&]() {
     for (int i = 0; i < 5; ++i)
@@ -131,42 +115,41 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
   }
   TxBytes += EthFrameBytes(static_cast<uint32_t>(length));
   for (int poll = 0; poll < 100; ++poll) {
-    if (ioctl(FSocket, FIONREAD, &waiting) != 0) {
+    pollfd p{FSocket, POLLIN, 0};
+    int ready = ::poll(&p, 1, 10);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
       int e = errno;
       clearDone();
       return e;
     }
-    if (waiting == 0) {
-      pollfd p{FSocket, POLLIN, 0};
-      ::poll(&p, 1, 10);
+    if (ready == 0) continue;
+    ssize_t got = recv(FSocket, rx, sizeof rx, MSG_TRUNC | MSG_DONTWAIT);
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+      int e = errno;
+      clearDone();
+      return e;
+    }
+    if (got == 0) continue;  // an empty datagram answers nothing
+    if (poll > 10) DebugOut("rec socket > 10 == " + IntToStr(poll));
+    RxBytes += EthFrameBytes(static_cast<uint32_t>(got));
+    const std::size_t received = static_cast<std::size_t>(got);
+    if (received > sizeof rx) continue;  // cut short by the buffer: it cannot line up
+    TMultiReply reply = ParseMultiReply(tx, length, rx, received);
+    if (!reply.LinedUp || reply.Count != count) {
+      // Not the answer to this datagram: as if it had been lost.
+      DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH reply does not match the requests");
       continue;
     }
-    if (poll > 10) DebugOut("rec socket > 10 == " + IntToStr(poll));
-    RxBytes += EthFrameBytes(static_cast<uint32_t>(waiting));
-    ssize_t got = recv(FSocket, rx, sizeof rx, 0);
-    if (got < 0) {
-      int e = errno;
-      clearDone();
-      return e;
+    for (std::size_t i = 0; i < count; ++i) {
+      TPlcRequest* r = taken[i];
+      const TMultiReplySlot& slot = reply.Slots[i];
+      r->Done = slot.Done ? 1 : 0;
+      if (!slot.Done) continue;
+      r->ReplyLength = static_cast<uint8_t>(slot.DataLength);
+      std::memcpy(r->Data.data(), rx + slot.DataAt, slot.DataLength);
     }
-    std::size_t received = static_cast<std::size_t>(got);
-    std::size_t at = 6;
-    const uint16_t savedRxLen = RxLen;
-    for (int i = 0; i < 5; ++i) {
-      TPlcRequest* r = requests[i];
-      if (r == nullptr || r->Done != 1) continue;
-      std::size_t available = at < received ? received - at : 0;
-      bool valid = available > 0 && CheckReply(rx + at, available);
-      if (valid && FitsRequest(*r, RxLen) && RxLen <= r->Data.size()) {
-        r->ReplyLength = static_cast<uint8_t>(RxLen);
-        std::memcpy(r->Data.data(), rx + at + 7, RxLen);
-        r->Done = 1;
-      } else {
-        r->Done = 0;
-      }
-      at += ReplyFrameSize(rx + at, available);
-    }
-    RxLen = savedRxLen;
     return 0;
   }
   clearDone();

@@ -44,21 +44,30 @@ class Layers : public ::testing::Test {
     });
   }
   // Records the request data of a service and answers with `count` bytes of 0x11 (reads) or 0xE5.
-  std::vector<Bytes>& Capture(uint8_t service, bool read) {
+  // The handler runs on the server thread under the controller's lock; the test reads the record
+  // under the same lock.
+  void Capture(uint8_t service, bool read) {
     Controller.SetHandler(service, [this, read](TVcMemory&, const TVcRequest& r) {
-      Captured.push_back(r.Data);
+      FCaptured.push_back(r.Data);
       if (!read) return TVcReply::Ack();
       std::size_t n = service_count(r);
       return TVcReply::WithData(Bytes(n, 0x11));
     });
-    return Captured;
+  }
+  std::vector<Bytes> Captured() {
+    std::vector<Bytes> copy;
+    Controller.WithMemory([&](TVcMemory&) { copy = FCaptured; });
+    return copy;
+  }
+  void ClearCaptured() {
+    Controller.WithMemory([&](TVcMemory&) { FCaptured.clear(); });
   }
   static std::size_t service_count(const TVcRequest& r) { return r.Service == 11 ? r.Data[3] : r.Data[0]; }
 
   TVirtualController Controller;
   TVcUdpServer Server{Controller};
   TSynTarBusL3 Link;
-  std::vector<Bytes> Captured;
+  std::vector<Bytes> FCaptured;  // under the controller's lock
 };
 }  // namespace
 
@@ -75,9 +84,9 @@ TEST_F(Layers, AreaRequestForms) {
   Capture(11, true);
   uint8_t b[8];
   ASSERT_TRUE(Link.ReadExtended(0x3F1C8, 8, b));
-  ASSERT_EQ(Captured.size(), 2u);
-  EXPECT_EQ(Captured[0], (Bytes{1, 102, 0, 0x81}));
-  EXPECT_EQ(Captured[1], (Bytes{0x83, 0xC8, 0xF1, 8}));
+  ASSERT_EQ(Captured().size(), 2u);
+  EXPECT_EQ(Captured()[0], (Bytes{1, 102, 0, 0x81}));
+  EXPECT_EQ(Captured()[1], (Bytes{0x83, 0xC8, 0xF1, 8}));
 }
 
 TEST_F(Layers, ExtendedFormReachesAbsoluteMemory) {
@@ -95,14 +104,14 @@ TEST_F(Layers, BlocksAreCutInto242Bytes) {
   Capture(11, true);
   std::vector<uint8_t> b(500);
   ASSERT_TRUE(Link.ReadBlock(paR, 0, 500, b.data()));
-  ASSERT_EQ(Captured.size(), 3u);
-  EXPECT_EQ(Captured[0], (Bytes{3, 0, 0, 242}));
-  EXPECT_EQ(Captured[1], (Bytes{3, 242, 0, 242}));
-  EXPECT_EQ(Captured[2], (Bytes{3, 0xE4, 0x01, 16}));
-  Captured.clear();
+  ASSERT_EQ(Captured().size(), 3u);
+  EXPECT_EQ(Captured()[0], (Bytes{3, 0, 0, 242}));
+  EXPECT_EQ(Captured()[1], (Bytes{3, 242, 0, 242}));
+  EXPECT_EQ(Captured()[2], (Bytes{3, 0xE4, 0x01, 16}));
+  ClearCaptured();
   Capture(12, false);
   ASSERT_TRUE(Link.WriteBlock(paR, 0, 242, b.data()));
-  EXPECT_EQ(Captured.size(), 1u);
+  EXPECT_EQ(Captured().size(), 1u);
 }
 
 TEST_F(Layers, MemoryBlockRequests) {
@@ -112,19 +121,19 @@ TEST_F(Layers, MemoryBlockRequests) {
     std::vector<std::size_t> Reads;
   } cases[] = {{470, {235, 235}}, {471, {235, 235, 1}}, {0, {}}, {10, {10}}};
   for (const auto& c : cases) {
-    Captured.clear();
+    ClearCaptured();
     std::vector<uint8_t> b(c.Count + 1);
     ASSERT_TRUE(Link.ReadMemoryBlock(0x1000, c.Count, b.data())) << c.Count;
     std::vector<std::size_t> reads;
-    for (const auto& r : Captured) reads.push_back(r[0]);
+    for (const auto& r : Captured()) reads.push_back(r[0]);
     EXPECT_EQ(reads, c.Reads) << c.Count;
   }
   // Counted in full width: 65000 bytes are 276 full reads and the rest.
-  Captured.clear();
+  ClearCaptured();
   std::vector<uint8_t> big(65000);
   ASSERT_TRUE(Link.ReadMemoryBlock(0x1000, 65000, big.data()));
-  EXPECT_EQ(Captured.size(), 277u);
-  EXPECT_EQ(Captured.back()[0], 65000 % 235);
+  EXPECT_EQ(Captured().size(), 277u);
+  EXPECT_EQ(Captured().back()[0], 65000 % 235);
 }
 
 TEST_F(Layers, InitReadsTheControllerDescription) {
@@ -217,8 +226,10 @@ TEST_F(Layers, WriteCheck) {
   EXPECT_TRUE(Link.IsWriteAllowed(end - 3, 4));
   Capture(3, false);
   EXPECT_TRUE(Link.WriteMemory(end - 3, 4, v));
-  ASSERT_EQ(Captured.size(), 1u);
-  EXPECT_EQ(Captured[0], (Bytes{4, 0x00, 0x10, 0xFF, 0xFD, 1, 2, 3, 4}));
+  ASSERT_EQ(Captured().size(), 1u);
+  const uint32_t at = end - 3;
+  EXPECT_EQ(Captured()[0], (Bytes{4, static_cast<uint8_t>(at >> 24), static_cast<uint8_t>(at >> 16),
+                                  static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at), 1, 2, 3, 4}));
   Link.SetWriteCheck(3);
   EXPECT_FALSE(Link.IsWriteAllowed(vc::DataBase, 1));
   Link.SetWriteCheck(0);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/PlcRequest.h"
@@ -19,6 +21,7 @@ class UdpLink : public ::testing::Test {
     Controller.WithMemory([](TVcMemory& m) {
       for (std::size_t i = 0; i < m.S.size(); ++i) m.S[i] = static_cast<uint8_t>(i * 3 + 1);
       for (std::size_t i = 0; i < m.R.size(); ++i) m.R[i] = static_cast<uint8_t>(i ^ 0x5A);
+      for (std::size_t i = 0; i < m.X.size(); ++i) m.X[i] = static_cast<uint8_t>(i * 7 + 3);
     });
   }
 
@@ -37,6 +40,13 @@ class UdpLink : public ::testing::Test {
     return true;
   }
   uint32_t Requests() { return Controller.RequestsReceived(); }
+  // Handlers run on the server thread under the controller's lock; what they record is read under it.
+  template <class T>
+  T Shared(const T& value) {
+    T copy{};
+    Controller.WithMemory([&](TVcMemory&) { copy = value; });
+    return copy;
+  }
 
   TVirtualController Controller;
   TVcUdpServer Server{Controller};
@@ -50,6 +60,14 @@ TPlcRequest AreaRead(uint8_t area, uint32_t address, uint8_t length) {
   r.Address = address;
   r.Length = length;
   return r;
+}
+
+// A done read of X whose data are the bytes of X at its own address.
+bool HoldsX(const TPlcRequest& r) {
+  if (r.Done != 1 || r.ReplyLength != r.Length) return false;
+  for (int i = 0; i < r.Length; ++i)
+    if (r.Data[i] != static_cast<uint8_t>((r.Address + i) * 7 + 3)) return false;
+  return true;
 }
 }  // namespace
 
@@ -183,12 +201,12 @@ TEST_F(UdpLink, ChunkedExchange) {
     std::vector<std::size_t> Chunks;
   } cases[] = {{484, {242, 242}}, {485, {242, 242, 1}}, {0, {0}}, {10, {10}}};
   for (const auto& c : cases) {
-    chunks.clear();
+    Controller.WithMemory([&](TVcMemory&) { chunks.clear(); });
     std::vector<uint8_t> data(c.Size, 0x33);
     std::vector<uint8_t> reply;
     std::size_t length = 99;
     ASSERT_TRUE(Link.CommunicBuffer(48, data.data(), data.size(), length, reply)) << c.Size;
-    EXPECT_EQ(chunks, c.Chunks) << c.Size;
+    EXPECT_EQ(Shared(chunks), c.Chunks) << c.Size;
     EXPECT_EQ(length, 2 * c.Chunks.size());
     ASSERT_EQ(reply.size(), length);
     EXPECT_EQ(reply[0], static_cast<uint8_t>(c.Chunks[0]));
@@ -207,7 +225,7 @@ TEST_F(UdpLink, ChunkedExchangeStopsAtTheFirstFailure) {
   EXPECT_FALSE(Link.CommunicBuffer(48, data.data(), data.size(), length, reply));
   EXPECT_EQ(reply, std::vector<uint8_t>{7});
   EXPECT_EQ(length, 0u);
-  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(Shared(calls), 4);
 }
 
 TEST_F(UdpLink, MultiFiveReadsInOneDatagram) {
@@ -294,10 +312,27 @@ TEST_F(UdpLink, MultiOmittedReplyIsNotTakenByTheNextRecord) {
   w.Length = 4;
   w.WriteData = value;
   Controller.OmitMultiReplies(0b010);
-  ASSERT_EQ(Link.CommunicMultiETH(&s, &reg, &w, nullptr, nullptr, false), 0);
-  EXPECT_EQ(s.Done, 1);
-  EXPECT_EQ(reg.Done, 0);  // the write's acknowledgement is no answer to a read
+  EXPECT_EQ(Link.CommunicMultiETH(&s, &reg, &w, nullptr, nullptr, false), -1);
+  EXPECT_EQ(s.Done, 0);  // a datagram that does not line up answers none of its requests
+  EXPECT_EQ(reg.Done, 0);
   EXPECT_EQ(w.Done, 0);
+}
+
+TEST_F(UdpLink, MultiOmittedReplyShiftsNothing) {
+  for (bool repeat : {false, true}) {
+    TPlcRequest r[3] = {AreaRead(0, 0, 10), AreaRead(0, 10, 10), AreaRead(0, 20, 10)};
+    Controller.InjectFault(TVcFault::OmitReply, 1);
+    uint32_t before = Requests();
+    int result = Link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, repeat);
+    EXPECT_EQ(Requests() - before, repeat ? 2u : 1u);
+    if (repeat) {
+      EXPECT_EQ(result, 0);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(HoldsX(r[i])) << i;
+    } else {
+      EXPECT_EQ(result, -1);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(r[i].Done, 0) << i;
+    }
+  }
 }
 
 TEST_F(UdpLink, MultiLateReplyIsNotTakenForTheNextDatagram) {
@@ -307,7 +342,53 @@ TEST_F(UdpLink, MultiLateReplyIsNotTakenForTheNextDatagram) {
   EXPECT_EQ(s.Done, 0);
   TPlcRequest reg = AreaRead(3, 0, 2);
   EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, false), 0);
-  EXPECT_EQ(reg.Done, 0);  // the 200 bytes that came were the earlier datagram's
+  ASSERT_EQ(reg.Done, 1);  // the 200 bytes that came first were the earlier datagram's
+  EXPECT_EQ(reg.Data[1], 1 ^ 0x5A);
+}
+
+TEST_F(UdpLink, MultiLateReplyOfTheSameSizesIsNotTaken) {
+  // The held reply of two 10-byte reads comes just before the reply to one 10-byte read.
+  TPlcRequest a[2] = {AreaRead(0, 0, 10), AreaRead(0, 20, 10)};
+  Controller.InjectFault(TVcFault::HoldReply, 1);
+  EXPECT_EQ(Link.CommunicMultiETH(&a[0], &a[1], nullptr, nullptr, nullptr, false), -1);
+  TPlcRequest b = AreaRead(0, 10, 10);
+  EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0);
+  EXPECT_TRUE(HoldsX(b));
+}
+
+TEST_F(UdpLink, MultiLateReplyIsDroppedBeforeTheNextDatagram) {
+  // The attempt gives up after about a second; the late reply comes half a second after that.
+  const auto tillLateReplyWaits = std::chrono::milliseconds(VC_LATE_MS - 1000 + 300);
+  for (bool emptyInFront : {false, true}) {
+    TPlcRequest a = AreaRead(0, 0, 10);
+    Controller.InjectFault(TVcFault::LateReply, 1);
+    // An empty datagram in front is reported by the socket as nothing waiting.
+    if (emptyInFront) Controller.InjectFault(TVcFault::EmptyDatagram, 1);
+    EXPECT_EQ(Link.CommunicMultiETH(&a, nullptr, nullptr, nullptr, nullptr, false), -1);
+    EXPECT_EQ(a.Done, 0);
+    std::this_thread::sleep_for(tillLateReplyWaits);
+    TPlcRequest b = AreaRead(0, 10, 10);
+    EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0) << emptyInFront;
+    EXPECT_TRUE(HoldsX(b)) << emptyInFront;
+  }
+}
+
+TEST_F(UdpLink, MultiPassesOverEmptyDatagrams) {
+  for (int i = 0; i < 3; ++i) {
+    TPlcRequest r = AreaRead(0, static_cast<uint32_t>(10 * i), 10);
+    Controller.InjectFault(TVcFault::EmptyDatagram, 1);
+    EXPECT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false), 0) << i;
+    EXPECT_TRUE(HoldsX(r)) << i;
+  }
+}
+
+TEST_F(UdpLink, MultiWaitsForADelayedReply) {
+  TPlcRequest r = AreaRead(0, 0, 10);
+  Controller.InjectFault(TVcFault::DelayReply, 1);
+  uint32_t before = Requests();
+  EXPECT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true), 0);
+  EXPECT_TRUE(HoldsX(r));
+  EXPECT_EQ(Requests() - before, 1u);
 }
 
 TEST_F(UdpLink, MultiRepeatsAfterNoReply) {
@@ -341,7 +422,7 @@ TEST_F(UdpLink, MultiBitWrite) {
   ASSERT_EQ(Link.CommunicMultiETH(&bit, nullptr, nullptr, nullptr, nullptr, false), 0);
   EXPECT_EQ(bit.Done, 1);
   EXPECT_EQ(bit.Length, 1);
-  EXPECT_EQ(sent, (std::vector<uint8_t>{1, 0x30, 0x00, 0x83}));
+  EXPECT_EQ(Shared(sent), (std::vector<uint8_t>{1, 0x30, 0x00, 0x83}));
   uint8_t y = 0;
   Controller.WithMemory([&](TVcMemory& m) { y = m.Y[0x30]; });
   EXPECT_EQ(y, 0x08);

@@ -1,5 +1,7 @@
 // Identification (1), absolute memory (2, 3), file store (34, 35), clock (8), command word (9)
 // and the tunnel (48).
+#include <ctime>
+
 #include "VcDefaultState.h"
 #include "VirtualController.h"
 
@@ -11,6 +13,17 @@ uint32_t Big32(const uint8_t* p) {
 bool Overlaps(uint32_t a, std::size_t n, uint32_t start, uint32_t size) {
   return a < start + size && start < a + n;
 }
+// The system information shows when the controller last went to RUN, in its date-time layout.
+void NoteRunSwitch(TVcMemory& m) {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  const uint8_t stamp[6] = {static_cast<uint8_t>(t.tm_year % 100), static_cast<uint8_t>(t.tm_mon + 1),
+                            static_cast<uint8_t>(t.tm_mday),       static_cast<uint8_t>(t.tm_hour),
+                            static_cast<uint8_t>(t.tm_min),        static_cast<uint8_t>(t.tm_sec)};
+  m.WriteAbsolute(vc::SystemInfo + 48, stamp, sizeof stamp);
+}
+
 bool IsRead(uint8_t fc) { return fc == 0x6C || fc == 0x64; }
 bool IsWrite(uint8_t fc) { return fc == 0x63 || fc == 0x64; }
 
@@ -53,7 +66,10 @@ void RegisterControllerServices(TVirtualController& controller) {
     uint16_t command = static_cast<uint16_t>((r.Data[0] << 8) | r.Data[1]);
     switch (command) {
       case 0x0001: case 0x0041: m.Status &= static_cast<uint16_t>(~0x0080); break;
-      case 0x00B9: case 0x00A9: m.Status |= 0x0080; break;
+      case 0x00B9: case 0x00A9:
+        m.Status |= 0x0080;
+        NoteRunSwitch(m);
+        break;
       case 0x0141: m.Status &= static_cast<uint16_t>(~0x8100); break;
       default: return TVcReply::Refused();
     }

@@ -100,8 +100,9 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   uint32_t mm = vc::MemoryMapBlock;
   m.PutBig32(mm + 0, vc::DataBase);
   m.PutBig16(mm + 4, vc::DataSize / 1024);
-  const uint16_t kib[] = {vc::XOffset / 1024, 8, vc::YOffset / 1024, 8, vc::SOffset / 1024, 6,
-                          vc::DOffset / 1024, 2, vc::ROffset / 1024, 40};
+  const uint16_t kib[] = {vc::XOffset / 1024, vc::XSize / 1024, vc::YOffset / 1024, vc::YSize / 1024,
+                          vc::SOffset / 1024, vc::SSize / 1024, vc::DOffset / 1024, vc::DSize / 1024,
+                          vc::ROffset / 1024, vc::RSize / 1024};
   for (int i = 0; i < 10; ++i) m.PutBig16(mm + 6 + 2u * i, kib[i]);
   m.PutBig32(mm + 46, vc::DataBase);  // simulation base
 

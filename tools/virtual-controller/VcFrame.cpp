@@ -62,6 +62,7 @@ std::vector<uint8_t> EncodeVcReply(const TVcReply& reply, uint8_t client, uint8_
       std::vector<uint8_t> out;
       std::size_t n = reply.Data.size() > 252 ? 252 : reply.Data.size();
       uint8_t length = static_cast<uint8_t>(n + 3);
+      out.reserve(n + 9);
       out = {0x68, length, length, 0x68, client, self, VC_FC_DATA};
       out.insert(out.end(), reply.Data.begin(), reply.Data.begin() + static_cast<std::ptrdiff_t>(n));
       out.push_back(SumOf(out.data() + 4, n + 3));

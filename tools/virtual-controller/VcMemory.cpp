@@ -6,7 +6,7 @@ namespace {
 constexpr uint32_t kPage = 4096;
 }
 
-TVcMemory::TVcMemory() : X(0x2000), Y(0x2000), S(0x1800), D(0x800), R(0x9FFC) {}
+TVcMemory::TVcMemory() : X(vc::XSize), Y(vc::YSize), S(vc::SSize), D(vc::DSize), R(vc::RSize) {}
 
 std::vector<uint8_t>* TVcMemory::Area(uint8_t code) {
   switch (code) {

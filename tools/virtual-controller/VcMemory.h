@@ -12,8 +12,14 @@ enum TVcAreaCode : uint8_t { vcAreaX = 0, vcAreaY = 1, vcAreaS = 2, vcAreaR = 3 
 // Where this controller keeps its records (absolute addresses; see README).
 namespace vc {
 constexpr uint32_t DataBase = 0x00100000;
-constexpr uint32_t DataSize = 0x10000;
 constexpr uint32_t XOffset = 0x0000, YOffset = 0x2000, SOffset = 0x4000, DOffset = 0x5800, ROffset = 0x6000;
+constexpr uint32_t XSize = 0x2000, YSize = 0x2000, SSize = 0x1800, DSize = 0x800;
+// R holds the whole of both data spaces that the map publishes (up to R 47111) and is a whole
+// number of KiB, as the memory-map block counts it.
+constexpr uint32_t RSize = 0xC000;
+// Controllers of earlier versions kept 0x9FFC bytes of R; their state files still load.
+constexpr uint32_t OldRSize = 0x9FFC;
+constexpr uint32_t DataSize = ROffset + RSize;
 constexpr uint32_t ProgramArea = 0x00200000;
 constexpr uint32_t ProgramAreaSize = 0x20000;
 constexpr uint32_t ProgramInfoOffset = 0x40;

@@ -1,5 +1,6 @@
 #include "VcState.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/FileIO.h"
@@ -24,9 +25,11 @@ struct TReader {
     for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(S[At++]);
     return true;
   }
-  bool GetBlob(uint8_t* p, std::size_t expected) {
+  // A blob of `expected` bytes, or of `shortest` to `expected` bytes zero-filled to `expected`.
+  bool GetBlob(uint8_t* p, std::size_t expected, std::size_t shortest = 0) {
     uint32_t n = 0;
-    if (!Get32(n) || n != expected || S.size() - At < n) return false;
+    if (!Get32(n) || n > expected || n < (shortest != 0 ? shortest : expected) || S.size() - At < n) return false;
+    std::fill(p + n, p + expected, uint8_t{0});
     std::memcpy(p, S.data() + At, n);
     At += n;
     return true;
@@ -72,8 +75,9 @@ bool ParseState(const std::string& s, TVcMemory& m) {
   if (!r.Get32(status) || !r.GetBlob(loaded.Identification.data(), loaded.Identification.size()) ||
       !r.GetBlob(loaded.Clock.data(), loaded.Clock.size()))
     return false;
-  for (auto* a : {&loaded.X, &loaded.Y, &loaded.S, &loaded.D, &loaded.R})
+  for (auto* a : {&loaded.X, &loaded.Y, &loaded.S, &loaded.D})
     if (!r.GetBlob(a->data(), a->size())) return false;
+  if (!r.GetBlob(loaded.R.data(), loaded.R.size(), vc::OldRSize)) return false;
   if (!r.Get32(pages)) return false;
   for (uint32_t i = 0; i < pages; ++i) {
     uint32_t page = 0;

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "VirtualController.h"
 
@@ -54,10 +57,30 @@ void TVcUdpServer::Stop() {
 }
 
 void TVcUdpServer::Run() {
+  using Clock = std::chrono::steady_clock;
+  struct TLater {
+    sockaddr_in Peer;
+    socklen_t Length;
+    std::vector<uint8_t> Bytes;
+  };
+  // Replies that a fault sends late, by the time they are due (in order of arrival for one time).
+  std::multimap<Clock::time_point, TLater> later;
   uint8_t buffer[8192];
   while (true) {
+    const Clock::time_point now = Clock::now();
+    while (!later.empty() && later.begin()->first <= now) {
+      const TLater& l = later.begin()->second;
+      sendto(FSocket, l.Bytes.data(), l.Bytes.size(), 0, reinterpret_cast<const sockaddr*>(&l.Peer), l.Length);
+      later.erase(later.begin());
+    }
+    int timeout = -1;
+    if (!later.empty()) {
+      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(later.begin()->first - now).count();
+      timeout = static_cast<int>(wait) + 1;
+    }
     pollfd p[2] = {{FSocket, POLLIN, 0}, {FWake, POLLIN, 0}};
-    if (poll(p, 2, -1) < 0) {
+    int ready = poll(p, 2, timeout);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -67,7 +90,13 @@ void TVcUdpServer::Run() {
     socklen_t len = sizeof peer;
     ssize_t n = recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &len);
     if (n < 0) continue;
-    for (const auto& d : FController.AnswerDatagram(buffer, static_cast<std::size_t>(n)))
-      sendto(FSocket, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&peer), len);
+    const Clock::time_point received = Clock::now();
+    for (auto& d : FController.AnswerDatagram(buffer, static_cast<std::size_t>(n))) {
+      if (d.DelayMs <= 0) {
+        sendto(FSocket, d.Bytes.data(), d.Bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer), len);
+        continue;
+      }
+      later.emplace(received + std::chrono::milliseconds(d.DelayMs), TLater{peer, len, std::move(d.Bytes)});
+    }
   }
 }

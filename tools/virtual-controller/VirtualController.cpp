@@ -1,6 +1,11 @@
 #include "VirtualController.h"
 
 #include "VcDefaultState.h"
+
+namespace {
+// The longest reply frame: 252 data bytes.
+constexpr std::size_t kLongestReplyFrame = 261;
+}  // namespace
 #include "VcState.h"
 
 TVirtualController::TVirtualController(std::string stateDir, bool softwareController) : FStateDir(std::move(stateDir)) {
@@ -104,37 +109,40 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
   return bytes;
 }
 
-std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size) {
+std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size) {
   std::lock_guard<std::mutex> g(FLock);
   ++FRequests;
-  std::vector<std::vector<uint8_t>> out;
+  std::vector<TVcDatagram> out;
   if (size < 6 || bytes[2] != 0x02) return out;
   std::size_t total = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
   std::size_t end = 6 + total < size ? 6 + total : size;
-  std::vector<uint8_t> reply = {bytes[0], bytes[1], 0x02, 0x00, 0, 0};
-  unsigned omit = FOmitMask;
-  std::size_t at = 6;
-  int index = 0;
-  bool answered = false;
-  while (at < end) {
+  std::vector<TVcRequest> requests;
+  for (std::size_t at = 6; at < end;) {
     TVcRequest request;
     std::size_t used = 0;
     if (ParseVcRequest(bytes + at, end - at, request, used) != TVcParse::Complete) break;
     at += used;
-    std::vector<uint8_t> frame = AnswerFrameLocked(request);
-    if (!frame.empty() && !(omit & (1u << index))) {
+    requests.push_back(std::move(request));
+  }
+  unsigned omit = FOmitMask;
+  FOmitMask = 0;
+  if (requests.size() >= 2 && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
+  std::vector<uint8_t> reply = {bytes[0], bytes[1], 0x02, 0x00, 0, 0};
+  reply.reserve(6 + requests.size() * (kLongestReplyFrame) + 1);
+  bool answered = false;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    std::vector<uint8_t> frame = AnswerFrameLocked(requests[i]);
+    if (!frame.empty() && !(i < 32 && (omit & (1u << i)))) {
       reply.insert(reply.end(), frame.begin(), frame.end());
       answered = true;
     }
-    ++index;
   }
-  FOmitMask = 0;
   std::size_t frames = reply.size() - 6;
   reply[4] = static_cast<uint8_t>(frames >> 8);
   reply[5] = static_cast<uint8_t>(frames & 0xFF);
   if (reply.size() & 1) reply.push_back(0);
   if (FHasHeld) {
-    out.push_back(std::move(FHeld));
+    out.push_back({std::move(FHeld), 0});
     FHeld.clear();
     FHasHeld = false;
   }
@@ -144,7 +152,13 @@ std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8
     FHasHeld = true;
     return out;
   }
-  out.push_back(std::move(reply));
+  int delay = 0;
+  if (TakeFault(TVcFault::LateReply))
+    delay = VC_LATE_MS;
+  else if (TakeFault(TVcFault::DelayReply))
+    delay = VC_DELAY_MS;
+  if (TakeFault(TVcFault::EmptyDatagram)) out.push_back({{}, delay});
+  out.push_back({std::move(reply), delay});
   return out;
 }
 

@@ -19,6 +19,19 @@ enum class TVcFault {
   CorruptLength,    // the next long reply's second length byte is off by one
   AckForData,       // the next data reply is the single byte 0xE5
   ShortAnswer,      // the next reply frame loses its last three bytes
+  DelayReply,       // the next reply datagram goes out VC_DELAY_MS late, still within the link's wait
+  LateReply,        // the next reply datagram goes out VC_LATE_MS late, after the link gave up on it
+  EmptyDatagram,    // an empty datagram goes out just before the next reply datagram
+  OmitReply,        // the next datagram of two or more requests loses its second reply
+};
+
+constexpr int VC_DELAY_MS = 300;
+constexpr int VC_LATE_MS = 1500;
+
+// One datagram to send back, `DelayMs` after the request came.
+struct TVcDatagram {
+  std::vector<uint8_t> Bytes;
+  int DelayMs = 0;
 };
 
 using TVcHandler = std::function<TVcReply(TVcMemory& memory, const TVcRequest& request)>;
@@ -40,8 +53,9 @@ class TVirtualController {
   // True when the folder's state file could not be read; it is then never saved over.
   bool StateDamaged() const { return FStateDamaged; }
 
-  // A request datagram in, the datagrams to send back out (none, one, or a held one and this one).
-  std::vector<std::vector<uint8_t>> AnswerDatagram(const uint8_t* bytes, std::size_t size);
+  // A request datagram in, the datagrams to send back out (none, one, or a held one and this one,
+  // and an empty one where that fault asks for it).
+  std::vector<TVcDatagram> AnswerDatagram(const uint8_t* bytes, std::size_t size);
   // A serial request frame in, the bytes to send back (the same faults; held replies go first).
   std::vector<uint8_t> AnswerSerial(const TVcRequest& request);
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "VcFaultOption.h"
 #include "VcSerialAdapter.h"
 #include "VcUdpServer.h"
 #include "VirtualController.h"
@@ -16,7 +18,11 @@ volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
 int Usage() {
-  std::fprintf(stderr, "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n");
+  std::fprintf(stderr,
+               "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n"
+               "                          [--fault KIND[:N][@AFTER]]...\n"
+               "  KIND: %s\n",
+               VcFaultKinds().c_str());
   return 2;
 }
 }  // namespace
@@ -26,9 +32,10 @@ int main(int argc, char** argv) {
   long long serialAddress = -1;
   std::string state;
   bool software = true;
+  std::vector<TVcFaultOption> faults;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--port" || a == "--state" || a == "--serial") && i + 1 >= argc) return Usage();
+    if ((a == "--port" || a == "--state" || a == "--serial" || a == "--fault") && i + 1 >= argc) return Usage();
     if (a == "--port") {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 65535) return Usage();
@@ -41,6 +48,14 @@ int main(int argc, char** argv) {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 250) return Usage();
       serialAddress = *v;
+    } else if (a == "--fault") {
+      TVcFaultOption f;
+      std::string error;
+      if (!ParseVcFaultOption(argv[++i], f, error)) {
+        std::fprintf(stderr, "virtual-controller: %s\n", error.c_str());
+        return 2;
+      }
+      faults.push_back(f);
     } else {
       return Usage();
     }
@@ -53,6 +68,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  for (const TVcFaultOption& f : faults) controller.InjectFault(f.Fault, f.Count, f.After);
   TVcUdpServer server(controller);
   std::string error;
   if (!server.Start(static_cast<uint16_t>(port), error)) {

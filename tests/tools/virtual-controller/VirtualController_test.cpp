@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
+#include "tools/virtual-controller/VcFaultOption.h"
+#include "tools/virtual-controller/VcState.h"
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
@@ -30,7 +34,11 @@ Bytes Datagram(std::vector<Bytes> frames, uint16_t seq = 0x0107) {
   return d;
 }
 
-std::vector<Bytes> Answer(TVirtualController& vc, const Bytes& d) { return vc.AnswerDatagram(d.data(), d.size()); }
+std::vector<Bytes> Answer(TVirtualController& vc, const Bytes& d) {
+  std::vector<Bytes> out;
+  for (auto& r : vc.AnswerDatagram(d.data(), d.size())) out.push_back(std::move(r.Bytes));
+  return out;
+}
 }  // namespace
 
 TEST(VirtualController, StatusWordReply) {
@@ -155,4 +163,150 @@ TEST(VirtualController, DamagedStateFallsBackToTheDefaultAndIsKept) {
   EXPECT_FALSE(error.empty());
   ASSERT_EQ(ReadWholeFile(dir + "/controller.state", content), TReadResult::Ok);
   EXPECT_EQ(content, "OXRVCS1\ngarbage");  // never saved over
+}
+
+TEST(VirtualController, TimingAndDatagramFaults) {
+  const Bytes status = Datagram({Request(10, 0x6C, {})});
+  const Bytes three = Datagram({Request(11, 0x6C, {2, 0, 0, 1}), Request(11, 0x6C, {2, 1, 0, 1}),
+                                Request(11, 0x6C, {2, 2, 0, 1})});
+  struct {
+    const char* Name;
+    TVcFault Fault;
+    std::vector<std::size_t> Sizes;  // of the datagrams sent back
+    int DelayMs;
+  } cases[] = {
+      {"delay", TVcFault::DelayReply, {18}, VC_DELAY_MS},
+      {"late", TVcFault::LateReply, {18}, VC_LATE_MS},
+      {"empty", TVcFault::EmptyDatagram, {0, 18}, 0},
+  };
+  for (const auto& c : cases) {
+    TVirtualController vc;
+    vc.InjectFault(c.Fault);
+    auto out = vc.AnswerDatagram(status.data(), status.size());
+    ASSERT_EQ(out.size(), c.Sizes.size()) << c.Name;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].Bytes.size(), c.Sizes[i]) << c.Name;
+      EXPECT_EQ(out[i].DelayMs, c.DelayMs) << c.Name;
+    }
+    out = vc.AnswerDatagram(status.data(), status.size());
+    ASSERT_EQ(out.size(), 1u) << c.Name;  // once only
+    EXPECT_EQ(out[0].DelayMs, 0) << c.Name;
+  }
+  // Omitting waits for a datagram of two or more requests and leaves out its second reply.
+  TVirtualController vc;
+  vc.WithMemory([](TVcMemory& m) { m.S[0] = 1, m.S[1] = 2, m.S[2] = 3; });
+  vc.InjectFault(TVcFault::OmitReply);
+  EXPECT_EQ(Answer(vc, status)[0].size(), 18u);
+  auto out = Answer(vc, three);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][5], 2 * 10);  // two data replies of one byte
+  EXPECT_EQ(out[0][6 + 7], 1);
+  EXPECT_EQ(out[0][6 + 10 + 7], 3);
+  out = Answer(vc, three);
+  EXPECT_EQ(out[0][5], 3 * 10);
+}
+
+TEST(VirtualController, MemoryMapAndAreasAgree) {
+  TVirtualController vc;
+  std::vector<uint8_t> block, map;
+  std::size_t r = 0;
+  vc.WithMemory([&](TVcMemory& m) {
+    m.ReadAbsolute(vc::MemoryMapBlock, 58, block);
+    uint16_t at = static_cast<uint16_t>(m.R[0] | (m.R[1] << 8));
+    map.assign(m.R.begin() + at, m.R.begin() + at + vc::MapSize);
+    r = m.R.size();
+  });
+  auto big16 = [&](std::size_t at) { return static_cast<std::size_t>((block[at] << 8) | block[at + 1]); };
+  auto little16 = [&](std::size_t at) { return static_cast<std::size_t>(map[at] | (map[at + 1] << 8)); };
+  EXPECT_EQ(big16(24) * 1024, r);                        // R's size in KiB
+  EXPECT_EQ(big16(4) * 1024, (big16(22) * 1024) + r);    // the data memory ends where R ends
+  EXPECT_LE(little16(5) + little16(7), r);               // retentive data space
+  EXPECT_LE(little16(11) + little16(13), r);             // non-retentive data space, R 17112 to 47111
+  EXPECT_EQ(little16(11) + little16(13), 47112u);
+  // The last bytes of R read like any others, by area and by absolute address.
+  uint8_t lo = static_cast<uint8_t>((r - 2) & 0xFF), hi = static_cast<uint8_t>((r - 2) >> 8);
+  auto out = Answer(vc, Datagram({Request(11, 0x6C, {3, lo, hi, 2})}));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][6], 0x68);
+  uint32_t end = vc::DataBase + vc::DataSize - 4;
+  out = Answer(vc, Datagram({Request(2, 0x6C, {4, static_cast<uint8_t>(end >> 24), static_cast<uint8_t>(end >> 16),
+                                               static_cast<uint8_t>(end >> 8), static_cast<uint8_t>(end)})}));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][6], 0x68);
+}
+
+TEST(VirtualController, RunCommandStampsTheSystemInformation) {
+  TVirtualController vc;
+  auto command = [&](uint16_t word) {
+    auto out = Answer(vc, Datagram({Request(9, 0x63, {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)})}));
+    return out.size() == 1 && out[0][6] == 0xE5;
+  };
+  ASSERT_TRUE(command(0x0001));
+  std::vector<uint8_t> stamp;
+  vc.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::SystemInfo + 48, 6, stamp); });
+  EXPECT_EQ(stamp, Bytes(6, 0));  // halting leaves it
+  const std::time_t before = std::time(nullptr);
+  ASSERT_TRUE(command(0x00B9));
+  const std::time_t after = std::time(nullptr);
+  vc.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::SystemInfo + 48, 6, stamp); });
+  std::tm t{};
+  t.tm_year = stamp[0] + 100;
+  t.tm_mon = stamp[1] - 1;
+  t.tm_mday = stamp[2];
+  t.tm_hour = stamp[3];
+  t.tm_min = stamp[4];
+  t.tm_sec = stamp[5];
+  t.tm_isdst = -1;
+  const std::time_t when = std::mktime(&t);
+  EXPECT_GE(when, before);
+  EXPECT_LE(when, after);
+}
+
+TEST(VirtualController, StateOfTheSmallerRegisterAreaLoads) {
+  std::string dir = MakeTestDir("vc-old-r");
+  TVcMemory old;
+  old.R.assign(vc::OldRSize, 0);
+  old.R[5] = 9;
+  old.R[vc::OldRSize - 1] = 7;
+  ASSERT_TRUE(SaveVcState(dir, old, nullptr));
+  TVirtualController vc(dir);
+  EXPECT_FALSE(vc.StateDamaged());
+  std::size_t size = 0;
+  uint8_t a = 0, b = 0, c = 1;
+  vc.WithMemory([&](TVcMemory& m) {
+    size = m.R.size();
+    a = m.R[5];
+    b = m.R[vc::OldRSize - 1];
+    c = m.R[vc::OldRSize];
+  });
+  EXPECT_EQ(size, vc::RSize);
+  EXPECT_EQ(a, 9);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(c, 0);
+}
+
+TEST(VirtualControllerFaultOption, Forms) {
+  struct {
+    const char* Text;
+    bool Ok;
+    TVcFault Fault;
+    int Count, After;
+  } cases[] = {
+      {"drop", true, TVcFault::DropReply, 1, 0},     {"late:3", true, TVcFault::LateReply, 3, 0},
+      {"omit:2@1", true, TVcFault::OmitReply, 2, 1}, {"empty@4", true, TVcFault::EmptyDatagram, 1, 4},
+      {"cut", true, TVcFault::ShortAnswer, 1, 0},    {"corrupt", true, TVcFault::CorruptCheck, 1, 0},
+      {"delay", true, TVcFault::DelayReply, 1, 0},   {"nosuch", false, TVcFault::DropReply, 0, 0},
+      {"drop:0", false, TVcFault::DropReply, 0, 0},  {"drop:x", false, TVcFault::DropReply, 0, 0},
+      {"late@-1", false, TVcFault::DropReply, 0, 0}, {"", false, TVcFault::DropReply, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TVcFaultOption o;
+    std::string error;
+    EXPECT_EQ(ParseVcFaultOption(c.Text, o, error), c.Ok) << c.Text;
+    EXPECT_EQ(error.empty(), c.Ok) << c.Text;
+    if (!c.Ok) continue;
+    EXPECT_EQ(o.Fault, c.Fault) << c.Text;
+    EXPECT_EQ(o.Count, c.Count) << c.Text;
+    EXPECT_EQ(o.After, c.After) << c.Text;
+  }
 }
