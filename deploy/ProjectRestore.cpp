@@ -120,12 +120,18 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
       return Outcome(TOutcome::Refused, targetFolder.string() + " exists and is not a folder");
   }
 
-  // The backup is checked in the work folder before the target is touched.
+  // The backup is checked in the work folder before the target is touched. It is read first: the
+  // chosen file may be one of the work folder's own, which emptying the folder would delete.
+  std::string backup;
+  if (ReadWholeFile(backupFile, backup) != TReadResult::Ok)
+    return Outcome(TOutcome::Refused, "cannot read " + backupFile);
   if (!ForceDirectories(work) || !mini_DeleteFile(work + "*.*", false))
     return Outcome(TOutcome::Failed, "cannot prepare the folder " + work);
   const std::string workPiz = work + "backup.piz";
   std::string error;
-  if (!CopyFileReplacing(backupFile, workPiz, &error)) return Outcome(TOutcome::Failed, error);
+  if (!WriteFileAtomic(workPiz, backup, &error)) return Outcome(TOutcome::Failed, error);
+  backup.clear();
+  backup.shrink_to_fit();
   if (!ScrambleProjectArchive(workPiz)) return Outcome(TOutcome::Failed, "cannot unscramble " + backupFile);
   const std::string workZip = ChangeFileExt(workPiz, ".ZIP");
   std::string reason;

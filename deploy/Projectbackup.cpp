@@ -1,5 +1,6 @@
 #include "deploy/Projectbackup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -75,7 +76,10 @@ std::string ProposedBackupFile(const std::string& projectName, const TBackupCloc
   char stamp[96];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d-%02d-%02d", now.tm_year + 1900, now.tm_mon + 1,
                 now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-  return GetSpecialDir(CSIDL_PERSONAL) + "/" + projectName + " " + stamp + ".piz";
+  // A project name may hold "/", which would make the proposal a path into a subfolder.
+  std::string name = projectName;
+  std::replace(name.begin(), name.end(), '/', '_');
+  return GetSpecialDir(CSIDL_PERSONAL) + "/" + name + " " + stamp + ".piz";
 }
 
 std::string ProposedPickerBackupName(const std::string& caption) {

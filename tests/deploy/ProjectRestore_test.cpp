@@ -256,3 +256,34 @@ TEST(ProjectRestore, AFailureAfterUnpackingRemovesTheNewFolderOnly) {
     EXPECT_TRUE(HiddenLeftovers(folders.Projects()).empty());
   }
 }
+
+TEST(ProjectRestore, ABackupFileInTheWorkFolderItselfIsRestored) {
+  TScopedFolders folders("rwork");
+  std::string piz = MakePiz(folders.Root, "b", kBackup);
+  std::string inWork = folders.Backup() + "backup.PIZ";
+  fs::create_directories(folders.Backup());
+  fs::copy_file(piz, inWork);
+  int asked = 0;
+  TRestoreResult r = RestoreProjectBackup(inWork, "Hall", {}, Answer(TRestoreAnswer::Yes, &asked));
+  ASSERT_TRUE(r.Ok()) << r.Reason;
+  EXPECT_EQ(GetFile(folders.Projects() + "Hall/project.oxre"), "backup events");
+  EXPECT_EQ(RestoreProjectBackup(folders.Root + "/missing.piz", "Hall2", {}, Answer(TRestoreAnswer::Yes, &asked)).Outcome,
+            TRestoreResult::TOutcome::Refused);
+}
+
+TEST(ProjectRestore, UnknownFoldersAreRefused) {
+  TScopedFolders folders("rnofolders");
+  std::string piz = MakePiz(folders.Root, "b", kBackup);
+  int asked = 0;
+  {
+    TScopedEnv documents("OXR_COMMON_DOCUMENTS", "/");
+    EXPECT_EQ(RestoreProjectBackup(piz, "Hall", {}, Answer(TRestoreAnswer::Yes, &asked)).Outcome,
+              TRestoreResult::TOutcome::Refused);
+  }
+  {
+    TScopedEnv appData("OXR_COMMON_APPDATA", "/");
+    EXPECT_EQ(RestoreProjectBackup(piz, "Hall", {}, Answer(TRestoreAnswer::Yes, &asked)).Outcome,
+              TRestoreResult::TOutcome::Refused);
+  }
+  EXPECT_FALSE(fs::exists(folders.Projects() + "Hall"));
+}

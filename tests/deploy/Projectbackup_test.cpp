@@ -132,6 +132,7 @@ TEST(BackupNames, MainWindowProposalUsesTheClock) {
   t.tm_sec = 7;
   EXPECT_EQ(ProposedBackupFile("Hall", [&] { return t; }),
             folders.Root + "/mydocuments/Hall 2024-03-01 09-05-07.piz");
+  EXPECT_EQ(ProposedBackupFile("A/B", [&] { return t; }), folders.Root + "/mydocuments/A_B 2024-03-01 09-05-07.piz");
 }
 
 TEST(BackupNames, PickerProposalFromTheCaption) {
