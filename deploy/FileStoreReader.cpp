@@ -2,6 +2,7 @@
 
 #include "common/Fcecrc.h"
 #include "deploy/FileStoreFormat.h"
+#include "platform/FileIO.h"
 
 namespace {
 uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -115,4 +116,20 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
     }
   }
   return walk;
+}
+
+bool LoadFileStoreImageFile(const std::string& path, uint32_t address, uint64_t storeEnd, std::vector<uint8_t>& image,
+                            std::string* error) {
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != TReadResult::Ok) return Fail(error, "cannot read " + path);
+  std::vector<uint8_t> loaded(bytes.begin(), bytes.end());
+  TFileStoreImageInfo info;
+  std::string why;
+  if (!ReadFileStoreImage(loaded.data(), loaded.size(), info, &why)) return Fail(error, path + ": " + why);
+  if (loaded.size() > info.Length + 1u) return Fail(error, path + ": bytes follow the image");
+  if (static_cast<uint64_t>(address) + loaded.size() > storeEnd)
+    return Fail(error, path + ": " + std::to_string(loaded.size()) + " bytes from " + std::to_string(address) +
+                           " reach past the file store's end at " + std::to_string(storeEnd));
+  image.swap(loaded);
+  return true;
 }

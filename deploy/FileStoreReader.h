@@ -46,3 +46,9 @@ constexpr int kFileStoreMaxImages = 16;
 // 17th image or a slot that points past the store's end stops it with a reason; the images before stay.
 TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, uint32_t storeSize,
                              const TFileStoreVisit& visit);
+
+// The upload's self-check of an image file from the work folder: it must read, check as an image
+// and fit between its address and the store's end. False with a message naming the file otherwise,
+// before anything reaches the controller.
+bool LoadFileStoreImageFile(const std::string& path, uint32_t address, uint64_t storeEnd, std::vector<uint8_t>& image,
+                            std::string* error = nullptr);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "deploy/DeployFiles.h"
+#include "platform/Archive.h"
 #include "platform/FileIO.h"
 #include "platform/TextUtils.h"
 
@@ -48,21 +49,7 @@ std::vector<std::string> Parts(std::string_view path) {
 }
 }  // namespace
 
-std::string FileStoreEntryPath(const std::string& entryName) {
-  std::string name = entryName;
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  if (name.empty() || name.front() == '/') return {};
-  if (name.size() >= 2 && name[1] == ':') return {};
-  std::string out;
-  for (const std::string& part : Parts(name)) {
-    if (part == "..") return {};
-    if (part.empty() || part == ".") continue;
-    if (!out.empty()) out += '/';
-    out += part;
-  }
-  return out;
-}
+std::string FileStoreEntryPath(const std::string& entryName) { return SafeEntryPath(entryName).value_or(""); }
 
 bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
                           const std::string& restoreFolder, std::vector<std::string>* notes) {

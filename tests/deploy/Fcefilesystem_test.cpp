@@ -457,3 +457,30 @@ TEST(BuildFileStoreImages, NoPlanPicturesLeavesNoStalePlansImage) {
   EXPECT_FALSE(fs::exists(f.Backup + "FS_plans.kpx"));
   EXPECT_TRUE(fs::exists(f.Backup + "FS_other.kpx"));
 }
+
+TEST(LoadFileStoreImageFile, ChecksTheImageBeforeAnyUpload) {
+  std::string dir = MakeTestDir("selfcheck");
+  PutFile(dir + "/a.css", "aaaa");
+  std::vector<uint8_t> good = Write({dir + "/a.css|R/"}, 0, "FS_plans.kpx");
+  auto put = [&](const std::string& name, const std::vector<uint8_t>& v) {
+    PutFile(dir + "/" + name, std::string(v.begin(), v.end()));
+    return dir + "/" + name;
+  };
+  const uint64_t storeEnd = uint64_t(kFileStoreAddress) + 0x200000;
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(LoadFileStoreImageFile(put("good.kpx", good), kFileStorePlansAddress, storeEnd, image, &error)) << error;
+  EXPECT_EQ(image, good);
+
+  std::vector<uint8_t> cut(good.begin(), good.end() - 3), crc = good;
+  crc[100] ^= 1;
+  for (const std::string& path : {put("cut.kpx", cut), put("crc.kpx", crc), dir + "/missing.kpx"}) {
+    image.clear();
+    EXPECT_FALSE(LoadFileStoreImageFile(path, kFileStorePlansAddress, storeEnd, image, &error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_TRUE(image.empty());
+  }
+  // FS_plans reaching past the store's end
+  EXPECT_FALSE(LoadFileStoreImageFile(put("good.kpx", good), static_cast<uint32_t>(storeEnd - 10), storeEnd, image, &error));
+  EXPECT_NE(error.find("end"), std::string::npos);
+}
