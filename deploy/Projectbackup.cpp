@@ -8,6 +8,7 @@
 #include "common/FileOperations.h"
 #include "common/ProjectArchive.h"
 #include "common/SpecialFolders.h"
+#include "common/TextProvider.h"
 #include "deploy/DeployFiles.h"
 #include "platform/Archive.h"
 #include "platform/FileIO.h"
@@ -110,4 +111,8 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
   result.Ok = true;
   result.MessageKey = "textINFO_BackupOK";
   return result;
+}
+
+std::string BackupFileFilter(const TGlobalTextProvider* language) {
+  return (language ? language->GetGlobalText("extPIZ", "piz soubor") : std::string("piz soubor")) + "|*.piz";
 }

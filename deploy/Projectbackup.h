@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class TGlobalTextProvider;
+
 // Packs the project's folder into <common application data>/OXR/BACKUP/backup.zip after emptying
 // that folder: full takes every file, otherwise the project file and its side files ("*.ox*", then
 // "*.info"). Entries are named by their path below the project folder with "/". Returns the
@@ -31,3 +33,7 @@ struct TBackupFileResult {
 // Writes the project backup file of the project into the chosen file: the full archive, scrambled,
 // copied over the chosen file through a temporary file, so a failure leaves an old file whole.
 TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const std::string& chosenFile);
+
+// The file dialogs' filter: "%s|*.piz" with the text of "extPIZ", "piz soubor|*.piz" without a
+// language service.
+std::string BackupFileFilter(const TGlobalTextProvider* language);

@@ -10,6 +10,7 @@
 #include "DeployTestFiles.h"
 #include "TestEnvironment.h"
 #include "common/ProjectArchive.h"
+#include "common/TextProvider.h"
 #include "platform/DebugOut.h"
 
 namespace fs = std::filesystem;
@@ -176,4 +177,14 @@ TEST(WriteProjectBackupFile, FailureKeepsTheOldFileAndSaysWhy) {
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.MessageKey, "textINFO_BackupFALSE");
   EXPECT_NE(r.Reason.find("Hall.piz"), std::string::npos);
+}
+
+TEST(BackupNames, DialogFilter) {
+  struct TEnglish : TGlobalTextProvider {
+    std::string GetGlobalText(std::string_view key, std::string_view def) const override {
+      return key == "extPIZ" ? "Project backup file" : std::string(def);
+    }
+  } english;
+  EXPECT_EQ(BackupFileFilter(&english), "Project backup file|*.piz");
+  EXPECT_EQ(BackupFileFilter(nullptr), "piz soubor|*.piz");
 }
