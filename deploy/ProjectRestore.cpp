@@ -173,7 +173,7 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   if (!fs::exists(fs::symlink_status(targetFolder, ec))) {
     fs::rename(staging, targetFolder, ec);
     if (ec) return failStaged("cannot rename the restored folder: " + ec.message());
-  } else if (answer == TRestoreAnswer::Yes) {
+  } else if (answer == TRestoreAnswer::Yes && FolderHoldsFiles(targetFolder)) {
     if (!MoveToTrash(targetFolder.string())) return failStaged("cannot move " + targetFolder.string() + " to the Trash");
     fs::rename(staging, targetFolder, ec);
     if (ec)

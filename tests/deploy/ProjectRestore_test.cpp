@@ -287,3 +287,15 @@ TEST(ProjectRestore, UnknownFoldersAreRefused) {
   }
   EXPECT_FALSE(fs::exists(folders.Projects() + "Hall"));
 }
+
+TEST(ProjectRestore, AnEmptyFolderOfTheNameIsFilledWithoutAQuestion) {
+  TScopedFolders folders("rempty");
+  fs::create_directories(folders.Projects() + "Empty hall");
+  std::string piz = MakePiz(folders.Root, "b", kBackup);
+  int asked = 0;
+  TRestoreResult r = RestoreProjectBackup(piz, "Empty hall", {}, Answer(TRestoreAnswer::Cancel, &asked));
+  ASSERT_TRUE(r.Ok()) << r.Reason;
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(GetFile(folders.Projects() + "Empty hall/project.oxre"), "backup events");
+  EXPECT_FALSE(fs::exists(TrashDir() + "/files/Empty hall"));
+}
