@@ -1,0 +1,142 @@
+#include "deploy/DeployFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/SpecialFolders.h"
+#include "platform/TextUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string RandomSuffix() {
+  std::random_device rd;
+  return std::to_string(rd() % 1000000000u);
+}
+
+std::string TempBeside(const fs::path& target) {
+  return (target.parent_path() / ("." + target.filename().string() + ".tmp" + RandomSuffix())).string();
+}
+}  // namespace
+
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error) {
+  fs::path target(to);
+  std::string tmp = TempBeside(target);
+  std::error_code ec;
+  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    // flush before the rename, so a full disk shows here and not as a cut file later
+    int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) ec = std::error_code(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+  }
+  if (!ec) fs::rename(tmp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    if (error) *error = "cannot copy " + from + " to " + to + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error) {
+  std::string tmp = TempBeside(fs::path(path));
+  auto fail = [&](const char* what) {
+    int saved = errno;
+    ::unlink(tmp.c_str());
+    if (error) *error = std::string(what) + " " + path + ": " + std::strerror(saved);
+    return false;
+  };
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      ::close(fd);
+      return fail("cannot write");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("cannot write");
+  }
+  if (::close(fd) != 0) return fail("cannot write");
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+  return true;
+}
+
+std::string WorkFolder(std::string_view name) {
+  std::string base = GetSpecialDir(CSIDL_COMMON_APPDATA);
+  if (base.empty() || base.front() != '/') return {};
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/OXR/" + std::string(name) + "/";
+}
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos;
+}
+
+std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix) {
+  fs::path p = fs::path(folder).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = p.parent_path() / ("." + p.filename().string() + std::string(suffix) + RandomSuffix());
+    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate.string();
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+namespace {
+void CollectWithoutCase(const fs::path& at, const std::vector<std::string>& parts, std::size_t index,
+                        std::vector<std::string>& out) {
+  if (index == parts.size()) {
+    out.push_back(at.string());
+    return;
+  }
+  const std::string& part = parts[index];
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (SameText(name, part)) names.push_back(name);
+  }
+  // the exact spelling first, then the others in name order
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    if ((a == part) != (b == part)) return a == part;
+    return a < b;
+  });
+  for (const std::string& name : names) CollectWithoutCase(at / name, parts, index + 1, out);
+}
+}  // namespace
+
+std::vector<std::string> FindPathsWithoutCase(const std::string& base, std::string_view relative) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    std::string part(relative.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    start = slash == std::string_view::npos ? relative.size() : slash + 1;
+    if (!part.empty()) parts.push_back(part);
+  }
+  std::vector<std::string> out;
+  CollectWithoutCase(fs::path(base), parts, 0, out);
+  return out;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// File steps the backup, restore and file-store code share: a copy that replaces its target only
+// when it is whole, a private file, and the work folders under the common application data.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Copies the file to a temporary file beside the target and renames it over the target, so a
+// failed copy leaves an existing target whole.
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error);
+// Writes the content through a temporary file with the permissions 0600, also over an existing file.
+bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error);
+// The common application data + "/OXR/" + the folder + "/", or an empty text when the common
+// application data folder is unknown.
+std::string WorkFolder(std::string_view name);
+// A plain file name: no separator of either kind, not empty, not "." or "..".
+bool IsPlainFileName(std::string_view name);
+// A fresh hidden folder beside the given one ("." + its name + a suffix), created; empty on failure.
+std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix);
+// Every path below base whose "/"-separated parts match the relative text without ASCII case:
+// the exact spelling first, then the others in name order.
+std::vector<std::string> FindPathsWithoutCase(const std::string& base, std::string_view relative);

@@ -1,0 +1,135 @@
+#include "deploy/FileStoreReader.h"
+
+#include "common/Fcecrc.h"
+#include "deploy/FileStoreFormat.h"
+#include "platform/FileIO.h"
+
+namespace {
+uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t LE32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool Fail(std::string* error, std::string what) {
+  if (error) *error = std::move(what);
+  return false;
+}
+
+std::string FieldText(const uint8_t* p, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && p[n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
+}  // namespace
+
+bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* imageLength, std::string* error) {
+  if (!header || size < kFileStoreHeaderSize) return Fail(error, "the image is shorter than its header");
+  if (LE16(header + kHeaderLengthField) != kFileStoreHeaderSize) return Fail(error, "the header length is not 64");
+  if (Crc16(header, kFileStoreHeaderSize) != 0) return Fail(error, "the header CRC does not check");
+  if (LE16(header) != kFileStoreType) return Fail(error, "not a file-store image");
+  const uint32_t afterHeader = LE32(header + kHeaderAfterHeaderField);
+  // At least the directory, its CRC and the final CRC; and a length the store can address.
+  if (afterHeader < kFileStoreDirectorySize + 4 || afterHeader > 0xFFFFFFFFu - kFileStoreHeaderSize)
+    return Fail(error, "the image length " + std::to_string(afterHeader) + " is impossible");
+  if (LE32(header + kHeaderCoveredField) != afterHeader - 2)
+    return Fail(error, "the header's two lengths do not agree");
+  if (imageLength) *imageLength = afterHeader + static_cast<uint32_t>(kFileStoreHeaderSize);
+  return true;
+}
+
+bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageInfo& info, std::string* error) {
+  info = TFileStoreImageInfo{};
+  uint32_t length = 0;
+  if (!CheckFileStoreHeader(data, size, &length, error)) return false;
+  if (size < length) return Fail(error, "the image is cut off: " + std::to_string(size) + " of " + std::to_string(length) + " bytes");
+  const uint32_t count = LE32(data + kDirectoryCountField);
+  if (count > kFileStoreMaxEntries) return Fail(error, "the directory claims " + std::to_string(count) + " entries");
+  const std::size_t directoryLength = kFileStoreDirectorySize + count * kFileStoreEntrySize;
+  if (LE16(data + kDirectoryLengthField) != directoryLength)
+    return Fail(error, "the directory length does not match its entries");
+  const std::size_t bodyStart = kDirectoryOffset + directoryLength + 2;
+  if (bodyStart > length - 2) return Fail(error, "the directory reaches past the image");
+  if (Crc16(data + kDirectoryOffset, directoryLength + 2) != 0) return Fail(error, "the directory CRC does not check");
+  if (Crc16(data + kDirectoryOffset, length - kDirectoryOffset) != 0) return Fail(error, "the image CRC does not check");
+  const uint32_t slot = LE32(data + kDirectorySlotField);
+  if (slot < length - kFileStoreHeaderSize) return Fail(error, "the image is longer than its slot");
+
+  info.ImageName = FieldText(data + kHeaderNameField, kFileStoreImageNameSize);
+  info.Length = length;
+  info.SlotLength = slot;
+  info.SlotCount = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = data + kFirstEntryOffset + i * kFileStoreEntrySize;
+    std::string name = FieldText(entry + kFileStoreEntryNameOffset, kFileStoreNameSize);
+    if (name.empty()) continue;  // a free slot
+    const uint64_t bodyLength = LE32(entry);
+    const uint64_t offset = static_cast<uint64_t>(LE32(entry + 4)) + kFileStoreHeaderSize;
+    if (offset < bodyStart || offset + bodyLength > length - 2)
+      return Fail(error, "the body of " + name + " lies outside the image");
+    info.Entries.push_back(TFileStoreEntryInfo{std::move(name), static_cast<uint32_t>(offset), static_cast<uint32_t>(bodyLength)});
+  }
+  return true;
+}
+
+TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, uint32_t storeSize,
+                             const TFileStoreVisit& visit) {
+  TFileStoreWalk walk;
+  const uint64_t storeEnd = static_cast<uint64_t>(storeStart) + storeSize;
+  uint64_t address = storeStart;
+  std::vector<uint8_t> header, image;
+  while (address + kFileStoreHeaderSize <= storeEnd) {
+    header.clear();
+    if (!read || !read(static_cast<uint32_t>(address), kFileStoreHeaderSize, header)) {
+      walk.ReadFailed = true;
+      walk.Stop = "the file store cannot be read at " + std::to_string(address);
+      return walk;
+    }
+    uint32_t length = 0;
+    if (!CheckFileStoreHeader(header.data(), header.size(), &length)) return walk;  // the end of the images
+    if (walk.Images == kFileStoreMaxImages) {
+      walk.Stop = "more than " + std::to_string(kFileStoreMaxImages) + " images in the file store";
+      return walk;
+    }
+    if (address + length > storeEnd) {
+      walk.Stop = "image " + std::to_string(walk.Images) + " reaches past the end of the file store";
+      return walk;
+    }
+    image.clear();
+    if (!read(static_cast<uint32_t>(address), length, image)) {
+      walk.ReadFailed = true;
+      walk.Stop = "image " + std::to_string(walk.Images) + " cannot be read";
+      return walk;
+    }
+    TFileStoreImageInfo info;
+    std::string error;
+    if (!ReadFileStoreImage(image.data(), image.size(), info, &error)) {
+      walk.Stop = "image " + std::to_string(walk.Images) + ": " + error;
+      return walk;
+    }
+    if (visit) visit(walk.Images, image, info);
+    ++walk.Images;
+    address += kFileStoreHeaderSize + static_cast<uint64_t>(info.SlotLength);
+    if (address > storeEnd) {
+      walk.Stop = "image " + std::to_string(walk.Images - 1) + " points past the end of the file store";
+      return walk;
+    }
+  }
+  return walk;
+}
+
+bool LoadFileStoreImageFile(const std::string& path, uint32_t address, uint64_t storeEnd, std::vector<uint8_t>& image,
+                            std::string* error) {
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != TReadResult::Ok) return Fail(error, "cannot read " + path);
+  std::vector<uint8_t> loaded(bytes.begin(), bytes.end());
+  TFileStoreImageInfo info;
+  std::string why;
+  if (!ReadFileStoreImage(loaded.data(), loaded.size(), info, &why)) return Fail(error, path + ": " + why);
+  if (loaded.size() > info.Length + 1u) return Fail(error, path + ": bytes follow the image");
+  if (static_cast<uint64_t>(address) + loaded.size() > storeEnd)
+    return Fail(error, path + ": " + std::to_string(loaded.size()) + " bytes from " + std::to_string(address) +
+                           " reach past the file store's end at " + std::to_string(storeEnd));
+  image.swap(loaded);
+  return true;
+}

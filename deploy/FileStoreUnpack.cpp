@@ -1,0 +1,85 @@
+#include "deploy/FileStoreUnpack.h"
+
+#include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "deploy/DeployFiles.h"
+#include "platform/Archive.h"
+#include "platform/FileIO.h"
+#include "platform/TextUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void Note(std::vector<std::string>* notes, std::string text) {
+  if (notes) notes->push_back(std::move(text));
+}
+
+// The folder below base for the relative parts, each part joining an existing folder of the same
+// name without case; created when missing. Empty on failure.
+std::string FolderJoiningCase(const std::string& base, const std::vector<std::string>& parts) {
+  fs::path at(base);
+  for (const std::string& part : parts) {
+    std::error_code ec;
+    fs::path next = at / part;
+    if (!fs::is_directory(fs::symlink_status(next, ec))) {
+      for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec))
+        if (SameText(it->path().filename().string(), part) && fs::is_directory(it->symlink_status(ec))) {
+          next = it->path();
+          break;
+        }
+    }
+    if (!fs::is_directory(fs::symlink_status(next, ec)) && ::mkdir(next.c_str(), 0700) != 0) return {};
+    at = next;
+  }
+  return at.string();
+}
+
+std::vector<std::string> Parts(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t cut = path.find('/', start);
+    parts.emplace_back(path.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
+    if (cut == std::string_view::npos) break;
+    start = cut + 1;
+  }
+  return parts;
+}
+}  // namespace
+
+std::string FileStoreEntryPath(const std::string& entryName) { return SafeEntryPath(entryName).value_or(""); }
+
+bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
+                          const std::string& restoreFolder, std::vector<std::string>* notes) {
+  const std::string root = restoreFolder.empty() || restoreFolder.back() == '/' ? restoreFolder : restoreFolder + "/";
+  if (root.empty() || info.Length > image.size() || !ForceDirectories(root)) {
+    Note(notes, "nothing to unpack into " + restoreFolder);
+    return false;
+  }
+  bool ok = true;
+  std::string error;
+  const char* bytes = reinterpret_cast<const char*>(image.data());
+  for (const TFileStoreEntryInfo& e : info.Entries) {
+    const std::string rel = FileStoreEntryPath(e.Name);
+    if (rel.empty() || static_cast<uint64_t>(e.Offset) + e.Length > info.Length) {
+      Note(notes, "the entry \"" + e.Name + "\" of image " + std::to_string(index) + " is not written: its name leads outside the folder");
+      ok = false;
+      continue;
+    }
+    std::vector<std::string> parts = Parts(rel);
+    const std::string file = parts.back();
+    parts.pop_back();
+    const std::string folder = FolderJoiningCase(root, parts);
+    if (folder.empty() || !WritePrivateFile(folder + "/" + file, std::string_view(bytes + e.Offset, e.Length), &error)) {
+      Note(notes, folder.empty() ? "cannot create the folder for " + e.Name : error);
+      ok = false;
+    }
+  }
+  if (!WritePrivateFile(root + std::to_string(index) + ".kpx", std::string_view(bytes, image.size()), &error)) {
+    Note(notes, error);
+    ok = false;
+  }
+  return ok;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The file half of reading the file store back: one checked image unpacked into the restore folder.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "deploy/FileStoreReader.h"
+
+// The entry name as a path below the restore folder: "/" and "\" both separate, empty and "." parts
+// drop out; an empty text for a name with a ".." part, a leading separator or a drive letter.
+std::string FileStoreEntryPath(const std::string& entryName);
+
+// Writes the image as <restore>/<index>.kpx and each entry's body to <restore>/<entry path>, a
+// folder joining an existing one of the same name without case ("ROOT/www" into "ROOT/WWW"). The
+// files are private to the user (FS_other carries the access file). Entries that cannot be written,
+// or whose names lead outside the folder, are skipped and noted; false when any was.
+bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
+                          const std::string& restoreFolder, std::vector<std::string>* notes = nullptr);
