@@ -7,6 +7,15 @@ uint8_t NewLangMode = 0;
 uint8_t DebugMode = 0;
 uint8_t HDMode = 0;
 uint8_t TradeFairMode = 0;
+uint8_t NoSplashScreen = 0;
+uint8_t NoBackup = 0;
+uint8_t NoSysButton = 0;
+uint8_t EnableFlashCU = 0;
+uint8_t PavrelMode = 0;
+uint8_t ShowCommDebug = 0;
+uint8_t UseHardMap = 0;
+int32_t RefreshIntervalMs = 100;
+std::vector<uint16_t> SelectIOUnitFilter;
 
 std::unique_ptr<TMemIniFile> GlobalIni;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -10,6 +11,17 @@ extern uint8_t NewLangMode;    // "/NEWLANG": the language service comes with it
 extern uint8_t DebugMode;      // "/DEBUG" or the key chord held at start
 extern uint8_t HDMode;         // "/H&D": wider group lists in the device tools
 extern uint8_t TradeFairMode;  // "/VELETRH" sets it, "/NOVELETRH" clears it
+extern uint8_t NoSplashScreen;  // "/NOSPLASHSCREEN": no pause on the splash window
+extern uint8_t NoBackup;        // "/NOBACKUP"
+extern uint8_t NoSysButton;     // "/NOSYSBUTTON": generator option
+extern uint8_t EnableFlashCU;   // "/ENABLEFLASHCU": the firmware-update button of the connection dialog
+extern uint8_t PavrelMode;      // "/PAVREL": controller family option of the generator
+extern uint8_t ShowCommDebug;   // "/SHOWCOMMDEBUG": link diagnostics during live refresh
+extern uint8_t UseHardMap;      // "/USEHARDMAP": build option of the controller program
+// "/CTO <ms>": the least time between two live refreshes of the main window.
+extern int32_t RefreshIntervalMs;
+// The module IDs last ticked in the IO picker's unit filter, kept from one use to the next.
+extern std::vector<uint16_t> SelectIOUnitFilter;
 
 // The program settings file OXR.ini; null until start-up has opened it.
 extern std::unique_ptr<TMemIniFile> GlobalIni;

@@ -52,6 +52,10 @@ TLogFile& LogFile() {
 
 std::string NowLogText() { return DateTimeText(LocalNow()); }
 
+void LogFileOnly(std::string_view function, std::string_view message) {
+  if (LogFile().IsOpen()) LogFile().WriteLine(Format("%-20s %-50s %s\n", NowLogText(), function, message));
+}
+
 void LogMessage(std::string_view function, std::string_view message) {
   DebugOut(Format("{OXR} %s %s%s", function, message, ""));
   if (LogFile().IsOpen()) LogFile().WriteLine(Format("%-20s %-50s %s\n", NowLogText(), function, message));

@@ -28,6 +28,8 @@ class TLogFile {
 TLogFile& LogFile();
 
 void LogMessage(std::string_view function, std::string_view message);
+// The same line in the log file only, without the debugger output.
+void LogFileOnly(std::string_view function, std::string_view message);
 void LogError(std::string_view function, std::string_view message, int code);
 // "{OXR} [DEBUG INFO] %s %s", debugger output only.
 void LogDebugInfo(std::string_view function, std::string_view text);

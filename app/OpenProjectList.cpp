@@ -1,0 +1,106 @@
+#include "app/OpenProjectList.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/FileOperations.h"
+#include "common/SpecialFolders.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+
+namespace {
+unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// The folder below root that holds the file, or empty when it is root itself or not inside it.
+std::string FolderInside(const std::string& file, const std::string& root) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::path(file).parent_path(), ec);
+  if (ec) return {};
+  const fs::path base = fs::weakly_canonical(fs::path(root), ec);
+  if (ec) return {};
+  const auto rel = folder.lexically_relative(base);
+  if (rel.empty() || rel == "." || *rel.begin() == "..") return {};
+  return folder.string();
+}
+}  // namespace
+
+int CompareText(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = UpperAsciiChar(a[i]), y = UpperAsciiChar(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string ProjectsFolder() {
+  const std::string folder = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\Projects\\");
+  ForceDirectories(folder);
+  return folder;
+}
+
+void TOpenProjectList::Setup(const std::string& lastProject) {
+  FLastProject = lastProject;
+  FEntries.clear();
+  std::vector<std::string> files;
+  FindFilesRecursive(ProjectsFolder(), "*.oxrm", &files, "");
+  for (auto& f : files) {
+    if (!FileExists(f)) continue;  // a folder named *.oxrm
+    TMemIniFile ini(f);
+    FEntries.push_back({f, ini.ReadString("SETUP", "NAME", ExtractFileName(f))});
+  }
+  std::stable_sort(FEntries.begin(), FEntries.end(),
+                   [](const TProjectEntry& a, const TProjectEntry& b) { return CompareText(a.Caption, b.Caption) < 0; });
+  Select(0);
+  for (size_t i = 0; i < FEntries.size(); ++i)
+    if (CompareText(FEntries[i].File, FLastProject) == 0) {
+      Select(int(i));
+      break;
+    }
+  LogFileOnly("TfrmOpenProject::Setup", "OK");
+}
+
+void TOpenProjectList::Select(int index) {
+  if (index < 0 || index >= int(FEntries.size())) {
+    FSelected = -1;
+    FSelectedCaption.clear();
+    FSelectedFile.clear();
+    return;
+  }
+  FSelected = index;
+  FSelectedCaption = FEntries[index].Caption;
+  FSelectedFile = FEntries[index].File;
+}
+
+int TOpenProjectList::SelectByKey(char key) {
+  const unsigned char k = UpperAsciiChar(static_cast<unsigned char>(key));
+  for (size_t i = 0; i < FEntries.size(); ++i) {
+    const std::string& c = FEntries[i].Caption;
+    if (!c.empty() && UpperAsciiChar(static_cast<unsigned char>(c[0])) == k) {
+      Select(int(i));
+      return int(i);
+    }
+  }
+  return -1;
+}
+
+std::vector<std::string> TOpenProjectList::FilesToDelete() const {
+  if (FSelectedFile.empty()) return {};
+  const std::string folder = FolderInside(FSelectedFile, ProjectsFolder());
+  if (folder.empty()) return {};
+  std::vector<std::string> files;
+  for (const auto& e : FEntries)
+    if (ExtractFilePath(e.File) == ExtractFilePath(FSelectedFile)) files.push_back(e.File);
+  return files;
+}
+
+bool TOpenProjectList::DeleteSelected() {
+  if (FSelectedFile.empty()) return false;
+  const std::string folder = FolderInside(FSelectedFile, ProjectsFolder());
+  bool done = false;
+  if (!folder.empty()) done = mini_DeleteFile(folder + "/*.*", true);
+  Setup(FLastProject);
+  return done;
+}

@@ -1,0 +1,176 @@
+#include "app/ProjectLifecycle.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/OpenProjectList.h"
+#include "deploy/FileUtilities.h"
+#include "model/HardwareFile.h"
+#include "platform/FileIO.h"
+#include "platform/Guid.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace {
+bool PlainPlanKey(const std::string& key) {
+  return !key.empty() && key.find_first_of("/\\") == std::string::npos && key != "." && key != "..";
+}
+
+std::string SaveFailure(const TMemIniFile& ini) {
+  const std::string& why = ini.LastErrorText();
+  return ini.FileName() + ": " + (why.empty() ? std::string("cannot be written") : why);
+}
+
+bool FolderWritable(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
+}  // namespace
+
+std::string ProposedProjectName() {
+  const std::string root = ProjectsFolder();
+  for (int n = 1;; ++n) {
+    std::string name = n == 1 ? "project" : "project " + std::to_string(n);
+    if (!FileExists(root + name + "/project.oxrm")) return name;
+  }
+}
+
+TNewProject CreateNewProject(const std::string& typedName) {
+  namespace fs = std::filesystem;
+  TNewProject r;
+  const std::string folderName = SanitizeFileName(typedName);
+  if (folderName.empty()) {
+    r.Outcome = TNewProjectOutcome::NameRefused;
+    return r;
+  }
+  const std::string dir = ProjectsFolder() + folderName;
+  r.ProjectFile = dir + "/project.oxrm";
+  if (FileExists(r.ProjectFile)) {
+    r.Outcome = TNewProjectOutcome::Exists;
+    return r;
+  }
+  const bool madeFolder = !DirectoryExists(dir);
+  if (madeFolder && !ForceDirectories(dir)) {
+    r.Error = dir + ": the folder cannot be created";
+    return r;
+  }
+  std::vector<std::string> made;
+  auto write = [&](const std::string& path, std::string_view bytes) {
+    if (!r.Error.empty()) return;
+    const bool existed = FileExists(path);
+    std::string why;
+    if (!WriteFileAtomic(path, bytes, &why)) {
+      r.Error = path + ": " + why;
+      return;
+    }
+    if (!existed) made.push_back(path);
+  };
+  const auto picture = GetResource("templates/TEMPLATE_PLAN_JPG");
+  write(r.ProjectFile, kNewProjectText);
+  write(dir + "/PLAN1.oxrp", "");
+  write(dir + "/PLAN1.jpg", picture ? *picture : std::string_view());
+  if (!r.Error.empty()) {
+    for (const auto& f : made) unlink(f.c_str());
+    std::error_code ec;
+    if (madeFolder) fs::remove(dir, ec);  // only when this call made it and it is empty again
+    r.ProjectFile.clear();
+    return r;
+  }
+  r.Outcome = TNewProjectOutcome::Created;
+  return r;
+}
+
+TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMemIniFile* globalIni) {
+  TLifecycleResult r;
+  TProfiler profile("TfrmMain::actProjectOpenExecute");
+  const bool existed = FileExists(projectFile);
+  auto candidate = std::make_unique<TMemIniFile>(projectFile);
+  if (candidate->LoadFailed() || (!existed && DirectoryExists(projectFile))) {
+    r.Fail(projectFile + ": the project file cannot be read");
+    return r;
+  }
+  TLifecycleResult closed = CloseProject(ws);
+  r.Messages = std::move(closed.Messages);
+  r.Ok = closed.Ok;
+
+  ws.ProjectFile = projectFile;
+  ws.ProjectDir = ExtractFilePath(projectFile);
+  ws.ProjectIni = std::move(candidate);
+  ws.PlansUploaded = false;
+  ws.ReadOnly = !FolderWritable(ws.ProjectDir) || (existed && access(projectFile.c_str(), W_OK) != 0);
+  if (ws.ReadOnly) r.Messages.push_back(ws.ProjectDir + ": the project can be opened but not saved here");
+  if (globalIni && !ws.ProjectFromController) {
+    globalIni->WriteString("MainSetup", "LastProject", projectFile);
+    if (!globalIni->UpdateFile()) r.Fail(SaveFailure(*globalIni));
+  }
+  TMemIniFile& ini = *ws.ProjectIni;
+  if (ws.NewProjectCreated) ini.WriteString("SETUP", "NAME", ws.ProjectName);
+
+  THardwareLoadNotes notes;
+  auto loaded = HW_LoadAll(&ini, &ws.ModuleIDBitmap, true, &notes, ws.Language.get());
+  if (loaded) ws.HardwareList = std::move(*loaded);
+  for (auto& n : notes) r.Messages.push_back(projectFile + ": " + n);
+  ws.Caption = ini.ReadString("SETUP", "NAME", "OXR");
+  if (!existed || ws.HardwareList.size() <= 1) {
+    ini.WriteInteger("SETUP", "UseE2Struct", 1);
+    if (!ws.ReadOnly && !ini.UpdateFile()) r.Fail(SaveFailure(ini));
+  }
+  ws.OriginText = ws.ProjectFromController ? " {CPU}" : " {HDD}";
+  ws.ProjectID = ini.ReadString("SETUP", "PROJECTID", "");
+  if (ws.ProjectID.empty()) {
+    ws.ProjectID = NewGuidText();
+    ini.WriteString("SETUP", "PROJECTID", ws.ProjectID);
+  }
+  ws.Plans.clear();
+  // A key written without "=" shows the key itself; "K=" shows an empty caption.
+  for (const auto& line : ini.ReadSectionValues("PLANS")) {
+    const size_t eq = line.find('=');
+    TPlanEntry plan{line.substr(0, eq), eq == std::string::npos ? line : line.substr(eq + 1)};
+    if (!PlainPlanKey(plan.Key)) continue;  // a key naming another folder would open a file outside the project
+    ws.Plans.push_back(std::move(plan));
+  }
+  ReloadTimePrograms(ws);
+  ShowPlan(ws, 0);
+  return r;
+}
+
+TLifecycleResult CloseProject(TWorkspace& ws) {
+  TLifecycleResult r;
+  ws.Plans.clear();
+  ws.CurrentPlanKey.clear();
+  HW_FreeAll(&ws.HardwareList);
+  if (ws.ProjectIni) {
+    if (ws.ProjectID.empty()) ws.ProjectID = NewGuidText();
+    ws.ProjectIni->WriteString("SETUP", "PROJECTID", ws.ProjectID);
+    if (!ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni));
+  }
+  if (ws.PlanIni && !ws.PlanIni->UpdateFile()) r.Fail(SaveFailure(*ws.PlanIni));
+  ws.ProjectIni.reset();
+  ws.PlanIni.reset();
+  ws.ProjectID.clear();
+  ws.ProjectFile.clear();
+  ws.ProjectDir.clear();
+  ws.Caption.clear();
+  ws.TimePrograms.clear();
+  ws.ReadOnly = false;
+  return r;
+}
+
+TLifecycleResult SaveProject(TWorkspace& ws) {
+  TLifecycleResult r;
+  if (ws.PlanIni && !ws.PlanIni->UpdateFile()) r.Fail(SaveFailure(*ws.PlanIni));
+  if (ws.ProjectIni && !ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni));
+  return r;
+}
+
+void ReloadTimePrograms(TWorkspace& ws) {
+  ws.TimePrograms.clear();
+  if (ws.ProjectIni) TimeProg_LoadAllCaption(ws.ProjectIni->FileName(), &ws.TimePrograms, "", false);
+}
+
+bool ShowPlan(TWorkspace& ws, int index) {
+  if (index < 0 || index >= int(ws.Plans.size())) return false;
+  if (ws.PlanIni && !ws.PlanIni->UpdateFile()) return false;
+  ws.CurrentPlanKey = ws.Plans[index].Key;
+  ws.PlanIni = std::make_unique<TMemIniFile>(ws.ProjectDir + ws.CurrentPlanKey + ".oxrp");
+  return true;
+}

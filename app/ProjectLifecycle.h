@@ -1,0 +1,55 @@
+#pragma once
+// Creating, opening, closing and saving a project, without a window. Each step says what went
+// wrong in words for the user (file and reason) and never writes over a file it could not read.
+#include <string>
+#include <vector>
+
+#include "app/Workspace.h"
+
+class TMemIniFile;
+
+struct TLifecycleResult {
+  bool Ok = true;
+  // For the user, one text per problem: the file and the reason.
+  std::vector<std::string> Messages;
+  void Fail(std::string text) {
+    Ok = false;
+    Messages.push_back(std::move(text));
+  }
+};
+
+// The bytes of a new project file.
+inline constexpr const char* kNewProjectText = "[SETUP]\r\n\r\n[PLANS]\r\nPLAN1=plan1\r\n";
+
+// The first of "project", "project 2", "project 3", ... whose folder holds no project file yet.
+std::string ProposedProjectName();
+
+enum class TNewProjectOutcome { Created, NameRefused, Exists, Failed };
+struct TNewProject {
+  TNewProjectOutcome Outcome = TNewProjectOutcome::Failed;
+  std::string ProjectFile;
+  std::string Error;
+};
+// Makes Projects/<folder>/ with project.oxrm, an empty PLAN1.oxrp and PLAN1.jpg. A name that leaves
+// no folder name is refused, an existing project is never replaced (the name is asked again), and
+// a failure removes only what this call made.
+TNewProject CreateNewProject(const std::string& typedName);
+
+// Opens the project file into the workspace: reads it first (an unreadable file is refused and the
+// open project stays), then closes the open project and fills the workspace. The global settings
+// get "MainSetup"/"LastProject" unless the project came from the controller.
+TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMemIniFile* globalIni);
+
+// Writes the project ID and the project and plan files back and empties the workspace; the INI
+// objects are gone afterwards whatever failed.
+TLifecycleResult CloseProject(TWorkspace& ws);
+
+// Writes the shown plan's settings file and the project file.
+TLifecycleResult SaveProject(TWorkspace& ws);
+
+// Refills the workspace's time programs from the project's side file.
+void ReloadTimePrograms(TWorkspace& ws);
+
+// A plan button: sets the current plan and opens its settings file "<key>.oxrp" in the project
+// folder (plan keys that would leave the folder are refused).
+bool ShowPlan(TWorkspace& ws, int index);
