@@ -35,17 +35,12 @@ int CompareText(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::string ProjectsFolder() {
-  const std::string folder = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\Projects\\");
-  ForceDirectories(folder);
-  return folder;
-}
-
 void TOpenProjectList::Setup(const std::string& lastProject) {
   FLastProject = lastProject;
   FEntries.clear();
   std::vector<std::string> files;
-  FindFilesRecursive(ProjectsFolder(), "*.oxrm", &files, "");
+  const std::string root = EnsureProjectsFolder();
+  if (!root.empty()) FindFilesRecursive(root, "*.oxrm", &files, "");
   for (auto& f : files) {
     if (!FileExists(f)) continue;  // a folder named *.oxrm
     TMemIniFile ini(f);

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "deploy/ProjectsFolder.h"
+
 struct TProjectEntry {
   std::string File;     // full path of the project file
   std::string Caption;  // SETUP/NAME, else the file's name
 };
-
-// Common documents + "/OXR/Projects/", created when missing.
-std::string ProjectsFolder();
 
 class TOpenProjectList {
  public:

@@ -42,7 +42,12 @@ TNewProject CreateNewProject(const std::string& typedName) {
     r.Outcome = TNewProjectOutcome::NameRefused;
     return r;
   }
-  const std::string dir = ProjectsFolder() + folderName;
+  const std::string root = EnsureProjectsFolder();
+  if (root.empty()) {
+    r.Error = "The documents folder is unknown: no project can be created";
+    return r;
+  }
+  const std::string dir = root + folderName;
   r.ProjectFile = dir + "/project.oxrm";
   if (FileExists(r.ProjectFile)) {
     r.Outcome = TNewProjectOutcome::Exists;

@@ -7,6 +7,7 @@
 #include "common/SpecialFolders.h"
 #include "common/Trash.h"
 #include "deploy/DeployFiles.h"
+#include "deploy/FileUtilities.h"
 #include "platform/Archive.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -70,13 +71,6 @@ void RemoveFolder(const std::string& folder) {
 }
 }  // namespace
 
-std::string ProjectsFolder() {
-  std::string docs = GetSpecialDir(CSIDL_COMMON_DOCUMENTS);
-  if (docs.empty() || docs.front() != '/') return {};
-  while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
-  return docs + "/OXR/Projects/";
-}
-
 std::string ProposedRestoreName(const std::string& backupFile) {
   std::string name = ExtractFileName(backupFile);
   std::size_t dot = name.find_last_of('.');
@@ -84,21 +78,10 @@ std::string ProposedRestoreName(const std::string& backupFile) {
   return name;
 }
 
-std::string RestoreFolderName(const std::string& typedName) {
-  std::string name = Trim(typedName);
-  for (char& c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || std::string_view("*?\\!/<>:\"|").find(c) != std::string_view::npos) c = '_';
-  }
-  name = Trim(name);
-  if (name.empty() || name == "." || name == "..") return {};
-  return name;
-}
-
 TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::string& typedName,
                                     const std::vector<TPickerButton>& buttons, const TRestoreQuestion& ask) {
   const std::string projectName = Trim(typedName);
-  const std::string folderName = RestoreFolderName(typedName);
+  const std::string folderName = SanitizeFileName(typedName);
   if (folderName.empty()) return Outcome(TOutcome::Refused, "\"" + typedName + "\" cannot name a project folder");
   const std::string projects = ProjectsFolder();
   const std::string work = WorkFolder("BACKUP");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "deploy/ProjectsFolder.h"
+
 // A project button of the picker: its caption and the project file it opens.
 struct TPickerButton {
   std::string Caption;
@@ -23,14 +25,8 @@ struct TRestoreResult {
   bool Ok() const { return Outcome == TOutcome::Restored; }
 };
 
-// <common documents>/OXR/Projects/, or an empty text when that folder is unknown.
-std::string ProjectsFolder();
 // The name box's proposal: the backup file's name without folder and extension.
 std::string ProposedRestoreName(const std::string& backupFile);
-// The project folder's name for a typed project name: trimmed, each of * ? \ ! / < > : " | and the
-// control characters replaced by "_", trimmed again; an empty text when nothing usable is left
-// (empty, "." or "..").
-std::string RestoreFolderName(const std::string& typedName);
 
 // Restores the backup file as the project named typedName. The backup is checked first (it must
 // unscramble into an archive that holds a project file and no entry outside its folder) and

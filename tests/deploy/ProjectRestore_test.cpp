@@ -1,4 +1,5 @@
 #include "deploy/ProjectRestore.h"
+#include "deploy/FileUtilities.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -199,7 +200,7 @@ TEST(ProjectRestore, UnusableNamesAreRefused) {
   } cases[] = {{"  Hall  ", "Hall"}, {" a*b?c\\d!e ", "a_b_c_d_e"}, {"../x", ".._x"},
                {"a<b>c:d\"e|f/g", "a_b_c_d_e_f_g"}, {"tab\there", "tab_here"}, {"  ", ""},
                {".", ""}, {"..", ""}, {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(RestoreFolderName(c.Typed), c.Folder) << c.Typed;
+  for (const auto& c : cases) EXPECT_EQ(SanitizeFileName(c.Typed), c.Folder) << c.Typed;
 
   TScopedFolders folders("rname");
   std::string piz = MakePiz(folders.Root, "b", kBackup);
