@@ -32,7 +32,7 @@ struct TCloseCase {
   const char* Name;
   TMsgDlgButtons Buttons;
   std::function<void(QWidget*)> Close;
-  int Expected;
+  TModalResult Expected;
 };
 
 TEST(ConfirmDialog, ReturnsTheModalResultOfWhatClosedIt) {
@@ -140,13 +140,21 @@ TEST(CreateTranslatedMessageDialog, HelpDoesNotCloseTheDialog) {
   EXPECT_EQ(d->ShowModal(), mrNo);
 }
 
-TEST(InputBox, HasTheDesignedControls) {
+TEST(InputBox, HasTheDesignedControlsAndItsDesignedSizeAsMinimum) {
   TfrmInputBox box;
   EXPECT_EQ(box.objectName(), "frmInputBox");
-  EXPECT_EQ(box.size(), QSize(304, 129));
-  EXPECT_EQ(box.edtEdit->geometry(), QRect(8, 64, 289, 21));
-  EXPECT_EQ(box.btnCancel->geometry(), QRect(184, 96, 113, 25));
+  box.lblInfoText->setText("Prompt");
+  box.show();
+  EXPECT_GE(box.width(), 304);
+  EXPECT_GE(box.height(), 129);
+  EXPECT_EQ(box.minimumSize(), box.maximumSize());  // a fixed frame
+  EXPECT_GE(box.lblInfoText->height(), 41);
+  EXPECT_LT(box.lblInfoText->geometry().bottom(), box.edtEdit->geometry().top());
+  EXPECT_GE(box.btnOK->width(), 113);
+  EXPECT_LT(box.btnOK->geometry().right(), box.btnCancel->geometry().left());
+  EXPECT_EQ(box.DefaultButton(), box.btnOK);
   EXPECT_TRUE(box.btnOK->isDefault());
+  EXPECT_FALSE(box.btnCancel->isDefault());
 }
 
 TEST(InputBox, CancelAfterEditingGivesFalseAndTheEditedText) {
@@ -179,7 +187,7 @@ TEST(InputBox, EmptyCaptionsComeFromTheLanguage) {
   auto english = EnglishLanguage();
   auto czech = CzechLanguage();
   struct {
-    const TGlobalTextProvider* Language;
+    TGlobalTextProvider* Language;
     std::string Ok, Cancel;
     const char* ExpectedOk;
     const char* ExpectedCancel;

@@ -12,8 +12,8 @@
 namespace {
 
 // Each test uses its own form name: the registry file is shared by the test process.
-struct TPlacedForm : TForm {
-  explicit TPlacedForm(const char* name) : TForm(nullptr, name) { setGeometry(100, 100, 400, 300); }
+struct TPlacedForm : TDialogForm {
+  explicit TPlacedForm(const char* name) : TDialogForm(nullptr, name) { setGeometry(100, 100, 400, 300); }
 };
 
 TEST(FormPosition, FirstShowIsCentredOnThePrimaryScreen) {

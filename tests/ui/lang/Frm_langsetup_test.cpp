@@ -18,6 +18,9 @@ const TLangRow* FindRow(const std::vector<TLangRow>& rows, const std::string& ke
   return nullptr;
 }
 
+int RowCount(const TTableView* list) { return list->model()->rowCount(); }
+QString Cell(const TTableView* list, int row, int column) { return list->model()->index(row, column).data().toString(); }
+
 std::string FileText(const std::string& path) {
   std::string s;
   ReadWholeFile(path, s);
@@ -65,9 +68,10 @@ TEST_F(TLangEditorFixture, TypingInTheWindowAndSavingStoresTheText) {
   TfrmLangSetup* window = LangEditorWindow(*Lang);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->PageControl1->currentWidget(), window->tsHotove);
-  ASSERT_EQ(window->vleNove->rowCount(), 2);
-  ASSERT_EQ(window->vleNove->item(0, 0)->text(), "lblUnknown");
-  window->vleNove->item(0, 1)->setText("  Typed text ");
+  ASSERT_EQ(RowCount(window->vleNove), 2);
+  ASSERT_EQ(Cell(window->vleNove, 0, 0), "lblUnknown");
+  EXPECT_FALSE(window->vleNove->model()->flags(window->vleNove->model()->index(0, 0)) & Qt::ItemIsEditable);
+  ASSERT_TRUE(window->vleNove->model()->setData(window->vleNove->model()->index(0, 1), "  Typed text ", Qt::EditRole));
   window->btnSave->click();
   EXPECT_EQ(TMemIniFile(Path).ReadString("frmFixture", "lblUnknown", "-"), "Typed text");
 }
@@ -109,7 +113,7 @@ TEST_F(TLangEditorFixture, TheWindowIsHiddenWhileAFormIsTranslatedAndFollowsTheR
   SetCaption(*Lang, &Form);
   EXPECT_FALSE(window->isVisible());
   Lang->GetText("frmFixture", "lblAddedLater", true, "");
-  EXPECT_EQ(window->vleNove->rowCount(), 3);
+  EXPECT_EQ(RowCount(window->vleNove), 3);
   EXPECT_EQ(LangEditorWindow(*Lang), window);
 }
 
