@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// Marks a shared-text key that the code names but hands on in a variable; the test of the built-in
+// language files finds every key so marked, or passed to GetGlobalText as written.
+constexpr const char* GlobalKey(const char* key) { return key; }
+
 class TGlobalTextProvider {
  public:
   virtual ~TGlobalTextProvider() = default;

@@ -55,9 +55,9 @@ void TranslateButtons(TfrmMessageDialog& dialog, TGlobalTextProvider* language) 
   for (QPushButton* b : dialog.Buttons) {
     const char* key = nullptr;
     switch (static_cast<TModalResult>(b->property("ModalResult").toInt())) {
-      case mrYes: key = "btnYES"; break;
-      case mrNo: key = "btnNO"; break;
-      case mrCancel: key = "btnCANCEL"; break;
+      case mrYes: key = GlobalKey("btnYES"); break;
+      case mrNo: key = GlobalKey("btnNO"); break;
+      case mrCancel: key = GlobalKey("btnCANCEL"); break;
       default: break;
     }
     if (!key) continue;

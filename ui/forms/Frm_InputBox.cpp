@@ -48,8 +48,8 @@ bool ShowInputBox(const std::string& title, const std::string& prompt, std::stri
   box.setWindowTitle(QString::fromStdString(title));
   box.lblInfoText->setText(QString::fromStdString(prompt));
   box.edtEdit->setText(QString::fromStdString(text));
-  box.btnOK->setText(QString::fromStdString(CaptionOr(okCaption, language, "btnOK", "OK")));
-  box.btnCancel->setText(QString::fromStdString(CaptionOr(cancelCaption, language, "btnCANCEL", "Cancel")));
+  box.btnOK->setText(QString::fromStdString(CaptionOr(okCaption, language, GlobalKey("btnOK"), "OK")));
+  box.btnCancel->setText(QString::fromStdString(CaptionOr(cancelCaption, language, GlobalKey("btnCANCEL"), "Cancel")));
   const TModalResult result = box.ShowModal();
   text = box.edtEdit->text().toStdString();
   return result == mrOk;

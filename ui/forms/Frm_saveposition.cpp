@@ -46,6 +46,14 @@ void LoadFormPosition(QWidget* form) {
     }
     for (QScreen* screen : QGuiApplication::screens())
       if (screen != QGuiApplication::primaryScreen()) in.Screens.push_back(ToRect(screen->availableGeometry()));
+    // The position is the frame's, the size the client's: the frame's borders, once the platform
+    // has told them, must fit on the screen too.
+    const int frameWidth = form->frameGeometry().width() - form->width();
+    const int frameHeight = form->frameGeometry().height() - form->height();
+    for (TPlaceRect& screen : in.Screens) {
+      screen.Width -= frameWidth;
+      screen.Height -= frameHeight;
+    }
     in.MinWidth = form->minimumWidth();
     in.MinHeight = form->minimumHeight();
     const TPlacementResult r = ComputeFormPlacement(in);
