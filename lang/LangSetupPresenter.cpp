@@ -40,8 +40,14 @@ void TLangSetupPresenter::BeginRefresh(TMemIniFile* activeFile, std::string_view
   ActiveFile = activeFile;
   Section = std::string(section);
   if (!ActiveFile) return;
-  for (const std::string& key : ActiveFile->ReadSection(GlobalSection))
-    AddRow(TLangList::Global, key, Trim(ActiveFile->ReadString(GlobalSection, key, "")));
+  const std::vector<std::string> keys = ActiveFile->ReadSection(GlobalSection);
+  const TMemIniFile::TSectionView global = ActiveFile->Section(GlobalSection);
+  vleGlobal.reserve(keys.size());
+  KeysOf(TLangList::Global).reserve(keys.size());
+  for (const std::string& key : keys) {
+    const std::string* value = global.Value(key);
+    AddRow(TLangList::Global, key, value ? Trim(*value) : std::string());
+  }
 }
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+#include <cstdlib>
+
+#include "FormScreenshot.h"
 #include "tests/ui/forms/Frm_LangFixture.h"
 
 namespace {
@@ -124,5 +128,43 @@ TEST(LangEditor, NoEditorWithoutNewLanguageMode) {
   TLangSetupPresenter unbound;
   EXPECT_FALSE(unbound.Save());
 }
+
+}  // namespace
+
+namespace {
+
+class LangEditorScreens : public ::testing::TestWithParam<int> {};
+
+TEST_P(LangEditorScreens, AllThreeTabsShowAtTheMinimumWidth) {
+  TFontScale scale(GetParam());
+  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
+  TLanguage lang("", "", true);
+  lang.SetProgramFolder(MakeTestDir("program"));
+  lang.SetLanguage(1029);
+  TfrmFixture form;
+  SetCaption(lang, &form);
+  lang.GetGlobalText("textMSG_ProjectCaption", "popis projektu");
+  TfrmLangSetup* window = LangEditorWindow(lang);
+  ASSERT_NE(window, nullptr);
+  window->show();
+  EXPECT_GE(window->width(), 342);
+  EXPECT_GE(window->height(), 551);
+  window->resize(window->minimumSize());
+  QTabBar* tabs = window->PageControl1->tabBar();
+  ASSERT_EQ(tabs->count(), 3);
+  for (int i = 0; i < tabs->count(); ++i) {
+    const QRect tab = tabs->tabRect(i);
+    EXPECT_TRUE(tabs->rect().contains(tab)) << i;
+    EXPECT_GE(tab.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
+  }
+  EXPECT_TRUE(window->rect().contains(QRect(tabs->mapTo(window, QPoint(0, 0)), tabs->size())));
+  EXPECT_TRUE(window->rect().contains(QRect(window->btnSave->mapTo(window, QPoint(0, 0)), window->btnSave->size())));
+  window->PageControl1->setCurrentWidget(window->tsGlobalni);
+  const std::string shot = SaveScreenshot(window, "langsetup_cs_" + std::to_string(GetParam()));
+  EXPECT_FALSE(shot.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSize, LangEditorScreens, ::testing::Values(100, 150),
+                         [](const auto& info) { return "font" + std::to_string(info.param); });
 
 }  // namespace
