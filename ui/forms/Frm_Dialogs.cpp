@@ -135,3 +135,15 @@ TModalResult ConfirmDialog(const std::string& caption, const std::string& messag
   dialog->Message->setFixedWidth(150);
   return dialog->ShowModal();
 }
+
+TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> modified,
+                                        TGlobalTextProvider* language) {
+  return [form, modified = std::move(modified), language](TModalResult& result) {
+    if (result == mrOk || !modified || !modified()) return true;
+    switch (ConfirmDialog(form->windowTitle().toStdString(), "", mbYesNoCancel, language, form)) {
+      case mrYes: result = mrOk; return true;
+      case mrNo: return true;
+      default: return false;
+    }
+  };
+}

@@ -2,6 +2,7 @@
 // The common message and question dialogs with translated buttons.
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,3 +35,10 @@ std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::stri
 // the button that closed the dialog: mrYes 6, mrNo 7, mrCancel 2 (also for Escape or the close box).
 [[nodiscard]] TModalResult ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons = mbYesNoCancel,
                   TGlobalTextProvider* language = nullptr, QWidget* owner = nullptr);
+
+// The close query of a form that tracks changes: a close with mrOk, or with nothing modified,
+// goes ahead; otherwise ConfirmDialog asks the default save question under the form's caption:
+// Yes closes as mrOk (the form saves as with its OK button), No closes as it was, Cancel keeps
+// the form open. form.SetOnCloseQuery(SaveChangesQuery(&form, [this] { return Modified; }, language)).
+TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> modified,
+                                        TGlobalTextProvider* language);

@@ -212,3 +212,75 @@ TEST(InputBox, EmptyCaptionsComeFromTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Acts on the modal widget of kind T once it is the active one (a question over a modal form).
+template <class T>
+void WhenModalOf(std::function<void(T*)> action, int triesLeft = 200) {
+  QTimer::singleShot(10, [action, triesLeft] {
+    if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()))
+      action(w);
+    else if (triesLeft > 0)
+      WhenModalOf<T>(action, triesLeft - 1);
+  });
+}
+
+struct TfrmEditor : TDialogForm {
+  bool Modified = true;
+  int Asked = 0;
+  TfrmEditor() : TDialogForm(nullptr, "frmEditorQuery") {
+    setWindowTitle("Editor");
+    SetOnCloseQuery([query = SaveChangesQuery(this, [this] { return Modified; }, nullptr), this](TModalResult& r) {
+      if (r != mrOk && Modified) ++Asked;
+      return query(r);
+    });
+  }
+};
+
+TEST(SaveChangesQuery, YesClosesAsOkNoAsItWasCancelKeepsTheForm) {
+  struct {
+    const char* Answer;
+    bool Modified;
+    TModalResult Expected;
+    int Questions;
+  } cases[] = {
+      {"Yes", true, mrOk, 1},
+      {"No", true, mrCancel, 1},
+      {"Cancel", true, mrCancel, 2},  // kept open; the second Escape is answered No
+      {"unmodified: no question", false, mrCancel, 0},
+  };
+  for (const auto& c : cases) {
+    TfrmEditor form;
+    form.Modified = c.Modified;
+    std::string title;
+    WhenModalOf<TfrmEditor>([&](TfrmEditor* f) {
+      if (c.Modified)
+        WhenModalOf<TfrmMessageDialog>([&, f](TfrmMessageDialog* d) {
+          title = d->windowTitle().toStdString();
+          d->findChild<QPushButton*>(c.Answer)->click();
+          if (std::string(c.Answer) == "Cancel")
+            QTimer::singleShot(0, [f] {
+              EXPECT_TRUE(f->isVisible());
+              WhenModalOf<TfrmMessageDialog>([](TfrmMessageDialog* d2) { d2->Button(mrNo)->click(); });
+              PressKey(f, Qt::Key_Escape);
+            });
+        });
+      PressKey(f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form.ShowModal(), c.Expected) << c.Answer;
+    EXPECT_EQ(form.Asked, c.Questions) << c.Answer;
+    if (c.Modified) {
+      EXPECT_EQ(title, "Editor") << c.Answer;
+    }
+  }
+}
+
+TEST(SaveChangesQuery, OkClosesWithoutAQuestion) {
+  TfrmEditor form;
+  WhenModal([&](QWidget*) { form.SetModalResult(mrOk); });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(form.Asked, 0);
+}
+
+}  // namespace
