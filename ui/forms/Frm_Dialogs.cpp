@@ -72,6 +72,8 @@ void TranslateButtons(TfrmMessageDialog& dialog, TGlobalTextProvider* language) 
 TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
                                      QWidget* owner)
     : TDialogForm(owner, "MessageDialog") {
+  // Not translated by control name, also when its owner is: only the buttons take shared texts.
+  SetLanguage(nullptr);
   SetKeepPlacement(false);
   SetFixedFrame(true);
   setWindowTitle(QString::fromUtf8(TypeTitle(type)));

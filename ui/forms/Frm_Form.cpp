@@ -124,8 +124,6 @@ void TDialogForm::done(int modalResult) {
 TWindowForm::TWindowForm(QWidget* owner, const char* name, TLanguage* language)
     : QMainWindow(owner), TFormBase(*this, language ? language : LanguageOfOwner(owner)) {
   setObjectName(QString::fromUtf8(name));
-  // An owned window stays a window of its own, above its owner.
-  if (owner) setWindowFlag(Qt::Window);
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("qt_client"));
   setCentralWidget(client);

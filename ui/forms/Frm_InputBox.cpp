@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 TfrmInputBox::TfrmInputBox(QWidget* owner) : TDialogForm(owner, "frmInputBox") {
-  // Centred by the platform, a fixed frame sized to its texts; never smaller than designed.
+  // Centred by the platform, a fixed frame sized to its texts; never smaller than designed. Not
+  // translated by control name, also when its owner is: only the buttons take shared texts.
+  SetLanguage(nullptr);
   SetKeepPlacement(false);
   SetFixedFrame(true);
   SetDesignedSize(304, 129);

@@ -130,6 +130,15 @@ TEST(CreateTranslatedMessageDialog, BuildsTheRequestedButtonsTranslatedAndDoesNo
   EXPECT_EQ(d->ShowModal(), mrRetry);
 }
 
+TEST(CreateTranslatedMessageDialog, IsNotTranslatedByControlNameEvenUnderATranslatedForm) {
+  auto lang = EnglishLanguage();
+  TDialogForm owner(nullptr, "frmOwner", lang.get());
+  auto d = CreateTranslatedMessageDialog("Text", mtWarning, mbOK, lang.get(), &owner);
+  EXPECT_EQ(d->Language(), nullptr);
+  TfrmInputBox box(&owner);
+  EXPECT_EQ(box.Language(), nullptr);
+}
+
 TEST(CreateTranslatedMessageDialog, HelpDoesNotCloseTheDialog) {
   auto d = CreateTranslatedMessageDialog("Text", mtConfirmation, mbYesNo | mbHelp);
   WhenModal([](QWidget* w) {
