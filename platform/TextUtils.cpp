@@ -23,8 +23,11 @@ std::vector<std::string> ParseParametersEx(std::string_view text, std::string_vi
   }
   bool quoted = false;
   std::size_t start = 0;
+  // A quote with no closing quote after it is a plain character; otherwise a text holding one would
+  // split differently each time it is written back.
+  const std::size_t lastQuote = text.rfind('"');
   for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
+    if (text[i] == '"' && (quoted || i < lastQuote)) {
       quoted = !quoted;
       ++i;
     } else if (!quoted && text.compare(i, separator.size(), separator) == 0) {

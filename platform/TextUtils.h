@@ -4,7 +4,7 @@
 #include <vector>
 
 // Value lists: split at each separator outside double quotes (quotes stay), fields trimmed, a final
-// separator adding no empty field.
+// separator adding no empty field. A quote that no later quote closes is a plain character.
 std::vector<std::string> ParseParametersEx(std::string_view text, std::string_view separator = ";");
 // Text before / after the first separator; the whole text on both sides when it is missing.
 std::string SeparateLeft(std::string_view text, std::string_view separator);
