@@ -386,12 +386,31 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   // The stored hardware is replaced in place rather than erased and appended, so that an unchanged
   // list stays where it is in the file and the saved file is byte for byte the old one.
   const std::vector<std::string> oldKeys = ini->ReadSection(kIndexSection);
+  // A module whose header could not be read never reached the list; its section and index key stay
+  // as they are, and the list's keys go round them.
+  std::vector<std::pair<std::string, std::string>> kept;
+  std::unordered_set<std::string> keptKeys;
+  for (const std::string& key : oldKeys) {
+    if (key.empty() || key.find('_') != std::string::npos || !ini->SectionExists(kIndexSection + key)) continue;
+    if (hwfile::HeaderDescribesModule(*ini, key) || !keptKeys.insert(LowerAscii(key)).second) continue;
+    kept.emplace_back(key, ini->ReadString(kIndexSection, key, ""));
+  }
   ini->ReplaceSection(kIndexSection, {});
   std::unordered_set<std::string> written;
   TEntries buffer;
+  int index = 0;
   for (size_t i = 0; i < list->size(); ++i) {
     THardware_Module* m = (*list)[i].get();
-    if (m) written.insert(LowerAscii(WriteModule(*ini, *m, static_cast<int>(i), buffer)));
+    if (!m) {
+      ++index;
+      continue;
+    }
+    while (keptKeys.count(LowerAscii(ModuleKey(index)))) ++index;
+    written.insert(LowerAscii(WriteModule(*ini, *m, index++, buffer)));
+  }
+  for (const auto& [key, value] : kept) {
+    ini->WriteString(kIndexSection, key, value);
+    written.insert(LowerAscii(kIndexSection + key));
   }
   for (const std::string& key : oldKeys) {
     const std::string section = kIndexSection + key;

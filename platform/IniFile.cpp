@@ -269,7 +269,9 @@ TMemIniFile::TSection& TMemIniFile::AddRepeated(std::string_view section) {
            "the section [" + std::string(section) + "] is in " + (FFileName.empty() ? "the text" : FFileName) +
                " twice; the second is kept as [" + name + "]",
            0);
-  return FindOrAdd(name);
+  TSection& added = FindOrAdd(name);
+  added.RepeatOf = std::string(section);
+  return added;
 }
 
 std::string TMemIniFile::GetText() const {
@@ -424,6 +426,11 @@ std::vector<std::string> TMemIniFile::ReadSectionValueTexts(std::string_view sec
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
+
+std::string TMemIniFile::NameInFile(std::string_view section) const {
+  const TSection* s = Find(section);
+  return s && !s->RepeatOf.empty() ? s->RepeatOf : std::string(section);
+}
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
   return FindEntry(section, key) != nullptr;

@@ -79,6 +79,9 @@ class TMemIniFile {
   // The values of the section's keys in file order, repeated keys included.
   std::vector<std::string> ReadSectionValueTexts(std::string_view section) const;
   bool SectionExists(std::string_view section) const;
+  // The name the file's header gave the section: "EVENT0" for the repeat kept as "EVENT0~2", for
+  // readers whose keys repeat the section name; the name itself for any other section.
+  std::string NameInFile(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   void EraseSection(std::string_view section);
   // Makes the section hold exactly these keys and values in this order, at its place in the file
@@ -132,6 +135,7 @@ class TMemIniFile {
   };
   struct TSection {
     std::string Name;
+    std::string RepeatOf;  // the header's own name, for a repeated section
     std::vector<TEntry> Entries;
     TNameIndex Index;  // key -> first entry of that name
     std::size_t DeletedCount = 0;
