@@ -27,13 +27,19 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
-std::atomic<uint64_t> gMaxFileSize{512ull << 20};
+std::atomic<uint64_t> gMaxFileSize{512ull << 20};  // as ReadSettings' default
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
 uint64_t TMemIniFile::MaxFileSize() { return gMaxFileSize; }
 void TMemIniFile::SetMaxFileSize(uint64_t bytes) { gMaxFileSize = bytes; }
+
+void TMemIniFile::ReadSettings(const TMemIniFile& settings) {
+  constexpr uint64_t kDefault = 512ull << 20;
+  auto v = ParseInt(settings.ReadString("Files", "MaxIniFileSize", ""));
+  SetMaxFileSize(v && *v > 0 ? static_cast<uint64_t>(*v) : kDefault);
+}
 
 bool TMemIniFile::KeyReadsBack(std::string_view key) {
   // The reader splits a line at its first "=", takes ";" as a comment and "[...]" as a header.

@@ -36,6 +36,8 @@ class TMemIniFile {
   // any project, unless set.
   static uint64_t MaxFileSize();
   static void SetMaxFileSize(uint64_t bytes);
+  // Takes MaxFileSize from the program settings; a missing or unreadable value keeps the default.
+  static void ReadSettings(const TMemIniFile& settings);
   // The file holds secrets (user codes, a SIM PIN): it is saved readable by its owner only.
   void SetPrivate(bool isPrivate) { FPrivate = isPrivate; }
   bool LoadFailed() const { return FLoadStatus == TIniLoadStatus::Unreadable; }

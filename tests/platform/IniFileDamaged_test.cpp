@@ -96,6 +96,15 @@ TEST(IniFileDamaged, FileAboveTheSizeLimitIsUnreadableWithTheReason) {
     EXPECT_FALSE(ini.UpdateFile());
     EXPECT_EQ(ReadBytes(path), bytes);
   }
+  {
+    TMaxFileSize restore(TMemIniFile::MaxFileSize());
+    TMemIniFile settings;
+    settings.SetText("[Files]\r\nMaxIniFileSize=1000\r\n");
+    TMemIniFile::ReadSettings(settings);
+    EXPECT_EQ(TMemIniFile::MaxFileSize(), 1000u);
+    TMemIniFile::ReadSettings(TMemIniFile());
+    EXPECT_EQ(TMemIniFile::MaxFileSize(), 512ull << 20);
+  }
   // A sparse terabyte under the default limit: refused without trying to hold it.
   std::string sparse = dir + "/sparse.ini";
   int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
