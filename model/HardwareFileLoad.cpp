@@ -8,6 +8,7 @@
 
 #include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
+#include "model/PointRecordFields.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -151,158 +152,96 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
 
 // ---- points: loading
 
+// Reads the fields of a value one after the other, as the record's field table lists them.
+class TFieldReader {
+ public:
+  explicit TFieldReader(const TFields& fields) : F(fields) {}
+  template <typename T>
+  void Int(T& target) {
+    F.Int(I++, target);
+  }
+  void Int32(uint32_t& target) { F.Int(I++, target); }
+  void Flag(bool& target) { F.Flag(I++, target); }
+  void Fixed6(float& target) { F.Float(I++, target); }
+  void Fixed1(float& target) { F.Float(I++, target); }
+  void Address(TIOAddress& target) { F.Address(I++, target); }
+  void Text(std::string& target) { F.Text(I++, target); }
+
+ private:
+  const TFields& F;
+  size_t I = 0;
+};
+
+template <class R>
+void ReadRecord(const TFields& par1, const TFields& ev, R& record) {
+  TFieldReader p(par1), e(ev);
+  hwfile::TRecordFields<R>::Visit(p, e, record);
+}
+
+template <class R>
+void ReadStoredRecord(TPointData& d, const TFields& par1, const TFields& ev) {
+  if (auto* r = d.As<R>()) ReadRecord(par1, ev, *r);
+}
+
 void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZarizeni& point,
                      const TFields& par1, const TFields& ev) {
   TPointData& d = point.Data;
   switch (kind) {
     case ikCNTR:
-    case ikTIM: {
-      auto& r = d.Emplace<TDataCNTR_TIM>();
-      par1.Flag(0, r.CallEventOnValue);
-      par1.Int(1, r.AutoAction);
-      par1.Int(2, r.TestValue);
-      par1.Int(3, r.TestCondition);
-      ev.Text(0, r.Event);
+    case ikTIM:
+      ReadRecord(par1, ev, d.Emplace<TDataCNTR_TIM>());
       return;
-    }
     case ikSYS:
-      if (auto* r = d.As<TDataSYS>()) {
-        par1.Float(0, r->MainsLevel);
-        par1.Float(1, r->BatteryLevel);
-        ev.Text(0, r->StartEvent);
-        ev.Text(1, r->MainsLossEvent);
-        ev.Text(2, r->MainsReturnEvent);
-        ev.Text(3, r->BatteryLowEvent);
-        ev.Text(4, r->BatteryReturnEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataSYS>(d, par1, ev);
     case ikAG:
-      if (auto* r = d.As<TDATA_AG>()) {
-        par1.Address(0, r->GuardSignalPoint);
-        par1.Address(1, r->AlarmSignalPoint);
-        par1.Address(2, r->GuardOnPoint);
-        par1.Address(3, r->GuardOffPoint);
-        par1.Address(4, r->RestorePoint);
-        par1.Flag(5, r->Vociferous);
-        ev.Text(0, r->AlarmEvent);
-        ev.Text(1, r->RestoreEvent);
-        ev.Text(2, r->GuardOnEvent);
-        ev.Text(3, r->GuardOffEvent);
-      }
-      return;
+      return ReadStoredRecord<TDATA_AG>(d, par1, ev);
     case ikDI:
     case ikSTAT:
-      if (auto* r = d.As<TDataDI>()) {
-        par1.Flag(0, r->Active);
-        par1.Flag(1, r->Balanced);
-        par1.Flag(2, r->Negated);
-        par1.Flag(3, r->PushDistinction);
-        par1.Flag(4, r->DoubleBalanced);
-        ev.Text(0, r->OnEvent);
-        ev.Text(1, r->OffEvent);
-        ev.Text(2, r->OnLongEvent);
-        ev.Text(3, r->OffLongEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataDI>(d, par1, ev);
     case ikAI:
     case ikAI2:
       if (auto* r = d.As<TDataAI>()) {
-        par1.Int(0, r->InputType);
-        par1.Int(1, r->Filter);
-        par1.Address(2, r->DirectControlPoint);
-        par1.Float(3, r->MinIn);
-        par1.Float(4, r->MaxIn);
-        par1.Float(5, r->MinOut);
-        par1.Float(6, r->MaxOut);
-        par1.Flag(7, r->CheckMin);
-        par1.Float(8, r->CheckMinIn);
-        par1.Float(9, r->CheckMaxIn);
-        par1.Flag(10, r->CheckMax);
-        par1.Float(11, r->CheckMinOut);
-        par1.Float(12, r->CheckMaxOut);
+        ReadRecord(par1, ev, *r);
         for (int i = 0; i < kAITests; ++i) {
           TFields t(Stored(section, key("_PARX", i)));
-          TAITestValue& tv = r->Tests[i];
-          t.Flag(0, tv.Enabled);
-          t.Float(1, tv.Hysteresis);
-          t.Float(2, tv.Value1);
-          t.Float(3, tv.Value2);
-          t.Int(4, tv.Condition1);
-          t.Int(5, tv.Condition2);
-          t.Int(6, tv.Join);
-          t.Text(7, tv.TrueEvent);
-          t.Text(8, tv.FalseEvent);
+          TFieldReader v(t);
+          hwfile::TAITestFields::Visit(v, r->Tests[i]);
         }
       }
       return;
     case ikTHERM:
-      if (auto* r = d.As<TDataTeplomer>()) {
-        par1.Float(0, r->LowTemp);
-        par1.Float(1, r->HighTemp);
-        par1.Float(2, r->Offset);
-        par1.Float(3, r->Hysteresis);
-        par1.Int(4, r->SensorType);
-        ev.Text(0, r->HighOnEvent);
-        ev.Text(1, r->HighOffEvent);
-        ev.Text(2, r->LowOnEvent);
-        ev.Text(3, r->LowOffEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataTeplomer>(d, par1, ev);
     case ikCARD:
-      if (auto* r = d.As<TDataCARD>()) {
-        par1.Int(0, r->Level);
-        par1.Int(1, r->LevelCondition);
-        par1.Flag(2, r->LedOnRead);
-        par1.Flag(3, r->Impulse);
-        par1.Flag(4, r->Beep);
-        par1.Flag(5, r->LoginUser);
-        par1.Int(6, r->Param);
-        ev.Text(0, r->LevelEvent);
-        ev.Text(1, r->Event2);
-      }
-      return;
+      return ReadStoredRecord<TDataCARD>(d, par1, ev);
     case ikLIN:
-      if (auto* r = d.As<TDataLight>()) {
-        par1.Int(0, r->LowLevel);
-        par1.Int(1, r->HighLevel);
-        ev.Text(0, r->LowEvent);
-        ev.Text(1, r->HighEvent);
-        ev.Text(2, r->MiddleEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataLight>(d, par1, ev);
     case ikIRIN:
       if (auto* r = d.As<TDataIRin>()) {
         for (int c = 0; c < kIRinKeys; ++c) {
           TFields f(Stored(section, key("_Events", c)));
-          f.Text(0, r->Slots[2 * c].CodeID);
-          f.Text(1, r->Slots[2 * c].Event);
-          f.Text(2, r->Slots[2 * c + 1].CodeID);
-          f.Text(3, r->Slots[2 * c + 1].Event);
+          TFieldReader v(f);
+          hwfile::TIRinPairFields::Visit(v, r->Slots[2 * c], r->Slots[2 * c + 1]);
         }
       }
       return;
     case ikVOICEIN:
       if (auto* r = d.As<TDataVOICE>()) {
-        par1.Int(0, r->Language);
-        par1.Int(1, r->Threshold);
-        par1.Int(2, r->QualityInv);
+        ReadRecord(par1, ev, *r);
         for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
           std::string_view v = Trimmed(Stored(section, key("_Voice", static_cast<long long>(m))));
           if (!v.empty()) {
             TFields f(v);
+            TFieldReader fields(f);
             auto cmd = std::make_unique<TVoiceCommand>();
-            f.Int(0, cmd->Number);
-            f.Int(1, cmd->Parent);
-            f.Text(2, cmd->Event);
-            f.Text(3, cmd->Caption);
+            hwfile::TVoiceCommandFields::Visit(fields, *cmd);
             r->Commands.push_back(std::move(cmd));
           }
           v = Trimmed(Stored(section, key("_VoiceCMD", static_cast<long long>(m))));
           if (!v.empty()) {
             TFields f(v);
+            TFieldReader fields(f);
             TVoiceMessage msg;
-            f.Int(0, msg.Number);
-            f.Text(1, msg.Text);
+            hwfile::TVoiceMessageFields::Visit(fields, msg);
             r->Messages.push_back(std::move(msg));
           }
         }
@@ -310,26 +249,13 @@ void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZa
       return;
     case ikDO:
       if (auto* r = d.As<TDataDO>()) {
-        par1.Flag(0, r->Negated);
-        par1.Flag(1, r->BoilerDelay);
-        par1.Int(2, r->BoilerDelayMs);
-        ev.Text(0, r->OnEvent);
-        ev.Text(1, r->OffEvent);
+        ReadRecord(par1, ev, *r);
         ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
       }
       return;
     case ikAO:
       if (auto* r = d.As<TDataAO>()) {
-        par1.Float(0, r->MinLevel);
-        par1.Float(1, r->MaxLevel);
-        par1.Int(2, r->RampUpMs);
-        par1.Int(3, r->RampDownMs);
-        par1.Int(4, r->LevelChangeMs);
-        par1.Int(5, r->AutoOffMs);
-        par1.Int(6, r->DelayedOffMs);
-        par1.Int(7, r->OutputType);
-        ev.Text(0, r->OnEvent);
-        ev.Text(1, r->OffEvent);
+        ReadRecord(par1, ev, *r);
         ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
       }
       return;
