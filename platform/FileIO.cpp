@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <vector>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 TReadResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxSize) {
   out.clear();
