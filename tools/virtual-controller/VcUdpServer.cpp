@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "VirtualController.h"
+#include "platform/Tick.h"
 
 TVcUdpServer::TVcUdpServer(TVirtualController& controller) : FController(controller) {}
 
@@ -67,7 +68,9 @@ void TVcUdpServer::Run() {
     socklen_t len = sizeof peer;
     ssize_t n = recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &len);
     if (n < 0) continue;
-    for (const auto& d : FController.AnswerDatagram(buffer, static_cast<std::size_t>(n)))
+    auto replies = FController.AnswerDatagram(buffer, static_cast<std::size_t>(n));
+    if (uint32_t delay = FController.ReplyDelayMs(); delay != 0 && !replies.empty()) SleepMs(delay);
+    for (const auto& d : replies)
       sendto(FSocket, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&peer), len);
   }
 }

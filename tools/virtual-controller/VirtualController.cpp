@@ -7,6 +7,7 @@ TVirtualController::TVirtualController(std::string stateDir, bool softwareContro
   RegisterStatusServices(*this);
   RegisterAreaServices(*this);
   RegisterControllerServices(*this);
+  RegisterConditionServices(*this, FConditions);
   TVcStateLoad load = FStateDir.empty() ? TVcStateLoad::None : LoadVcState(FStateDir, FMemory);
   FStateDamaged = load == TVcStateLoad::Damaged;
   if (load != TVcStateLoad::Loaded) BuildDefaultState(FMemory, softwareController);
@@ -35,6 +36,48 @@ bool TVirtualController::SaveState(std::string* error) {
 void TVirtualController::SetHandler(uint8_t service, TVcHandler handler) {
   std::lock_guard<std::mutex> g(FLock);
   FHandlers[service] = std::move(handler);
+}
+
+TVcHandler TVirtualController::Handler(uint8_t service) {
+  std::lock_guard<std::mutex> g(FLock);
+  auto it = FHandlers.find(service);
+  return it == FHandlers.end() ? TVcHandler() : it->second;
+}
+
+std::vector<TVcLoggedDatagram> TVirtualController::DatagramLog() {
+  std::lock_guard<std::mutex> g(FLock);
+  return FLog.Entries();
+}
+
+void TVirtualController::ClearDatagramLog() {
+  std::lock_guard<std::mutex> g(FLock);
+  FLog.Clear();
+}
+
+void TVirtualController::DelayReply(uint32_t ms) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.ReplyDelayMs = ms;
+}
+
+uint32_t TVirtualController::ReplyDelayMs() {
+  std::lock_guard<std::mutex> g(FLock);
+  return FConditions.ReplyDelayMs;
+}
+
+void TVirtualController::SetResetSilence(int32_t ms) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.ResetSilenceMs = ms;
+}
+
+void TVirtualController::KeepBusyAfterActivate(int32_t reads) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.BusyReads = reads;
+}
+
+void TVirtualController::SetFileStoreLimit(int64_t bytes) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.FileStoreLimit = bytes;
+  FConditions.FileStoreWritten = 0;
 }
 
 void TVirtualController::InjectFault(TVcFault fault, int count, int after) {
@@ -87,6 +130,7 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
   // A broadcast is carried out and never answered.
   if (request.Destination == 127) return {};
   if (reply.Kind == TVcReplyKind::Data && TakeFault(TVcFault::AckForData)) reply = TVcReply::Ack();
+  if (reply.Kind == TVcReplyKind::Data && !reply.Data.empty() && TakeFault(TVcFault::ShortData)) reply.Data.pop_back();
   std::vector<uint8_t> bytes = EncodeVcReply(reply, request.Source, request.Destination);
   if (bytes.size() < 6) return bytes;
   const bool isLong = bytes[0] == 0x68;
@@ -107,6 +151,7 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
 std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size) {
   std::lock_guard<std::mutex> g(FLock);
   ++FRequests;
+  FLog.BeginDatagram();
   std::vector<std::vector<uint8_t>> out;
   if (size < 6 || bytes[2] != 0x02) return out;
   std::size_t total = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
@@ -121,6 +166,9 @@ std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8
     std::size_t used = 0;
     if (ParseVcRequest(bytes + at, end - at, request, used) != TVcParse::Complete) break;
     at += used;
+    FLog.Add(request);
+    // A restarting controller hears nothing.
+    if (FConditions.Silent()) continue;
     std::vector<uint8_t> frame = AnswerFrameLocked(request);
     if (!frame.empty() && !(omit & (1u << index))) {
       reply.insert(reply.end(), frame.begin(), frame.end());
@@ -151,7 +199,10 @@ std::vector<std::vector<uint8_t>> TVirtualController::AnswerDatagram(const uint8
 std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request) {
   std::lock_guard<std::mutex> g(FLock);
   ++FRequests;
+  FLog.BeginDatagram();
+  FLog.Add(request);
   std::vector<uint8_t> out;
+  if (FConditions.Silent()) return out;
   if (FHasHeld) {
     out = std::move(FHeld);
     FHeld.clear();
