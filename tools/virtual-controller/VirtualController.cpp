@@ -67,6 +67,8 @@ uint32_t TVirtualController::ReplyDelayMs() {
 void TVirtualController::SetResetSilence(int32_t ms) {
   std::lock_guard<std::mutex> g(FLock);
   FConditions.ResetSilenceMs = ms;
+  FConditions.SilentForever = false;
+  FConditions.SilentUntil = {};
 }
 
 void TVirtualController::KeepBusyAfterActivate(int32_t reads) {

@@ -65,7 +65,8 @@ class TVirtualController {
   // Every reply waits this long before it is sent (0: none).
   void DelayReply(uint32_t ms);
   uint32_t ReplyDelayMs();
-  // After the reset command the controller answers nothing for `ms` (-1: never again).
+  // After the reset command the controller answers nothing for `ms` (-1: never again); a silence
+  // that runs ends now.
   void SetResetSilence(int32_t ms);
   // After the activate command 0x0141 status bit 8 stays set for `reads` status reads (-1: for ever).
   void KeepBusyAfterActivate(int32_t reads);
