@@ -65,10 +65,9 @@ TPLCCommThread::~TPLCCommThread() {
 
 void TPLCCommThread::Start() {
   if (FThread.joinable()) return;
-  FThread = std::thread([this] {
-    FLoopId = std::this_thread::get_id();
-    Execute();
-  });
+  FThread = std::thread([this] { Execute(); });
+  // Known before Start returns, so before any caller on this thread can ask for access.
+  FLoopId = FThread.get_id();
 }
 
 bool TPLCCommThread::End(uint32_t timeoutMs) {
@@ -78,8 +77,6 @@ bool TPLCCommThread::End(uint32_t timeoutMs) {
   FThread.join();
   return true;
 }
-
-bool TPLCCommThread::OnLoopThread() const { return std::this_thread::get_id() == FLoopId.load(); }
 
 intptr_t TPLCCommThread::SendNotice(TMessageTarget* target, uint32_t msg, uintptr_t wParam) {
   if (target == nullptr) return 0;

@@ -141,7 +141,6 @@ class TPLCCommThread {
   void Poll();
   void NotifyState();
   intptr_t SendNotice(TMessageTarget* target, uint32_t msg, uintptr_t wParam);
-  bool OnLoopThread() const;
   // Reads the map pointer and then the map; the copy changes only with a whole map.
   bool ReadControllerMap();
   bool ReadMapAt(uint16_t address);

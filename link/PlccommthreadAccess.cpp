@@ -41,7 +41,8 @@ bool TPLCCommThread::StartCommunicate(bool& opened) {
   if (FLinkHeld) return true;
   // Called while handling one of the loop's own messages: the loop waits for the handler and is
   // not using the link, and it could not pause before the handler returns.
-  if (OnLoopThread() || SendingThread() == FLoopId.load()) return true;
+  const std::thread::id loop = FLoopId;
+  if (loop != std::thread::id() && (std::this_thread::get_id() == loop || SendingThread() == loop)) return true;
   eventYouCanCommunicate.Reset();
   eventPauseRequest.Set();
   if (!WaitWithMessages(eventYouCanCommunicate, kAccessTimeoutMs, FPump)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/PlcResetKeyword.h"
+#include "link/CommAccess.h"
 #include "link/Plccommthread.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
@@ -12,23 +13,6 @@ constexpr uint32_t kRequestBytes = 200;
 constexpr int kPerDatagram = 5;
 constexpr uint32_t kLastPage = IMAGE_PAGES - 1;
 
-// Holds exclusive access for one transfer and gives it back on every way out.
-class TAccess {
- public:
-  explicit TAccess(TPLCCommThread& thread) : FThread(thread) { FGranted = thread.StartCommunicate(FOpened); }
-  ~TAccess() {
-    if (FGranted) FThread.FinishCommunicate(FOpened);
-  }
-  TAccess(const TAccess&) = delete;
-  TAccess& operator=(const TAccess&) = delete;
-  bool Granted() const { return FGranted; }
-  bool Opened() const { return FOpened; }
-
- private:
-  TPLCCommThread& FThread;
-  bool FOpened = false;
-  bool FGranted = false;
-};
 
 int Exchange(TSynPlcCom& link, TPlcRequest* r, int n) {
   TPlcRequest* p[5] = {};
@@ -43,20 +27,20 @@ void TPLCCommThread::Tick() {
 
 bool TPLCCommThread::ReadArea(uint8_t area, uint16_t address, uint16_t length, uint8_t* buffer) {
   if (buffer == nullptr) return false;
-  TAccess access(*this);
+  TCommAccess access(*this);
   if (!access.Granted()) return false;
   return Link.ReadBlock(area, address, length, buffer);
 }
 
 bool TPLCCommThread::WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data) {
   if (data == nullptr) return false;
-  TAccess access(*this);
+  TCommAccess access(*this);
   if (!access.Granted()) return false;
   return Link.WriteBlock(area, address, length, data);
 }
 
 bool TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant) {
-  TAccess access(*this);
+  TCommAccess access(*this);
   if (!access.Granted()) return false;
   uint16_t command = toRun ? (runVariant ? 0x00A9 : 0x00B9) : (haltVariant ? 0x0041 : 0x0001);
   bool sent = Link.SendCommandWord(command);
@@ -99,7 +83,7 @@ bool TPLCCommThread::ReadFlash(uint32_t address, uint32_t length, std::vector<ui
 
 bool TPLCCommThread::ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
   if (!IsConnectedState(FCommState)) return false;
-  TAccess access(*this);
+  TCommAccess access(*this);
   if (!access.Granted()) return false;
   return ReadBlocks(service, address, length, stream);
 }
@@ -107,7 +91,7 @@ bool TPLCCommThread::ReadMemory(uint8_t service, uint32_t address, uint32_t leng
 bool TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t length, const uint8_t* data) {
   if (!IsConnectedState(FCommState)) return false;
   if (length != 0 && data == nullptr) return false;
-  TAccess access(*this);
+  TCommAccess access(*this);
   if (!access.Granted()) return false;
   uint32_t done = 0;
   while (done < length) {
@@ -175,7 +159,7 @@ bool TPLCCommThread::ReadNextImageBlocks(uint32_t inputFrom, uint32_t inputTo, u
 }
 
 bool TPLCCommThread::ResetPLC(bool waitForRestart) {
-  TAccess access(*this);
+  TCommAccess access(*this);
   if (!access.Granted()) return false;
   Link.WriteSpecial(PLC_RESET_ADDRESS, static_cast<uint8_t>(PLC_RESET_KEYWORD.size()), PLC_RESET_KEYWORD.data());
   if (!waitForRestart) return true;
