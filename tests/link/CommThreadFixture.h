@@ -41,6 +41,36 @@ class DebugCapture {
   std::vector<std::string> FLines;
 };
 
+// What the virtual controller's thread records for the test thread to look at.
+template <class T>
+class Recorded {
+ public:
+  void Add(T value) {
+    std::lock_guard<std::mutex> g(FLock);
+    FValues.push_back(std::move(value));
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> g(FLock);
+    FValues.clear();
+  }
+  std::vector<T> Values() {
+    std::lock_guard<std::mutex> g(FLock);
+    return FValues;
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<T> FValues;
+};
+
+// Records the command words (service 9) the controller receives.
+inline void RecordCommands(TVirtualController& vc, Recorded<uint16_t>& commands) {
+  vc.SetHandler(9, [inner = vc.Handler(9), &commands](TVcMemory& m, const TVcRequest& r) {
+    if (r.Data.size() == 2) commands.Add(static_cast<uint16_t>((r.Data[0] << 8) | r.Data[1]));
+    return inner(m, r);
+  });
+}
+
 class CommThreadTest : public ::testing::Test {
  protected:
   explicit CommThreadTest(bool software = true) : Controller(std::string(), software) {}

@@ -24,10 +24,7 @@ class ProgramTransfer : public CommThreadTest {
     Dir = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     Image = Dir + "/ORVAN_CPU_E2.58R";
     Table = Dir + "/ORVAN_CPU_E2.qdl";
-    Controller.SetHandler(9, [inner = Controller.Handler(9), this](TVcMemory& m, const TVcRequest& r) {
-      if (r.Data.size() == 2) Commands.push_back(static_cast<uint16_t>((r.Data[0] << 8) | r.Data[1]));
-      return inner(m, r);
-    });
+    RecordCommands(Controller, Commands);
   }
   void Install(const TVcProgram& p) {
     Controller.WithMemory([&](TVcMemory& m) { PutVcProgram(m, p); });
@@ -51,7 +48,7 @@ class ProgramTransfer : public CommThreadTest {
   }
 
   std::string Dir, Image, Table;
-  std::vector<uint16_t> Commands;
+  Recorded<uint16_t> Commands;
 };
 }  // namespace
 
@@ -129,11 +126,11 @@ TEST_F(ProgramTransfer, UploadWritesBothAndActivates) {
     m.WriteAbsolute(vc::TableArea, zero.data(), zero.size());
   });
   Controller.KeepBusyAfterActivate(3);
-  Commands.clear();
+  Commands.Clear();
   EXPECT_EQ(Thread->lofiplc(Image), 1);
   EXPECT_EQ(Absolute(Controller, vc::ProgramArea, image.size()), Bytes(image));
   EXPECT_EQ(Absolute(Controller, vc::TableArea, table.size()), Bytes(table));
-  EXPECT_EQ(Commands, std::vector<uint16_t>{0x0141});
+  EXPECT_EQ(Commands.Values(), std::vector<uint16_t>{0x0141});
   uint16_t status = 0;
   Controller.WithMemory([&](TVcMemory& m) { status = m.Status; });
   EXPECT_EQ(status & 0x8100, 0);
@@ -156,9 +153,9 @@ TEST_F(ProgramTransfer, NoActivationWithoutStatusBit15) {
     if (reply.Data.size() == 2) reply.Data[0] &= 0x7F;
     return reply;
   });
-  Commands.clear();
+  Commands.Clear();
   EXPECT_EQ(Thread->lofiplc(Image), 1);
-  EXPECT_TRUE(Commands.empty());
+  EXPECT_TRUE(Commands.Values().empty());
 }
 
 TEST_F(ProgramTransfer, MissingTableFileSendsNothing) {
@@ -203,13 +200,13 @@ TEST_F(ProgramTransfer, DamagedFilesAreNotUploaded) {
 
 TEST_F(ProgramTransfer, UnacknowledgedWriteLeavesTheProgramIncomplete) {
   Download(3000, 1026);
-  Commands.clear();
+  Commands.Clear();
   bool opened = false;
   ASSERT_TRUE(Thread->StartCommunicate(opened));
   Controller.InjectFault(TVcFault::DropReply, 3, 1);
   EXPECT_EQ(Thread->lofiplc(Image), 0);
   Thread->FinishCommunicate(opened);
-  EXPECT_TRUE(Commands.empty());
+  EXPECT_TRUE(Commands.Values().empty());
   EXPECT_EQ(Thread->LastMessage(), "controller program incomplete");
 }
 

@@ -143,20 +143,17 @@ TEST_F(Transfers, AreaReadAndWriteRoundTrip) {
 }
 
 TEST_F(Transfers, ModeCommandWords) {
-  std::vector<uint16_t> commands;
-  Controller.SetHandler(9, [inner = Controller.Handler(9), &commands](TVcMemory& m, const TVcRequest& r) {
-    if (r.Data.size() == 2) commands.push_back(static_cast<uint16_t>((r.Data[0] << 8) | r.Data[1]));
-    return inner(m, r);
-  });
+  Recorded<uint16_t> commands;
+  RecordCommands(Controller, commands);
   struct {
     bool Run, RunVariant, HaltVariant;
     uint16_t Command;
   } cases[] = {{false, false, false, 0x0001}, {false, true, true, 0x0041}, {true, false, false, 0x00B9},
                {true, true, true, 0x00A9}};
   for (const auto& c : cases) {
-    commands.clear();
+    commands.Clear();
     EXPECT_TRUE(Thread->ChangePLCMode(c.Run, c.RunVariant, c.HaltVariant));
-    EXPECT_EQ(commands, std::vector<uint16_t>{c.Command});
+    EXPECT_EQ(commands.Values(), std::vector<uint16_t>{c.Command});
     if (c.Run) {
       EXPECT_EQ(Thread->CommState(), csRun);  // refreshed at once; a HALT shows at the next poll
     }
