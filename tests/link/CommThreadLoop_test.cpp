@@ -224,6 +224,7 @@ TEST_F(CommThreadTest, SubscriptionsAreNotifiedInOrderReleasedAndDisabledOnesNot
   EXPECT_EQ(std::count(got.begin(), got.end(), "A"), 0);
   EXPECT_GT(std::count(got.begin(), got.end(), "C"), 0);
   EXPECT_GT(std::count(got.begin(), got.end(), "state"), 0);
+  Thread.reset();  // before the windows and what their handlers write go
 }
 
 TEST_F(CommThreadTest, NestedAccessAndNothingSentWhileHeld) {
@@ -259,6 +260,7 @@ TEST_F(CommThreadTest, AccessInsideTheLoopsOwnMessageNeedsNoPause) {
   ASSERT_TRUE(PumpUntil([&] { return called; }));
   EXPECT_TRUE(result);
   EXPECT_FALSE(opened);
+  Thread.reset();
 }
 
 TEST_F(CommThreadTest, TerminationWhileHeldEndsAfterTheFinishWithoutAPoll) {
@@ -364,3 +366,45 @@ TEST_F(CommThreadTest, LongCycleIsFlagged) {
   Controller.DelayReply(0);
   EXPECT_GT(Thread->LastCycleTime(), 0.0);
 }
+
+struct PollFault {
+  const char* Name;
+  TVcFault Fault;
+};
+
+class CommThreadFaults : public CommThreadTest, public ::testing::WithParamInterface<PollFault> {};
+
+TEST_P(CommThreadFaults, NoByteOfAFaultyReplyReachesTheMirrorOrTheMap) {
+  Controller.WithMemory([](TVcMemory& m) {
+    m.R[0x2000] = 0x77;
+    m.R[0x2001] = 0x66;
+    m.Status = 0;
+  });
+  ConnectAndStart(false);
+  ASSERT_TRUE(PumpPolls(1));
+  std::vector<uint8_t> map = Copy(Thread->GetMapCopy());
+  ScribbleMap(Controller, 9);
+  Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
+  Controller.InjectFault(GetParam().Fault, 1000);
+  uint8_t value[2];
+  ASSERT_TRUE(Thread->QueueRead(paR, 0x2000, value, 2));
+  ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 8000));
+  std::size_t states = States.size();
+  PumpFor(100);
+  EXPECT_GT(States.size(), states);  // the loop goes on
+  EXPECT_EQ(Thread->CommState(), csCommErr);
+  uint8_t mirror[2] = {1, 1};
+  ASSERT_TRUE(Thread->ReadMirror(0x2000, 2, mirror));
+  EXPECT_EQ(mirror[0], 0);
+  EXPECT_EQ(mirror[1], 0);
+  EXPECT_EQ(Copy(Thread->GetMapCopy()), map);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CommThreadFaults,
+                         ::testing::Values(PollFault{"check", TVcFault::CorruptCheck},
+                                           PollFault{"length", TVcFault::CorruptLength},
+                                           PollFault{"function", TVcFault::CorruptFunction},
+                                           PollFault{"ack", TVcFault::AckForData},
+                                           PollFault{"shortdata", TVcFault::ShortData},
+                                           PollFault{"drop", TVcFault::DropReply}),
+                         [](const auto& info) { return std::string(info.param.Name); });
