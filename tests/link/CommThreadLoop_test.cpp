@@ -106,6 +106,27 @@ TEST_F(CommThreadTest, FailedMapReadKeepsTheCopy) {
   EXPECT_EQ(Copy(Thread->GetMapCopy()), before);
 }
 
+TEST_F(CommThreadTest, MapIsReadOnlyAtAPointerThatArrived) {
+  Controller.WithMemory([](TVcMemory& m) { m.Status = 0; });
+  ConnectAndStart();
+  std::vector<uint8_t> before = Copy(Thread->GetMapCopy());
+  ScribbleMap(Controller, 11);
+  Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
+  // The next datagram after the access is the poll; its map-pointer reply (third) goes missing.
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));
+  Controller.ClearDatagramLog();
+  Controller.OmitMultiReplies(0b100);
+  Thread->FinishCommunicate(opened);
+  ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csRun; }));
+  EXPECT_EQ(Copy(Thread->GetMapCopy()), before);
+  auto log = Controller.DatagramLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].Frames.size(), 3u);
+  for (const auto& d : log)
+    for (const auto& f : d.Frames) EXPECT_FALSE(f.Service == 11 && f.Area == paR && f.Length > 2);  // no map read
+}
+
 TEST_F(CommThreadTest, TwelveQueuedReadsGoFiveFiveTwoAndFillTheMirror) {
   ASSERT_TRUE(Connect());
   Controller.WithMemory([](TVcMemory& m) {
