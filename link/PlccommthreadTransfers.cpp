@@ -1,6 +1,7 @@
 // Block transfers of the thread: area reads and writes, absolute memory and file store in requests
 // of 200 bytes five to a datagram, the process-image pages, RUN/HALT and the reset.
 #include <algorithm>
+#include <vector>
 
 #include "common/PlcResetKeyword.h"
 #include "link/CommAccess.h"
@@ -18,6 +19,15 @@ int Exchange(TSynPlcCom& link, TPlcRequest* r, int n) {
   TPlcRequest* p[5] = {};
   for (int i = 0; i < n && i < 5; ++i) p[i] = &r[i];
   return link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true);
+}
+// Pages that lie past their area's end have length 0 and are left out; with none left, nothing is
+// sent (an empty datagram would only wait for a reply that never comes).
+void ExchangePages(TSynPlcCom& link, const std::vector<TPlcRequest*>& pages) {
+  TPlcRequest* p[5] = {};
+  int n = 0;
+  for (TPlcRequest* r : pages)
+    if (r->Length != 0 && n < 5) p[n++] = r;
+  if (n != 0) link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true);
 }
 }  // namespace
 
@@ -121,14 +131,15 @@ bool TPLCCommThread::ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t
   if (cursor != nullptr) {
     int32_t c = *cursor;
     if (c < static_cast<int32_t>(first) || c > static_cast<int32_t>(last)) c = static_cast<int32_t>(first);
-    Link.CommunicMultiETH(&ImageRequests[base + static_cast<std::size_t>(c)], nullptr, nullptr, nullptr, nullptr, true);
+    TPlcRequest* page = &ImageRequests[base + static_cast<std::size_t>(c)];
+    ExchangePages(Link, {page});
     *cursor = c + 1;
     return true;
   }
   for (uint32_t page = first; page <= last; page += kPerDatagram) {
-    TPlcRequest* p[5] = {};
-    for (uint32_t i = 0; i < kPerDatagram && page + i <= last; ++i) p[i] = &ImageRequests[base + page + i];
-    Link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true);
+    std::vector<TPlcRequest*> pages;
+    for (uint32_t i = 0; i < kPerDatagram && page + i <= last; ++i) pages.push_back(&ImageRequests[base + page + i]);
+    ExchangePages(Link, pages);
   }
   return true;
 }
@@ -154,7 +165,7 @@ bool TPLCCommThread::ReadNextImageBlocks(uint32_t inputFrom, uint32_t inputTo, u
   };
   std::size_t in = next(inputFrom, inputTo, inputCursor);
   std::size_t out = next(outputFrom, outputTo, outputCursor);
-  Link.CommunicMultiETH(&ImageRequests[IMAGE_PAGES + in], &ImageRequests[out], nullptr, nullptr, nullptr, true);
+  ExchangePages(Link, {&ImageRequests[IMAGE_PAGES + in], &ImageRequests[out]});
   return true;
 }
 

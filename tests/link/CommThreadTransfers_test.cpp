@@ -268,3 +268,23 @@ TEST_F(Transfers, ResetWithoutAnsweringControllerEndsInTime) {
   Controller.SetResetSilence(0);
   EXPECT_TRUE(PumpPolls(1));
 }
+
+TEST_F(CommThreadTest, PagesPastTheAreaAreNotRead) {
+  Controller.WithMemory([](TVcMemory& m) { m.PutBig16(vc::MemoryMapBlock + 8, 1); });  // X of 1 KiB
+  ConnectAndStart();
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));
+  Controller.ClearDatagramLog();
+  uint32_t start = GetTickCount();
+  int32_t cursor = 10;
+  EXPECT_TRUE(Thread->ReadInputImage(2000, 2199, &cursor));
+  EXPECT_TRUE(Controller.DatagramLog().empty());
+  EXPECT_LT(TicksSince(start, GetTickCount()), 500u);
+  EXPECT_TRUE(Thread->ReadInputImage(800, 1399, nullptr));
+  auto log = Controller.DatagramLog();
+  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log[0].Frames.size(), 2u);
+  EXPECT_EQ(log[0].Frames[1].Address, 1000u);
+  EXPECT_EQ(log[0].Frames[1].Length, 24u);
+  Thread->FinishCommunicate(opened);
+}
