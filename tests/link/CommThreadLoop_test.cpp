@@ -110,11 +110,12 @@ TEST_F(CommThreadTest, MapIsReadOnlyAtAPointerThatArrived) {
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0; });
   ConnectAndStart();
   std::vector<uint8_t> before = Copy(Thread->GetMapCopy());
-  ScribbleMap(Controller, 11);
-  Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
-  // The next datagram after the access is the poll; its map-pointer reply (third) goes missing.
+  // The next datagram after the access is the poll that sees RUN; its map-pointer reply (third)
+  // goes missing.
   bool opened = false;
   ASSERT_TRUE(Thread->StartCommunicate(opened));
+  ScribbleMap(Controller, 11);
+  Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
   Controller.ClearDatagramLog();
   Controller.OmitMultiReplies(0b100);
   Thread->FinishCommunicate(opened);
@@ -404,9 +405,9 @@ TEST_P(CommThreadFaults, NoByteOfAFaultyReplyReachesTheMirrorOrTheMap) {
   ConnectAndStart(false);
   ASSERT_TRUE(PumpPolls(1));
   std::vector<uint8_t> map = Copy(Thread->GetMapCopy());
+  Controller.InjectFault(GetParam().Fault, 1000);
   ScribbleMap(Controller, 9);
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
-  Controller.InjectFault(GetParam().Fault, 1000);
   uint8_t value[2];
   ASSERT_TRUE(Thread->QueueRead(paR, 0x2000, value, 2));
   ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 8000));
