@@ -8,12 +8,14 @@ TQueuedMessageTarget::TQueuedMessageTarget(TMessageHandler handler)
     : FOwner(std::this_thread::get_id()), FHandler(std::move(handler)) {}
 
 TQueuedMessageTarget::~TQueuedMessageTarget() {
-  // A sender still waiting is released with 0, as for a window that is gone.
-  std::lock_guard<std::mutex> g(FLock);
+  // A sender still waiting is released with 0, as for a window that is gone, and has left before
+  // the lock it waits on goes.
+  std::unique_lock<std::mutex> g(FLock);
   FClosed = true;
   for (auto& e : FQueue) e->Handled = true;
   FQueue.clear();
   FChanged.notify_all();
+  FChanged.wait(g, [&] { return FWaitingSenders == 0; });
 }
 
 void TQueuedMessageTarget::SetHandler(TMessageHandler handler) {
@@ -40,8 +42,11 @@ intptr_t TQueuedMessageTarget::Send(uint32_t msg, uintptr_t wParam, intptr_t lPa
   std::unique_lock<std::mutex> g(FLock);
   if (FClosed) return 0;
   FQueue.push_back(entry);
+  ++FWaitingSenders;
   FChanged.notify_all();
   FChanged.wait(g, [&] { return entry->Handled; });
+  --FWaitingSenders;
+  FChanged.notify_all();
   return entry->Result;
 }
 

@@ -41,4 +41,5 @@ class TQueuedMessageTarget : public TMessageTarget, public TMessagePump {
   TMessageHandler FHandler;
   std::deque<std::shared_ptr<TEntry>> FQueue;
   bool FClosed = false;
+  int FWaitingSenders = 0;
 };
