@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <thread>
+
+#include "platform/SendContext.h"
 
 TQtMessageTarget::TQtMessageTarget(QObject* context, TMessageHandler handler)
     : FContext(context), FHandler(std::move(handler)) {}
@@ -13,7 +16,14 @@ intptr_t TQtMessageTarget::Send(uint32_t msg, uintptr_t wParam, intptr_t lParam)
   if (QThread::currentThread() == context->thread()) return FHandler(m);
   intptr_t result = 0;
   TMessageHandler handler = FHandler;
-  QMetaObject::invokeMethod(context, [&result, &handler, m] { result = handler(m); }, Qt::BlockingQueuedConnection);
+  const std::thread::id sender = std::this_thread::get_id();
+  QMetaObject::invokeMethod(
+      context,
+      [&result, &handler, m, sender] {
+        TSendScope scope(sender);
+        result = handler(m);
+      },
+      Qt::BlockingQueuedConnection);
   return result;
 }
 

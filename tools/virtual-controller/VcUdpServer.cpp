@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VirtualController.h"
+#include "platform/Tick.h"
 
 TVcUdpServer::TVcUdpServer(TVirtualController& controller) : FController(controller) {}
 

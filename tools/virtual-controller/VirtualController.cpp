@@ -12,6 +12,7 @@ TVirtualController::TVirtualController(std::string stateDir, bool softwareContro
   RegisterStatusServices(*this);
   RegisterAreaServices(*this);
   RegisterControllerServices(*this);
+  RegisterConditionServices(*this, FConditions);
   TVcStateLoad load = FStateDir.empty() ? TVcStateLoad::None : LoadVcState(FStateDir, FMemory);
   FStateDamaged = load == TVcStateLoad::Damaged;
   if (load != TVcStateLoad::Loaded) BuildDefaultState(FMemory, softwareController);
@@ -40,6 +41,50 @@ bool TVirtualController::SaveState(std::string* error) {
 void TVirtualController::SetHandler(uint8_t service, TVcHandler handler) {
   std::lock_guard<std::mutex> g(FLock);
   FHandlers[service] = std::move(handler);
+}
+
+TVcHandler TVirtualController::Handler(uint8_t service) {
+  std::lock_guard<std::mutex> g(FLock);
+  auto it = FHandlers.find(service);
+  return it == FHandlers.end() ? TVcHandler() : it->second;
+}
+
+std::vector<TVcLoggedDatagram> TVirtualController::DatagramLog() {
+  std::lock_guard<std::mutex> g(FLock);
+  return FLog.Entries();
+}
+
+void TVirtualController::ClearDatagramLog() {
+  std::lock_guard<std::mutex> g(FLock);
+  FLog.Clear();
+}
+
+void TVirtualController::DelayReply(uint32_t ms) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.ReplyDelayMs = ms;
+}
+
+uint32_t TVirtualController::ReplyDelayMs() {
+  std::lock_guard<std::mutex> g(FLock);
+  return FConditions.ReplyDelayMs;
+}
+
+void TVirtualController::SetResetSilence(int32_t ms) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.ResetSilenceMs = ms;
+  FConditions.SilentForever = false;
+  FConditions.SilentUntil = {};
+}
+
+void TVirtualController::KeepBusyAfterActivate(int32_t reads) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.BusyReads = reads;
+}
+
+void TVirtualController::SetFileStoreLimit(int64_t bytes) {
+  std::lock_guard<std::mutex> g(FLock);
+  FConditions.FileStoreLimit = bytes;
+  FConditions.FileStoreWritten = 0;
 }
 
 void TVirtualController::InjectFault(TVcFault fault, int count, int after) {
@@ -92,6 +137,7 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
   // A broadcast is carried out and never answered.
   if (request.Destination == 127) return {};
   if (reply.Kind == TVcReplyKind::Data && TakeFault(TVcFault::AckForData)) reply = TVcReply::Ack();
+  if (reply.Kind == TVcReplyKind::Data && !reply.Data.empty() && TakeFault(TVcFault::ShortData)) reply.Data.pop_back();
   std::vector<uint8_t> bytes = EncodeVcReply(reply, request.Source, request.Destination);
   if (bytes.size() < 6) return bytes;
   const bool isLong = bytes[0] == 0x68;
@@ -112,6 +158,7 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
 std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size) {
   std::lock_guard<std::mutex> g(FLock);
   ++FRequests;
+  FLog.BeginDatagram();
   std::vector<TVcDatagram> out;
   if (size < 6 || bytes[2] != 0x02) return out;
   std::size_t total = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
@@ -122,6 +169,7 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
     std::size_t used = 0;
     if (ParseVcRequest(bytes + at, end - at, request, used) != TVcParse::Complete) break;
     at += used;
+    FLog.Add(request);
     requests.push_back(std::move(request));
   }
   unsigned omit = FOmitMask;
@@ -131,6 +179,8 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
   reply.reserve(6 + requests.size() * (kLongestReplyFrame) + 1);
   bool answered = false;
   for (std::size_t i = 0; i < requests.size(); ++i) {
+    // A restarting controller hears nothing.
+    if (FConditions.Silent()) continue;
     std::vector<uint8_t> frame = AnswerFrameLocked(requests[i]);
     if (!frame.empty() && !(i < 32 && (omit & (1u << i)))) {
       reply.insert(reply.end(), frame.begin(), frame.end());
@@ -152,7 +202,7 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
     FHasHeld = true;
     return out;
   }
-  int delay = 0;
+  int delay = static_cast<int>(FConditions.ReplyDelayMs);
   if (TakeFault(TVcFault::LateReply))
     delay = VC_LATE_MS;
   else if (TakeFault(TVcFault::DelayReply))
@@ -165,7 +215,10 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
 std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request) {
   std::lock_guard<std::mutex> g(FLock);
   ++FRequests;
+  FLog.BeginDatagram();
+  FLog.Add(request);
   std::vector<uint8_t> out;
+  if (FConditions.Silent()) return out;
   if (FHasHeld) {
     out = std::move(FHeld);
     FHeld.clear();

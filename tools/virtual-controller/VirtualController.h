@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "VcConditions.h"
+#include "VcDatagramLog.h"
 #include "VcFrame.h"
 #include "VcMemory.h"
 
@@ -19,6 +21,7 @@ enum class TVcFault {
   CorruptLength,    // the next long reply's second length byte is off by one
   AckForData,       // the next data reply is the single byte 0xE5
   ShortAnswer,      // the next reply frame loses its last three bytes
+  ShortData,        // the next data reply is well formed but one data byte short
   DelayReply,       // the next reply datagram goes out VC_DELAY_MS late, still within the link's wait
   LateReply,        // the next reply datagram goes out VC_LATE_MS late, after the link gave up on it
   EmptyDatagram,    // an empty datagram goes out just before the next reply datagram
@@ -45,6 +48,8 @@ class TVirtualController {
   explicit TVirtualController(std::string stateDir = std::string(), bool softwareController = true);
 
   void SetHandler(uint8_t service, TVcHandler handler);
+  // The handler of a service (empty when none), for wrapping it.
+  TVcHandler Handler(uint8_t service);
   // The bus units behind the tunnel; an empty handler acknowledges every frame with 0xE5.
   void SetBusUnitHandler(TVcBusUnitHandler handler);
   // Writes the state into the state folder (temporary file and rename); false without a folder.
@@ -68,6 +73,19 @@ class TVirtualController {
   // Test access to the memory, under the controller's lock.
   void WithMemory(const std::function<void(TVcMemory&)>& fn);
   uint32_t RequestsReceived();  // datagrams (UDP) and frames (serial) taken in
+  std::vector<TVcLoggedDatagram> DatagramLog();
+  void ClearDatagramLog();
+
+  // Every reply waits this long before it is sent (0: none).
+  void DelayReply(uint32_t ms);
+  uint32_t ReplyDelayMs();
+  // After the reset command the controller answers nothing for `ms` (-1: never again); a silence
+  // that runs ends now.
+  void SetResetSilence(int32_t ms);
+  // After the activate command 0x0141 status bit 8 stays set for `reads` status reads (-1: for ever).
+  void KeepBusyAfterActivate(int32_t reads);
+  // The file store refuses the write that would take it past `bytes` written (-1: no limit).
+  void SetFileStoreLimit(int64_t bytes);
 
  private:
   std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);
@@ -87,6 +105,8 @@ class TVirtualController {
   std::vector<uint8_t> FHeld;
   bool FHasHeld = false;
   uint32_t FRequests = 0;
+  TVcDatagramLog FLog;
+  TVcConditions FConditions;
 };
 
 // Service handler sets; the constructor registers them.

@@ -1,0 +1,154 @@
+// The polling loop: one cycle after the other, pausing between cycles for the holder of exclusive
+// access.
+#include <cstdio>
+#include <cstring>
+
+#include "link/Plccommthread.h"
+#include "platform/Log.h"
+#include "platform/Tick.h"
+
+namespace {
+constexpr uint32_t kSimulationRecordSize = 228;
+constexpr int kSimulationRecords = 8;
+}  // namespace
+
+void TPLCCommThread::Execute() {
+  FLastCycleTime = 0.0;
+  while ((!FTerminated || FLinkHeld) && !FDestroying) {
+    if (eventPauseRequest.IsSet()) {
+      std::lock_guard<std::mutex> g(FHandOver);
+      if (eventPauseRequest.IsSet()) {
+        eventRun.Reset();
+        eventPauseRequest.Reset();
+        eventYouCanCommunicate.Set();
+      }
+      continue;
+    }
+    if (!eventRun.Wait(50)) continue;
+    if (FDestroying || (FTerminated && !FLinkHeld)) break;
+    Cycle();
+  }
+  DebugOut("{OXR} TPLCCommThread::Execute terminate WHILE");
+  SetCommState(csNoComm);
+  eventFinished.Set();
+}
+
+void TPLCCommThread::Cycle() {
+  const double start = HighResSeconds();
+  FLinkHeld = false;
+  if (FResetSimulation) ReleaseSimulation();
+  try {
+    DrainQueue();
+  } catch (...) {
+  }
+  try {
+    NotifyWindows();
+  } catch (...) {
+  }
+  if (FTerminated) return;
+  if (IsConnectedState(FCommState)) {
+    Poll();
+  } else {
+    DebugOut("{OXR} TPLCCommThread::Execute CommState == csCommErr");
+    if (!FTerminated) RefreshState();
+  }
+  const double seconds = HighResSeconds() - start;
+  FLastCycleTime = seconds;
+  if (seconds > 0.5) {
+    char text[96];
+    std::snprintf(text, sizeof text, "{OXR} [WAR] communication loop is too long == %0.3f", seconds);
+    DebugOut(text);
+  }
+}
+
+void TPLCCommThread::ReleaseSimulation() {
+  const uint8_t mode = Link.GetWriteCheck();
+  Link.SetWriteCheck(2);
+  try {
+    const uint32_t base = Link.GetMemoryMap().SimulationBase;
+    const uint8_t zero[2] = {0, 0};
+    Link.WriteMemory(base, 2, zero);
+    for (int i = 0; i < kSimulationRecords; ++i) Link.WriteMemory(base + 4 + kSimulationRecordSize * i, 2, zero);
+    FResetSimulation = false;
+  } catch (...) {
+  }
+  Link.SetWriteCheck(mode);
+}
+
+void TPLCCommThread::DrainQueue() {
+  if (!IsConnectedState(FCommState)) {
+    std::lock_guard<std::mutex> g(FListLock);
+    FRequestQueue.clear();
+    return;
+  }
+  while (!FTerminated) {
+    TPlcRequest taken[5];
+    int n = 0;
+    {
+      std::lock_guard<std::mutex> g(FListLock);
+      while (n < 5 && !FRequestQueue.empty()) {
+        taken[n++] = FRequestQueue.front();
+        FRequestQueue.pop_front();
+      }
+    }
+    if (n == 0) return;
+    TPlcRequest* p[5] = {};
+    for (int i = 0; i < n; ++i) p[i] = &taken[i];
+    if (Link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true) != 0) continue;
+    std::lock_guard<std::mutex> g(FDataLock);
+    for (int i = 0; i < n; ++i) {
+      const TPlcRequest& r = taken[i];
+      if (!r.Done || r.Area != paR || r.ReplyLength != r.Length) continue;
+      if (r.Address > REGISTER_MIRROR_SIZE || r.Length > REGISTER_MIRROR_SIZE - r.Address) continue;
+      std::memcpy(RegisterMirror.data() + r.Address, r.Data.data(), r.Length);
+    }
+  }
+}
+
+void TPLCCommThread::NotifyWindows() {
+  if (!IsConnectedState(FCommState)) return;
+  std::size_t index = 0;
+  while (!FTerminated) {
+    TNotifyWindow* record = nullptr;
+    TMessageTarget* wnd = nullptr;
+    {
+      std::lock_guard<std::mutex> g(FListLock);
+      while (index < FNotifyWindows.size()) {
+        TNotifyWindow* r = FNotifyWindows[index].get();
+        if (r->Wnd.load() == nullptr) {
+          FNotifyWindows.erase(FNotifyWindows.begin() + static_cast<std::ptrdiff_t>(index));
+          continue;
+        }
+        ++index;
+        if (r->Enabled) {
+          record = r;
+          wnd = r->Wnd.load();
+          break;
+        }
+      }
+    }
+    if (record == nullptr) break;
+    // Released between the look and the send: the record gets nothing more.
+    if (wnd != nullptr) SendNotice(wnd, WM_COMM_NOTIFY, reinterpret_cast<uintptr_t>(record));
+  }
+  FLinkHeld = false;
+}
+
+void TPLCCommThread::Poll() {
+  int result = Link.CommunicMultiETH(&FStatusRequest, &FSystemRequest, &FMapPointerRequest, nullptr, nullptr, true);
+  if (result != 0 || !FStatusRequest.Done || FStatusRequest.ReplyLength != 2) {
+    SetCommState(csCommErr);
+  } else {
+    const uint16_t status = static_cast<uint16_t>((FStatusRequest.Data[0] << 8) | FStatusRequest.Data[1]);
+    if (FSystemRequest.Done && FSystemRequest.ReplyLength == SYSTEM_BLOCK_SIZE) {
+      std::lock_guard<std::mutex> g(FDataLock);
+      std::memcpy(SystemBlock.data(), FSystemRequest.Data.data(), SYSTEM_BLOCK_SIZE);
+      FSystemBlockValid = true;
+    }
+    // The map is read only at a pointer that arrived in this poll.
+    if (FCommState != csRun && (status & 0x0080) && FMapPointerRequest.Done && FMapPointerRequest.ReplyLength == 2)
+      ReadMapAt(static_cast<uint16_t>(FMapPointerRequest.Data[0] | (FMapPointerRequest.Data[1] << 8)));
+    SetCommState((status & 0x0001) ? csErr : (status & 0x0080) ? csRun : csHalt);
+  }
+  NotifyState();
+}

@@ -1,0 +1,156 @@
+// Program transfer: the controller's program and table into two files and back, with the
+// activation the controller asks for after an upload.
+#include <cstdio>
+
+#include "link/CommAccess.h"
+#include "link/Plccommthread.h"
+#include "platform/FileIO.h"
+#include "platform/Log.h"
+#include "platform/Tick.h"
+
+namespace {
+constexpr uint32_t kStatusPaceMs = 100;
+constexpr uint16_t kActivationWanted = 0x8000;
+constexpr uint16_t kActivating = 0x0100;
+
+
+bool HasNoTable(char c) { return c == 'A' || c == 'D' || c == 'E' || c == 'M' || c == 'S'; }
+
+void Sizes(char cpu, const TProgramHeader& h, uint32_t& program, uint32_t& table) {
+  if (cpu == 'G' || cpu == 'K') {
+    program = h.ProgramSize1() + 16u * h.ProgramSize2();
+    table = h.TableSize();
+  } else if (HasNoTable(cpu)) {
+    program = h.TableSize();
+    table = 0;
+  } else {
+    program = static_cast<uint32_t>(h.ProgramSize1()) + h.ProgramSize2();
+    table = h.TableSize();
+  }
+}
+
+bool WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+// A header of length 42 whose CRC (byte 12's upper nibble taken as 0) checks, in an image that
+// fits the controller's program area.
+bool ImageSound(const std::string& image, uint32_t areaSize) {
+  if (image.size() < PROGRAM_HEADER_SIZE || image.size() > areaSize) return false;
+  uint8_t header[PROGRAM_HEADER_SIZE];
+  for (std::size_t i = 0; i < PROGRAM_HEADER_SIZE; ++i) header[i] = static_cast<uint8_t>(image[i]);
+  header[12] &= 0x0F;
+  return BigWord(header) == PROGRAM_HEADER_SIZE && TSynTarBusL1::CalcCrc16(header, PROGRAM_HEADER_SIZE) == 0;
+}
+
+// Two leading bytes, then entries of a length word, the data rounded up to even and a check word,
+// ending exactly at the end of the file.
+bool TableSound(const std::string& table) {
+  if (table.size() < 2) return false;
+  std::size_t at = 2;
+  while (at < table.size()) {
+    if (table.size() - at < 4) return false;
+    std::size_t n = (static_cast<uint8_t>(table[at]) << 8) | static_cast<uint8_t>(table[at + 1]);
+    std::size_t next = at + 2 + n + (n & 1) + 2;
+    if (next > table.size()) return false;
+    at = next;
+  }
+  return true;
+}
+
+void ReportSize(const char* what, std::size_t size) {
+  if (LogFile().IsOpen()) LogMessage("TPLCCommThread::lofiplc", std::string(what) + std::to_string(size));
+}
+}  // namespace
+
+int TPLCCommThread::saplcfi(const std::string& programFile) {
+  TProfiler profiler("TPLCCommThread::saplcfi");
+  const std::string tableFile = ChangeFileExt(programFile, ".qdl");
+  TCommAccess access(*this);
+  if (!access.Granted()) return 0;
+  const TPlcIdentification& id = Link.GetIdentification();
+  uint32_t programSize = 0, tableSize = 0;
+  Sizes(id.CpuType(), Link.GetProgramHeader(), programSize, tableSize);
+  if (programSize < PROGRAM_HEADER_SIZE) return 0;
+  uint8_t header[PROGRAM_HEADER_SIZE];
+  if (!Link.ReadMemory(id.ProgramArea.Address, PROGRAM_HEADER_SIZE, header)) return 0;
+  header[12] &= 0x0F;
+  std::vector<uint8_t> program(header, header + PROGRAM_HEADER_SIZE);
+  if (programSize > PROGRAM_HEADER_SIZE &&
+      !ReadMemory(2, id.ProgramArea.Address + PROGRAM_HEADER_SIZE, programSize - PROGRAM_HEADER_SIZE, program))
+    return 0;
+  std::vector<uint8_t> table;
+  if (tableSize != 0 && !ReadMemory(2, id.TableArea.Address, tableSize, table)) return 0;
+  // Both files change only once everything was read, and together.
+  const std::string programPart = programFile + ".part";
+  const std::string tablePart = tableFile + ".part";
+  if (!WriteTemporary(programPart, program)) return 0;
+  if (tableSize != 0 && !WriteTemporary(tablePart, table)) {
+    std::remove(programPart.c_str());
+    return 0;
+  }
+  if (std::rename(programPart.c_str(), programFile.c_str()) != 0) {
+    std::remove(programPart.c_str());
+    std::remove(tablePart.c_str());
+    return 0;
+  }
+  if (tableSize == 0) {
+    // A table file left from an earlier download would be taken for this program's.
+    std::remove(tableFile.c_str());
+    return 1;
+  }
+  if (std::rename(tablePart.c_str(), tableFile.c_str()) != 0) {
+    std::remove(tablePart.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int TPLCCommThread::lofiplc(const std::string& programFile) {
+  TProfiler profiler("TPLCCommThread::lofiplc");
+  const std::string tableFile = ChangeFileExt(programFile, ".qdl");
+  const TPlcIdentification& id = Link.GetIdentification();
+  std::string image;
+  if (ReadWholeFile(programFile, image) != TReadResult::Ok) return 0;
+  ReportSize("cod file size : ", image.size());
+  const bool withTable = id.TableArea.Address != 0;
+  std::string table;
+  if (withTable) {
+    if (ReadWholeFile(tableFile, table) != TReadResult::Ok) return 0;
+    ReportSize("tab file size : ", table.size());
+  }
+  if (!ImageSound(image, Link.ProgramAreaSize(id))) {
+    SetLastMessage("controller program image damaged: " + programFile);
+    return 0;
+  }
+  if (withTable && !TableSound(table)) {
+    SetLastMessage("controller table damaged: " + tableFile);
+    return 0;
+  }
+  TCommAccess access(*this);
+  if (!access.Granted()) return 0;
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+  if (!WriteMemory(3, id.ProgramArea.Address, static_cast<uint32_t>(image.size()), bytes(image)) ||
+      (withTable && !WriteMemory(3, id.TableArea.Address, static_cast<uint32_t>(table.size()), bytes(table)))) {
+    SetLastMessage("controller program incomplete");
+    return 0;
+  }
+  uint16_t status = 0;
+  if (!Link.ReadStatusWord(status) || !(status & kActivationWanted)) return 1;
+  Link.SendCommandWord(0x0141);
+  const uint32_t start = GetTickCount();
+  while (true) {
+    if (Link.ReadStatusWord(status) && !(status & kActivating)) return 1;
+    if (TicksSince(start, GetTickCount()) >= StatusBitTimeoutMs) break;
+    SleepWithMessages(kStatusPaceMs, nullptr, FPump);
+  }
+  SetLastMessage("the controller did not finish activating the program within " +
+                 std::to_string(StatusBitTimeoutMs / 1000) + " s");
+  return 0;
+}

@@ -1,0 +1,70 @@
+// The file store (34, 35) lies at vc::FileStore and nowhere else, apart from the reset command;
+// the activate command may leave the controller busy for a while.
+#include <algorithm>
+
+#include "VcConditions.h"
+#include "VirtualController.h"
+#include "common/PlcResetKeyword.h"
+
+namespace {
+uint32_t Big32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
+         p[3];
+}
+
+bool InsideFileStore(uint32_t address, uint32_t count) {
+  return address >= vc::FileStore && count <= vc::FileStoreSize && address - vc::FileStore <= vc::FileStoreSize - count;
+}
+
+bool IsResetCommand(const TVcRequest& r) {
+  return r.Data.size() == 5 + PLC_RESET_KEYWORD.size() && r.Data[0] == PLC_RESET_KEYWORD.size() &&
+         Big32(&r.Data[1]) == PLC_RESET_ADDRESS && std::equal(PLC_RESET_KEYWORD.begin(), PLC_RESET_KEYWORD.end(), r.Data.begin() + 5);
+}
+}  // namespace
+
+void RegisterConditionServices(TVirtualController& controller, TVcConditions& c) {
+  TVcHandler command = controller.Handler(9);
+  controller.SetHandler(9, [command, &c](TVcMemory& m, const TVcRequest& r) {
+    TVcReply reply = command(m, r);
+    bool activate = r.Data.size() == 2 && r.Data[0] == 0x01 && r.Data[1] == 0x41;
+    if (activate && reply.Kind == TVcReplyKind::Acknowledge && c.BusyReads != 0) {
+      c.BusyActive = true;
+      c.BusyLeft = c.BusyReads;
+      m.Status |= 0x0100;
+    }
+    return reply;
+  });
+  TVcHandler status = controller.Handler(10);
+  controller.SetHandler(10, [status, &c](TVcMemory& m, const TVcRequest& r) {
+    if (c.BusyActive) {
+      if (c.BusyReads < 0 || c.BusyLeft > 0) {
+        m.Status |= 0x0100;
+        if (c.BusyLeft > 0) --c.BusyLeft;
+      } else {
+        m.Status &= static_cast<uint16_t>(~0x0100);
+        c.BusyActive = false;
+      }
+    }
+    return status(m, r);
+  });
+  TVcHandler write = controller.Handler(34);
+  controller.SetHandler(34, [write, &c](TVcMemory& m, const TVcRequest& r) {
+    if (IsResetCommand(r)) {
+      c.SilentForever = c.ResetSilenceMs < 0;
+      c.SilentUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int32_t>(c.ResetSilenceMs, 0));
+      return TVcReply::Ack();
+    }
+    if (r.Data.size() < 5) return TVcReply::Refused();
+    uint32_t count = r.Data[0];
+    if (!InsideFileStore(Big32(&r.Data[1]), count)) return TVcReply::Refused();
+    if (c.FileStoreLimit >= 0 && c.FileStoreWritten + count > c.FileStoreLimit) return TVcReply::Refused();
+    TVcReply reply = write(m, r);
+    if (reply.Kind == TVcReplyKind::Acknowledge) c.FileStoreWritten += count;
+    return reply;
+  });
+  TVcHandler read = controller.Handler(35);
+  controller.SetHandler(35, [read](TVcMemory& m, const TVcRequest& r) {
+    if (r.Data.size() != 5 || !InsideFileStore(Big32(&r.Data[1]), r.Data[0])) return TVcReply::Refused();
+    return read(m, r);
+  });
+}
