@@ -360,6 +360,17 @@ TEST(GeneratorRun, AccessTheCallerHoldsStaysHeld) {
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.zvn"));
 }
 
+TEST(GeneratorRun, OnlineRunWritesTheDeclarationsAndWhatTheWalkSkipped) {
+  TCountRun run("online-walk");
+  TTestGeneratorLink link;
+  EXPECT_FALSE(run.Run(&link));  // nothing to upload yet
+  EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.st"));
+  // "Chain two" switches a point of a module the project does not have.
+  const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
+  EXPECT_NE(log.find("Event \"Chain two\", action 1: its target 65792 is in no used group; the action is skipped.\r\n"),
+            std::string::npos);
+}
+
 TEST(GeneratorRun, OnlineRunPlacesTheEventsFromTheMap) {
   TCountRun run("online-events");
   TTestGeneratorLink link;
