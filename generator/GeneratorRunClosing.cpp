@@ -6,6 +6,7 @@
 #include "generator/DirectControl.h"
 #include "generator/GeneratorRun.h"
 #include "generator/HardwareDeclarations.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ bool HasArgument(const std::vector<std::string>& arguments, const char* switchTe
     if (strcasecmp(a.c_str(), switchText) == 0) return true;
   return false;
 }
+
+// config.log is read by other programs: its texts in the ANSI code page.
+void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogLine(Utf8ToAnsi(text).Text + "\n"); }
 
 bool EventMarked(const std::vector<uint8_t>& marks, int index) {
   const auto i = static_cast<std::size_t>(index);
@@ -31,7 +35,7 @@ TPhaseResult GeneratorRun::ActionWalkPhase() {
   in.GSM = GSMSetup;
   in.IRCodes = &IRCodes;
   in.EventGuids = EventGuids.get();
-  in.Warn = [this](const std::string& text) { ConfigLogLine(text + "\n"); };
+  in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
   in.Admitted = [this](int index) {
     const TMasterEventList* event = (*Events)[static_cast<std::size_t>(index)].get();
     return EventMarked(EventUseMarks, index) || event->CanUseOnWWW || event->UseForScada;
@@ -49,7 +53,7 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
   in.Scratch = &DirectControlBytes;
   in.HDMode = HDMode != 0 || HasArgument(Options.Arguments, "/H&D");
   in.NoSysButton = HasArgument(Options.Arguments, "/NOSYSBUTTON");
-  in.Warn = [this](const std::string& text) { ConfigLogLine(text + "\n"); };
+  in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
   if (MakeDirectControlCode(in) && MakeEndCode(in)) return TPhaseResult::Continue;
   Report(Program.Refusal.empty() ? "The direct control code could not be built." : Program.Refusal);
   return TPhaseResult::EndRun;

@@ -118,8 +118,9 @@ bool Counter(TActionStep& step, int command) {
   if (command == et_CNTR_SET) {
     const int32_t value = step.Action.Param1;
     if (value < 0 || static_cast<uint32_t>(value) > kMaxCounterValue) {
-      RefuseRun(p, step.Where() + ": the counter " + std::to_string(step.Target) + " is set to " +
-                       std::to_string(value) + ", which its 16 bits cannot hold");
+      RefuseRun(p, "action " + std::to_string(step.ActionIndex + 1) + " sets the counter " +
+                       std::to_string(step.Target) + " to " + std::to_string(value) +
+                       ", which its 16 bits cannot hold");
       return false;
     }
     TUsedIO* block = Allocate(p, fbBo16, &step.Target, "");

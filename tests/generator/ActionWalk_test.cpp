@@ -70,9 +70,10 @@ TEST(ActionWalk, CounterValueBeyondSixteenBitsFailsNamingTheCounter) {
   bench.Place(1, ikCNTR, 32);
   const int32_t ref = TWalkBench::Ref(1, 0);
   ASSERT_NE(AllocateBlock(fbCNTR, false, &ref, "", &bench.Program, nullptr, false), nullptr);
-  TWalkBench::Action(bench.Event(), et_CNTR_SET, ref).Param1 = 65536;
+  TWalkBench::Action(bench.Event("Visitors"), et_CNTR_SET, ref).Param1 = 65536;
   EXPECT_FALSE(bench.Walk());
-  EXPECT_NE(bench.Program.Refusal.find("counter " + std::to_string(ref)), std::string::npos);
+  EXPECT_EQ(bench.Program.Refusal, "Event \"Visitors\": action 1 sets the counter " + std::to_string(ref) +
+                                       " to 65536, which its 16 bits cannot hold");
   EXPECT_EQ(bench.Program.FBList.size(), 1u);
 }
 
