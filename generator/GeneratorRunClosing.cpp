@@ -61,5 +61,5 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
 
 void GeneratorRun::WriteModuleDeclarations() {
   // A debug output: the run goes on without it.
-  if (!WriteHardwareDeclarations(Hardware, false, WorkDir)) Report("konfig_debug.st cannot be written.");
+  if (!WriteHardwareDeclarations(Hardware, false, WorkDir)) LogWarning(*this, "konfig_debug.st cannot be written.");
 }
