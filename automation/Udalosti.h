@@ -69,6 +69,7 @@ class TMasterEventList {
   int8_t PosBit = -1;
   bool Referenced = false;  // generator's working marks, never stored
   bool Compiled = false;
+  bool ConditionalAction = false;  // set by the generator when an action of the event has a condition
 };
 
 // The event list. Positions are stable and entries may be null: the index of an event selects its

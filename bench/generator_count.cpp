@@ -1,6 +1,8 @@
 // The events manager's memory count of a large project must take less than 50 ms (best run): 288
 // modules (3 masters x 3 lines x 32) with every group in use, 2,000 events in call chains and 2,000
-// objects on the plans, sized so that the default controller map holds it.
+// objects on the plans, sized so that the default controller map holds it: the alarm users start
+// every second chain, so that the 1,000 events built (their calls and "Clear Events" blocks) fit
+// the block table.
 #include <benchmark/benchmark.h>
 
 #include "bench/BestTimes.h"
@@ -67,7 +69,8 @@ TFixture& Fixture() {
         }
       }
     }
-    // Chains of ten events, each calling the next; the first of every chain is an alarm user's.
+    // Chains of ten events, each calling the next; the first of every second chain is an alarm
+    // user's.
     std::string users = "[USERS]\r\n";
     for (int i = 0; i < kEvents; ++i) {
       auto ev = std::make_unique<TMasterEventList>(false);
@@ -81,7 +84,7 @@ TFixture& Fixture() {
         call->Code = et_UserEvent;
         call->TargetGUID = EventGuid(i + 1);
         ev->Actions.push_back(std::move(call));
-      } else {
+      } else if ((i / 10) % 2 == 0) {
         const int u = i / 10;
         users += "USER" + std::to_string(u) + "=1;1;;;User " + std::to_string(u) + ";\r\n";
         users += "USER" + std::to_string(u) + "_Events=" + EventGuid(i - 9) + ";;\r\n";

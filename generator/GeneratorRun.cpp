@@ -331,6 +331,13 @@ bool GeneratorRun::BuildingStretch() {
   try {
     // The generator's own building phases take their places here as they are written: per-module
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
+    for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase}) {
+      if ((this->*phase)() == TPhaseResult::EndRun) {
+        EarlyEnd = true;
+        RunResult = false;
+        return false;
+      }
+    }
     for (auto& phase : Options.ExtraBuildingPhases) {
       if (phase && phase(*this) == TPhaseResult::EndRun) {
         EarlyEnd = true;
@@ -474,7 +481,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
         Fail("The bus configuration could not be made.");
         EarlyEnd = true;
       }
-      // The module declarations (konfig_debug.st) are written here once their writer exists.
+      WriteModuleDeclarations();
     }
     if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
     if (!EarlyEnd) MarkAlarmUserEvents();

@@ -136,6 +136,9 @@ class GeneratorRun {
   bool SetUpDataSpaces();
   void MarkAlarmUserEvents();
   bool BuildingStretch();
+  TPhaseResult ActionWalkPhase();
+  TPhaseResult DirectControlPhase();
+  void WriteModuleDeclarations();
   void StatisticOutput();
   void EndOfRun();
   bool SaveProjectParts();

@@ -125,9 +125,10 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
 
   ASSERT_TRUE(run.Run());
 
-  // Five events: 4 + 2 x 1 reserved bytes.
+  // Five events: 4 + 2 x 1 reserved bytes; the three marked events' call and "Clear Events" blocks
+  // (6 x 10 bytes) and the end code's collector byte.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C41, 0x3000},
-                                   {WM_GEN_REM_USAGE, 6, 0},
+                                   {WM_GEN_REM_USAGE, 67, 0},
                                    {WM_GEN_NOREM_USAGE, 0, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C40, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
@@ -150,11 +151,12 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   run.Options.DebugMode = true;
   run.Options.Arguments = {"/DEBUG", "/USEHARDMAP"};
   ASSERT_TRUE(run.Run());
+  // The event walk's six blocks and the two label blocks of the direct control and end code.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C41, 0x3000},
-                                   {WM_GEN_REM_USAGE, 6, 30000},
+                                   {WM_GEN_REM_USAGE, 67, 30000},
                                    {WM_GEN_NOREM_USAGE, 0, 16382},
-                                   {WM_GEN_FB_USAGE, 0, 3000},
-                                   {WM_GEN_REM_USAGE, 6, 0},
+                                   {WM_GEN_FB_USAGE, 8, 3000},
+                                   {WM_GEN_REM_USAGE, 67, 0},
                                    {WM_GEN_NOREM_USAGE, 0, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C40, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
@@ -176,10 +178,11 @@ TEST(GeneratorRun, ReservedEventBytesFollowTheEventCount) {
     TSeen seen;
     run.Options.ExtraBuildingPhases.push_back(Capture(seen));
     ASSERT_TRUE(run.Run(nullptr, &events));
-    EXPECT_EQ(seen.Reserved, c.Reserved);
+    // The end code's collector byte follows the event bytes.
+    EXPECT_EQ(seen.Reserved, c.Reserved + 1);
     ASSERT_EQ(seen.HardMap.size(), kHardMapSize);
-    for (uint32_t a = 17112; a < 17112u + c.Reserved; ++a) EXPECT_EQ(seen.HardMap[a], 0xFF) << a;
-    EXPECT_EQ(seen.HardMap[17112u + c.Reserved], 0);
+    for (uint32_t a = 17112; a <= 17112u + c.Reserved; ++a) EXPECT_EQ(seen.HardMap[a], 0xFF) << a;
+    EXPECT_EQ(seen.HardMap[17112u + c.Reserved + 1], 0);
   }
 }
 
@@ -194,11 +197,11 @@ TEST(GeneratorRun, DefaultMapSizesTheCountingRun) {
   EXPECT_EQ(seen.FBptr, 3000u);
   EXPECT_EQ(seen.NoREM, 30000u);
   EXPECT_EQ(seen.REM, 16382u);
-  EXPECT_EQ(seen.NextLabel, 0);
+  EXPECT_EQ(seen.NextLabel, 2);  // the direct control and end code labels
   EXPECT_EQ(seen.StrIL, 0);
   EXPECT_EQ(seen.EndIL, 0);
   for (uint32_t a = 0; a < kHardMapSize; ++a) {
-    const bool free = (a >= 2 && a <= 16383) || (a >= 17112 + 10 && a <= 47111);
+    const bool free = (a >= 2 && a <= 16383) || (a >= 17112 + 10 + 1 && a <= 47111);
     ASSERT_EQ(seen.HardMap[a], free ? 0 : 0xFF) << a;
   }
   const TAreaSpan want[5] = {{0, 0x2000}, {0x2000, 0x2000}, {0x4000, 0x1800}, {0x5800, 0x0800}, {0x6000, 0x9FFC}};
@@ -256,10 +259,10 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
   EXPECT_FALSE(run.Run());
   const auto posted = Posted(run.Wnd);
   // No code report from the broken stretch; the statistics and the final figures still come.
-  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 6, 30000},
+  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67, 30000},
                           {WM_GEN_NOREM_USAGE, 0, 16382},
-                          {WM_GEN_FB_USAGE, 0, 3000},
-                          {WM_GEN_REM_USAGE, 6, 0},
+                          {WM_GEN_FB_USAGE, 8, 3000},
+                          {WM_GEN_REM_USAGE, 67, 0},
                           {WM_GEN_NOREM_USAGE, 0, 0},
                           {WM_GEN_CODE_USAGE, 0x1C40, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);
@@ -355,6 +358,17 @@ TEST(GeneratorRun, AccessTheCallerHoldsStaysHeld) {
   EXPECT_EQ(Snapshot(run.Dir), before);
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/config.log"));
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.zvn"));
+}
+
+TEST(GeneratorRun, OnlineRunWritesTheDeclarationsAndWhatTheWalkSkipped) {
+  TCountRun run("online-walk");
+  TTestGeneratorLink link;
+  EXPECT_FALSE(run.Run(&link));  // nothing to upload yet
+  EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.st"));
+  // "Chain two" switches a point of a module the project does not have.
+  const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
+  EXPECT_NE(log.find("Event \"Chain two\", action 1: its target 65792 is in no used group; the action is skipped.\r\n"),
+            std::string::npos);
 }
 
 TEST(GeneratorRun, OnlineRunPlacesTheEventsFromTheMap) {

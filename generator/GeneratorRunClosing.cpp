@@ -1,0 +1,65 @@
+// The run's closing building phases: the event action walk and the direct control and end code.
+#include <strings.h>
+
+#include "common/Globals.h"
+#include "generator/ActionWalk.h"
+#include "generator/DirectControl.h"
+#include "generator/GeneratorRun.h"
+#include "generator/HardwareDeclarations.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+bool HasArgument(const std::vector<std::string>& arguments, const char* switchText) {
+  for (const auto& a : arguments)
+    if (strcasecmp(a.c_str(), switchText) == 0) return true;
+  return false;
+}
+
+// config.log is read by other programs: its texts in the ANSI code page.
+void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogLine(Utf8ToAnsi(text).Text + "\n"); }
+
+bool EventMarked(const std::vector<uint8_t>& marks, int index) {
+  const auto i = static_cast<std::size_t>(index);
+  return i / 8 < marks.size() && ((marks[i / 8] >> (i % 8)) & 1);
+}
+
+}  // namespace
+
+TPhaseResult GeneratorRun::ActionWalkPhase() {
+  TActionWalkInputs in;
+  in.Program = &Program;
+  in.Modules = Hardware;
+  in.Events = Events;
+  in.TimePrograms = TimePrograms;
+  in.GSM = GSMSetup;
+  in.IRCodes = &IRCodes;
+  in.EventGuids = EventGuids.get();
+  in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
+  in.Admitted = [this](int index) {
+    const TMasterEventList* event = (*Events)[static_cast<std::size_t>(index)].get();
+    return EventMarked(EventUseMarks, index) || event->CanUseOnWWW || event->UseForScada;
+  };
+  if (WalkEventActions(in)) return TPhaseResult::Continue;
+  Report(Program.Refusal.empty() ? "The event actions could not be built." : Program.Refusal);
+  return TPhaseResult::EndRun;
+}
+
+TPhaseResult GeneratorRun::DirectControlPhase() {
+  TDirectControlInputs in;
+  in.Program = &Program;
+  in.Modules = Hardware;
+  in.CodeSize = &CodeAddress;
+  in.Scratch = &DirectControlBytes;
+  in.HDMode = HDMode != 0 || HasArgument(Options.Arguments, "/H&D");
+  in.NoSysButton = HasArgument(Options.Arguments, "/NOSYSBUTTON");
+  in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
+  if (MakeDirectControlCode(in) && MakeEndCode(in)) return TPhaseResult::Continue;
+  Report(Program.Refusal.empty() ? "The direct control code could not be built." : Program.Refusal);
+  return TPhaseResult::EndRun;
+}
+
+void GeneratorRun::WriteModuleDeclarations() {
+  // A debug output: the run goes on without it.
+  if (!WriteHardwareDeclarations(Hardware, false, WorkDir)) LogWarning(*this, "konfig_debug.st cannot be written.");
+}
