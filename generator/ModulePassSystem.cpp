@@ -24,11 +24,11 @@ void PlaceSystemModuleData(GeneratorRun& run) {
     uint32_t address = start + p.ui_PTR_REM;
     // Under the hard map kept blocks may lie anywhere in the space; the groups take the first bytes
     // nothing holds, which without kept blocks is the same place.
-    const bool fits = p.UseHardMap
-                          ? FindFreeBytes(p.HardMap.data(), start, start + static_cast<uint32_t>(p.LenDataSpaceREM),
-                                          std::max<uint32_t>(size, 1), &address)
-                          : p.ui_PTR_REM + size <= static_cast<uint32_t>(p.LenDataSpaceREM);
-    if (!fits || p.ui_PTR_REM + size > static_cast<uint32_t>(p.LenDataSpaceREM)) {
+    const bool fits = p.ui_PTR_REM + size <= static_cast<uint32_t>(p.LenDataSpaceREM) &&
+                      (!p.UseHardMap ||
+                       FindFreeBytes(p.HardMap.data(), start, start + static_cast<uint32_t>(p.LenDataSpaceREM),
+                                     std::max<uint32_t>(size, 1), &address));
+    if (!fits) {
       RefuseRun(p, "No room for the alarm groups: the retentive data space is full");
       return;
     }

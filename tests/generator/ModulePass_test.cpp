@@ -195,6 +195,15 @@ TEST(ModulePassSystem, UnderTheHardMapAlarmGroupsSkipAKeptCounter) {
   EXPECT_EQ(system.Groups[4]->Address, 5);  // after the counter's 3 bytes
 }
 
+TEST(ModulePassSystem, AlarmGroupsThatDoNotFitEndTheRun) {
+  TPassBench bench;
+  bench.Program().ui_PTR_REM = static_cast<uint16_t>(bench.Program().LenDataSpaceREM - 1);
+  bench.AddModule(mtSystemModule, 0xFFFF);
+  PlaceSystemModuleData(*bench.Run);
+  EXPECT_EQ(bench.Program().Refusal, "No room for the alarm groups: the retentive data space is full");
+  EXPECT_EQ(bench.Program().ui_PTR_REM, bench.Program().LenDataSpaceREM - 1);
+}
+
 TEST(ModulePassSystem, NoSystemModulePlacesNothing) {
   TPassBench bench;
   THardware_Module& m = bench.AddModule(3310, 5);
