@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "generator/GeneratorRun.h"
@@ -22,7 +23,10 @@ namespace {
 constexpr int kEvents = 2000;
 constexpr int kPlans = 10;
 constexpr int kObjectsPerPlan = 200;
-const int32_t kModuleTypes[] = {3101, 3102, 3104, 3107, 3108, 3109, 3110, 3113, 3114, 3119};
+// With room modules, room controls and keyboards the per-module loop makes light, voice, room control
+// and keyboard blocks too.
+const int32_t kModuleTypes[] = {3101, 3102, 3104, 3107, 3108, 3109, 3110, 3113, 3114, 3119, 3123, 3157, 3112};
+constexpr int kTypes = static_cast<int>(std::size(kModuleTypes));
 
 std::string EventGuid(int i) {
   char buf[48];
@@ -57,7 +61,7 @@ TFixture& Fixture() {
     for (int master = 0; master < 3; ++master) {
       for (int line = 0; line < 3; ++line) {
         for (int n = 0; n < 32; ++n) {
-          auto m = std::make_unique<THardware_Module>(kModuleTypes[(master * 3 + line + n) % 10], n + 1, id++);
+          auto m = std::make_unique<THardware_Module>(kModuleTypes[(master * 3 + line + n) % kTypes], n + 1, id++);
           m->MasterIndex = static_cast<uint8_t>(master);
           m->Line = static_cast<uint8_t>(line);
           for (std::size_t g = 0; g < m->Groups.size(); ++g) {

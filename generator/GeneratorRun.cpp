@@ -13,7 +13,9 @@
 #include "common/FileOperations.h"
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
+#include "generator/BuildRefusal.h"
 #include "generator/MakeHardwareTable.h"
+#include "generator/ModulePass.h"
 #include "link/Synplccom.h"
 #include "model/HardwareFile.h"
 #include "platform/DebugOut.h"
@@ -231,6 +233,7 @@ bool GeneratorRun::PrepareWorkDir() {
 void GeneratorRun::ResetCounters() {
   ImageStream.clear();
   Program.FBList.Clear();
+  OpeningLabel = nullptr;
   LinkAccessTaken = false;
   RunResult = true;
   CodeAddress = kCodeStart;
@@ -307,6 +310,7 @@ bool GeneratorRun::SetUpDataSpaces() {
   std::fill_n(Program.HardMap.begin() + indxNoREM, reserved, 0xFF);
   Program.AreaMap = Online() ? CommThread->MemoryMap() : DefaultPointerAreaMap();
   Program.UseHardMap = Options.UseHardMap;
+  Program.BuildRun = Online();
   StrIL->DataOffset = Map.Word(TOrvanMap::StartBlock);
   EndIL->DataOffset = Map.Word(TOrvanMap::EndBlock);
   return true;
@@ -327,23 +331,24 @@ void GeneratorRun::MarkAlarmUserEvents() {
     if (user) MarkEventByGUID(user->LoginEvent);
 }
 
+bool GeneratorRun::EndsRun(TPhaseResult result) {
+  if (result != TPhaseResult::EndRun) return false;
+  EarlyEnd = true;
+  RunResult = false;
+  if (RunRefused(Program)) Report(Program.Refusal);
+  return true;
+}
+
 bool GeneratorRun::BuildingStretch() {
+  if (EndsRun(MakeOpeningLabel(*this))) return false;
   try {
     // The generator's own building phases take their places here as they are written: per-module
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
-    for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase}) {
-      if ((this->*phase)() == TPhaseResult::EndRun) {
-        EarlyEnd = true;
-        RunResult = false;
-        return false;
-      }
-    }
+    if (EndsRun(BuildModuleBlocks(*this))) return false;
+    for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase})
+      if (EndsRun((this->*phase)())) return false;
     for (auto& phase : Options.ExtraBuildingPhases) {
-      if (phase && phase(*this) == TPhaseResult::EndRun) {
-        EarlyEnd = true;
-        RunResult = false;
-        return false;
-      }
+      if (phase && EndsRun(phase(*this))) return false;
     }
     if (ProgressWnd) ProgressWnd->Post(WM_GEN_CODE_USAGE, (CodeAddress + 16) >> 4, kCodeAreaUnits);
     // On line the compile, the image and the table file follow here; until they set ImageBuilt an
@@ -437,6 +442,7 @@ void GeneratorRun::EndOfRun() {
   Program.TailFBcode = {};
   Program.TailFBptr = {};
   Program.HardMap = {};
+  OpeningLabel = nullptr;
   EndIL.reset();
   StrIL.reset();
   EventGuids.reset();

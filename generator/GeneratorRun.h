@@ -119,6 +119,7 @@ class GeneratorRun {
   std::array<uint8_t, kIRCodeTableSize> IRCodeTable{};
   std::unique_ptr<TUsedIO> EndIL;
   std::unique_ptr<TUsedIO> StrIL;
+  TUsedIO* OpeningLabel = nullptr;  // in Program.FBList
   std::array<uint8_t, 114> IDInfo{};
   TOrvanMap Map;
   std::unique_ptr<TBusConfiguration> BusConfiguration;
@@ -139,6 +140,7 @@ class GeneratorRun {
   TPhaseResult ActionWalkPhase();
   TPhaseResult DirectControlPhase();
   void WriteModuleDeclarations();
+  bool EndsRun(TPhaseResult result);  // true when the phase ended the run
   void StatisticOutput();
   void EndOfRun();
   bool SaveProjectParts();

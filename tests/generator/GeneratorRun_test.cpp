@@ -126,11 +126,12 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   ASSERT_TRUE(run.Run());
 
   // Five events: 4 + 2 x 1 reserved bytes; the three marked events' call and "Clear Events" blocks
-  // (6 x 10 bytes) and the end code's collector byte.
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C41, 0x3000},
+  // (6 x 10 bytes) and the end code's collector byte; the system module's alarm groups take 2
+  // retentive bytes.
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C42, 0x3000},
                                    {WM_GEN_REM_USAGE, 67, 0},
-                                   {WM_GEN_NOREM_USAGE, 0, 0},
-                                   {WM_GEN_CODE_USAGE, 0x1C40, 0}});
+                                   {WM_GEN_NOREM_USAGE, 2, 0},
+                                   {WM_GEN_CODE_USAGE, 0x1C41, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
   EXPECT_EQ(seen.Marks.at(0), 0x07);
   EXPECT_EQ(seen.Base, -1);
@@ -151,14 +152,15 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   run.Options.DebugMode = true;
   run.Options.Arguments = {"/DEBUG", "/USEHARDMAP"};
   ASSERT_TRUE(run.Run());
-  // The event walk's six blocks and the two label blocks of the direct control and end code.
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C41, 0x3000},
+  // The opening label, the event walk's six blocks and the two label blocks of the direct control
+  // and end code.
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C42, 0x3000},
                                    {WM_GEN_REM_USAGE, 67, 30000},
-                                   {WM_GEN_NOREM_USAGE, 0, 16382},
-                                   {WM_GEN_FB_USAGE, 8, 3000},
+                                   {WM_GEN_NOREM_USAGE, 2, 16382},
+                                   {WM_GEN_FB_USAGE, 9, 3000},
                                    {WM_GEN_REM_USAGE, 67, 0},
-                                   {WM_GEN_NOREM_USAGE, 0, 0},
-                                   {WM_GEN_CODE_USAGE, 0x1C40, 0}});
+                                   {WM_GEN_NOREM_USAGE, 2, 0},
+                                   {WM_GEN_CODE_USAGE, 0x1C41, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
   EXPECT_EQ(fb.substr(0, 6), "OXR : ");
   EXPECT_NE(fb.find("\r\n/DEBUG /USEHARDMAP \r\n"), std::string::npos);
@@ -197,11 +199,12 @@ TEST(GeneratorRun, DefaultMapSizesTheCountingRun) {
   EXPECT_EQ(seen.FBptr, 3000u);
   EXPECT_EQ(seen.NoREM, 30000u);
   EXPECT_EQ(seen.REM, 16382u);
-  EXPECT_EQ(seen.NextLabel, 2);  // the direct control and end code labels
+  EXPECT_EQ(seen.NextLabel, 3);  // the opening label's, then the direct control and end code labels
   EXPECT_EQ(seen.StrIL, 0);
   EXPECT_EQ(seen.EndIL, 0);
+  // The retentive space less the system module's two alarm-group bytes at its start.
   for (uint32_t a = 0; a < kHardMapSize; ++a) {
-    const bool free = (a >= 2 && a <= 16383) || (a >= 17112 + 10 + 1 && a <= 47111);
+    const bool free = (a >= 4 && a <= 16383) || (a >= 17112 + 10 + 1 && a <= 47111);
     ASSERT_EQ(seen.HardMap[a], free ? 0 : 0xFF) << a;
   }
   const TAreaSpan want[5] = {{0, 0x2000}, {0x2000, 0x2000}, {0x4000, 0x1800}, {0x5800, 0x0800}, {0x6000, 0x9FFC}};
@@ -260,11 +263,11 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
   const auto posted = Posted(run.Wnd);
   // No code report from the broken stretch; the statistics and the final figures still come.
   ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67, 30000},
-                          {WM_GEN_NOREM_USAGE, 0, 16382},
-                          {WM_GEN_FB_USAGE, 8, 3000},
+                          {WM_GEN_NOREM_USAGE, 2, 16382},
+                          {WM_GEN_FB_USAGE, 9, 3000},
                           {WM_GEN_REM_USAGE, 67, 0},
-                          {WM_GEN_NOREM_USAGE, 0, 0},
-                          {WM_GEN_CODE_USAGE, 0x1C40, 0}});
+                          {WM_GEN_NOREM_USAGE, 2, 0},
+                          {WM_GEN_CODE_USAGE, 0x1C41, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);
   EXPECT_NE(run.Messages[0].find("boom"), std::string::npos);
 }
@@ -278,7 +281,7 @@ TEST(GeneratorRun, RefusedAllocationEndsTheRunWithoutStatistics) {
     return TPhaseResult::EndRun;
   });
   EXPECT_FALSE(run.Run());
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_REM_USAGE, 100, 0}, {WM_GEN_NOREM_USAGE, 0, 0}, {WM_GEN_CODE_USAGE, 0x1C50, 0}});
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_REM_USAGE, 100, 0}, {WM_GEN_NOREM_USAGE, 2, 0}, {WM_GEN_CODE_USAGE, 0x1C50, 0}});
   EXPECT_FALSE(fs::exists(GeneratorWorkDir() + "/orvan.fb"));
 }
 
