@@ -1,5 +1,41 @@
 #include "common/Fcesaveposition.h"
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+int64_t OverlapArea(const TPlaceRect& a, const TPlaceRect& b) {
+  const int64_t w = std::min<int64_t>(int64_t{a.Left} + a.Width, int64_t{b.Left} + b.Width) - std::max(a.Left, b.Left);
+  const int64_t h = std::min<int64_t>(int64_t{a.Top} + a.Height, int64_t{b.Top} + b.Height) - std::max(a.Top, b.Top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Stored values come from a file the user can edit: a size of 0 or less falls back to the
+// designed one, and the whole rectangle goes onto the screen it overlaps most (the primary when
+// none), no larger than that screen.
+TPlaceRect OntoScreens(TPlaceRect r, const TPlacementInput& in) {
+  if (r.Width <= 0) r.Width = in.Bounds.Width;
+  if (r.Height <= 0) r.Height = in.Bounds.Height;
+  r.Width = std::max(r.Width, in.MinWidth);
+  r.Height = std::max(r.Height, in.MinHeight);
+  if (in.Screens.empty()) return r;
+  const TPlaceRect* screen = &in.Screens.front();
+  int64_t best = 0;
+  for (const TPlaceRect& s : in.Screens)
+    if (const int64_t area = OverlapArea(r, s); area > best) {
+      best = area;
+      screen = &s;
+    }
+  r.Width = std::clamp(r.Width, 1, std::max(1, screen->Width));
+  r.Height = std::clamp(r.Height, 1, std::max(1, screen->Height));
+  r.Left = std::clamp(r.Left, screen->Left, screen->Left + screen->Width - r.Width);
+  r.Top = std::clamp(r.Top, screen->Top, screen->Top + screen->Height - r.Height);
+  return r;
+}
+
+}  // namespace
+
 TPlacementResult ComputeFormPlacement(const TPlacementInput& in) {
   TPlacementResult r;
   if (!in.DesignedPosition) return r;
@@ -33,7 +69,7 @@ TPlacementResult ComputeFormPlacement(const TPlacementInput& in) {
     width = W;
     height = H;
   }
-  r.Bounds = TPlaceRect{left < 0 ? 0 : left, top < 0 ? 0 : top, width, height};
+  r.Bounds = OntoScreens(TPlaceRect{left < 0 ? 0 : left, top < 0 ? 0 : top, width, height}, in);
   r.Maximise = state == 2;
   return r;
 }

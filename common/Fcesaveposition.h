@@ -35,6 +35,11 @@ struct TPlacementInput {
   int ScreenWidth = 0;                     // primary screen
   int ScreenHeight = 0;
   int DesktopWidth = 0;                    // all monitors
+  // The available area of each screen, the primary first. When given, the result lies wholly on
+  // one of them: a stored rectangle off every screen, or larger than its screen, is brought back.
+  std::vector<TPlaceRect> Screens;
+  int MinWidth = 0;  // the form's own minimum size
+  int MinHeight = 0;
 };
 
 struct TPlacementResult {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/SpecialFolders.h"
+#include "lang/LanguageFile.h"
 #include "platform/FileIO.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
@@ -48,10 +49,8 @@ std::string ExecutableFolder() {
   return ExtractFilePath(std::string_view(buf.data(), static_cast<std::size_t>(n)));
 }
 
-std::unique_ptr<TMemIniFile> OpenIfExists(const std::string& path) {
-  if (path.empty() || !FileExists(path)) return nullptr;
-  return std::make_unique<TMemIniFile>(path);
-}
+// A file that does not load as text is not used, and so never written back over.
+std::unique_ptr<TMemIniFile> OpenIfExists(const std::string& path) { return LoadLanguageFile(path).File; }
 
 }  // namespace
 
@@ -122,7 +121,7 @@ void TLanguage::LoadFallbackLanguage(int lcid) {
   std::string path = LanguagePath(lcid);
   if (!FileExists(path)) return;
   if (FFallbackFile) FFallbackFile->UpdateFile();
-  FFallbackFile = std::make_unique<TMemIniFile>(path);
+  FFallbackFile = OpenIfExists(path);
   FLanguageId = lcid;
   FLanguageName = GetLanguageName(lcid);
 }
@@ -142,7 +141,7 @@ bool TLanguage::SetLanguage(int lcid) {
     } else {
       WriteBackActive();
     }
-    FActiveFile = std::make_unique<TMemIniFile>(path);
+    FActiveFile = OpenIfExists(path);
     FLanguageId = lcid;
     if (FEditor) FEditor->ActiveFile = FActiveFile.get();
     FLanguageName = GetLanguageName(lcid);
@@ -173,18 +172,22 @@ std::string TLanguage::GetTextUtf8(std::string_view section, std::string_view ke
   return GetText(section, key, false, "");
 }
 
-std::string TLanguage::GetGlobalText(std::string_view key, std::string_view def) const {
-  if (!FActiveFile) return "";
-  if (!FActiveFile->ValueExists(GlobalSection, key)) {
-    if (FEditor) FEditor->AddRow(TLangList::Global, key, def);
-    FActiveFile->WriteString(GlobalSection, key, def);
-    FActiveFile->UpdateFile();
-    return std::string(def);
-  }
-  std::string text = FActiveFile->ReadString(GlobalSection, key, "");
+std::optional<std::string> TLanguage::FindGlobalText(std::string_view key, std::string_view def) const {
+  if (!FActiveFile) return std::string();
+  const std::string* value = FActiveFile->Section(GlobalSection).Value(key);
+  if (!value) return std::nullopt;
+  std::string text = *value;
   if (text.empty()) text = def;
   if (text.empty()) text = key;
   return text;
+}
+
+std::string TLanguage::GetGlobalText(std::string_view key, std::string_view def) {
+  if (std::optional<std::string> text = FindGlobalText(key, def)) return *text;
+  if (FEditor) FEditor->AddRow(TLangList::Global, key, def);
+  FActiveFile->WriteString(GlobalSection, key, def);
+  FActiveFile->UpdateFile();
+  return std::string(def);
 }
 
 std::string TLanguage::StoredText(std::string_view section, std::string_view key) const {
@@ -194,7 +197,7 @@ std::string TLanguage::StoredText(std::string_view section, std::string_view key
   return text;
 }
 
-std::string TLanguage::CaptionText(std::string_view section, std::string_view name) const {
+std::string TLanguage::CaptionText(std::string_view section, std::string_view name) {
   std::string key = LangKeyOf(name);
   std::string text;
   if (std::string base = GlobalLangBase(key); !base.empty()) text = GetGlobalText(base, base);

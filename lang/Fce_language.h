@@ -1,9 +1,10 @@
 #pragma once
-// The localisation service: language files (INI text, UTF-8), translated texts by section and key,
+// The localisation service: language files (INI text, UTF-8 or UTF-16, see LanguageFile), translated texts by section and key,
 // shared texts of [GlobalLangItem], the built-in languages and the context help. The walk over a
 // form's controls (SetCaption and the editor's collection) belongs to the form layer.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,11 +61,17 @@ class TLanguage : public TGlobalTextProvider {
 
   std::string GetText(std::string_view section, std::string_view key, bool addMissing, std::string_view def);
   std::string GetTextUtf8(std::string_view section, std::string_view key);
-  std::string GetGlobalText(std::string_view key, std::string_view def) const override;
+  // The shared text of key; a key the active file lacks is added to it with def, and the file is
+  // written at once, so that translators find every text the program asked for.
+  std::string GetGlobalText(std::string_view key, std::string_view def) override;
+  // The same look-up without adding: empty optional when the active file lacks the key (an empty
+  // text without an active file).
+  std::optional<std::string> FindGlobalText(std::string_view key, std::string_view def) const;
 
   // The caption of a component named name in section: the "_LangTrip" cut, "_GlobalLang" keys,
   // then the active file, then the fallback file; empty when none has a text.
-  std::string CaptionText(std::string_view section, std::string_view name) const;
+  // A "_GlobalLang" key the active file lacks is added, as GetGlobalText does.
+  std::string CaptionText(std::string_view section, std::string_view name);
   // The trimmed value of key in section of the active file, else of the fallback file.
   std::string StoredText(std::string_view section, std::string_view key) const;
 

@@ -14,10 +14,19 @@ std::vector<TLangRow>& TLangSetupPresenter::Rows(TLangList list) {
   return vleGlobal;
 }
 
+std::unordered_set<std::string>& TLangSetupPresenter::KeysOf(TLangList list) {
+  std::unordered_set<std::string>& keys = FKeys[static_cast<std::size_t>(list)];
+  const std::vector<TLangRow>& rows = Rows(list);
+  if (keys.size() != rows.size()) {
+    keys.clear();
+    for (const TLangRow& r : rows) keys.insert(LowerAscii(r.Key));
+  }
+  return keys;
+}
+
 bool TLangSetupPresenter::AddRow(TLangList list, std::string_view key, std::string_view text) {
   std::vector<TLangRow>& rows = Rows(list);
-  for (const TLangRow& r : rows)
-    if (SameText(r.Key, key)) return false;
+  if (!KeysOf(list).insert(LowerAscii(key)).second) return false;
   rows.push_back(TLangRow{std::string(key), std::string(text)});
   Changed();
   return true;
@@ -31,18 +40,37 @@ void TLangSetupPresenter::BeginRefresh(TMemIniFile* activeFile, std::string_view
   ActiveFile = activeFile;
   Section = std::string(section);
   if (!ActiveFile) return;
-  for (const std::string& key : ActiveFile->ReadSection(GlobalSection))
-    AddRow(TLangList::Global, key, Trim(ActiveFile->ReadString(GlobalSection, key, "")));
+  const std::vector<std::string> keys = ActiveFile->ReadSection(GlobalSection);
+  const TMemIniFile::TSectionView global = ActiveFile->Section(GlobalSection);
+  vleGlobal.reserve(keys.size());
+  KeysOf(TLangList::Global).reserve(keys.size());
+  for (const std::string& key : keys) {
+    const std::string* value = global.Value(key);
+    AddRow(TLangList::Global, key, value ? Trim(*value) : std::string());
+  }
 }
 
+namespace {
+
+// Sorts by a lower-case text made once per row, not twice per comparison.
+template <class TSortText>
+void SortBy(std::vector<TLangRow>& rows, const TSortText& sortText) {
+  std::vector<std::pair<std::string, std::size_t>> order;
+  order.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) order.emplace_back(LowerAscii(sortText(rows[i])), i);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TLangRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& [text, i] : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
+}
+
+}  // namespace
+
 void TLangSetupPresenter::SortRows() {
-  auto byWholeRow = [](const TLangRow& a, const TLangRow& b) {
-    return LowerAscii(a.Key + "=" + a.Text) < LowerAscii(b.Key + "=" + b.Text);
-  };
-  auto byText = [](const TLangRow& a, const TLangRow& b) { return LowerAscii(a.Text) < LowerAscii(b.Text); };
-  std::stable_sort(vleNove.begin(), vleNove.end(), byWholeRow);
-  std::stable_sort(vleHotove.begin(), vleHotove.end(), byText);
-  std::stable_sort(vleGlobal.begin(), vleGlobal.end(), byText);
+  SortBy(vleNove, [](const TLangRow& r) { return r.Key + "=" + r.Text; });
+  SortBy(vleHotove, [](const TLangRow& r) { return r.Text; });
+  SortBy(vleGlobal, [](const TLangRow& r) { return r.Text; });
   FUpdating = false;
   Changed();
 }

@@ -3,7 +3,9 @@
 // shared texts, and the save into the active language file. The window (Frm_langsetup) only shows
 // and edits these rows.
 #include <string>
+#include <array>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TMemIniFile;
@@ -37,6 +39,7 @@ class TLangSetupPresenter {
 
   std::vector<TLangRow>& Rows(TLangList list);
   // Appends (key, text) unless the list has the key already (without case); true when appended.
+  // Looks the key up in a set of the list's keys, so a refresh of many keys stays linear.
   bool AddRow(TLangList list, std::string_view key, std::string_view text);
   // Clears the lists, points at the file and section, loads [GlobalLangItem].
   void BeginRefresh(TMemIniFile* activeFile, std::string_view section);
@@ -48,5 +51,8 @@ class TLangSetupPresenter {
 
  private:
   void Changed();
+  std::unordered_set<std::string>& KeysOf(TLangList list);
+  // The lower-case keys of each list; rebuilt when a list was changed other than by AddRow.
+  std::array<std::unordered_set<std::string>, 3> FKeys;
   bool FUpdating = false;  // between BeginRefresh and SortRows the view is told once, at the end
 };

@@ -135,10 +135,10 @@ TZarizeni::TZarizeni(int32_t kind, int32_t count) : Kind(kind), Count(static_cas
 }
 
 THardware_Module::THardware_Module(int32_t typeCode, int32_t busAddress, uint16_t moduleID,
-                                   const TGlobalTextProvider* texts)
+                                   TGlobalTextProvider* texts)
     : TypeCode(typeCode & 0xFFFF), BusAddress(busAddress), ModuleID(moduleID) {
   Caption = HW_GetTypeName(TypeCode, false);
-  static const TKeyTextProvider keyTexts;
+  TKeyTextProvider keyTexts;
   HW_ApplyCatalogue(*this, texts ? *texts : keyTexts);
 }
 

@@ -69,7 +69,7 @@ class THardware_Module {
   // Builds the module with its catalogue entry. texts supplies the translated shared texts some
   // entries use (null: the keys themselves).
   THardware_Module(int32_t typeCode, int32_t busAddress, uint16_t moduleID,
-                   const TGlobalTextProvider* texts = nullptr);
+                   TGlobalTextProvider* texts = nullptr);
   THardware_Module(const THardware_Module&) = delete;
   THardware_Module& operator=(const THardware_Module&) = delete;
   THardware_Module(THardware_Module&&) = default;

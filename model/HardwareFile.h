@@ -23,11 +23,11 @@ using THardwareLoadNotes = std::vector<std::string>;
 // the translated shared texts of the catalogue (null: the keys themselves).
 std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitmap* idBitmap, bool sorted,
                                           THardwareLoadNotes* notes = nullptr,
-                                          const TGlobalTextProvider* texts = nullptr);
+                                          TGlobalTextProvider* texts = nullptr);
 // One module from its section, or null when the key, section or header does not describe one.
 std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view key,
                                                   TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes = nullptr,
-                                                  const TGlobalTextProvider* texts = nullptr);
+                                                  TGlobalTextProvider* texts = nullptr);
 // Writes the module under the key of index ("HW%03i") and flushes the file; eraseFirst removes all
 // stored hardware before. True only when the module was written and the file saved.
 bool HW_SaveToFile(TMemIniFile* ini, THardware_Module* module, bool eraseFirst, int index);

@@ -371,7 +371,7 @@ void LoadPoint(const TSectionView& section, const std::string& g, int n, int kin
 
 std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
                                                   TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes,
-                                                  const TGlobalTextProvider* texts) {
+                                                  TGlobalTextProvider* texts) {
   const std::string key = Trim(keyText);
   if (!ini || key.empty()) return nullptr;
   const std::string sectionName = kIndexSection + key;
@@ -454,7 +454,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
 }
 
 std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitmap* idBitmap, bool sorted,
-                                          THardwareLoadNotes* notes, const TGlobalTextProvider* texts) {
+                                          THardwareLoadNotes* notes, TGlobalTextProvider* texts) {
   TProfiler profiler("HW_LoadAll");
   if (!ini || !idBitmap) return nullptr;
   idBitmap->fill(0);

@@ -64,7 +64,7 @@ void SetPointField(TIOZarizeni& p, TPointField f, const std::string& text, int v
 
 bool ValidPoint(int i) { return i >= 0 && i < kGroupPoints; }
 
-void ApplyPointOp(TZarizeni& g, const TPointOp& op, const TGlobalTextProvider& texts) {
+void ApplyPointOp(TZarizeni& g, const TPointOp& op, TGlobalTextProvider& texts) {
   switch (op.Form) {
     case TOpForm::List: {
       const size_t n = op.Field == TPointField::Number ? op.Numbers.size() : op.Texts.size();
@@ -99,7 +99,7 @@ void ApplyPointOp(TZarizeni& g, const TPointOp& op, const TGlobalTextProvider& t
   }
 }
 
-std::unique_ptr<TZarizeni> BuildGroup(const TGroupSpec& s, int32_t typeCode, const TGlobalTextProvider& texts) {
+std::unique_ptr<TZarizeni> BuildGroup(const TGroupSpec& s, int32_t typeCode, TGlobalTextProvider& texts) {
   auto g = std::make_unique<TZarizeni>(s.Kind, s.Count);
   switch (s.CaptionForm) {
     case TCaptionForm::Text: g->Caption = s.Caption; break;
@@ -138,7 +138,7 @@ std::string HW_GetTypeName(int32_t code, bool keyForm) {
 
 bool HW_HasCatalogueEntry(int32_t typeCode) { return FindRow(typeCode) != nullptr; }
 
-void HW_ApplyCatalogue(THardware_Module& module, const TGlobalTextProvider& texts) {
+void HW_ApplyCatalogue(THardware_Module& module, TGlobalTextProvider& texts) {
   const TModuleSpec* row = FindRow(module.TypeCode);
   if (!row) {
     module.BusCost = 0;

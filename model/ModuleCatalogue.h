@@ -14,7 +14,7 @@ std::string HW_GetTypeName(int32_t code, bool keyForm);
 
 // Applies the catalogue entry of module.TypeCode to a module that holds only its common defaults.
 // A code without an entry gets no groups, BusCost 0 and keeps DeclareByGroupType.
-void HW_ApplyCatalogue(THardware_Module& module, const TGlobalTextProvider& texts);
+void HW_ApplyCatalogue(THardware_Module& module, TGlobalTextProvider& texts);
 
 // Whether the catalogue has an entry for the code (the system module included).
 bool HW_HasCatalogueEntry(int32_t typeCode);

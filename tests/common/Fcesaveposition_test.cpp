@@ -78,6 +78,43 @@ TEST(ComputeFormPlacement, Table) {
   }
 }
 
+TEST(ComputeFormPlacement, DamagedStoredValuesAreBroughtOntoTheScreens) {
+  // Designed bounds 100,100 400x300, minimum 200x150; a primary screen 1920x1040 available (a
+  // panel below) and a second one to its right.
+  const std::vector<TPlaceRect> screens{{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
+  struct {
+    const char* Name;
+    TStoredPlacement StoredValues;
+    TPlaceRect Expected;
+  } cases[] = {
+      {"top off every screen", Stored(50, 99999, 500, 400, 0), {50, 640, 500, 400}},
+      {"left and top off every screen", Stored(4000, 99999, 500, 400, 0), {760, 640, 500, 400}},
+      {"width 0 and height 0: the designed size", Stored(50, 60, 0, 0, 0), {50, 60, 400, 300}},
+      {"negative size: the designed size", Stored(50, 60, -500, -1, 0), {50, 60, 400, 300}},
+      {"below the minimum: the minimum", Stored(50, 60, 10, 20, 0), {50, 60, 200, 150}},
+      {"huge size: no larger than the screen", Stored(50, 60, 2000000000, 2000000000, 0), {0, 0, 1920, 1040}},
+      {"reaching over the bottom: moved up", Stored(50, 900, 500, 400, 0), {50, 640, 500, 400}},
+      {"on the second screen it stays", Stored(2000, 100, 500, 400, 0), {2000, 100, 500, 400}},
+      {"mostly on the second screen: wholly there", Stored(1800, 100, 500, 400, 0), {1920, 100, 500, 400}},
+      {"beyond the second screen's bottom edge", Stored(2000, 900, 500, 400, 0), {2000, 624, 500, 400}},
+      {"sound values are kept", Stored(50, 60, 500, 400, 0), {50, 60, 500, 400}},
+  };
+  for (const auto& c : cases) {
+    TPlacementInput in;
+    in.Bounds = {100, 100, 400, 300};
+    in.Stored = c.StoredValues;
+    in.ScreenWidth = 1920;
+    in.ScreenHeight = 1080;
+    in.DesktopWidth = 3200;
+    in.Screens = screens;
+    in.MinWidth = 200;
+    in.MinHeight = 150;
+    const TPlacementResult r = ComputeFormPlacement(in);
+    EXPECT_EQ(r.Bounds, c.Expected) << c.Name << ": " << r.Bounds.Left << "," << r.Bounds.Top << " " << r.Bounds.Width
+                                    << "x" << r.Bounds.Height;
+  }
+}
+
 TEST(ComputeFormPlacement, FormsPlacedByThePlatformAreLeftAlone) {
   TPlacementInput in;
   in.DesignedPosition = false;

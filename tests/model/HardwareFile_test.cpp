@@ -468,7 +468,7 @@ TEST(HardwareFile, SaveAllRenumbersSkipsNullEntriesAndReportsAFailedWrite) {
 
 TEST(HardwareFile, CatalogueTextsComeFromTheGivenProvider) {
   struct TUpper : TGlobalTextProvider {
-    std::string GetGlobalText(std::string_view key, std::string_view) const override {
+    std::string GetGlobalText(std::string_view key, std::string_view) override {
       return "T:" + std::string(key);
     }
   } texts;

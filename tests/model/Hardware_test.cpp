@@ -237,7 +237,7 @@ TEST(Hardware, ModuleDefaults) {
 namespace {
 class TPrefixTexts : public TGlobalTextProvider {
  public:
-  std::string GetGlobalText(std::string_view key, std::string_view defaultText) const override {
+  std::string GetGlobalText(std::string_view key, std::string_view defaultText) override {
     return "T:" + std::string(key) + "/" + std::string(defaultText);
   }
 };

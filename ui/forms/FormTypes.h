@@ -1,8 +1,10 @@
 #pragma once
 // Values shared by the forms and the presenters beside them (no Qt here).
 
-// A form's modal result: the value a modal form's ShowModal returns.
-enum TModalResult {
+// A form's modal result: the value a modal form's ShowModal returns. Scoped, so that a result
+// cannot be tested as a bool ("if (form.ShowModal())" would take Cancel, 2, for success); the
+// names stay usable unqualified.
+enum class TModalResult : int {
   mrNone = 0,
   mrOk = 1,
   mrCancel = 2,
@@ -15,6 +17,7 @@ enum TModalResult {
   mrNoToAll = 9,
   mrYesToAll = 10,
 };
+using enum TModalResult;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 

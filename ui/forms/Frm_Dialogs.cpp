@@ -11,7 +11,7 @@ struct TButtonKind {
   TMsgDlgBtn Button;
   const char* Name;
   const char* Caption;
-  int ModalResult;
+  TModalResult ModalResult;
 };
 
 constexpr std::array<TButtonKind, 11> kButtons{{
@@ -50,14 +50,14 @@ QStyle::StandardPixmap TypeIcon(TMsgDlgType type) {
   return QStyle::SP_MessageBoxQuestion;
 }
 
-void TranslateButtons(TfrmMessageDialog& dialog, const TGlobalTextProvider* language) {
+void TranslateButtons(TfrmMessageDialog& dialog, TGlobalTextProvider* language) {
   if (!language) return;
   for (QPushButton* b : dialog.Buttons) {
     const char* key = nullptr;
-    switch (b->property("ModalResult").toInt()) {
-      case mrYes: key = "btnYES"; break;
-      case mrNo: key = "btnNO"; break;
-      case mrCancel: key = "btnCANCEL"; break;
+    switch (static_cast<TModalResult>(b->property("ModalResult").toInt())) {
+      case mrYes: key = GlobalKey("btnYES"); break;
+      case mrNo: key = GlobalKey("btnNO"); break;
+      case mrCancel: key = GlobalKey("btnCANCEL"); break;
       default: break;
     }
     if (!key) continue;
@@ -71,19 +71,22 @@ void TranslateButtons(TfrmMessageDialog& dialog, const TGlobalTextProvider* lang
 
 TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
                                      QWidget* owner)
-    : TForm(owner, "MessageDialog") {
+    : TDialogForm(owner, "MessageDialog") {
+  // Not translated by control name, also when its owner is: only the buttons take shared texts.
+  SetLanguage(nullptr);
   SetKeepPlacement(false);
+  SetFixedFrame(true);
   setWindowTitle(QString::fromUtf8(TypeTitle(type)));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();
   layout->addLayout(top);
   if (type != mtCustom) {
-    Image = NewControl<QLabel>(this, "Image");
+    NEW_CONTROL(Image, this);
     Image->setPixmap(style()->standardIcon(TypeIcon(type)).pixmap(32, 32));
     Image->setAlignment(Qt::AlignTop);
     top->addWidget(Image);
   }
-  Message = NewControl<QLabel>(this, "Message", QString::fromStdString(message));
+  NEW_CONTROL(Message, this, QString::fromStdString(message));
   Message->setTextFormat(Qt::PlainText);
   Message->setWordWrap(true);
   top->addWidget(Message, 1);
@@ -94,9 +97,8 @@ TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType typ
   for (const TButtonKind& k : kButtons) {
     if (!(buttons & k.Button)) continue;
     auto* b = NewControl<QPushButton>(this, k.Name, QString::fromUtf8(k.Caption));
-    b->setProperty("ModalResult", k.ModalResult);
-    b->setAutoDefault(false);
-    b->setDefault(k.Button == defaultButton);
+    b->setProperty("ModalResult", static_cast<int>(k.ModalResult));
+    if (k.Button == defaultButton) SetDefaultButton(b);
     // Help has no modal result: it does not close the question.
     if (k.ModalResult != mrNone) BindModalResult(b, k.ModalResult);
     row->addWidget(b);
@@ -105,22 +107,22 @@ TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType typ
   row->addStretch();
 }
 
-QPushButton* TfrmMessageDialog::Button(int modalResult) const {
+QPushButton* TfrmMessageDialog::Button(TModalResult modalResult) const {
   for (QPushButton* b : Buttons)
-    if (b->property("ModalResult").toInt() == modalResult) return b;
+    if (b->property("ModalResult").toInt() == static_cast<int>(modalResult)) return b;
   return nullptr;
 }
 
 std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::string& message, TMsgDlgType type,
                                                                  TMsgDlgButtons buttons,
-                                                                 const TGlobalTextProvider* language, QWidget* owner) {
+                                                                 TGlobalTextProvider* language, QWidget* owner) {
   auto dialog = std::make_unique<TfrmMessageDialog>(message, type, buttons, owner);
   TranslateButtons(*dialog, language);
   return dialog;
 }
 
-int ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons,
-                  const TGlobalTextProvider* language, QWidget* owner) {
+TModalResult ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons,
+                  TGlobalTextProvider* language, QWidget* owner) {
   constexpr const char* kDefaultQuestion = "ulozit?";
   std::string question = message;
   if (question.empty()) {
@@ -134,4 +136,16 @@ int ConfirmDialog(const std::string& caption, const std::string& message, TMsgDl
   dialog->Message->setFont(font);
   dialog->Message->setFixedWidth(150);
   return dialog->ShowModal();
+}
+
+TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> modified,
+                                        TGlobalTextProvider* language) {
+  return [form, modified = std::move(modified), language](TModalResult& result) {
+    if (result == mrOk || !modified || !modified()) return true;
+    switch (ConfirmDialog(form->windowTitle().toStdString(), "", mbYesNoCancel, language, form)) {
+      case mrYes: result = mrOk; return true;
+      case mrNo: return true;
+      default: return false;
+    }
+  };
 }

@@ -2,6 +2,7 @@
 // The common message and question dialogs with translated buttons.
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 // A message dialog: the label "Message", the icon "Image" and one button per requested kind, named
 // "Yes", "No", "OK", "Cancel", ... Each button closes it with its modal result; Escape and the
 // close box give mrCancel.
-class TfrmMessageDialog : public TForm {
+class TfrmMessageDialog : public TDialogForm {
   Q_OBJECT
 
  public:
@@ -20,17 +21,24 @@ class TfrmMessageDialog : public TForm {
   QLabel* Message = nullptr;
   QLabel* Image = nullptr;
   std::vector<QPushButton*> Buttons;
-  QPushButton* Button(int modalResult) const;
+  QPushButton* Button(TModalResult modalResult) const;
 };
 
 // Builds the dialog with Yes, No and Cancel captions from "btnYES", "btnNO", "btnCANCEL" of the
 // language (the standard captions without one); the caller shows it modally.
 std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::string& message, TMsgDlgType type,
                                                                  TMsgDlgButtons buttons,
-                                                                 const TGlobalTextProvider* language = nullptr,
+                                                                 TGlobalTextProvider* language = nullptr,
                                                                  QWidget* owner = nullptr);
 
 // Asks the question (empty: "textMSG_ComfirmOnFormCloseQuery") and returns the modal result of
 // the button that closed the dialog: mrYes 6, mrNo 7, mrCancel 2 (also for Escape or the close box).
-int ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons = mbYesNoCancel,
-                  const TGlobalTextProvider* language = nullptr, QWidget* owner = nullptr);
+[[nodiscard]] TModalResult ConfirmDialog(const std::string& caption, const std::string& message, TMsgDlgButtons buttons = mbYesNoCancel,
+                  TGlobalTextProvider* language = nullptr, QWidget* owner = nullptr);
+
+// The close query of a form that tracks changes: a close with mrOk, or with nothing modified,
+// goes ahead; otherwise ConfirmDialog asks the default save question under the form's caption:
+// Yes closes as mrOk (the form saves as with its OK button), No closes as it was, Cancel keeps
+// the form open. form.SetOnCloseQuery(SaveChangesQuery(&form, [this] { return Modified; }, language)).
+TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> modified,
+                                        TGlobalTextProvider* language);

@@ -1,33 +1,42 @@
 #include "ui/forms/Frm_InputBox.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
-TfrmInputBox::TfrmInputBox(QWidget* owner) : TForm(owner, "frmInputBox") {
+TfrmInputBox::TfrmInputBox(QWidget* owner) : TDialogForm(owner, "frmInputBox") {
+  // Centred by the platform, a fixed frame sized to its texts; never smaller than designed. Not
+  // translated by control name, also when its owner is: only the buttons take shared texts.
+  SetLanguage(nullptr);
   SetKeepPlacement(false);
-  setFixedSize(304, 129);
-  lblInfoText = NewControl<QLabel>(this, "lblInfoText");
-  lblInfoText->setGeometry(8, 8, 289, 41);
+  SetFixedFrame(true);
+  SetDesignedSize(304, 129);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  NEW_CONTROL(lblInfoText, this);
   lblInfoText->setWordWrap(true);
+  lblInfoText->setTextFormat(Qt::PlainText);
   lblInfoText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  edtEdit = NewControl<QLineEdit>(this, "edtEdit");
-  edtEdit->setGeometry(8, 64, 289, 21);
-  btnOK = NewControl<QPushButton>(this, "btnOK", QStringLiteral("OK"));
-  btnOK->setGeometry(8, 96, 113, 25);
-  btnOK->setDefault(true);
+  lblInfoText->setMinimumHeight(41);
+  layout->addWidget(lblInfoText, 1);
+  NEW_CONTROL(edtEdit, this);
+  lblInfoText->setBuddy(edtEdit);
+  layout->addWidget(edtEdit);
+  layout->addSpacing(3);
+  auto* buttons = new QHBoxLayout();
+  NEW_CONTROL(btnOK, this, QStringLiteral("OK"));
+  NEW_CONTROL(btnCancel, this, QStringLiteral("Cancel"));
+  for (QPushButton* b : {btnOK, btnCancel}) b->setMinimumWidth(113);
+  buttons->addWidget(btnOK);
+  buttons->addStretch();
+  buttons->addWidget(btnCancel);
+  layout->addLayout(buttons);
+  SetDefaultButton(btnOK);
   BindModalResult(btnOK, mrOk);
-  btnCancel = NewControl<QPushButton>(this, "btnCancel", QStringLiteral("Cancel"));
-  btnCancel->setGeometry(184, 96, 113, 25);
-  btnCancel->setAutoDefault(false);
   BindModalResult(btnCancel, mrCancel);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = screen->geometry();
-    move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
-  }
 }
 
 namespace {
-std::string CaptionOr(const std::string& caption, const TGlobalTextProvider* language, const char* key,
+std::string CaptionOr(const std::string& caption, TGlobalTextProvider* language, const char* key,
                       const char* standard) {
   if (!caption.empty()) return caption;
   std::string text = language ? language->GetGlobalText(key, standard) : "";
@@ -36,15 +45,14 @@ std::string CaptionOr(const std::string& caption, const TGlobalTextProvider* lan
 }  // namespace
 
 bool ShowInputBox(const std::string& title, const std::string& prompt, std::string& text,
-                  const std::string& okCaption, const std::string& cancelCaption,
-                  const TGlobalTextProvider* language) {
+                  const std::string& okCaption, const std::string& cancelCaption, TGlobalTextProvider* language) {
   TfrmInputBox box;
   box.setWindowTitle(QString::fromStdString(title));
   box.lblInfoText->setText(QString::fromStdString(prompt));
   box.edtEdit->setText(QString::fromStdString(text));
-  box.btnOK->setText(QString::fromStdString(CaptionOr(okCaption, language, "btnOK", "OK")));
-  box.btnCancel->setText(QString::fromStdString(CaptionOr(cancelCaption, language, "btnCANCEL", "Cancel")));
-  const int result = box.ShowModal();
+  box.btnOK->setText(QString::fromStdString(CaptionOr(okCaption, language, GlobalKey("btnOK"), "OK")));
+  box.btnCancel->setText(QString::fromStdString(CaptionOr(cancelCaption, language, GlobalKey("btnCANCEL"), "Cancel")));
+  const TModalResult result = box.ShowModal();
   text = box.edtEdit->text().toStdString();
   return result == mrOk;
 }

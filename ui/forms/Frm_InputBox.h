@@ -8,7 +8,7 @@
 #include "ui/forms/Frm_Form.h"
 #include "common/TextProvider.h"
 
-class TfrmInputBox : public TForm {
+class TfrmInputBox : public TDialogForm {
   Q_OBJECT
 
  public:
@@ -23,4 +23,4 @@ class TfrmInputBox : public TForm {
 // An empty caption means the default: "btnOK" / "btnCANCEL" of the language, else "OK" / "Cancel".
 bool ShowInputBox(const std::string& title, const std::string& prompt, std::string& text,
                   const std::string& okCaption = {}, const std::string& cancelCaption = {},
-                  const TGlobalTextProvider* language = nullptr);
+                  TGlobalTextProvider* language = nullptr);

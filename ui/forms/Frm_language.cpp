@@ -22,6 +22,7 @@
 #include <chrono>
 
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Frm_TableView.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
@@ -80,13 +81,33 @@ void VisitDescendants(QObject* component, const TVisit& visit) {
   }
 }
 
+// The columns of a list kind: a TListView's header item or a TTableView's model headers.
+int ColumnCount(QObject* list) {
+  if (auto* lv = qobject_cast<TListView*>(list)) return lv->columnCount();
+  if (auto* tv = qobject_cast<TTableView*>(list)) return tv->model() ? tv->model()->columnCount() : 0;
+  return 0;
+}
+
+QString ColumnCaption(QObject* list, int column) {
+  if (auto* lv = qobject_cast<TListView*>(list)) return lv->headerItem()->text(column);
+  if (auto* tv = qobject_cast<TTableView*>(list)) return tv->model()->headerData(column, Qt::Horizontal).toString();
+  return {};
+}
+
+void SetColumnCaption(QObject* list, int column, const QString& text) {
+  if (auto* lv = qobject_cast<TListView*>(list))
+    lv->headerItem()->setText(column, text);
+  else if (auto* tv = qobject_cast<TTableView*>(list))
+    tv->model()->setHeaderData(column, Qt::Horizontal, text);
+}
+
 }  // namespace
 
 TLangKind LangKindOf(const QObject* c) {
   if (qobject_cast<const QFileDialog*>(c) || qobject_cast<const QMessageBox*>(c) ||
       qobject_cast<const QColorDialog*>(c) || qobject_cast<const QFontDialog*>(c))
     return TLangKind::Opaque;
-  if (qobject_cast<const TListView*>(c)) return TLangKind::ListView;
+  if (qobject_cast<const TListView*>(c) || qobject_cast<const TTableView*>(c)) return TLangKind::ListView;
   if (auto* a = qobject_cast<const QAction*>(c)) return a->isSeparator() ? TLangKind::BoundItem : TLangKind::Caption;
   if (auto* t = qobject_cast<const QToolButton*>(c)) return t->defaultAction() ? TLangKind::BoundItem : TLangKind::Caption;
   // A label that shows a picture stands for an image, which has no text.
@@ -119,11 +140,10 @@ bool SetCaption(TLanguage& lang, QObject* component, std::string_view section) {
       if (cname.empty() || IsNoLangName(cname)) return false;
       const TLangKind kind = LangKindOf(c);
       if (kind == TLangKind::ListView) {
-        auto* lv = static_cast<TListView*>(c);
         const std::string key = LangKeyOf(cname);
-        for (int i = 0; i < lv->columnCount(); ++i) {
+        for (int i = 0; i < ColumnCount(c); ++i) {
           std::string t = lang.StoredText(sec, key + std::to_string(i));
-          if (!t.empty()) lv->headerItem()->setText(i, QString::fromStdString(t));
+          if (!t.empty()) SetColumnCaption(c, i, QString::fromStdString(t));
         }
         return true;
       }
@@ -175,13 +195,12 @@ bool CollectEditorRows(TLanguage& lang, std::string_view section, QObject* compo
       if (IsNoLangName(cname)) return true;
       const TLangKind kind = LangKindOf(c);
       if (kind == TLangKind::ListView) {
-        auto* lv = static_cast<TListView*>(c);
-        for (int i = 0; i < lv->columnCount(); ++i) {
+        for (int i = 0; i < ColumnCount(c); ++i) {
           const std::string colKey = key + std::to_string(i);
           if (active && active->ValueExists(section, colKey))
             editor->AddRow(TLangList::Hotove, colKey, Trim(active->ReadString(section, colKey, "")));
           else
-            editor->AddRow(TLangList::Nove, colKey, lv->headerItem()->text(i).toStdString());
+            editor->AddRow(TLangList::Nove, colKey, ColumnCaption(c, i).toStdString());
         }
         return true;
       }

@@ -10,7 +10,7 @@ enum class TLangKind {
   NoText,     // no text of its own (edits, combos, grids, panels, ...); its children are visited
   Caption,    // a caption, title or text is set from the language file
   BoundItem,  // a tool button or menu item bound to an action, or a separator: no text of its own
-  ListView,   // TListView: the column captions come from <name>0, <name>1, ...
+  ListView,   // TListView or TTableView: the column captions come from <name>0, <name>1, ...
 };
 
 TLangKind LangKindOf(const QObject* component);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTableView>
+#include <QTreeView>
 
 #include "common/Fcesaveposition.h"
 
@@ -17,6 +19,12 @@ int WindowStateOf(const QWidget* form) {
 }
 
 std::string NameOf(const QObject* o) { return o->objectName().toStdString(); }
+
+QHeaderView* ColumnsOf(QAbstractItemView* list) {
+  if (auto* tree = qobject_cast<QTreeView*>(list)) return tree->header();
+  if (auto* table = qobject_cast<QTableView*>(list)) return table->horizontalHeader();
+  return nullptr;
+}
 
 }  // namespace
 
@@ -34,7 +42,20 @@ void LoadFormPosition(QWidget* form) {
       in.ScreenWidth = primary->geometry().width();
       in.ScreenHeight = primary->geometry().height();
       in.DesktopWidth = primary->virtualGeometry().width();
+      in.Screens.push_back(ToRect(primary->availableGeometry()));
     }
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen != QGuiApplication::primaryScreen()) in.Screens.push_back(ToRect(screen->availableGeometry()));
+    // The position is the frame's, the size the client's: the frame's borders, once the platform
+    // has told them, must fit on the screen too.
+    const int frameWidth = form->frameGeometry().width() - form->width();
+    const int frameHeight = form->frameGeometry().height() - form->height();
+    for (TPlaceRect& screen : in.Screens) {
+      screen.Width -= frameWidth;
+      screen.Height -= frameHeight;
+    }
+    in.MinWidth = form->minimumWidth();
+    in.MinHeight = form->minimumHeight();
     const TPlacementResult r = ComputeFormPlacement(in);
     if (!r.Apply) return;
     // Moving a maximised window makes it normal; a form shown maximised stays so.
@@ -59,23 +80,24 @@ void SaveFormPosition(QWidget* form) {
   }
 }
 
-void LoadListViewColumns(QWidget* form, QTreeView* listView) {
-  if (!form || !listView) return;
+void LoadListViewColumns(QWidget* form, QAbstractItemView* listView) {
+  QHeaderView* header = listView ? ColumnsOf(listView) : nullptr;
+  if (!form || !header) return;
   try {
     TRegistry registry;
-    const std::vector<int> widths =
-        ReadColumnWidths(registry, NameOf(form), NameOf(listView), listView->header()->count());
-    for (std::size_t i = 0; i < widths.size(); ++i) listView->setColumnWidth(static_cast<int>(i), widths[i]);
+    const std::vector<int> widths = ReadColumnWidths(registry, NameOf(form), NameOf(listView), header->count());
+    for (std::size_t i = 0; i < widths.size(); ++i) header->resizeSection(static_cast<int>(i), widths[i]);
   } catch (...) {
   }
 }
 
-void SaveListViewColumns(QWidget* form, QTreeView* listView) {
-  if (!form || !listView) return;
+void SaveListViewColumns(QWidget* form, QAbstractItemView* listView) {
+  QHeaderView* header = listView ? ColumnsOf(listView) : nullptr;
+  if (!form || !header) return;
   try {
     TRegistry registry;
     std::vector<int> widths;
-    for (int i = 0; i < listView->header()->count(); ++i) widths.push_back(listView->columnWidth(i));
+    for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
     WriteColumnWidths(registry, NameOf(form), NameOf(listView), widths);
     registry.UpdateFile();
   } catch (...) {

@@ -1,33 +1,55 @@
 #include "ui/lang/Frm_langsetup.h"
 
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+TLangRowsModel::TLangRowsModel(TLangSetupPresenter& presenter, TLangList list, QObject* parent)
+    : TTableModel({QStringLiteral("Key"), QStringLiteral("Value")}, parent), FPresenter(presenter), FList(list) {}
+
+int TLangRowsModel::RowCount() const { return static_cast<int>(FPresenter.Rows(FList).size()); }
+
+QString TLangRowsModel::CellText(int row, int column) const {
+  const std::vector<TLangRow>& rows = FPresenter.Rows(FList);
+  if (row < 0 || row >= static_cast<int>(rows.size())) return {};
+  const TLangRow& r = rows[static_cast<std::size_t>(row)];
+  return QString::fromStdString(column == 0 ? r.Key : r.Text);
+}
+
+bool TLangRowsModel::CellEditable(int row, int column) const { return column == 1 && row >= 0 && row < RowCount(); }
+
+bool TLangRowsModel::SetCellText(int row, int column, const QString& text) {
+  if (!CellEditable(row, column)) return false;
+  FPresenter.Rows(FList)[static_cast<std::size_t>(row)].Text = text.toStdString();
+  return true;
+}
+
 TfrmLangSetup::TfrmLangSetup(TLangSetupPresenter& presenter, QWidget* owner)
-    : TForm(owner, "frmLangSetup"), FPresenter(presenter) {
+    : TWindowForm(owner, "frmLangSetup"), FPresenter(presenter) {
   setWindowTitle(QStringLiteral("Lang setup"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  resize(342, 551);
-  auto* layout = new QVBoxLayout(this);
+  SetDesignedSize(342, 551);
+  auto* layout = new QVBoxLayout(Client());
   layout->setContentsMargins(0, 0, 0, 0);
-  PageControl1 = NewControl<QTabWidget>(this, "PageControl1");
+  NEW_CONTROL(PageControl1, Client());
+  // All three page tabs stay readable at the minimum width instead of scrolling out of sight.
+  PageControl1->setUsesScrollButtons(false);
+  PageControl1->setElideMode(Qt::ElideNone);
   layout->addWidget(PageControl1, 1);
-  tsNove = NewControl<QWidget>(PageControl1, "tsNove");
-  tsHotove = NewControl<QWidget>(PageControl1, "tsHotove");
-  tsGlobalni = NewControl<QWidget>(PageControl1, "tsGlobalni");
+  NEW_CONTROL(tsNove, PageControl1);
+  NEW_CONTROL(tsHotove, PageControl1);
+  NEW_CONTROL(tsGlobalni, PageControl1);
   PageControl1->addTab(tsNove, QStringLiteral("new lang items"));
   PageControl1->addTab(tsHotove, QStringLiteral("exist lang item"));
   PageControl1->addTab(tsGlobalni, QStringLiteral("Global lang item"));
   PageControl1->setCurrentWidget(tsHotove);
-  vleNove = NewList(tsNove, "vleNove");
-  vleHotove = NewList(tsHotove, "vleHotove");
-  vleGlobal = NewList(tsGlobalni, "vleGlobal");
+  NewList(vleNove, "vleNove", tsNove, TLangList::Nove);
+  NewList(vleHotove, "vleHotove", tsHotove, TLangList::Hotove);
+  NewList(vleGlobal, "vleGlobal", tsGlobalni, TLangList::Global);
 
-  pnlButtons = NewControl<QWidget>(this, "pnlButtons");
+  NEW_CONTROL(pnlButtons, Client());
   auto* buttons = new QHBoxLayout(pnlButtons);
-  btnSave = NewControl<QPushButton>(pnlButtons, "btnSave", QStringLiteral("Save language"));
-  btnExport = NewControl<QPushButton>(pnlButtons, "btnExport", QStringLiteral("Export to ..."));
+  NEW_CONTROL(btnSave, pnlButtons, QStringLiteral("Save language"));
+  NEW_CONTROL(btnExport, pnlButtons, QStringLiteral("Export to ..."));
   btnExport->hide();
   buttons->addWidget(btnSave);
   buttons->addWidget(btnExport);
@@ -35,50 +57,19 @@ TfrmLangSetup::TfrmLangSetup(TLangSetupPresenter& presenter, QWidget* owner)
   layout->addWidget(pnlButtons);
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-  connect(vleNove, &QTableWidget::cellChanged, this, [this](int r, int c) { TakeEdit(vleNove, TLangList::Nove, r, c); });
-  connect(vleHotove, &QTableWidget::cellChanged, this,
-          [this](int r, int c) { TakeEdit(vleHotove, TLangList::Hotove, r, c); });
-  connect(vleGlobal, &QTableWidget::cellChanged, this,
-          [this](int r, int c) { TakeEdit(vleGlobal, TLangList::Global, r, c); });
-  RowsChanged();
 }
 
-QTableWidget* TfrmLangSetup::NewList(QWidget* page, const char* name) {
-  auto* table = NewControl<QTableWidget>(page, name, 0, 2);
-  table->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value")});
-  table->setColumnWidth(0, 154);
-  table->setColumnWidth(1, 168);
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->verticalHeader()->hide();
+void TfrmLangSetup::NewList(TTableView*& list, const char* name, QWidget* page, TLangList rows) {
+  list = NewControl<TTableView>(page, name);
+  list->setModel(new TLangRowsModel(FPresenter, rows, list));
+  list->SetColumnWidths({154, 168});
   auto* l = new QVBoxLayout(page);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(table);
-  return table;
-}
-
-void TfrmLangSetup::Fill(QTableWidget* table, const std::vector<TLangRow>& rows) {
-  table->setRowCount(static_cast<int>(rows.size()));
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    auto* key = new QTableWidgetItem(QString::fromStdString(rows[i].Key));
-    key->setFlags(key->flags() & ~Qt::ItemIsEditable);
-    table->setItem(i, 0, key);
-    table->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(rows[i].Text)));
-  }
+  l->addWidget(list);
 }
 
 void TfrmLangSetup::RowsChanged() {
-  FFilling = true;
-  Fill(vleNove, FPresenter.vleNove);
-  Fill(vleHotove, FPresenter.vleHotove);
-  Fill(vleGlobal, FPresenter.vleGlobal);
-  FFilling = false;
-}
-
-void TfrmLangSetup::TakeEdit(QTableWidget* table, TLangList list, int row, int column) {
-  if (FFilling || column != 1) return;
-  std::vector<TLangRow>& rows = FPresenter.Rows(list);
-  if (row < 0 || row >= static_cast<int>(rows.size())) return;
-  rows[static_cast<std::size_t>(row)].Text = table->item(row, 1)->text().toStdString();
+  for (TTableView* list : {vleNove, vleHotove, vleGlobal}) list->TableModel()->RowsReset();
 }
 
 void TfrmLangSetup::btnSaveClick() { FPresenter.Save(); }

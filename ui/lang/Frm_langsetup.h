@@ -1,14 +1,32 @@
 #pragma once
 // The language text editor window of new-language mode: shows and edits the rows of the
 // language's TLangSetupPresenter; "Save language" writes them into the active language file.
+// A form may have tens of thousands of keys, so the lists are model/view lists over the
+// presenter's rows.
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 
 #include "lang/Fce_language.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Frm_TableView.h"
 
-class TfrmLangSetup : public TForm, public TLangEditorView {
+// One of the presenter's three lists: the key, read-only, and the text, edited in place.
+class TLangRowsModel : public TTableModel {
+  Q_OBJECT
+
+ public:
+  TLangRowsModel(TLangSetupPresenter& presenter, TLangList list, QObject* parent);
+  int RowCount() const override;
+  QString CellText(int row, int column) const override;
+  bool CellEditable(int row, int column) const override;
+  bool SetCellText(int row, int column, const QString& text) override;
+
+ private:
+  TLangSetupPresenter& FPresenter;
+  TLangList FList;
+};
+
+class TfrmLangSetup : public TWindowForm, public TLangEditorView {
   Q_OBJECT
 
  public:
@@ -18,9 +36,9 @@ class TfrmLangSetup : public TForm, public TLangEditorView {
   QWidget* tsNove = nullptr;
   QWidget* tsHotove = nullptr;
   QWidget* tsGlobalni = nullptr;
-  QTableWidget* vleNove = nullptr;
-  QTableWidget* vleHotove = nullptr;
-  QTableWidget* vleGlobal = nullptr;
+  TTableView* vleNove = nullptr;
+  TTableView* vleHotove = nullptr;
+  TTableView* vleGlobal = nullptr;
   QWidget* pnlButtons = nullptr;
   QPushButton* btnSave = nullptr;
   QPushButton* btnExport = nullptr;
@@ -33,12 +51,9 @@ class TfrmLangSetup : public TForm, public TLangEditorView {
   void RowsChanged() override;
 
  private:
-  QTableWidget* NewList(QWidget* page, const char* name);
-  void Fill(QTableWidget* table, const std::vector<TLangRow>& rows);
-  void TakeEdit(QTableWidget* table, TLangList list, int row, int column);
+  void NewList(TTableView*& list, const char* name, QWidget* page, TLangList rows);
 
   TLangSetupPresenter& FPresenter;
-  bool FFilling = false;
 };
 
 // Creates the editor window of the language when it keeps editor rows (new-language mode), once;

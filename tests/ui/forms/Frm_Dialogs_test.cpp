@@ -32,7 +32,7 @@ struct TCloseCase {
   const char* Name;
   TMsgDlgButtons Buttons;
   std::function<void(QWidget*)> Close;
-  int Expected;
+  TModalResult Expected;
 };
 
 TEST(ConfirmDialog, ReturnsTheModalResultOfWhatClosedIt) {
@@ -130,6 +130,15 @@ TEST(CreateTranslatedMessageDialog, BuildsTheRequestedButtonsTranslatedAndDoesNo
   EXPECT_EQ(d->ShowModal(), mrRetry);
 }
 
+TEST(CreateTranslatedMessageDialog, IsNotTranslatedByControlNameEvenUnderATranslatedForm) {
+  auto lang = EnglishLanguage();
+  TDialogForm owner(nullptr, "frmOwner", lang.get());
+  auto d = CreateTranslatedMessageDialog("Text", mtWarning, mbOK, lang.get(), &owner);
+  EXPECT_EQ(d->Language(), nullptr);
+  TfrmInputBox box(&owner);
+  EXPECT_EQ(box.Language(), nullptr);
+}
+
 TEST(CreateTranslatedMessageDialog, HelpDoesNotCloseTheDialog) {
   auto d = CreateTranslatedMessageDialog("Text", mtConfirmation, mbYesNo | mbHelp);
   WhenModal([](QWidget* w) {
@@ -140,13 +149,21 @@ TEST(CreateTranslatedMessageDialog, HelpDoesNotCloseTheDialog) {
   EXPECT_EQ(d->ShowModal(), mrNo);
 }
 
-TEST(InputBox, HasTheDesignedControls) {
+TEST(InputBox, HasTheDesignedControlsAndItsDesignedSizeAsMinimum) {
   TfrmInputBox box;
   EXPECT_EQ(box.objectName(), "frmInputBox");
-  EXPECT_EQ(box.size(), QSize(304, 129));
-  EXPECT_EQ(box.edtEdit->geometry(), QRect(8, 64, 289, 21));
-  EXPECT_EQ(box.btnCancel->geometry(), QRect(184, 96, 113, 25));
+  box.lblInfoText->setText("Prompt");
+  box.show();
+  EXPECT_GE(box.width(), 304);
+  EXPECT_GE(box.height(), 129);
+  EXPECT_EQ(box.minimumSize(), box.maximumSize());  // a fixed frame
+  EXPECT_GE(box.lblInfoText->height(), 41);
+  EXPECT_LT(box.lblInfoText->geometry().bottom(), box.edtEdit->geometry().top());
+  EXPECT_GE(box.btnOK->width(), 113);
+  EXPECT_LT(box.btnOK->geometry().right(), box.btnCancel->geometry().left());
+  EXPECT_EQ(box.DefaultButton(), box.btnOK);
   EXPECT_TRUE(box.btnOK->isDefault());
+  EXPECT_FALSE(box.btnCancel->isDefault());
 }
 
 TEST(InputBox, CancelAfterEditingGivesFalseAndTheEditedText) {
@@ -179,7 +196,7 @@ TEST(InputBox, EmptyCaptionsComeFromTheLanguage) {
   auto english = EnglishLanguage();
   auto czech = CzechLanguage();
   struct {
-    const TGlobalTextProvider* Language;
+    TGlobalTextProvider* Language;
     std::string Ok, Cancel;
     const char* ExpectedOk;
     const char* ExpectedCancel;
@@ -201,6 +218,78 @@ TEST(InputBox, EmptyCaptionsComeFromTheLanguage) {
     EXPECT_EQ(ok, QString::fromUtf8(c.ExpectedOk));
     EXPECT_EQ(cancel, QString::fromUtf8(c.ExpectedCancel));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Acts on the modal widget of kind T once it is the active one (a question over a modal form).
+template <class T>
+void WhenModalOf(std::function<void(T*)> action, int triesLeft = 200) {
+  QTimer::singleShot(10, [action, triesLeft] {
+    if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()))
+      action(w);
+    else if (triesLeft > 0)
+      WhenModalOf<T>(action, triesLeft - 1);
+  });
+}
+
+struct TfrmEditor : TDialogForm {
+  bool Modified = true;
+  int Asked = 0;
+  TfrmEditor() : TDialogForm(nullptr, "frmEditorQuery") {
+    setWindowTitle("Editor");
+    SetOnCloseQuery([query = SaveChangesQuery(this, [this] { return Modified; }, nullptr), this](TModalResult& r) {
+      if (r != mrOk && Modified) ++Asked;
+      return query(r);
+    });
+  }
+};
+
+TEST(SaveChangesQuery, YesClosesAsOkNoAsItWasCancelKeepsTheForm) {
+  struct {
+    const char* Answer;
+    bool Modified;
+    TModalResult Expected;
+    int Questions;
+  } cases[] = {
+      {"Yes", true, mrOk, 1},
+      {"No", true, mrCancel, 1},
+      {"Cancel", true, mrCancel, 2},  // kept open; the second Escape is answered No
+      {"unmodified: no question", false, mrCancel, 0},
+  };
+  for (const auto& c : cases) {
+    TfrmEditor form;
+    form.Modified = c.Modified;
+    std::string title;
+    WhenModalOf<TfrmEditor>([&](TfrmEditor* f) {
+      if (c.Modified)
+        WhenModalOf<TfrmMessageDialog>([&, f](TfrmMessageDialog* d) {
+          title = d->windowTitle().toStdString();
+          d->findChild<QPushButton*>(c.Answer)->click();
+          if (std::string(c.Answer) == "Cancel")
+            QTimer::singleShot(0, [f] {
+              EXPECT_TRUE(f->isVisible());
+              WhenModalOf<TfrmMessageDialog>([](TfrmMessageDialog* d2) { d2->Button(mrNo)->click(); });
+              PressKey(f, Qt::Key_Escape);
+            });
+        });
+      PressKey(f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form.ShowModal(), c.Expected) << c.Answer;
+    EXPECT_EQ(form.Asked, c.Questions) << c.Answer;
+    if (c.Modified) {
+      EXPECT_EQ(title, "Editor") << c.Answer;
+    }
+  }
+}
+
+TEST(SaveChangesQuery, OkClosesWithoutAQuestion) {
+  TfrmEditor form;
+  WhenModal([&](QWidget*) { form.SetModalResult(mrOk); });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(form.Asked, 0);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@
 #include "ui/forms/Frm_Form.h"
 #include "platform/FileIO.h"
 
-class TfrmFixture : public TForm {
+class TfrmFixture : public TDialogForm {
  public:
-  TfrmFixture() : TForm(nullptr, "frmFixture") {
+  TfrmFixture() : TDialogForm(nullptr, "frmFixture") {
     setWindowTitle("designed form");
     lblTitle_NoLang = NewControl<QLabel>(this, "lblTitle_NoLang", "designed title");
     pnlX_NoLang = NewControl<QFrame>(this, "pnlX_NoLang");

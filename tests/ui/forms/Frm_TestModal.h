@@ -6,6 +6,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <ostream>
+
+#include "ui/forms/FormTypes.h"
+
+inline void PrintTo(TModalResult result, std::ostream* os) { *os << "modal result " << static_cast<int>(result); }
 
 inline void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 200) {
   QTimer::singleShot(triesLeft == 200 ? 0 : 10, [action, triesLeft] {

@@ -130,7 +130,7 @@ TEST(LanguageSetCaption, MenusMenuItemsAndToolButtons) {
       "[frmMenus]\r\nmnuFile=File\r\nmniOpen=Open\r\nmniSep=wrong: separator\r\ntbFree=Free\r\ntbBound=wrong\r\n"
       "actBound=Bound action\r\n",
       false);
-  TForm form(nullptr, "frmMenus");
+  TDialogForm form(nullptr, "frmMenus");
   auto* bar = NewControl<QMenuBar>(&form, "MainMenu1");
   auto* file = NewControl<QMenu>(bar, "mnuFile", "designed menu");
   bar->addMenu(file);

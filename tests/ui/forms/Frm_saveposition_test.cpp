@@ -12,8 +12,8 @@
 namespace {
 
 // Each test uses its own form name: the registry file is shared by the test process.
-struct TPlacedForm : TForm {
-  explicit TPlacedForm(const char* name) : TForm(nullptr, name) { setGeometry(100, 100, 400, 300); }
+struct TPlacedForm : TDialogForm {
+  explicit TPlacedForm(const char* name) : TDialogForm(nullptr, name) { setGeometry(100, 100, 400, 300); }
 };
 
 TEST(FormPosition, FirstShowIsCentredOnThePrimaryScreen) {
@@ -135,6 +135,36 @@ TEST(FormPosition, ShownFormClosedMaximisedReopensMaximised) {
   EXPECT_TRUE(again.isMaximized());
   again.showNormal();
   EXPECT_EQ(again.pos(), QPoint(20, 30));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormPosition, DamagedStoredPlacementOpensWhollyOnScreen) {
+  struct {
+    const char* Name;
+    TPlaceRect Stored;
+  } cases[] = {
+      {"frmOffScreenTop", {30, 99999, 350, 250}},
+      {"frmZeroWidth", {30, 40, 0, -7}},
+      {"frmHugeWidth", {30, 40, 2000000000, 2000000000}},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& c : cases) {
+    {
+      TRegistry registry;
+      WriteStoredPlacement(registry, c.Name, c.Stored, 0, 0);
+      ASSERT_TRUE(registry.UpdateFile());
+    }
+    TPlacedForm form(c.Name);
+    form.show();
+    // Where the frame starts, with the client's size: the frame's borders are not known before
+    // the first show.
+    EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size()))) << c.Name << " " << form.x() << "," << form.y() << " " << form.width() << "x" << form.height() << " in " << screen.width() << "x" << screen.height();
+    EXPECT_GT(form.width(), 0) << c.Name;
+    EXPECT_GT(form.height(), 0) << c.Name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+#include <cstdlib>
+
+#include "FormScreenshot.h"
 #include "tests/ui/forms/Frm_LangFixture.h"
 
 namespace {
@@ -17,6 +21,9 @@ const TLangRow* FindRow(const std::vector<TLangRow>& rows, const std::string& ke
     if (r.Key == key) return &r;
   return nullptr;
 }
+
+int RowCount(const TTableView* list) { return list->model()->rowCount(); }
+QString Cell(const TTableView* list, int row, int column) { return list->model()->index(row, column).data().toString(); }
 
 std::string FileText(const std::string& path) {
   std::string s;
@@ -65,9 +72,10 @@ TEST_F(TLangEditorFixture, TypingInTheWindowAndSavingStoresTheText) {
   TfrmLangSetup* window = LangEditorWindow(*Lang);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->PageControl1->currentWidget(), window->tsHotove);
-  ASSERT_EQ(window->vleNove->rowCount(), 2);
-  ASSERT_EQ(window->vleNove->item(0, 0)->text(), "lblUnknown");
-  window->vleNove->item(0, 1)->setText("  Typed text ");
+  ASSERT_EQ(RowCount(window->vleNove), 2);
+  ASSERT_EQ(Cell(window->vleNove, 0, 0), "lblUnknown");
+  EXPECT_FALSE(window->vleNove->model()->flags(window->vleNove->model()->index(0, 0)) & Qt::ItemIsEditable);
+  ASSERT_TRUE(window->vleNove->model()->setData(window->vleNove->model()->index(0, 1), "  Typed text ", Qt::EditRole));
   window->btnSave->click();
   EXPECT_EQ(TMemIniFile(Path).ReadString("frmFixture", "lblUnknown", "-"), "Typed text");
 }
@@ -109,7 +117,7 @@ TEST_F(TLangEditorFixture, TheWindowIsHiddenWhileAFormIsTranslatedAndFollowsTheR
   SetCaption(*Lang, &Form);
   EXPECT_FALSE(window->isVisible());
   Lang->GetText("frmFixture", "lblAddedLater", true, "");
-  EXPECT_EQ(window->vleNove->rowCount(), 3);
+  EXPECT_EQ(RowCount(window->vleNove), 3);
   EXPECT_EQ(LangEditorWindow(*Lang), window);
 }
 
@@ -120,5 +128,43 @@ TEST(LangEditor, NoEditorWithoutNewLanguageMode) {
   TLangSetupPresenter unbound;
   EXPECT_FALSE(unbound.Save());
 }
+
+}  // namespace
+
+namespace {
+
+class LangEditorScreens : public ::testing::TestWithParam<int> {};
+
+TEST_P(LangEditorScreens, AllThreeTabsShowAtTheMinimumWidth) {
+  TFontScale scale(GetParam());
+  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
+  TLanguage lang("", "", true);
+  lang.SetProgramFolder(MakeTestDir("program"));
+  lang.SetLanguage(1029);
+  TfrmFixture form;
+  SetCaption(lang, &form);
+  lang.GetGlobalText("textMSG_ProjectCaption", "popis projektu");
+  TfrmLangSetup* window = LangEditorWindow(lang);
+  ASSERT_NE(window, nullptr);
+  window->show();
+  EXPECT_GE(window->width(), 342);
+  EXPECT_GE(window->height(), 551);
+  window->resize(window->minimumSize());
+  QTabBar* tabs = window->PageControl1->tabBar();
+  ASSERT_EQ(tabs->count(), 3);
+  for (int i = 0; i < tabs->count(); ++i) {
+    const QRect tab = tabs->tabRect(i);
+    EXPECT_TRUE(tabs->rect().contains(tab)) << i;
+    EXPECT_GE(tab.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << i;
+  }
+  EXPECT_TRUE(window->rect().contains(QRect(tabs->mapTo(window, QPoint(0, 0)), tabs->size())));
+  EXPECT_TRUE(window->rect().contains(QRect(window->btnSave->mapTo(window, QPoint(0, 0)), window->btnSave->size())));
+  window->PageControl1->setCurrentWidget(window->tsGlobalni);
+  const std::string shot = SaveScreenshot(window, "langsetup_cs_" + std::to_string(GetParam()));
+  EXPECT_FALSE(shot.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSize, LangEditorScreens, ::testing::Values(100, 150),
+                         [](const auto& info) { return "font" + std::to_string(info.param); });
 
 }  // namespace
