@@ -32,6 +32,7 @@ bool Update(TMemIniFile& ini, const char* function) {
 
 TMemIniFile OpenAlarmFile(const std::string& projectFileName, const char* function) {
   TMemIniFile ini(Alarm_FileName(projectFileName));
+  ini.SetPrivate(true);
   if (ini.LoadFailed()) LogError(function, "the alarm file could not be read: " + ini.FileName(), 0);
   return ini;
 }
@@ -44,7 +45,7 @@ void ReadDefaultUserPIN(const TMemIniFile& globalIni) {
 }
 
 TUser::TUser(std::string name, uint8_t level)
-    : Name(std::move(name)), PIN(DefaultUserPIN()), Level(level), DefaultPIN(true) {}
+    : Name(std::move(name)), PIN(DefaultUserPIN()), Level(level) {}
 
 std::string Alarm_FileName(std::string_view projectFileName) { return ChangeFileExt(projectFileName, ".oxralrm"); }
 
@@ -66,13 +67,14 @@ bool Save_AlarmZona(const std::string& projectFileName, const TAlarmZoneList* zo
   return Update(ini, "Save_AlarmZona");
 }
 
-void Load_AlarmZona(const std::string& projectFileName, TAlarmZoneList* zones) {
+void Load_AlarmZona(const std::string& projectFileName, TAlarmZoneList* zones, TSideFileLoad* load) {
   if (!zones) return;
   TProfiler profiler("Load_AlarmZona");
   zones->clear();
   TMemIniFile ini = OpenAlarmFile(projectFileName, "Load_AlarmZona");
-  for (const std::string& key : ini.ReadSection(kZones)) {
-    TValueFields f = SplitValue(ini.ReadString(kZones, key, ""));
+  if (load) *load = SideFileLoadOf(ini);
+  for (const std::string& value : ini.ReadSectionValueTexts(kZones)) {
+    TValueFields f = SplitValue(value);
     auto z = std::make_unique<TAlarm_Zona>();
     if (auto v = IntField(f, 0)) z->ZoneType = static_cast<int32_t>(*v & 0xFF);
     ReadIntField(f, 1, z->ZoneIO);
@@ -91,10 +93,11 @@ bool Save_AlarmSetup(const std::string& projectFileName, const TAlarm_Setup* s) 
   return Update(ini, "Save_AlarmSetup");
 }
 
-void Load_AlarmSetup(const std::string& projectFileName, TAlarm_Setup* s) {
+void Load_AlarmSetup(const std::string& projectFileName, TAlarm_Setup* s, TSideFileLoad* load) {
   if (!s) return;
   TProfiler profiler("Load_AlarmSetup");
   TMemIniFile ini = OpenAlarmFile(projectFileName, "Load_AlarmSetup");
+  if (load) *load = SideFileLoadOf(ini);
   TValueFields f = SplitValue(ini.ReadString(kTiming, kTiming, ""));
   ReadIntField(f, 0, s->Length);
   ReadIntField(f, 1, s->Delay1);
@@ -122,11 +125,12 @@ bool Save_Users(const std::string& projectFileName, const TUserList* users) {
   return Update(ini, "Save_Users");
 }
 
-void Load_Users(const std::string& projectFileName, TUserList* users) {
+void Load_Users(const std::string& projectFileName, TUserList* users, TSideFileLoad* load) {
   if (!users) return;
   TProfiler profiler("Load_Users");
   users->clear();
   TMemIniFile ini = OpenAlarmFile(projectFileName, "Load_Users");
+  if (load) *load = SideFileLoadOf(ini);
   std::size_t i = 0;
   for (; ini.ValueExists(kUsers, UserKey(i)); ++i) {
     TValueFields f = SplitValue(Trim(ini.ReadString(kUsers, UserKey(i), "")));
@@ -146,10 +150,10 @@ void Load_Users(const std::string& projectFileName, TUserList* users) {
     u->PIN = RecoverUserCode(pin, TUserCodeKind::PIN);
     u->CardNumber = RecoverUserCode(card, TUserCodeKind::CardNumber);
     u->AlarmGroups = groups;
-    u->DefaultPIN = u->PIN == DefaultUserPIN();
     ReadTextField(ev, 0, u->LoginEvent);
     ReadTextField(ev, 1, u->SecondEvent);
     users->push_back(std::move(u));
   }
-  LogEntriesAfterGap("Load_Users", ini, kUsers, "USER", "", static_cast<int>(i));
+  std::vector<std::string> skipped = LogEntriesAfterGap("Load_Users", ini, kUsers, "USER", "", static_cast<int>(i));
+  if (load) load->Skip(skipped);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/SideFileLoad.h"
 #include "model/AlarmRecords.h"
 
 class TMemIniFile;
@@ -34,8 +35,8 @@ class TUser {
   uint32_t AlarmGroups = 0;
   std::string LoginEvent;
   std::string SecondEvent;
-  // The user still has the default access code; the editors warn while it is set.
-  bool DefaultPIN = false;
+  // The user still has the default access code; the editors warn while it is so.
+  bool DefaultPIN() const { return PIN == DefaultUserPIN(); }
 };
 
 using TAlarmZoneList = std::vector<std::unique_ptr<TAlarm_Zona>>;
@@ -45,10 +46,13 @@ std::string Alarm_FileName(std::string_view projectFileName);
 // "azt_AtOnce", "azt_Delayed1", "azt_Delayed2", "azt_Internal"; empty for any other type.
 std::string AlarmZona_TypeKey(int zoneType);
 
-// The savers return false, leaving the previous file, when writing fails (or without a list).
+// The savers return false, leaving the previous file, when writing fails (or without a list). The
+// file holds the users' codes, so it is saved readable by its owner only.
 bool Save_AlarmZona(const std::string& projectFileName, const TAlarmZoneList* zones);
-void Load_AlarmZona(const std::string& projectFileName, TAlarmZoneList* zones);
+// One zone for each key of the section, in file order, whatever the keys are named.
+void Load_AlarmZona(const std::string& projectFileName, TAlarmZoneList* zones, TSideFileLoad* load = nullptr);
 bool Save_AlarmSetup(const std::string& projectFileName, const TAlarm_Setup* setup);
-void Load_AlarmSetup(const std::string& projectFileName, TAlarm_Setup* setup);
+void Load_AlarmSetup(const std::string& projectFileName, TAlarm_Setup* setup, TSideFileLoad* load = nullptr);
 bool Save_Users(const std::string& projectFileName, const TUserList* users);
-void Load_Users(const std::string& projectFileName, TUserList* users);
+// Users past a gap in the numbering are named in *load.
+void Load_Users(const std::string& projectFileName, TUserList* users, TSideFileLoad* load = nullptr);

@@ -8,6 +8,22 @@
 
 std::string AnsiValueToUtf8(std::string_view ansi) { return AnsiToUtf8(ansi).Text; }
 
+void TAnsiReadReport::Note(std::string_view key, int replaced) {
+  if (replaced > 0) FKeys.emplace_back(key);
+}
+
+void TAnsiReadReport::Log(std::string_view function, std::string_view fileName) const {
+  if (FKeys.empty()) return;
+  LogMessage(function, "[WAR] " + std::string(fileName) + ": bytes the ANSI code page does not define read as \"?\" in " +
+                           JoinText(FKeys, ", "));
+}
+
+std::string AnsiValueToUtf8(std::string_view ansi, std::string_view key, TAnsiReadReport& report) {
+  TCodePageResult r = AnsiToUtf8(ansi);
+  report.Note(key, r.Replaced);
+  return r.Text;
+}
+
 std::string Utf8ValueToAnsi(std::string_view function, std::string_view key, std::string_view utf8) {
   TCodePageResult r = Utf8ToAnsi(utf8);
   if (r.Replaced > 0)
@@ -16,9 +32,11 @@ std::string Utf8ValueToAnsi(std::string_view function, std::string_view key, std
   return r.Text;
 }
 
-void LogEntriesAfterGap(std::string_view function, const TMemIniFile& ini, std::string_view section,
-                        std::string_view prefix, std::string_view suffix, int gap) {
+std::vector<std::string> LogEntriesAfterGap(std::string_view function, const TMemIniFile& ini,
+                                            std::string_view section, std::string_view prefix,
+                                            std::string_view suffix, int gap) {
   std::string skipped;
+  std::vector<std::string> entries;
   for (const std::string& key : ini.ReadSection(section)) {
     if (key.size() <= prefix.size() || !StartsWithText(key, prefix)) continue;
     std::string_view rest = std::string_view(key).substr(prefix.size());
@@ -30,8 +48,10 @@ void LogEntriesAfterGap(std::string_view function, const TMemIniFile& ini, std::
     if (*ParseInt(rest.substr(0, digits)) <= gap) continue;
     if (!skipped.empty()) skipped += ", ";
     skipped += key;
+    entries.push_back("[" + std::string(section) + "] " + key);
   }
   if (!skipped.empty())
     LogMessage(function, "[WAR] [" + std::string(section) + "] numbering stops at " + IntToStr(gap) +
                              "; not read: " + skipped);
+  return entries;
 }

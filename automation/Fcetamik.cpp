@@ -22,25 +22,29 @@ std::string ParamKey(int n) { return "SMS" + Number3(n) + "__PAR1"; }
 
 std::string IRCodes_FileName(std::string_view projectFileName) { return ChangeFileExt(projectFileName, ".oxrtmk"); }
 
-TIRCodeList LoadIRCodes(const std::string& projectFileName) {
+TIRCodeList LoadIRCodes(const std::string& projectFileName, TSideFileLoad* load) {
   TIRCodeList list;
   TMemIniFile ini(IRCodes_FileName(projectFileName));
+  if (load) *load = SideFileLoadOf(ini);
   if (ini.LoadFailed()) {
     LogError("LoadIRCodes", "the infrared-code file could not be read: " + ini.FileName(), 0);
     return list;
   }
+  TAnsiReadReport report;
   int n = 0;
   for (; ini.ValueExists(kSection, CaptionKey(n)); ++n) {
     auto code = std::make_unique<TIRCode>();
-    code->Caption = Trim(AnsiValueToUtf8(ini.ReadString(kSection, CaptionKey(n), "")));
-    TValueFields f = SplitValue(AnsiValueToUtf8(ini.ReadString(kSection, ParamKey(n), "")));
+    code->Caption = Trim(AnsiValueToUtf8(ini.ReadString(kSection, CaptionKey(n), ""), CaptionKey(n), report));
+    TValueFields f = SplitValue(AnsiValueToUtf8(ini.ReadString(kSection, ParamKey(n), ""), ParamKey(n), report));
     ReadTextField(f, 0, code->ID);
     ReadTextField(f, 1, code->Code);
     if (code->Caption.empty()) code->Caption = "IRCodeName" + IntToStr(n);
     if (code->ID.empty()) code->ID = NewGuidText();
     list.push_back(std::move(code));
   }
-  LogEntriesAfterGap("LoadIRCodes", ini, kSection, "IR", "__Caption", n);
+  std::vector<std::string> skipped = LogEntriesAfterGap("LoadIRCodes", ini, kSection, "IR", "__Caption", n);
+  if (load) load->Skip(skipped);
+  report.Log("LoadIRCodes", ini.FileName());
   return list;
 }
 

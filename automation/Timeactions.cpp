@@ -71,13 +71,14 @@ bool TimeAction_SaveToFile(TMemIniFile* ini, const TTimeAction* action, int inde
 }
 
 int TimeAction_LoadAllCaption(const std::string& projectFileName, TTimeActionList* list,
-                              std::string_view preselectedGuid, bool* clean) {
+                              std::string_view preselectedGuid, bool* clean, TSideFileLoad* load) {
   if (clean) *clean = true;
   if (!list) return -1;
   TProfiler profiler("TimeAction_LoadAllCaption");
   list->clear();
   if (projectFileName.empty()) return -1;
   TMemIniFile ini(TimeAction_SideFileName(projectFileName));
+  if (load) *load = SideFileLoadOf(ini);
   if (ini.LoadFailed()) {
     if (clean) *clean = false;
     LogError("TimeAction_LoadAllCaption", "cannot read " + ini.FileName(), 0);
@@ -86,7 +87,10 @@ int TimeAction_LoadAllCaption(const std::string& projectFileName, TTimeActionLis
   int found = -1;
   for (const std::string& name : ini.ReadSection(kDirectorySection)) {
     auto action = TimeAction_LoadFromFile(&ini, name);
-    if (!action) continue;
+    if (!action) {
+      if (load) load->Skip(SideFileEntry(kDirectorySection, name));
+      continue;
+    }
     const bool match = !preselectedGuid.empty() && SameText(action->GUID, preselectedGuid);
     std::string caption = action->Caption;
     list->push_back({std::move(caption), std::move(action)});
@@ -115,10 +119,11 @@ bool TimeAction_SaveAllCaption(const std::string& projectFileName, const TTimeAc
   return true;
 }
 
-std::unique_ptr<TTimeActionList> TimeAct_LoadAllFromFile(const TMemIniFile& projectIni, bool* clean) {
+std::unique_ptr<TTimeActionList> TimeAct_LoadAllFromFile(const TMemIniFile& projectIni, bool* clean,
+                                                         TSideFileLoad* load) {
   TProfiler profiler("TimeAct_LoadAllFromFile");
   auto list = std::make_unique<TTimeActionList>();
-  TimeAction_LoadAllCaption(projectIni.FileName(), list.get(), "", clean);
+  TimeAction_LoadAllCaption(projectIni.FileName(), list.get(), "", clean, load);
   return list;
 }
 

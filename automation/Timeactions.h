@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/SideFileLoad.h"
+
 class TMemIniFile;
 
 enum TTimeActionKind : int32_t { takYearly = 1, takWeekly = 3, takMonthly = 4 };
@@ -42,13 +44,15 @@ std::unique_ptr<TTimeAction> TimeAction_LoadFromFile(const TMemIniFile* ini, std
 // Writes the action into section "TimeAct" + index and its directory key; false without ini or action.
 bool TimeAction_SaveToFile(TMemIniFile* ini, const TTimeAction* action, int index);
 
+// Directory entries that give no action are named in *load.
 int TimeAction_LoadAllCaption(const std::string& projectFileName, TTimeActionList* list,
-                              std::string_view preselectedGuid, bool* clean = nullptr);
+                              std::string_view preselectedGuid, bool* clean = nullptr, TSideFileLoad* load = nullptr);
 // False when the list is null or the side file could not be written; the reason is logged and, when
 // asked for, handed back in *error.
 bool TimeAction_SaveAllCaption(const std::string& projectFileName, const TTimeActionList* list, bool clearFirst,
                                std::string* error = nullptr);
-std::unique_ptr<TTimeActionList> TimeAct_LoadAllFromFile(const TMemIniFile& projectIni, bool* clean = nullptr);
+std::unique_ptr<TTimeActionList> TimeAct_LoadAllFromFile(const TMemIniFile& projectIni, bool* clean = nullptr,
+                                                         TSideFileLoad* load = nullptr);
 
 // The action's data block in the controller's register area, little-endian:
 // 0 Time (4), 4 Spread (4), 8 flags (bit 0 Active, bits 1-7 the controller's), 9 DayMask (1, 2 or 4).

@@ -267,13 +267,15 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
 }
 
 int TimeProg_LoadAllCaption(const std::string& projectFileName, TTimeProgList* list,
-                            std::string_view preselectedGuid, bool resetPositions, bool* clean) {
+                            std::string_view preselectedGuid, bool resetPositions, bool* clean,
+                            TSideFileLoad* load) {
   if (clean) *clean = true;
   if (!list) return -1;
   TProfiler profiler("TimeProg_LoadAllCaption");
   list->clear();
   if (projectFileName.empty()) return -1;
   TMemIniFile ini(TimeProg_SideFileName(projectFileName));
+  if (load) *load = SideFileLoadOf(ini);
   if (ini.LoadFailed()) {
     if (clean) *clean = false;
     LogError("TimeProg_LoadAllCaption", "cannot read " + ini.FileName(), 0);
@@ -281,7 +283,12 @@ int TimeProg_LoadAllCaption(const std::string& projectFileName, TTimeProgList* l
   }
   int found = -1;
   for (const std::string& name : ini.ReadSection(kDirectorySection)) {
-    auto program = TimeProg_LoadFromFile(&ini, name, clean);
+    bool programClean = true;
+    auto program = TimeProg_LoadFromFile(&ini, name, &programClean);
+    if (!programClean) {
+      if (clean) *clean = false;
+      if (load) load->Skip(SideFileEntry(name));
+    }
     if (!program) continue;
     if (resetPositions) program->Position = {-1, -1};
     const bool match = !preselectedGuid.empty() && SameText(program->GUID, preselectedGuid);
@@ -306,10 +313,11 @@ bool TimeProg_SaveAllCaption(const std::string& projectFileName, const TTimeProg
   return true;
 }
 
-std::unique_ptr<TTimeProgList> TimeProg_LoadAllFromFile(const TMemIniFile& projectIni, bool resetPositions, bool* clean) {
+std::unique_ptr<TTimeProgList> TimeProg_LoadAllFromFile(const TMemIniFile& projectIni, bool resetPositions, bool* clean,
+                                                        TSideFileLoad* load) {
   TProfiler profiler("TimeProg_LoadAllFromFile");
   auto list = std::make_unique<TTimeProgList>();
-  TimeProg_LoadAllCaption(projectIni.FileName(), list.get(), "", resetPositions, clean);
+  TimeProg_LoadAllCaption(projectIni.FileName(), list.get(), "", resetPositions, clean, load);
   return list;
 }
 

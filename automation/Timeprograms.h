@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/SideFileLoad.h"
+
 class TMemIniFile;
 
 enum TTimeProgramKind : uint32_t { tpTeplota = 0, tpOnOff = 1, tpSector = 2 };
@@ -100,11 +102,13 @@ bool TimeProg_SaveToFile(TMemIniFile* ini, const TCasovyProgram* program, int in
 // Fills the list from the side file; returns the index of the program with the preselected GUID,
 // else -1. *clean turns false when the file or one of its programs could not be read as written,
 // so that an editor asks before saving over it.
+// Programs skipped or read with damaged days are named in *load.
 int TimeProg_LoadAllCaption(const std::string& projectFileName, TTimeProgList* list,
-                            std::string_view preselectedGuid, bool resetPositions, bool* clean = nullptr);
+                            std::string_view preselectedGuid, bool resetPositions, bool* clean = nullptr,
+                            TSideFileLoad* load = nullptr);
 // Writes the list to the side file in one atomic update; false when the list is null or the file
 // cannot be written (the old file then stays as it was).
 bool TimeProg_SaveAllCaption(const std::string& projectFileName, const TTimeProgList* list, bool clearFirst);
 std::unique_ptr<TTimeProgList> TimeProg_LoadAllFromFile(const TMemIniFile& projectIni, bool resetPositions,
-                                                        bool* clean = nullptr);
+                                                        bool* clean = nullptr, TSideFileLoad* load = nullptr);
 TCasovyProgram* TimeProg_FindByGUID(const TTimeProgList* list, std::string_view guid);

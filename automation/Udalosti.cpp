@@ -126,7 +126,9 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
   if (!ini) return nullptr;
   const std::string s = Trim(section);
   if (s.empty()) return nullptr;
-  std::string main = Trim(ini->ReadString(s, s, ""));
+  // A section the file holds twice is kept under a fresh name; its keys still carry the old one.
+  const std::string k = ini->NameInFile(s);
+  std::string main = Trim(ini->ReadString(s, k, ""));
   if (main.empty()) return nullptr;
   try {
     auto ev = std::make_unique<TMasterEventList>(false);
@@ -137,10 +139,10 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
     ReadIntField(f, 3, ev->EventID);
     ReadIntField(f, 4, ev->CanUseOnWWW);
     ReadIntField(f, 5, ev->UseForScada);
-    TValueFields pos = SplitValue(ini->ReadString(s, s + "_POS", ""));
+    TValueFields pos = SplitValue(ini->ReadString(s, k + "_POS", ""));
     ReadIntField(pos, 0, ev->PosByte);
     ReadIntField(pos, 1, ev->PosBit);
-    ev->Caption = ini->ReadString(s, s + "_Caption", "");
+    ev->Caption = ini->ReadString(s, k + "_Caption", "");
     int count = 0;
     if (auto v = ParseInt(ini->ReadString(s, kCountKey, ""))) count = static_cast<int>(*v);
     if (withActions) {
@@ -184,14 +186,16 @@ bool MasterEvent_SaveToFile(TMemIniFile* ini, const TMasterEventList* ev, std::s
   return true;
 }
 
-TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool withActions, bool* loadFailed) {
+TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool withActions, bool* loadFailed,
+                                       TSideFileLoad* load) {
   TProfiler profiler("MasterEvent_LoadAllFromFile");
   if (loadFailed) *loadFailed = false;
   TEventList list;
   TEventIDBitmap bitmap{};
   const std::string path = MasterEvent_FileName(projectFileName);
-  if (!FileExists(path)) return list;
   TMemIniFile ini(path);
+  if (load) *load = SideFileLoadOf(ini);
+  if (ini.LoadStatus() == TIniLoadStatus::Missing) return list;
   if (ini.LoadFailed()) {
     if (loadFailed) *loadFailed = true;
     LogError("MasterEvent_LoadAllFromFile", "the events file could not be read: " + path, 0);
@@ -199,7 +203,10 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
   }
   for (const std::string& section : ini.ReadSections()) {
     auto ev = MasterEvent_LoadFromFile(&ini, section, withActions);
-    if (!ev) continue;
+    if (!ev) {
+      if (load) load->Skip(SideFileEntry(section));
+      continue;
+    }
     ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);
     list.push_back(std::move(ev));
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/SideFileLoad.h"
 #include "automation/EventCommands.h"
 #include "model/IOTypes.h"
 
@@ -78,8 +79,9 @@ std::string MasterEvent_FileName(std::string_view projectFileName);
 
 // A missing file gives an empty list; a file that exists but cannot be read also gives an empty list
 // and, when loadFailed is given, sets it (the caller must not save a full list over that file).
+// Sections that hold no event are named in *load. A section the file holds twice gives two events.
 TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool withActions,
-                                       bool* loadFailed = nullptr);
+                                       bool* loadFailed = nullptr, TSideFileLoad* load = nullptr);
 // Full save, or only the "_POS" keys. Returns false, leaving the previous file, when writing fails.
 bool MasterEvent_SaveAllToFile(TEventList* list, const std::string& projectFileName, bool positionsOnly);
 

@@ -93,14 +93,18 @@ int OkruhVytapeni_Save(TMemIniFile* ini, const TOkruhVytapeni* zone, bool eraseF
   return 1;
 }
 
-bool OkruhVytapeni_LoadAllCaption(const TMemIniFile* ini, TOkruhVytapeniList* list) {
+bool OkruhVytapeni_LoadAllCaption(const TMemIniFile* ini, TOkruhVytapeniList* list, TSideFileLoad* load) {
   if (!list || !ini) return false;
   TProfiler profiler("OkruhVytapeni_LoadAllCaption");
+  if (load) *load = SideFileLoadOf(*ini);
   list->clear();
   for (const std::string& key : ini->ReadSection(kSection)) {
     if (key.find('_') != std::string::npos) continue;
     auto zone = OkruhVytapeni_Load(ini, key);
-    if (!zone) continue;
+    if (!zone) {
+      if (load) load->Skip(SideFileEntry(kSection, key));
+      continue;
+    }
     std::string caption = zone->Caption;
     list->push_back({std::move(caption), std::move(zone)});
   }

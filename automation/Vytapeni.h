@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/SideFileLoad.h"
 #include "model/IOTypes.h"
 
 class TMemIniFile;
@@ -44,5 +45,6 @@ using TOkruhVytapeniList = std::vector<TOkruhVytapeniItem>;
 std::unique_ptr<TOkruhVytapeni> OkruhVytapeni_Load(const TMemIniFile* ini, std::string_view key);
 // Writes the five keys of "HT" + index; 1 after writing, 0 without ini or zone. The caller saves the file.
 int OkruhVytapeni_Save(TMemIniFile* ini, const TOkruhVytapeni* zone, bool eraseFirst, int index);
-// Empties the list and fills it with every zone of the section, in file order.
-bool OkruhVytapeni_LoadAllCaption(const TMemIniFile* ini, TOkruhVytapeniList* list);
+// Empties the list and fills it with every zone of the section, in file order; main keys that give
+// no zone are named in *load.
+bool OkruhVytapeni_LoadAllCaption(const TMemIniFile* ini, TOkruhVytapeniList* list, TSideFileLoad* load = nullptr);

@@ -1,5 +1,6 @@
 // Loading a 10 MB project-like INI file and looking up every key must cost less than three times
-// reading the same file and splitting it into lines.
+// reading the same file and splitting it into lines. Deleting 2,000 keys of a 200,000-key section
+// must add less than half to taking in that section's text.
 #include <benchmark/benchmark.h>
 
 #include "bench/BestTimes.h"
@@ -88,8 +89,36 @@ void BM_IniLoadAndLookUpEveryKey(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(fx.Keys.size());
 }
 
+const std::string& BigSectionText() {
+  static const std::string text = [] {
+    std::string t = "[POINTS]\r\n";
+    for (int i = 0; i < 200000; ++i) t += "P" + std::to_string(i) + "=" + std::to_string(i) + ";1;0;\r\n";
+    return t;
+  }();
+  return text;
+}
+
+void BM_TakeInBigSection(benchmark::State& state) {
+  for (auto _ : state) {
+    TMemIniFile ini;
+    ini.SetText(BigSectionText());
+    benchmark::DoNotOptimize(ini.ValueExists("POINTS", "P1"));
+  }
+}
+
+void BM_TakeInBigSectionAndDelete2000Keys(benchmark::State& state) {
+  for (auto _ : state) {
+    TMemIniFile ini;
+    ini.SetText(BigSectionText());
+    for (int i = 0; i < 200000; i += 100) ini.DeleteKey("POINTS", "P" + std::to_string(i));
+    benchmark::DoNotOptimize(ini.ValueExists("POINTS", "P1"));
+  }
+}
+
 BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_TakeInBigSection)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_TakeInBigSectionAndDelete2000Keys)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 
@@ -111,5 +140,15 @@ int main(int argc, char** argv) {
   double ratio = load / split;
   std::printf("ini_load: load and look up %zu keys %.1f ms, read and split lines %.1f ms, ratio %.2f (goal < 3)\n",
               Fixture().Keys.size(), load * 1e3, split * 1e3, ratio);
-  return ratio < 3.0 ? 0 : 1;
+  const double takeIn = reporter.Best("BM_TakeInBigSection");
+  const double deletes = reporter.Best("BM_TakeInBigSectionAndDelete2000Keys");
+  if (takeIn <= 0 || deletes <= 0) {
+    std::fprintf(stderr, "ini_load: a delete benchmark did not run\n");
+    return 1;
+  }
+  const double deleteRatio = deletes / takeIn;
+  std::printf("ini_load: take in a 200000-key section %.1f ms, and delete 2000 of its keys %.1f ms, ratio %.2f "
+              "(goal < 1.5)\n",
+              takeIn * 1e3, deletes * 1e3, deleteRatio);
+  return ratio < 3.0 && deleteRatio < 1.5 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <locale.h>
+#include <stdlib.h>
 #include <limits>
 
 #include "platform/IniFile.h"
@@ -15,6 +17,11 @@ namespace {
 std::string_view SafeSub(std::string_view text, std::size_t pos, std::size_t count) {
   if (pos >= text.size()) return {};
   return text.substr(pos, count);
+}
+
+double CLocaleStrtod(const std::string& text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -181,14 +188,21 @@ float TextToFloatDef(std::string_view text, float def) {
   // One sign only; from_chars would take a second "-".
   if (i < s.size() && s[i] == '-') return 0.0f;
   auto format = std::chars_format::general;
+  const std::size_t numberStart = i;
   if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
     format = std::chars_format::hex;  // "0x1.8p1": the C library reads hexadecimal floats too
     i += 2;
   }
   double v = 0;
   auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, format);
-  if (r.ec == std::errc::result_out_of_range) return def;
-  if (r.ec != std::errc()) return 0.0f;
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars refuses an underflow too, where the C library gives (nearly) 0; only an overflow
+    // takes the default.
+    v = CLocaleStrtod(s.substr(numberStart, static_cast<std::size_t>(r.ptr - s.data()) - numberStart));
+    if (!std::isfinite(v)) return def;
+  } else if (r.ec != std::errc()) {
+    return 0.0f;
+  }
   if (negative) v = -v;
   if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return def;
   return static_cast<float>(v);

@@ -113,6 +113,6 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
   return result;
 }
 
-std::string BackupFileFilter(const TGlobalTextProvider* language) {
+std::string BackupFileFilter(TGlobalTextProvider* language) {
   return (language ? language->GetGlobalText("extPIZ", "piz soubor") : std::string("piz soubor")) + "|*.piz";
 }

@@ -36,4 +36,4 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
 
 // The file dialogs' filter: "%s|*.piz" with the text of "extPIZ", "piz soubor|*.piz" without a
 // language service.
-std::string BackupFileFilter(const TGlobalTextProvider* language);
+std::string BackupFileFilter(TGlobalTextProvider* language);

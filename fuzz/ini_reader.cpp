@@ -1,5 +1,5 @@
-// Any bytes as an INI text and as a value list: no crash, no hang, and what the object writes reads
-// back to the same object.
+// Any bytes as an INI text and as a value list: no crash, no hang, what the object writes reads
+// back to the same object, and every write it accepts reads back equal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +13,12 @@ namespace {
 void Check(bool ok) {
   if (!ok) std::abort();
 }
-// Names the writer keeps as given.
-bool Plain(std::string_view s) { return s.find_first_of("\r\n=") == std::string_view::npos; }
-// A key line that starts with ";" reads back as a comment, one that starts with "[" may read as a
-// section header; the program's keys never do.
-bool KeyReadsBack(std::string_view s) {
-  auto b = s.find_first_not_of(" \t\r\n");  // line breaks are written as blanks
-  return b == std::string_view::npos || (s[b] != ';' && s[b] != '[');
+// Section names and values are written on one line, line breaks as blanks.
+std::string OneLine(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return out;
 }
 }  // namespace
 
@@ -49,14 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Writes with the input's own pieces as names and values, then a round trip through the text.
   std::string left = SeparateLeft(text, "=");
   std::string right = SeparateRight(text, "=");
-  ini.WriteString(left, right, text);
-  ini.WriteInteger(right, left, static_cast<int>(size));
-  if (Plain(left) && Plain(right)) Check(ini.ReadInteger(right, left, -1) == static_cast<int>(size));
-  if (KeyReadsBack(left) && KeyReadsBack(right)) {
-    TMemIniFile reread;
-    reread.SetText(ini.GetText());
-    Check(reread.GetText() == ini.GetText());
-  }
+  // A write the object accepts reads back equal, in memory and from its text.
+  const bool first = ini.WriteString(left, right, text);
+  Check(first == TMemIniFile::KeyReadsBack(right));
+  if (first) Check(ini.ReadString(OneLine(left), right, "?") == OneLine(text));
+  const bool second = ini.WriteInteger(right, left, static_cast<int>(size));
+  Check(second == TMemIniFile::KeyReadsBack(left));
+  if (second) Check(ini.ReadInteger(OneLine(right), left, -1) == static_cast<int>(size));
+  TMemIniFile reread;
+  reread.SetText(ini.GetText());
+  Check(reread.GetText() == ini.GetText());
+  if (first) Check(reread.ReadString(OneLine(left), right, "?") == ini.ReadString(OneLine(left), right, "?"));
+  if (second) Check(reread.ReadInteger(OneLine(right), left, -1) == static_cast<int>(size));
   ini.DeleteKey(left, right);
   ini.EraseSection(right);
 

@@ -24,6 +24,7 @@ bool LoadFile(const std::string& fileName, std::string& content, std::string* re
       return true;
     case TReadResult::Missing:
       return Fail(reason, "The file " + fileName + " does not exist.");
+    case TReadResult::TooLarge:
     case TReadResult::Failed:
       break;
   }

@@ -100,9 +100,10 @@ TLanguageFileLoad LoadLanguageFile(const std::string& path) {
   TLanguageFileLoad load;
   if (path.empty()) return load;
   std::string bytes;
-  switch (ReadWholeFile(path, bytes)) {
+  switch (ReadWholeFile(path, bytes, TMemIniFile::MaxFileSize())) {
     case TReadResult::Missing: return load;
     case TReadResult::Failed:
+    case TReadResult::TooLarge:
       load.Status = TLanguageFileStatus::Unreadable;
       DebugOut("{OXR} language file could not be read, not used: " + path);
       return load;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
+#include <unordered_set>
 
 #include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
+#include "model/PointRecordFields.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -39,17 +42,15 @@ std::string_view Stored(const TSectionView& section, std::string_view key) {
   return v ? std::string_view(*v) : std::string_view();
 }
 
-// Fields of a stored value, split as ParseParametersEx splits them (";" outside quotes, each field
-// trimmed, an empty last field dropped) but as views into the value, which must outlive them; a
-// field that is missing or not a number leaves the target as it is. Only the first kMaxFields fields
-// are kept: no stored value is read beyond them.
+// Fields of a stored value, split by the platform's value splitter as views into the value, which
+// must outlive them; a field that is missing or not a number leaves the target as it is.
 class TFields {
  public:
-  static constexpr size_t kMaxFields = 16;
+  explicit TFields(std::string_view value) { ParseParameterViews(value, ";", F); }
 
-  explicit TFields(std::string_view value) { Split(value); }
-
-  bool Has(size_t i) const { return i < FCount; }
+  bool Has(size_t i) const { return i < F.size(); }
+  bool IsInt(size_t i) const { return Has(i) && ParseInt(F[i]).has_value(); }
+  std::string_view At(size_t i) const { return Has(i) ? F[i] : std::string_view(); }
   template <typename T>
   void Int(size_t i, T& target) const {
     if (!Has(i)) return;
@@ -59,9 +60,16 @@ class TFields {
     if (!Has(i)) return;
     if (auto v = ParseInt(F[i])) target = *v != 0;
   }
+  // "nan" and "inf" are no setting a module can hold: the target keeps its default, counted.
   void Float(size_t i, float& target) const {
-    if (Has(i)) target = TextToFloatDef(F[i], target);
+    if (!Has(i)) return;
+    const float v = TextToFloatDef(F[i], target);
+    if (std::isfinite(v))
+      target = v;
+    else
+      ++FRefused;
   }
+  int Refused() const { return FRefused; }
   void Text(size_t i, std::string& target) const {
     if (Has(i)) target = F[i];
   }
@@ -72,25 +80,8 @@ class TFields {
   }
 
  private:
-  void Split(std::string_view text) {
-    bool quoted = false;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size() && FCount < kMaxFields; ++i) {
-      if (text[i] == '"') {
-        quoted = !quoted;
-      } else if (!quoted && text[i] == ';') {
-        F[FCount++] = Trimmed(text.substr(start, i - start));
-        start = i + 1;
-      }
-    }
-    if (FCount < kMaxFields) {
-      const std::string_view last = Trimmed(text.substr(start));
-      if (!last.empty()) F[FCount++] = last;
-    }
-  }
-
-  std::array<std::string_view, kMaxFields> F;
-  size_t FCount = 0;
+  std::vector<std::string_view> F;
+  mutable int FRefused = 0;
 };
 
 // Keys made of one head and changing tails, built in one buffer; each result holds until the next.
@@ -161,158 +152,96 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
 
 // ---- points: loading
 
+// Reads the fields of a value one after the other, as the record's field table lists them.
+class TFieldReader {
+ public:
+  explicit TFieldReader(const TFields& fields) : F(fields) {}
+  template <typename T>
+  void Int(T& target) {
+    F.Int(I++, target);
+  }
+  void Int32(uint32_t& target) { F.Int(I++, target); }
+  void Flag(bool& target) { F.Flag(I++, target); }
+  void Fixed6(float& target) { F.Float(I++, target); }
+  void Fixed1(float& target) { F.Float(I++, target); }
+  void Address(TIOAddress& target) { F.Address(I++, target); }
+  void Text(std::string& target) { F.Text(I++, target); }
+
+ private:
+  const TFields& F;
+  size_t I = 0;
+};
+
+template <class R>
+void ReadRecord(const TFields& par1, const TFields& ev, R& record) {
+  TFieldReader p(par1), e(ev);
+  hwfile::TRecordFields<R>::Visit(p, e, record);
+}
+
+template <class R>
+void ReadStoredRecord(TPointData& d, const TFields& par1, const TFields& ev) {
+  if (auto* r = d.As<R>()) ReadRecord(par1, ev, *r);
+}
+
 void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZarizeni& point,
                      const TFields& par1, const TFields& ev) {
   TPointData& d = point.Data;
   switch (kind) {
     case ikCNTR:
-    case ikTIM: {
-      auto& r = d.Emplace<TDataCNTR_TIM>();
-      par1.Flag(0, r.CallEventOnValue);
-      par1.Int(1, r.AutoAction);
-      par1.Int(2, r.TestValue);
-      par1.Int(3, r.TestCondition);
-      ev.Text(0, r.Event);
+    case ikTIM:
+      ReadRecord(par1, ev, d.Emplace<TDataCNTR_TIM>());
       return;
-    }
     case ikSYS:
-      if (auto* r = d.As<TDataSYS>()) {
-        par1.Float(0, r->MainsLevel);
-        par1.Float(1, r->BatteryLevel);
-        ev.Text(0, r->StartEvent);
-        ev.Text(1, r->MainsLossEvent);
-        ev.Text(2, r->MainsReturnEvent);
-        ev.Text(3, r->BatteryLowEvent);
-        ev.Text(4, r->BatteryReturnEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataSYS>(d, par1, ev);
     case ikAG:
-      if (auto* r = d.As<TDATA_AG>()) {
-        par1.Address(0, r->GuardSignalPoint);
-        par1.Address(1, r->AlarmSignalPoint);
-        par1.Address(2, r->GuardOnPoint);
-        par1.Address(3, r->GuardOffPoint);
-        par1.Address(4, r->RestorePoint);
-        par1.Flag(5, r->Vociferous);
-        ev.Text(0, r->AlarmEvent);
-        ev.Text(1, r->RestoreEvent);
-        ev.Text(2, r->GuardOnEvent);
-        ev.Text(3, r->GuardOffEvent);
-      }
-      return;
+      return ReadStoredRecord<TDATA_AG>(d, par1, ev);
     case ikDI:
     case ikSTAT:
-      if (auto* r = d.As<TDataDI>()) {
-        par1.Flag(0, r->Active);
-        par1.Flag(1, r->Balanced);
-        par1.Flag(2, r->Negated);
-        par1.Flag(3, r->PushDistinction);
-        par1.Flag(4, r->DoubleBalanced);
-        ev.Text(0, r->OnEvent);
-        ev.Text(1, r->OffEvent);
-        ev.Text(2, r->OnLongEvent);
-        ev.Text(3, r->OffLongEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataDI>(d, par1, ev);
     case ikAI:
     case ikAI2:
       if (auto* r = d.As<TDataAI>()) {
-        par1.Int(0, r->InputType);
-        par1.Int(1, r->Filter);
-        par1.Address(2, r->DirectControlPoint);
-        par1.Float(3, r->MinIn);
-        par1.Float(4, r->MaxIn);
-        par1.Float(5, r->MinOut);
-        par1.Float(6, r->MaxOut);
-        par1.Flag(7, r->CheckMin);
-        par1.Float(8, r->CheckMinIn);
-        par1.Float(9, r->CheckMaxIn);
-        par1.Flag(10, r->CheckMax);
-        par1.Float(11, r->CheckMinOut);
-        par1.Float(12, r->CheckMaxOut);
+        ReadRecord(par1, ev, *r);
         for (int i = 0; i < kAITests; ++i) {
           TFields t(Stored(section, key("_PARX", i)));
-          TAITestValue& tv = r->Tests[i];
-          t.Flag(0, tv.Enabled);
-          t.Float(1, tv.Hysteresis);
-          t.Float(2, tv.Value1);
-          t.Float(3, tv.Value2);
-          t.Int(4, tv.Condition1);
-          t.Int(5, tv.Condition2);
-          t.Int(6, tv.Join);
-          t.Text(7, tv.TrueEvent);
-          t.Text(8, tv.FalseEvent);
+          TFieldReader v(t);
+          hwfile::TAITestFields::Visit(v, r->Tests[i]);
         }
       }
       return;
     case ikTHERM:
-      if (auto* r = d.As<TDataTeplomer>()) {
-        par1.Float(0, r->LowTemp);
-        par1.Float(1, r->HighTemp);
-        par1.Float(2, r->Offset);
-        par1.Float(3, r->Hysteresis);
-        par1.Int(4, r->SensorType);
-        ev.Text(0, r->HighOnEvent);
-        ev.Text(1, r->HighOffEvent);
-        ev.Text(2, r->LowOnEvent);
-        ev.Text(3, r->LowOffEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataTeplomer>(d, par1, ev);
     case ikCARD:
-      if (auto* r = d.As<TDataCARD>()) {
-        par1.Int(0, r->Level);
-        par1.Int(1, r->LevelCondition);
-        par1.Flag(2, r->LedOnRead);
-        par1.Flag(3, r->Impulse);
-        par1.Flag(4, r->Beep);
-        par1.Flag(5, r->LoginUser);
-        par1.Int(6, r->Param);
-        ev.Text(0, r->LevelEvent);
-        ev.Text(1, r->Event2);
-      }
-      return;
+      return ReadStoredRecord<TDataCARD>(d, par1, ev);
     case ikLIN:
-      if (auto* r = d.As<TDataLight>()) {
-        par1.Int(0, r->LowLevel);
-        par1.Int(1, r->HighLevel);
-        ev.Text(0, r->LowEvent);
-        ev.Text(1, r->HighEvent);
-        ev.Text(2, r->MiddleEvent);
-      }
-      return;
+      return ReadStoredRecord<TDataLight>(d, par1, ev);
     case ikIRIN:
       if (auto* r = d.As<TDataIRin>()) {
         for (int c = 0; c < kIRinKeys; ++c) {
           TFields f(Stored(section, key("_Events", c)));
-          f.Text(0, r->Slots[2 * c].CodeID);
-          f.Text(1, r->Slots[2 * c].Event);
-          f.Text(2, r->Slots[2 * c + 1].CodeID);
-          f.Text(3, r->Slots[2 * c + 1].Event);
+          TFieldReader v(f);
+          hwfile::TIRinPairFields::Visit(v, r->Slots[2 * c], r->Slots[2 * c + 1]);
         }
       }
       return;
     case ikVOICEIN:
       if (auto* r = d.As<TDataVOICE>()) {
-        par1.Int(0, r->Language);
-        par1.Int(1, r->Threshold);
-        par1.Int(2, r->QualityInv);
+        ReadRecord(par1, ev, *r);
         for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
           std::string_view v = Trimmed(Stored(section, key("_Voice", static_cast<long long>(m))));
           if (!v.empty()) {
             TFields f(v);
+            TFieldReader fields(f);
             auto cmd = std::make_unique<TVoiceCommand>();
-            f.Int(0, cmd->Number);
-            f.Int(1, cmd->Parent);
-            f.Text(2, cmd->Event);
-            f.Text(3, cmd->Caption);
+            hwfile::TVoiceCommandFields::Visit(fields, *cmd);
             r->Commands.push_back(std::move(cmd));
           }
           v = Trimmed(Stored(section, key("_VoiceCMD", static_cast<long long>(m))));
           if (!v.empty()) {
             TFields f(v);
+            TFieldReader fields(f);
             TVoiceMessage msg;
-            f.Int(0, msg.Number);
-            f.Text(1, msg.Text);
+            hwfile::TVoiceMessageFields::Visit(fields, msg);
             r->Messages.push_back(std::move(msg));
           }
         }
@@ -320,26 +249,13 @@ void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZa
       return;
     case ikDO:
       if (auto* r = d.As<TDataDO>()) {
-        par1.Flag(0, r->Negated);
-        par1.Flag(1, r->BoilerDelay);
-        par1.Int(2, r->BoilerDelayMs);
-        ev.Text(0, r->OnEvent);
-        ev.Text(1, r->OffEvent);
+        ReadRecord(par1, ev, *r);
         ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
       }
       return;
     case ikAO:
       if (auto* r = d.As<TDataAO>()) {
-        par1.Float(0, r->MinLevel);
-        par1.Float(1, r->MaxLevel);
-        par1.Int(2, r->RampUpMs);
-        par1.Int(3, r->RampDownMs);
-        par1.Int(4, r->LevelChangeMs);
-        par1.Int(5, r->AutoOffMs);
-        par1.Int(6, r->DelayedOffMs);
-        par1.Int(7, r->OutputType);
-        ev.Text(0, r->OnEvent);
-        ev.Text(1, r->OffEvent);
+        ReadRecord(par1, ev, *r);
         ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
       }
       return;
@@ -349,7 +265,7 @@ void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZa
 }
 
 void LoadPoint(const TSectionView& section, const std::string& g, int n, int kind, bool systemModule,
-               TIOZarizeni& point) {
+               TIOZarizeni& point, THardwareLoadNotes* notes) {
   point.IniKey = g + "_IO" + IntToStr(n);
   TKeyText key(point.IniKey);
   const std::string* caption = section.Value(key("_Caption"));
@@ -365,9 +281,49 @@ void LoadPoint(const TSectionView& section, const std::string& g, int n, int kin
   par3.Int(0, point.FBType);
   par3.Int(1, point.FBAddress);
   ReadPointRecord(section, key, kind, point, par1, ev);
+  if (par1.Refused() > 0) {
+    const std::string text = "point " + point.IniKey + ": " + IntToStr(par1.Refused()) +
+                             " value(s) of " + point.IniKey + "_PAR1 not a finite number; the default kept";
+    LogMessage("HW_LoadFromFile", text);
+    if (notes) notes->push_back(text);
+  }
+}
+
+struct THeader {
+  int32_t TypeCode = 0;
+  int32_t BusAddress = -1;
+  long long StoredID = 0xFFFF, Master = 0, Line = 0;
+  bool IDReadable = false;
+  std::string IDText;
+  bool DescribesModule() const { return TypeCode != 0 && Master >= 0 && Master <= 2 && Line >= 0 && Line <= 2; }
+};
+
+THeader ReadHeader(std::string_view value) {
+  TFields header(value);
+  THeader h;
+  header.Int(0, h.TypeCode);
+  header.Int(1, h.StoredID);
+  header.Int(2, h.BusAddress);
+  header.Int(3, h.Master);
+  header.Int(4, h.Line);
+  h.TypeCode &= 0xFFFF;  // the module keeps 16 bits of it; decide on those
+  h.IDReadable = header.IsInt(1);
+  h.IDText = std::string(header.At(1));
+  return h;
+}
+
+void Note(THardwareLoadNotes* notes, const std::string& text) {
+  LogMessage("HW_LoadFromFile", text);
+  if (notes) notes->push_back(text);
 }
 
 }  // namespace
+
+bool hwfile::HeaderDescribesModule(const TMemIniFile& ini, const std::string& key) {
+  const TSectionView section = ini.Section(kIndexSection + key);
+  const std::string* value = section.Value(key);
+  return value && ReadHeader(*value).DescribesModule();
+}
 
 std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
                                                   TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes,
@@ -376,25 +332,31 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   if (!ini || key.empty()) return nullptr;
   const std::string sectionName = kIndexSection + key;
   const TSectionView section = ini->Section(sectionName);
-  TFields header(Stored(section, key));
-  int32_t typeCode = 0;
-  int32_t busAddress = -1;
-  long long storedID = 0xFFFF, master = 0, line = 0;
-  header.Int(0, typeCode);
-  header.Int(1, storedID);
-  header.Int(2, busAddress);
-  header.Int(3, master);
-  header.Int(4, line);
-  typeCode &= 0xFFFF;  // the module keeps 16 bits of it; decide on those
-  if (typeCode == 0 || master < 0 || master > 2 || line < 0 || line > 2) return nullptr;
+  const std::string* headerValue = section.Value(key);
+  if (!ini->SectionExists(sectionName)) {
+    Note(notes, "module " + key + ": the index names the section [" + sectionName + "], which the file lacks");
+    return nullptr;
+  }
+  const THeader header = ReadHeader(headerValue ? std::string_view(*headerValue) : std::string_view());
+  if (!header.DescribesModule()) {
+    Note(notes, "module " + key + ": the header in [" + sectionName +
+                    "] cannot be read; the module is left out and its section kept as it is");
+    return nullptr;
+  }
+  const int32_t typeCode = header.TypeCode;
+  const int32_t busAddress = header.BusAddress;
+  const long long master = header.Master, line = header.Line;
 
-  uint16_t id = static_cast<uint16_t>(storedID);
+  uint16_t id = static_cast<uint16_t>(header.StoredID);
   const uint16_t fileID = id;
+  // A unit never keeps the system module's ID, whatever its type: a reference by ID would find it
+  // in place of the system module.
+  const bool keepsID = typeCode >= kFirstKeptIDType && header.IDReadable && fileID != kSystemModuleID;
   if (typeCode == mtSystemModule) {
     id = kSystemModuleID;
-  } else if (typeCode < kFirstKeptIDType && idBitmap) {
+  } else if (!keepsID && idBitmap) {
     bool found = false;
-    id = HW_FindFreeModuleID(idBitmap, fileID, &found);
+    id = HW_FindFreeModuleID(idBitmap, header.IDReadable ? fileID : 0, &found);
     // Nothing free above it: a lower free ID still beats sharing one with another module.
     if (!found) id = HW_FindFreeModuleID(idBitmap, 0, &found);
     if (!found) id = fileID;
@@ -411,11 +373,14 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   module->IniKey = key;
   module->IniSection = sectionName;
 
-  if (id != fileID && typeCode != mtSystemModule) {
-    const std::string text = "module " + key + " \"" + module->Caption + "\": module ID " + IntToStr(fileID) +
-                             " is already in use, renumbered to " + IntToStr(id);
-    LogMessage("HW_LoadFromFile", text);
-    if (notes) notes->push_back(text);
+  if (typeCode != mtSystemModule) {
+    const std::string head = "module " + key + " \"" + module->Caption + "\": ";
+    if (!header.IDReadable)
+      Note(notes, head + "the module ID \"" + header.IDText + "\" cannot be read, numbered " + IntToStr(id));
+    else if (id != fileID && fileID == kSystemModuleID)
+      Note(notes, head + "module ID " + IntToStr(fileID) + " is the system module's, renumbered to " + IntToStr(id));
+    else if (id != fileID)
+      Note(notes, head + "module ID " + IntToStr(fileID) + " is already in use, renumbered to " + IntToStr(id));
   }
 
   TFields scadaIn(Stored(section, moduleKey("_SCADA_IN")));
@@ -446,7 +411,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     for (int n = 0; n < kGroupPoints; ++n) {
       TIOZarizeni& point = g->Points[n];
       if (point.Absent && !point.Shown) continue;
-      LoadPoint(section, gk, n, g->Kind, systemModule, point);
+      LoadPoint(section, gk, n, g->Kind, systemModule, point, notes);
     }
   }
   ApplyLinkedGroups(*module);
@@ -464,8 +429,14 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
     std::stable_sort(keys.begin(), keys.end(),
                      [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
   bool haveSystem = false;
+  std::unordered_set<std::string> seen;
   for (const std::string& key : keys) {
     if (key.find('_') != std::string::npos) continue;
+    // Keys differing only in case name one section; a second load of it would make a second module.
+    if (!seen.insert(LowerAscii(Trim(key))).second) {
+      Note(notes, "module " + key + ": the index names its section a second time (keys differ only in case); skipped");
+      continue;
+    }
     auto module = HW_LoadFromFile(ini, key, idBitmap, notes, texts);
     if (!module) continue;
     if (module->TypeCode == mtSystemModule)

@@ -7,6 +7,7 @@
 
 #include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
+#include "model/PointRecordFields.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -145,6 +146,46 @@ std::string HWDataValue(const THWData& data) {
 
 // ---- points: saving
 
+// Writes the fields of a value one after the other, as the record's field table lists them.
+class TFieldWriter {
+ public:
+  template <typename T>
+  void Int(const T& v) {
+    FValue.I(static_cast<long long>(v));
+  }
+  void Int32(const uint32_t& v) { FValue.I(static_cast<int32_t>(v)); }
+  void Flag(const bool& v) { FValue.B(v); }
+  void Fixed6(const float& v) { FValue.F6(v); }
+  void Fixed1(const float& v) { FValue.F1(v); }
+  void Address(const TIOAddress& v) { FValue.A(v); }
+  void Text(const std::string& v) { FValue.S(v); }
+  std::string Value(bool open) { return open ? FValue.Open() : FValue.Done(); }
+
+ private:
+  TValue FValue;
+};
+
+template <class R>
+void WriteRecord(const R& record, std::string& par1, std::string& events) {
+  using TTable = hwfile::TRecordFields<R>;
+  TFieldWriter p, e;
+  TTable::Visit(p, e, record);
+  par1 = p.Value(TTable::Par1Open);
+  events = e.Value(TTable::EventsOpen);
+}
+
+template <class R>
+void WriteStoredRecord(const TPointData& d, std::string& par1, std::string& events) {
+  if (const auto* r = d.As<R>()) WriteRecord(*r, par1, events);
+}
+
+template <class TTable, class... Items>
+std::string ListValue(const Items&... items) {
+  TFieldWriter w;
+  TTable::Visit(w, items...);
+  return w.Value(TTable::Open);
+}
+
 void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni& point) {
   out.Put(p, "_Caption", point.Caption);
   out.Put(p, "_SCADA", TValue().B(point.Scada).S(ScadaIdentifier(point.ScadaName)).Done());
@@ -154,151 +195,62 @@ void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni
   switch (kind) {
     case ikCNTR:
     case ikTIM:
-      if (const auto* r = d.As<TDataCNTR_TIM>()) {
-        par1 = TValue()
-                   .B(r->CallEventOnValue)
-                   .I(r->AutoAction)
-                   .I(static_cast<int32_t>(r->TestValue))
-                   .I(r->TestCondition)
-                   .Done();
-        events = TValue().S(r->Event).Done();
-      }
+      WriteStoredRecord<TDataCNTR_TIM>(d, par1, events);
       break;
     case ikSYS:
-      if (const auto* r = d.As<TDataSYS>()) {
-        par1 = TValue().F6(r->MainsLevel).F6(r->BatteryLevel).Done();
-        events = TValue()
-                     .S(r->StartEvent)
-                     .S(r->MainsLossEvent)
-                     .S(r->MainsReturnEvent)
-                     .S(r->BatteryLowEvent)
-                     .S(r->BatteryReturnEvent)
-                     .Done();
-      }
+      WriteStoredRecord<TDataSYS>(d, par1, events);
       break;
     case ikAG:
-      if (const auto* r = d.As<TDATA_AG>()) {
-        par1 = TValue()
-                   .A(r->GuardSignalPoint)
-                   .A(r->AlarmSignalPoint)
-                   .A(r->GuardOnPoint)
-                   .A(r->GuardOffPoint)
-                   .A(r->RestorePoint)
-                   .B(r->Vociferous)
-                   .Done();
-        events = TValue().S(r->AlarmEvent).S(r->RestoreEvent).S(r->GuardOnEvent).S(r->GuardOffEvent).Done();
-      }
+      WriteStoredRecord<TDATA_AG>(d, par1, events);
       break;
     case ikDI:
     case ikSTAT:
-      if (const auto* r = d.As<TDataDI>()) {
-        par1 = TValue().B(r->Active).B(r->Balanced).B(r->Negated).B(r->PushDistinction).B(r->DoubleBalanced).Done();
-        events = TValue().S(r->OnEvent).S(r->OffEvent).S(r->OnLongEvent).S(r->OffLongEvent).Done();
-      }
+      WriteStoredRecord<TDataDI>(d, par1, events);
       break;
     case ikAI:
     case ikAI2:
       if (const auto* r = d.As<TDataAI>()) {
-        for (int i = 0; i < kAITests; ++i) {
-          const TAITestValue& t = r->Tests[i];
-          out.Put(p, "_PARX" + IntToStr(i),
-                  TValue()
-                      .B(t.Enabled)
-                      .F6(t.Hysteresis)
-                      .F6(t.Value1)
-                      .F6(t.Value2)
-                      .I(t.Condition1)
-                      .I(t.Condition2)
-                      .I(t.Join)
-                      .S(t.TrueEvent)
-                      .S(t.FalseEvent)
-                      .Open());
-        }
-        par1 = TValue()
-                   .I(r->InputType)
-                   .I(r->Filter)
-                   .A(r->DirectControlPoint)
-                   .F1(r->MinIn)
-                   .F1(r->MaxIn)
-                   .F1(r->MinOut)
-                   .F1(r->MaxOut)
-                   .B(r->CheckMin)
-                   .F1(r->CheckMinIn)
-                   .F1(r->CheckMaxIn)
-                   .B(r->CheckMax)
-                   .F1(r->CheckMinOut)
-                   .F1(r->CheckMaxOut)
-                   .Done();
+        for (int i = 0; i < kAITests; ++i)
+          out.Put(p, "_PARX" + IntToStr(i), ListValue<hwfile::TAITestFields>(r->Tests[i]));
+        WriteRecord(*r, par1, events);
       }
       break;
     case ikTHERM:
-      if (const auto* r = d.As<TDataTeplomer>()) {
-        par1 = TValue().F6(r->LowTemp).F6(r->HighTemp).F6(r->Offset).F6(r->Hysteresis).I(r->SensorType).Open();
-        events = TValue().S(r->HighOnEvent).S(r->HighOffEvent).S(r->LowOnEvent).S(r->LowOffEvent).Done();
-      }
+      WriteStoredRecord<TDataTeplomer>(d, par1, events);
       break;
     case ikCARD:
-      if (const auto* r = d.As<TDataCARD>()) {
-        par1 = TValue()
-                   .I(r->Level)
-                   .I(r->LevelCondition)
-                   .B(r->LedOnRead)
-                   .B(r->Impulse)
-                   .B(r->Beep)
-                   .B(r->LoginUser)
-                   .I(r->Param)
-                   .Done();
-        events = TValue().S(r->LevelEvent).S(r->Event2).Done();
-      }
+      WriteStoredRecord<TDataCARD>(d, par1, events);
       break;
     case ikLIN:
-      if (const auto* r = d.As<TDataLight>()) {
-        par1 = TValue().I(r->LowLevel).I(r->HighLevel).Done();
-        events = TValue().S(r->LowEvent).S(r->HighEvent).S(r->MiddleEvent).Done();
-      }
+      WriteStoredRecord<TDataLight>(d, par1, events);
       break;
     case ikIRIN:
       if (const auto* r = d.As<TDataIRin>())
-        for (int c = 0; c < kIRinKeys; ++c) {
-          const TIRinSlot& a = r->Slots[2 * c];
-          const TIRinSlot& b = r->Slots[2 * c + 1];
-          out.Put(p, "_Events" + IntToStr(c), TValue().S(a.CodeID).S(a.Event).S(b.CodeID).S(b.Event).Done());
-        }
+        for (int c = 0; c < kIRinKeys; ++c)
+          out.Put(p, "_Events" + IntToStr(c), ListValue<hwfile::TIRinPairFields>(r->Slots[2 * c], r->Slots[2 * c + 1]));
       break;
     case ikVOICEIN:
       if (const auto* r = d.As<TDataVOICE>()) {
         for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
           const TVoiceCommand* c = r->Commands[m].get();
           if (!c) continue;
-          out.Put(p, "_Voice" + IntToStr(static_cast<long long>(m)),
-                  TValue().I(c->Number).I(c->Parent).S(c->Event).S(c->Caption).Open());
+          out.Put(p, "_Voice" + IntToStr(static_cast<long long>(m)), ListValue<hwfile::TVoiceCommandFields>(*c));
         }
         for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
           out.Put(p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
-                  TValue().I(r->Messages[s].Number).S(r->Messages[s].Text).Open());
-        par1 = TValue().I(r->Language).I(r->Threshold).I(r->QualityInv).Done();
+                  ListValue<hwfile::TVoiceMessageFields>(r->Messages[s]));
+        WriteRecord(*r, par1, events);
       }
       break;
     case ikDO:
       if (const auto* r = d.As<TDataDO>()) {
-        par1 = TValue().B(r->Negated).B(r->BoilerDelay).I(r->BoilerDelayMs).Done();
-        events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
+        WriteRecord(*r, par1, events);
         groupMap = &r->Groups;
       }
       break;
     case ikAO:
       if (const auto* r = d.As<TDataAO>()) {
-        par1 = TValue()
-                   .F6(r->MinLevel)
-                   .F6(r->MaxLevel)
-                   .I(r->RampUpMs)
-                   .I(r->RampDownMs)
-                   .I(r->LevelChangeMs)
-                   .I(r->AutoOffMs)
-                   .I(r->DelayedOffMs)
-                   .I(r->OutputType)
-                   .Open();
-        events = TValue().S(r->OnEvent).S(r->OffEvent).Open();
+        WriteRecord(*r, par1, events);
         groupMap = &r->Groups;
       }
       break;
@@ -386,12 +338,31 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   // The stored hardware is replaced in place rather than erased and appended, so that an unchanged
   // list stays where it is in the file and the saved file is byte for byte the old one.
   const std::vector<std::string> oldKeys = ini->ReadSection(kIndexSection);
+  // A module whose header could not be read never reached the list; its section and index key stay
+  // as they are, and the list's keys go round them.
+  std::vector<std::pair<std::string, std::string>> kept;
+  std::unordered_set<std::string> keptKeys;
+  for (const std::string& key : oldKeys) {
+    if (key.empty() || key.find('_') != std::string::npos || !ini->SectionExists(kIndexSection + key)) continue;
+    if (hwfile::HeaderDescribesModule(*ini, key) || !keptKeys.insert(LowerAscii(key)).second) continue;
+    kept.emplace_back(key, ini->ReadString(kIndexSection, key, ""));
+  }
   ini->ReplaceSection(kIndexSection, {});
   std::unordered_set<std::string> written;
   TEntries buffer;
+  int index = 0;
   for (size_t i = 0; i < list->size(); ++i) {
     THardware_Module* m = (*list)[i].get();
-    if (m) written.insert(LowerAscii(WriteModule(*ini, *m, static_cast<int>(i), buffer)));
+    if (!m) {
+      ++index;
+      continue;
+    }
+    while (keptKeys.count(LowerAscii(ModuleKey(index)))) ++index;
+    written.insert(LowerAscii(WriteModule(*ini, *m, index++, buffer)));
+  }
+  for (const auto& [key, value] : kept) {
+    ini->WriteString(kIndexSection, key, value);
+    written.insert(LowerAscii(kIndexSection + key));
   }
   for (const std::string& key : oldKeys) {
     const std::string section = kIndexSection + key;

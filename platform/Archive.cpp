@@ -51,6 +51,22 @@ void CollectFiles(const std::string& folder, const std::string& prefix, std::vec
       out.push_back(TZipSource{prefix + n, path});
   }
 }
+// The first symbolic link on the way from the folder down to the relative path, if any: writing
+// through it would put the entry outside the folder.
+std::optional<std::string> LinkOnTheWay(const std::string& folder, const std::string& relative) {
+  std::string path = folder;
+  std::size_t start = 0;
+  while (start < relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    std::size_t end = slash == std::string::npos ? relative.size() : slash;
+    path += "/" + relative.substr(start, end - start);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;  // nothing further down exists yet
+    if (S_ISLNK(st.st_mode)) return path;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 std::optional<std::string> SafeEntryPath(const std::string& entryName) {
@@ -125,6 +141,9 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
       return Fail(error, "the archive holds an entry outside its folder: " + e.Name);
     paths.push_back(*rel);
   }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (auto link = LinkOnTheWay(targetFolder, paths[i]))
+      return Fail(error, "the target folder holds a link the entry " + entries[i].Name + " would be written through: " + *link);
   if (!ForceDirectories(targetFolder)) return Fail(error, "cannot create " + targetFolder);
   TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
   if (!z) return false;

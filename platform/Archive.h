@@ -1,7 +1,8 @@
 #pragma once
 // Zip archives: made from files under the names they get in the archive, listed, and extracted into
 // a folder. Extraction refuses an archive with any entry that would land outside the target folder
-// ("..", absolute paths, drive letters); then nothing is written.
+// ("..", absolute paths, drive letters), or that would be written through a symbolic link already
+// inside the target folder; then nothing is written.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
-TReadResult ReadWholeFile(const std::string& path, std::string& out) {
+TReadResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxSize) {
   out.clear();
   // Non-blocking, so that a pipe or device in place of the file cannot stall the open.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -18,6 +20,10 @@ TReadResult ReadWholeFile(const std::string& path, std::string& out) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return TReadResult::Failed;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return TReadResult::TooLarge;
   }
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
@@ -30,51 +36,117 @@ TReadResult ReadWholeFile(const std::string& path, std::string& out) {
       out.clear();
       return TReadResult::Failed;
     }
+    if (out.size() + static_cast<std::size_t>(n) > maxSize) {  // grew while being read
+      ::close(fd);
+      out.clear();
+      return TReadResult::TooLarge;
+    }
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
   return TReadResult::Ok;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error) {
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return current;
+    target.resize(static_cast<std::size_t>(n));
+    current = (!target.empty() && target.front() == '/') ? target : ExtractFilePath(current) + target;
+  }
+  return current;
+}
+
+namespace {
+bool IsOurStaleTemporary(const std::string& baseName, const char* entry) {
+  std::string_view name(entry);
+  const std::string prefix = baseName + ".tmp";
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+    return false;
+  return name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  std::string folder = ExtractFilePath(path);
+  if (folder.empty()) folder = "./";
+  const std::string baseName = ExtractFileName(path);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d))
+    if (IsOurStaleTemporary(baseName, e->d_name)) stale.push_back(folder + e->d_name);
+  ::closedir(d);
+  for (const std::string& f : stale) {
+    struct stat st {};
+    if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(f.c_str());
+  }
+}
+
+void SyncFolderOf(const std::string& path) {
+  std::string folder = ExtractFilePath(path);
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& linkOrPath, std::string_view content, std::string* error,
+                     TFileAccess access) {
+  // Renaming over a link would replace the link and leave the file it names as it was.
+  const std::string path = FollowLinks(linkOrPath);
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + path + " (" + std::strerror(errno) + ")";
     return false;
   };
+  RemoveStaleTemporaries(path);
   std::random_device rd;
   std::string tmp = path + ".tmp" + std::to_string(rd() % 1000000);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access == TFileAccess::OwnerOnly ? 0600 : 0644);
   if (fd < 0) return fail("cannot create a temporary file");
+  auto discard = [&](const char* what) {
+    int saved = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return fail(what);
+  };
+  struct stat st {};
+  if (access == TFileAccess::OwnerOnly) {
+    if (::fchmod(fd, 0600) != 0) return discard("cannot set the permissions of");
+  } else if (::stat(path.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);  // keep the permissions of a file that exists
+  }
   const char* p = content.data();
   std::size_t left = content.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      errno = saved;
-      return fail("cannot write");
+      return discard("cannot write");
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) return discard("cannot write");
+  if (::close(fd) != 0) {
     int saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
     return fail("cannot write");
   }
-  // Keep the permissions of a file that exists.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
     return fail("cannot replace");
   }
+  SyncFolderOf(path);
   return true;
 }
 

@@ -2,12 +2,27 @@
 #include <string>
 #include <string_view>
 
-enum class TReadResult { Ok, Missing, Failed };
+#include <cstdint>
 
-TReadResult ReadWholeFile(const std::string& path, std::string& out);
+enum class TReadResult { Ok, Missing, Failed, TooLarge };
+
+// A file above maxSize bytes is not read (TooLarge), so that a huge or sparse file cannot exhaust memory.
+TReadResult ReadWholeFile(const std::string& path, std::string& out, uint64_t maxSize = UINT64_MAX);
+
+enum class TFileAccess {
+  Keep,       // an existing file's permissions, else the usual ones under the umask
+  OwnerOnly,  // 0600 whatever the umask: the file holds secrets
+};
 // Writes a temporary file beside the target, flushes it and renames it over the target, so a
-// failure (a full disk) leaves the old file intact. Returns false with a reason in *error.
-bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
+// failure (a full disk) leaves the old file intact. Returns false with a reason in *error. A
+// symbolic link is followed: its target is replaced and the link stays. Temporary files a killed
+// save of the same file left behind (same name and ".tmp" with digits, ours) are removed first,
+// and the folder is flushed after the rename.
+bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr,
+                     TFileAccess access = TFileAccess::Keep);
+// The file a path names once symbolic links at its end are followed (the path itself for anything
+// else; a dangling link gives the file it would create).
+std::string FollowLinks(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/FileIO.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
 
@@ -24,14 +27,26 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
-// A key cannot hold "=": the reader splits the line at the first one.
-std::string KeyText(std::string_view key) {
-  std::string s = OneLine(key);
-  for (char& c : s)
-    if (c == '=') c = '_';
-  return s;
-}
+std::atomic<uint64_t> gMaxFileSize{512ull << 20};  // as ReadSettings' default
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
+
+uint64_t TMemIniFile::MaxFileSize() { return gMaxFileSize; }
+void TMemIniFile::SetMaxFileSize(uint64_t bytes) { gMaxFileSize = bytes; }
+
+void TMemIniFile::ReadSettings(const TMemIniFile& settings) {
+  constexpr uint64_t kDefault = 512ull << 20;
+  auto v = ParseInt(settings.ReadString("Files", "MaxIniFileSize", ""));
+  SetMaxFileSize(v && *v > 0 ? static_cast<uint64_t>(*v) : kDefault);
+}
+
+bool TMemIniFile::KeyReadsBack(std::string_view key) {
+  // The reader splits a line at its first "=", takes ";" as a comment and "[...]" as a header.
+  if (key.find_first_of("=\r\n") != std::string_view::npos) return false;
+  auto b = key.find_first_not_of(" \t");
+  return b == std::string_view::npos || (key[b] != ';' && key[b] != '[');
+}
 
 namespace {
 uint32_t NoCaseHash(std::string_view s) {
@@ -66,7 +81,7 @@ std::size_t TMemIniFile::TNameIndex::Find(std::string_view name, const NameAt& n
 }
 
 template <class NameAt>
-void TMemIniFile::TNameIndex::Add(std::string_view name, std::size_t pos, const NameAt& nameAt) {
+bool TMemIniFile::TNameIndex::Add(std::string_view name, std::size_t pos, const NameAt& nameAt) {
   if ((FCount + 1) * 2 > FSlots.size()) Grow();
   const uint32_t h = NoCaseHash(name);
   const std::size_t mask = FSlots.size() - 1;
@@ -76,9 +91,27 @@ void TMemIniFile::TNameIndex::Add(std::string_view name, std::size_t pos, const 
       slot.Hash = h;
       slot.Pos = static_cast<uint32_t>(pos + 1);
       ++FCount;
-      return;
+      return true;
     }
-    if (slot.Hash == h && NoCaseEqual(nameAt(slot.Pos - 1), name)) return;
+    if (slot.Hash == h && NoCaseEqual(nameAt(slot.Pos - 1), name)) return false;
+  }
+}
+
+template <class NameAt>
+void TMemIniFile::TNameIndex::Set(std::string_view name, std::size_t pos, const NameAt& nameAt) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const uint32_t h = NoCaseHash(name);
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    TSlot& slot = FSlots[i];
+    if (slot.Pos == 0) {
+      slot.Hash = h;
+      ++FCount;
+    } else if (slot.Hash != h || !NoCaseEqual(nameAt(slot.Pos - 1), name)) {
+      continue;
+    }
+    slot.Pos = static_cast<uint32_t>(pos + 1);
+    return;
   }
 }
 
@@ -97,11 +130,26 @@ void TMemIniFile::TNameIndex::Grow() {
 
 std::string_view TMemIniFile::TSection::KeyAt(std::size_t i) const { return Entries[i].Key; }
 
+std::size_t TMemIniFile::TSection::FindKey(std::string_view key) const {
+  std::size_t pos = Index.Find(key, [this](std::size_t i) { return KeyAt(i); });
+  return pos != TNameIndex::npos && Entries[pos].Deleted ? TNameIndex::npos : pos;
+}
+
+void TMemIniFile::TSection::AddToIndex(std::size_t pos) {
+  if (!Index.Add(Entries[pos].Key, pos, [this](std::size_t i) { return KeyAt(i); })) RepeatedKeys = true;
+}
+
 void TMemIniFile::TSection::Reindex() {
   Index.Clear();
-  auto keyAt = [this](std::size_t i) { return KeyAt(i); };
+  RepeatedKeys = false;
   for (std::size_t i = 0; i < Entries.size(); ++i)
-    if (!Entries[i].Comment) Index.Add(Entries[i].Key, i, keyAt);
+    if (!Entries[i].Comment && !Entries[i].Deleted) AddToIndex(i);
+}
+
+void TMemIniFile::TSection::Compact() {
+  std::erase_if(Entries, [](const TEntry& e) { return e.Deleted; });
+  DeletedCount = 0;
+  Reindex();
 }
 
 std::string_view TMemIniFile::SectionAt(std::size_t i) const { return FSections[i]->Name; }
@@ -109,7 +157,11 @@ std::string_view TMemIniFile::SectionAt(std::size_t i) const { return FSections[
 TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName)) { Load(); }
 
 TMemIniFile::TMemIniFile(const TMemIniFile& other)
-    : FFileName(other.FFileName), FLoadStatus(other.FLoadStatus), FLastError(other.FLastError) {
+    : FFileName(other.FFileName),
+      FLoadStatus(other.FLoadStatus),
+      FLoadError(other.FLoadError),
+      FPrivate(other.FPrivate),
+      FLastError(other.FLastError) {
   for (const auto& s : other.FSections) FSections.push_back(std::make_unique<TSection>(*s));
   FSectionIndex = other.FSectionIndex;
 }
@@ -130,18 +182,33 @@ void TMemIniFile::Rename(std::string fileName, bool reload) {
 void TMemIniFile::Load() {
   Clear();
   FLoadStatus = TIniLoadStatus::Empty;
+  FLoadError.clear();
   if (FFileName.empty()) return;
   std::string text;
-  switch (ReadWholeFile(FFileName, text)) {
+  switch (ReadWholeFile(FFileName, text, MaxFileSize())) {
     case TReadResult::Ok:
       SetText(text);
+      if (FSections.empty() && std::any_of(text.begin(), text.end(), [](char c) { return !IsBlankChar(c); })) {
+        // Bytes the reader found no section in (another line-end convention, a second byte-order
+        // mark, not an INI file at all): saving would replace them with nothing.
+        FLoadStatus = TIniLoadStatus::Unreadable;
+        FLoadError = "no section could be read from the file";
+        LogError("TMemIniFile", FLoadError + ": " + FFileName, 0);
+        break;
+      }
       FLoadStatus = TIniLoadStatus::Loaded;
       break;
     case TReadResult::Missing:
       FLoadStatus = TIniLoadStatus::Missing;
       break;
+    case TReadResult::TooLarge:
+      FLoadStatus = TIniLoadStatus::Unreadable;
+      FLoadError = "the file is larger than " + std::to_string(MaxFileSize()) + " bytes";
+      LogError("TMemIniFile", FLoadError + ": " + FFileName, 0);
+      break;
     case TReadResult::Failed:
       FLoadStatus = TIniLoadStatus::Unreadable;
+      FLoadError = "the file could not be read";
       break;
   }
 }
@@ -154,12 +221,16 @@ void TMemIniFile::SetText(std::string_view text) {
   TSection* current = nullptr;
   std::size_t start = 0;
   while (start < text.size()) {
+    // CRLF, LF or a lone CR ends a line.
     auto nl = text.find('\n', start);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::size_t cut = end;
-    if (cut > start && text[cut - 1] == '\r') --cut;
-    std::string_view line = text.substr(start, cut - start);
-    start = nl == std::string_view::npos ? text.size() : nl + 1;
+    std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (auto cr = text.substr(start, end - start).find('\r'); cr != std::string_view::npos) {
+      end = start + cr;
+      next = end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+    }
+    std::string_view line = text.substr(start, end - start);
+    start = next;
 
     std::size_t b = 0;
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
@@ -169,7 +240,8 @@ void TMemIniFile::SetText(std::string_view text) {
       std::size_t e = body.size();
       while (e > 0 && (body[e - 1] == ' ' || body[e - 1] == '\t')) --e;
       if (e >= 2 && body[e - 1] == ']') {
-        current = &FindOrAdd(body.substr(1, e - 2));
+        std::string_view name = body.substr(1, e - 2);
+        current = Find(name) ? &AddRepeated(name) : &FindOrAdd(name);
         continue;
       }
     }
@@ -189,10 +261,23 @@ void TMemIniFile::SetText(std::string_view text) {
       }
     }
     current->Entries.push_back(std::move(entry));
-    const TEntry& added = current->Entries.back();
-    if (!added.Comment)
-      current->Index.Add(added.Key, current->Entries.size() - 1, [current](std::size_t i) { return current->KeyAt(i); });
+    if (!current->Entries.back().Comment) current->AddToIndex(current->Entries.size() - 1);
   }
+}
+
+TMemIniFile::TSection& TMemIniFile::AddRepeated(std::string_view section) {
+  std::string name;
+  for (int n = 2;; ++n) {
+    name = std::string(section) + "~" + std::to_string(n);
+    if (!Find(name)) break;
+  }
+  LogError("TMemIniFile",
+           "the section [" + std::string(section) + "] is in " + (FFileName.empty() ? "the text" : FFileName) +
+               " twice; the second is kept as [" + name + "]",
+           0);
+  TSection& added = FindOrAdd(name);
+  added.RepeatOf = std::string(section);
+  return added;
 }
 
 std::string TMemIniFile::GetText() const {
@@ -206,6 +291,7 @@ std::string TMemIniFile::GetText() const {
     out += s->Name;
     out += "]\r\n";
     for (const auto& e : s->Entries) {
+      if (e.Deleted) continue;
       out += e.Key;
       if (!e.Comment && e.HasEquals) {
         out += '=';
@@ -239,7 +325,7 @@ TMemIniFile::TSection& TMemIniFile::FindOrAdd(std::string_view section) {
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::string_view section, std::string_view key) const {
   const TSection* s = Find(section);
   if (!s) return nullptr;
-  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+  std::size_t pos = s->FindKey(key);
   return pos == TNameIndex::npos ? nullptr : &s->Entries[pos];
 }
 
@@ -247,9 +333,8 @@ TMemIniFile::TSectionView TMemIniFile::Section(std::string_view section) const {
 
 const std::string* TMemIniFile::TSectionView::Value(std::string_view key) const {
   if (!FSection) return nullptr;
-  const TSection* s = FSection;
-  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
-  return pos == TNameIndex::npos ? nullptr : &s->Entries[pos].Value;
+  std::size_t pos = FSection->FindKey(key);
+  return pos == TNameIndex::npos ? nullptr : &FSection->Entries[pos].Value;
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -276,31 +361,39 @@ double TMemIniFile::ReadFloat(std::string_view section, std::string_view key, do
   return v ? *v : def;
 }
 
-void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+bool TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!KeyReadsBack(key)) {
+    LogError("TMemIniFile::WriteString",
+             "the key \"" + OneLine(key) + "\" of [" + OneLine(section) + "] would not read back; not written", 0);
+    return false;
+  }
   TSection& s = FindOrAdd(OneLine(section));
-  std::string k = KeyText(key);
   auto keyAt = [&s](std::size_t i) { return s.KeyAt(i); };
-  std::size_t pos = s.Index.Find(k, keyAt);
-  if (pos != TNameIndex::npos) {
+  std::size_t pos = s.Index.Find(key, keyAt);
+  if (pos != TNameIndex::npos && !s.Entries[pos].Deleted) {
     TEntry& e = s.Entries[pos];
     e.Value = OneLine(value);
     e.HasEquals = true;
-    return;
+    return true;
   }
-  s.Entries.push_back(TEntry{std::move(k), OneLine(value), true, false});
-  s.Index.Add(s.Entries.back().Key, s.Entries.size() - 1, keyAt);
+  s.Entries.push_back(TEntry{std::string(key), OneLine(value), true, false});
+  if (pos == TNameIndex::npos)
+    s.AddToIndex(s.Entries.size() - 1);
+  else
+    s.Index.Set(key, s.Entries.size() - 1, keyAt);  // the name pointed at a deleted entry
+  return true;
 }
 
-void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-  WriteString(section, key, std::to_string(value));
+bool TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, std::to_string(value));
 }
 
-void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, value ? "1" : "0");
+bool TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
 }
 
-void TMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-  WriteString(section, key, FormatFloatText(value));
+bool TMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+  return WriteString(section, key, FormatFloatText(value));
 }
 
 std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
@@ -308,7 +401,7 @@ std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) cons
   if (const TSection* s = Find(section)) {
     keys.reserve(s->Entries.size());
     for (const auto& e : s->Entries)
-      if (!e.Comment) keys.push_back(e.Key);
+      if (!e.Comment && !e.Deleted) keys.push_back(e.Key);
   }
   return keys;
 }
@@ -324,12 +417,26 @@ std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section
   std::vector<std::string> lines;
   if (const TSection* s = Find(section)) {
     for (const auto& e : s->Entries)
-      if (!e.Comment) lines.push_back(e.HasEquals ? e.Key + "=" + e.Value : e.Key);
+      if (!e.Comment && !e.Deleted) lines.push_back(e.HasEquals ? e.Key + "=" + e.Value : e.Key);
   }
   return lines;
 }
 
+std::vector<std::string> TMemIniFile::ReadSectionValueTexts(std::string_view section) const {
+  std::vector<std::string> values;
+  if (const TSection* s = Find(section)) {
+    for (const auto& e : s->Entries)
+      if (!e.Comment && !e.Deleted) values.push_back(e.Value);
+  }
+  return values;
+}
+
 bool TMemIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
+
+std::string TMemIniFile::NameInFile(std::string_view section) const {
+  const TSection* s = Find(section);
+  return s && !s->RepeatOf.empty() ? s->RepeatOf : std::string(section);
+}
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
   return FindEntry(section, key) != nullptr;
@@ -345,6 +452,7 @@ void TMemIniFile::EraseSection(std::string_view section) {
 void TMemIniFile::ReplaceSection(std::string_view section,
                                  const std::vector<std::pair<std::string_view, std::string_view>>& entries) {
   TSection& s = FindOrAdd(OneLine(section));
+  if (s.DeletedCount > 0) s.Compact();
   auto assignValue = [](std::string& target, std::string_view value) {
     target.assign(value);
     for (char& c : target)
@@ -363,7 +471,12 @@ void TMemIniFile::ReplaceSection(std::string_view section,
   s.Entries.clear();
   s.Entries.reserve(entries.size());
   for (const auto& [key, value] : entries) {
-    s.Entries.push_back(TEntry{KeyText(key), std::string(), true, false});
+    if (!KeyReadsBack(key)) {
+      LogError("TMemIniFile::ReplaceSection",
+               "the key \"" + OneLine(key) + "\" of [" + s.Name + "] would not read back; not written", 0);
+      continue;
+    }
+    s.Entries.push_back(TEntry{std::string(key), std::string(), true, false});
     assignValue(s.Entries.back().Value, value);
   }
   s.Reindex();
@@ -372,10 +485,13 @@ void TMemIniFile::ReplaceSection(std::string_view section,
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   TSection* s = Find(section);
   if (!s) return;
-  std::size_t pos = s->Index.Find(key, [s](std::size_t i) { return s->KeyAt(i); });
+  std::size_t pos = s->FindKey(key);
   if (pos == TNameIndex::npos) return;
-  s->Entries.erase(s->Entries.begin() + static_cast<std::ptrdiff_t>(pos));
-  s->Reindex();
+  s->Entries[pos].Deleted = true;
+  ++s->DeletedCount;
+  // A later entry of the same name must become the one found; rare, so that case pays a compaction.
+  // Otherwise compacting once half the entries are gone keeps a delete O(1) amortised.
+  if (s->RepeatedKeys || s->DeletedCount * 2 > s->Entries.size()) s->Compact();
 }
 
 void TMemIniFile::Clear() {
@@ -397,11 +513,11 @@ bool TMemIniFile::UpdateFile() {
   }
   if (FLoadStatus == TIniLoadStatus::Unreadable) {
     // The file exists but could not be read: writing now would replace it with a partial view.
-    FLastError = "the file could not be read when it was opened; not saved over: " + FFileName;
+    FLastError = "the file could not be read when it was opened (" + FLoadError + "); not saved over: " + FFileName;
     return false;
   }
   std::string error;
-  if (!WriteFileAtomic(FFileName, GetText(), &error)) {
+  if (!WriteFileAtomic(FFileName, GetText(), &error, FPrivate ? TFileAccess::OwnerOnly : TFileAccess::Keep)) {
     FLastError = error;
     return false;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // In-memory INI object with the semantics of the project's INI files: sections and keys compared
 // without case, file order and spelling kept, values byte for byte, CRLF written, one atomic update.
+// Lines end in CRLF, LF or a lone CR. A section header met a second time starts a section of its
+// own under a fresh name ("EVENT0~2"), logged, so that its entries are neither merged nor lost.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ class TMemIniFile {
   TMemIniFile() = default;
   // Reads the file when it exists; a missing file gives an empty object (a new file), an unreadable
   // one an empty object with LoadStatus() Unreadable, which UpdateFile then refuses to save over.
+  // Unreadable, too: a file larger than MaxFileSize(), and one with text in which no section was
+  // found (lines the reader could not take in); LoadErrorText() gives the reason.
   explicit TMemIniFile(std::string fileName);
   TMemIniFile(const TMemIniFile&);
   TMemIniFile& operator=(const TMemIniFile&);
@@ -27,6 +31,15 @@ class TMemIniFile {
   const std::string& FileName() const { return FFileName; }
   void Rename(std::string fileName, bool reload);
   TIniLoadStatus LoadStatus() const { return FLoadStatus; }
+  const std::string& LoadErrorText() const { return FLoadError; }
+  // The largest file read, a program setting ("Files", "MaxIniFileSize" in bytes); 512 MiB, far above
+  // any project, unless set.
+  static uint64_t MaxFileSize();
+  static void SetMaxFileSize(uint64_t bytes);
+  // Takes MaxFileSize from the program settings; a missing or unreadable value keeps the default.
+  static void ReadSettings(const TMemIniFile& settings);
+  // The file holds secrets (user codes, a SIM PIN): it is saved readable by its owner only.
+  void SetPrivate(bool isPrivate) { FPrivate = isPrivate; }
   bool LoadFailed() const { return FLoadStatus == TIniLoadStatus::Unreadable; }
   // The user agreed to replace a file that could not be read.
   void AllowOverwrite() {
@@ -40,10 +53,14 @@ class TMemIniFile {
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   double ReadFloat(std::string_view section, std::string_view key, double def) const;
-  void WriteString(std::string_view section, std::string_view key, std::string_view value);
-  void WriteInteger(std::string_view section, std::string_view key, int value);
-  void WriteBool(std::string_view section, std::string_view key, bool value);
-  void WriteFloat(std::string_view section, std::string_view key, double value);
+  // A line break in a section name or value is written as a blank. A key that would not read back
+  // as written (holding "=" or a line break, or starting with ";" or "[") is refused: false, logged,
+  // nothing written.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, int value);
+  bool WriteBool(std::string_view section, std::string_view key, bool value);
+  bool WriteFloat(std::string_view section, std::string_view key, double value);
+  static bool KeyReadsBack(std::string_view key);
 
   // One section, found once for many reads of its keys; valid while the object is not changed.
   class TSectionView {
@@ -61,11 +78,17 @@ class TMemIniFile {
   std::vector<std::string> ReadSection(std::string_view section) const;        // key names
   std::vector<std::string> ReadSections() const;                               // section names
   std::vector<std::string> ReadSectionValues(std::string_view section) const;  // "key=value"
+  // The values of the section's keys in file order, repeated keys included.
+  std::vector<std::string> ReadSectionValueTexts(std::string_view section) const;
   bool SectionExists(std::string_view section) const;
+  // The name the file's header gave the section: "EVENT0" for the repeat kept as "EVENT0~2", for
+  // readers whose keys repeat the section name; the name itself for any other section.
+  std::string NameInFile(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   void EraseSection(std::string_view section);
   // Makes the section hold exactly these keys and values in this order, at its place in the file
-  // (a new section goes to the end). Keys that stay as they were cost only their value.
+  // (a new section goes to the end). Keys that stay as they were cost only their value. A key
+  // WriteString would refuse is left out and logged.
   void ReplaceSection(std::string_view section,
                       const std::vector<std::pair<std::string_view, std::string_view>>& entries);
   void DeleteKey(std::string_view section, std::string_view key);
@@ -83,6 +106,7 @@ class TMemIniFile {
     std::string Value;
     bool HasEquals = true;
     bool Comment = false;
+    bool Deleted = false;  // left in place by DeleteKey until the section is compacted
   };
   // Positions of names in a list, found without ASCII case and without copying a name: an open
   // hash table of (hash, position) pairs; the names themselves stay in the list.
@@ -91,9 +115,12 @@ class TMemIniFile {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     template <class NameAt>
     std::size_t Find(std::string_view name, const NameAt& nameAt) const;
-    // Keeps the first position of a name.
+    // Keeps the first position of a name; false when the name was there already.
     template <class NameAt>
-    void Add(std::string_view name, std::size_t pos, const NameAt& nameAt);
+    bool Add(std::string_view name, std::size_t pos, const NameAt& nameAt);
+    // Points the name at pos, whether or not it was there.
+    template <class NameAt>
+    void Set(std::string_view name, std::size_t pos, const NameAt& nameAt);
     void Clear() {
       FSlots.clear();
       FCount = 0;
@@ -110,22 +137,32 @@ class TMemIniFile {
   };
   struct TSection {
     std::string Name;
+    std::string RepeatOf;  // the header's own name, for a repeated section
     std::vector<TEntry> Entries;
     TNameIndex Index;  // key -> first entry of that name
+    std::size_t DeletedCount = 0;
+    bool RepeatedKeys = false;  // some key is there twice, so a delete may uncover another entry
     std::string_view KeyAt(std::size_t i) const;
+    // The live entry of the key, or npos.
+    std::size_t FindKey(std::string_view key) const;
+    void AddToIndex(std::size_t pos);
     void Reindex();
+    void Compact();
   };
 
   std::string_view SectionAt(std::size_t i) const;
   const TSection* Find(std::string_view section) const;
   TSection* Find(std::string_view section);
   TSection& FindOrAdd(std::string_view section);
+  TSection& AddRepeated(std::string_view section);
   const TEntry* FindEntry(std::string_view section, std::string_view key) const;
   void Reindex();
   void Load();
 
   std::string FFileName;
   TIniLoadStatus FLoadStatus = TIniLoadStatus::Empty;
+  std::string FLoadError;
+  bool FPrivate = false;
   std::vector<std::unique_ptr<TSection>> FSections;
   TNameIndex FSectionIndex;  // name -> position
   std::string FLastError;

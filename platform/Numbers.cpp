@@ -1,6 +1,7 @@
 #include "platform/Numbers.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -69,6 +70,9 @@ std::optional<long long> ParseInt(std::string_view text) {
   unsigned long long v = 0;
   auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, base);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-  if (v > 0x8000000000000000ULL || (!neg && v == 0x8000000000000000ULL)) return std::nullopt;
+  constexpr unsigned long long kMagnitudeOfMin = 0x8000000000000000ULL;
+  if (v > kMagnitudeOfMin || (!neg && v == kMagnitudeOfMin)) return std::nullopt;
+  // The smallest number has no positive counterpart to negate.
+  if (neg && v == kMagnitudeOfMin) return LLONG_MIN;
   return neg ? -static_cast<long long>(v) : static_cast<long long>(v);
 }

@@ -15,29 +15,45 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(b, e - b));
 }
 
+namespace {
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
 std::vector<std::string> ParseParametersEx(std::string_view text, std::string_view separator) {
-  std::vector<std::string> out;
+  std::vector<std::string_view> views;
+  ParseParameterViews(text, separator, views);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+void ParseParameterViews(std::string_view text, std::string_view separator, std::vector<std::string_view>& out) {
+  out.clear();
   if (separator.empty()) {
-    if (!Trim(text).empty()) out.push_back(Trim(text));
-    return out;
+    if (!TrimView(text).empty()) out.push_back(TrimView(text));
+    return;
   }
   bool quoted = false;
   std::size_t start = 0;
+  // A quote with no closing quote after it is a plain character; otherwise a text holding one would
+  // split differently each time it is written back.
+  const std::size_t lastQuote = text.rfind('"');
   for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
+    if (text[i] == '"' && (quoted || i < lastQuote)) {
       quoted = !quoted;
       ++i;
     } else if (!quoted && text.compare(i, separator.size(), separator) == 0) {
-      out.push_back(Trim(text.substr(start, i - start)));
+      out.push_back(TrimView(text.substr(start, i - start)));
       i += separator.size();
       start = i;
     } else {
       ++i;
     }
   }
-  std::string last = Trim(text.substr(start));
-  if (!last.empty()) out.push_back(std::move(last));
-  return out;
+  std::string_view last = TrimView(text.substr(start));
+  if (!last.empty()) out.push_back(last);
 }
 
 std::string SeparateLeft(std::string_view text, std::string_view separator) {

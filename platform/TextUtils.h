@@ -4,8 +4,10 @@
 #include <vector>
 
 // Value lists: split at each separator outside double quotes (quotes stay), fields trimmed, a final
-// separator adding no empty field.
+// separator adding no empty field. A quote that no later quote closes is a plain character.
 std::vector<std::string> ParseParametersEx(std::string_view text, std::string_view separator = ";");
+// The same fields as views into the text (which must outlive them), into a list kept between calls.
+void ParseParameterViews(std::string_view text, std::string_view separator, std::vector<std::string_view>& fields);
 // Text before / after the first separator; the whole text on both sides when it is missing.
 std::string SeparateLeft(std::string_view text, std::string_view separator);
 std::string SeparateRight(std::string_view text, std::string_view separator);

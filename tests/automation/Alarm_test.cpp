@@ -185,7 +185,7 @@ TEST(AlarmUsers, DefaultAccessCodeIsASettingAndFlagged) {
   EXPECT_EQ(DefaultUserPIN(), "0593");
   TUser fresh("New", 1);
   EXPECT_EQ(fresh.PIN, "0593");
-  EXPECT_TRUE(fresh.DefaultPIN);
+  EXPECT_TRUE(fresh.DefaultPIN());
   EXPECT_EQ(fresh.Level, 1);
   EXPECT_EQ(fresh.AlarmGroups, 0u);
   EXPECT_EQ(fresh.CardNumber, "");
@@ -205,8 +205,8 @@ TEST(AlarmUsers, DefaultAccessCodeIsASettingAndFlagged) {
   TUserList back;
   Load_Users(project, &back);
   ASSERT_EQ(back.size(), 2u);
-  EXPECT_TRUE(back[0]->DefaultPIN);
-  EXPECT_FALSE(back[1]->DefaultPIN);
+  EXPECT_TRUE(back[0]->DefaultPIN());
+  EXPECT_FALSE(back[1]->DefaultPIN());
 }
 
 TEST(AlarmFile, EachSaverChangesOnlyItsSection) {

@@ -98,6 +98,15 @@ TEST(Functions, TextToFloatDef) {
   // Beyond a float: the default.
   EXPECT_FLOAT_EQ(TextToFloatDef("1e300", 4.0f), 4.0f);
   EXPECT_FLOAT_EQ(TextToFloatDef("1e9999", 4.0f), 4.0f);
+  // Below a double, as below a float: 0 like the C library, not the default.
+  for (const char* tiny : {"1e-50", "1e-400", "-1e-400", "0x1p-2000", "0.0000000000000000000000000000000000000000000000000"
+                                                                  "00000000000000000000000000000000000000000000000000"
+                                                                  "00000000000000000000000000000000000000000000000000"
+                                                                  "00000000000000000000000000000000000000000000000000"
+                                                                  "00000000000000000000000000000000000000000000000000"
+                                                                  "00000000000000000000000000000000000000000000000000"
+                                                                  "00000000000000000000000000000000000000000000000001"})
+    EXPECT_FLOAT_EQ(TextToFloatDef(tiny, 4.0f), 0.0f) << tiny;
 }
 
 TEST(Functions, BitsInBytes) {

@@ -181,7 +181,7 @@ TEST(WriteProjectBackupFile, FailureKeepsTheOldFileAndSaysWhy) {
 
 TEST(BackupNames, DialogFilter) {
   struct TEnglish : TGlobalTextProvider {
-    std::string GetGlobalText(std::string_view key, std::string_view def) const override {
+    std::string GetGlobalText(std::string_view key, std::string_view def) override {
       return key == "extPIZ" ? "Project backup file" : std::string(def);
     }
   } english;

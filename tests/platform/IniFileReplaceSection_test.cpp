@@ -17,9 +17,9 @@ TEST(IniFileReplaceSection, KeepsThePlaceAndTakesTheNewKeys) {
   EXPECT_FALSE(ini.ValueExists("B", "k2"));
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B", "C"}));
 
-  ini.ReplaceSection("D", V{{"z", "9\r\nx=1"}, {"a=b", "2"}});  // one line each, as WriteString keeps them
+  ini.ReplaceSection("D", V{{"z", "9\r\nx=1"}, {"a=b", "2"}});  // as WriteString: one line, no unreadable key
   EXPECT_EQ(ini.ReadString("D", "z", ""), "9  x=1");
-  EXPECT_EQ(ini.ReadString("D", "a_b", ""), "2");
+  EXPECT_EQ(ini.ReadSection("D"), std::vector<std::string>{"z"});
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B", "C", "D"}));
   ini.ReplaceSection("A", V{});
   EXPECT_TRUE(ini.SectionExists("A"));

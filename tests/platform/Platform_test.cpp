@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -36,6 +38,19 @@ TEST(Numbers, FormatAndParse) {
   EXPECT_FALSE(ParseFloat("6.75x").has_value());
   EXPECT_EQ(ParseInt("0x10").value(), 16);
   EXPECT_FALSE(ParseInt("12a").has_value());
+}
+
+TEST(Numbers, ParseIntAtTheEndsOfTheRange) {
+  struct Row {
+    const char* text;
+    std::optional<long long> value;
+  } rows[] = {
+      {"-9223372036854775808", LLONG_MIN},  {"9223372036854775807", LLONG_MAX},
+      {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
+      {"-$8000000000000000", LLONG_MIN},    {"0x8000000000000000", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& r : rows) EXPECT_EQ(ParseInt(r.text), r.value) << r.text;
 }
 
 TEST(Guid, FormatAndUniqueness) {

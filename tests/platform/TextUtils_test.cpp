@@ -17,7 +17,10 @@ TEST(ParseParametersEx, Table) {
       {"a;;b", {"a", "", "b"}},
       {";", {""}},
       {"\"x;y\";z", {"\"x;y\"", "z"}},
-      {"\"open;quote", {"\"open;quote"}},
+      // A quote no later quote closes is a plain character.
+      {"\"open;quote", {"\"open", "quote"}},
+      {"Jan \"Honza;1;", {"Jan \"Honza", "1"}},
+      {"\"a;b\";c\";d", {"\"a;b\"", "c\"", "d"}},
       {"3101;17;5;0;1;", {"3101", "17", "5", "0", "1"}},
   };
   for (const auto& r : rows) EXPECT_EQ(ParseParametersEx(r.text), r.fields) << r.text;

@@ -97,9 +97,9 @@ void TFormBase::BeforeShow() {
 bool TFormBase::QueryClose(TModalResult& result) { return !FCloseQuery || FCloseQuery(result); }
 
 void TFormBase::StoreOnClose() {
-  if (!FPlaced || !FSelf.isVisible()) return;
+  if (!FShown || !FSelf.isVisible()) return;
   ForEachKeptList(FSelf, [this](QAbstractItemView* v) { SaveListViewColumns(&FSelf, v); });
-  if (FKeepPlacement) SaveFormPosition(&FSelf);
+  if (FKeepPlacement && FPlaced) SaveFormPosition(&FSelf);
 }
 
 TDialogForm::TDialogForm(QWidget* owner, const char* name, TLanguage* language)

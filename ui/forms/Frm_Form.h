@@ -58,8 +58,7 @@ class TFormBase {
   TLanguage* Language() const { return FLanguage; }
   void SetLanguage(TLanguage* language) { FLanguage = language; }
   void SetOnCloseQuery(TCloseQuery query) { FCloseQuery = std::move(query); }
-  // The one button Enter presses (none by default); a button inside a multi-line edit's reach
-  // should not be named.
+  // The one button Enter presses; without one, Enter presses nothing.
   void SetDefaultButton(QPushButton* button);
   QPushButton* DefaultButton() const { return FDefaultButton; }
   // The designed client size: the smallest the window gets, however short its texts.
@@ -82,7 +81,7 @@ class TFormBase {
   // the one the platform centres.
   void BeforeShow();
   bool QueryClose(TModalResult& result);
-  // Stores placement and column widths when the window was placed by us and is visible.
+  // Stores the column widths of a shown window, and its placement when it was restored.
   void StoreOnClose();
   void ApplyDefaultButtons();
 
