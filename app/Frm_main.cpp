@@ -236,6 +236,8 @@ void TfrmMain::BuildToolBars() {
           [this](const QPoint& at) { pmCommunication->popup(lblCommunation_NoLang->mapToGlobal(at)); });
   tlbMenu->addWidget(lblCommunation_NoLang);
 
+  // The commands get a row of their own: their texts are long in Czech.
+  addToolBarBreak();
   NEW_CONTROL(tlbToolBar, this);
   addToolBar(tlbToolBar);
   for (const char* n : {"actSpravceZarizeni", "actSystemSetup", "actProjectOption", "", "actIOSetup",

@@ -214,6 +214,8 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     Quiet(main);
     main.AskProjectName = [scale](std::string& name) { name = "Hala " + std::to_string(scale); return true; };
     main.actProjectNewExecute();
+    main.Ws.AccessLevel = alAdmin;  // what the program has off line
+    main.ApplyAccessLevelToUi();
     main.show();
     EXPECT_FALSE(SaveScreenshot(&main, "main" + suffix).empty());
     // Every tool-bar button shows its whole text.
