@@ -57,6 +57,12 @@ class TX11KeyboardState : public TKeyboardState {
 };
 }  // namespace
 
+std::string ProgramPath() {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
 void ScanCommandLine(const std::vector<std::string>& args) {
   const TFlagSwitch switches[] = {
       {"/NOBACKUP", &NoBackup, 1},         {"/NEWLANG", &NewLangMode, 1},

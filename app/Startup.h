@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The running program file (for its version and build time).
+std::string ProgramPath();
+
 // Sets the program-wide switches (common/Globals.h) from the arguments, the program path
 // included; each is compared without letter case, and an argument only containing a switch text
 // sets nothing. The argument after "/CTO" is its value (100 when missing or not a whole number)

@@ -93,7 +93,7 @@ std::string ProposedPickerBackupName(const std::string& caption) {
 
 TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const std::string& chosenFile) {
   TBackupFileResult result;
-  result.MessageKey = "textINFO_BackupFALSE";
+  result.MessageKey = GlobalKey("textINFO_BackupFALSE");
   std::string error;
   const std::string archive = CreateBackup(projectFile, true, &error);
   if (archive.empty()) {
@@ -109,7 +109,7 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
     return result;
   }
   result.Ok = true;
-  result.MessageKey = "textINFO_BackupOK";
+  result.MessageKey = GlobalKey("textINFO_BackupOK");
   return result;
 }
 

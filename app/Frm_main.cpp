@@ -1,0 +1,531 @@
+#include "app/Frm_main.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/Frm_openproject.h"
+#include "app/Frm_splashscreen.h"
+#include "app/MainCommands.h"
+#include "app/MainFrame.h"
+#include "app/ProjectLifecycle.h"
+#include "app/Startup.h"
+#include "common/FileVersion.h"
+#include "common/Globals.h"
+#include "common/SpecialFolders.h"
+#include "deploy/Projectbackup.h"
+#include "lang/Fce_language.h"
+#include "platform/FileIO.h"
+#include "platform/LocalTime.h"
+#include "platform/Log.h"
+#include "platform/Shell.h"
+#include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/Frm_InputBox.h"
+#include "ui/forms/Frm_language.h"
+#include "ui/lang/Frm_langsetup.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString QtFilter(const std::string& filter) {
+  const size_t bar = filter.find('|');
+  if (bar == std::string::npos) return Q(filter);
+  return Q(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
+}
+}  // namespace
+
+TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMain"), FArgs(std::move(args)) {
+  LogMessage("TfrmMain::TfrmMain", " - - START - - ");
+  LogMessage("TfrmMain::TfrmMain", GetFileVersionText(ProgramPath(), true, true));
+  setWindowTitle("OXR");
+  SetDesignedSize(1000, 750);
+  // The language service comes first: every form the window opens translates itself with it.
+  Ws.Language = std::make_unique<TLanguage>("", "", NewLangMode != 0);
+  SetLanguage(Ws.Language.get());
+  Ws.Language->AvailableLanguages = ScanLanguageFiles(Ws.Language->ProgramFolder() + "lang");
+  BuildMenus();
+  BuildToolBars();
+  BuildClient();
+  FillLanguageMenu();
+
+  ForceDirectories(JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\"));
+  DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");
+  ForceDirectories(DocumentsDir);
+  // Hand-written POSITION keys place the window unless a stored placement does (restored when shown).
+  if (GlobalIni) {
+    const QRect g = geometry();
+    setGeometry(GlobalIni->ReadInteger("POSITION", "Left", g.left()), GlobalIni->ReadInteger("POSITION", "Top", g.top()),
+                GlobalIni->ReadInteger("POSITION", "Width", std::max(g.width(), 1000)),
+                GlobalIni->ReadInteger("POSITION", "Height", std::max(g.height(), 750)));
+  }
+  Ws.Language->LoadFallbackLanguage(1033);
+  Ws.Language->SetLanguage(1029);
+  if (TfrmLangSetup* editor = LangEditorWindow(*Ws.Language)) editor->show();
+
+  RunPicker = [](TfrmOpenProject& picker) { return picker.ShowModal(); };
+  AskProjectName = [this](std::string& name) {
+    return ShowInputBox(windowTitle().toStdString(), GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {},
+                        {}, Ws.Language.get());
+  };
+  ChooseBackupTarget = [this](const std::string& proposed) {
+    return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed),
+                                        QtFilter(BackupFileFilter(Ws.Language.get())))
+        .toStdString();
+  };
+  ShowMessage = [this](const std::string& text, bool error) {
+    auto dlg = CreateTranslatedMessageDialog(text, error ? mtError : mtInformation, mbOK, Ws.Language.get(), this);
+    dlg->setWindowTitle(windowTitle());
+    (void)dlg->ShowModal();
+  };
+  Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
+    return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
+  };
+  SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
+  ApplyAccessLevelToUi();
+}
+
+TfrmMain::~TfrmMain() { LogMessage("TfrmMain::FormDestroy", ""); }
+
+std::string TfrmMain::GlobalText(const char* key, const char* def) {
+  return Ws.Language ? Ws.Language->GetGlobalText(key, def) : std::string(def);
+}
+
+QAction* TfrmMain::AddCommand(const char* name, const char* caption, QKeySequence shortcut) {
+  auto* a = new QAction(QString::fromUtf8(caption), this);
+  a->setObjectName(name);
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  addAction(a);
+  FCommands[name] = a;
+  return a;
+}
+
+QAction* TfrmMain::Command(const std::string& name) const {
+  auto it = FCommands.find(name);
+  return it == FCommands.end() ? nullptr : it->second;
+}
+
+void TfrmMain::Awaits(const char* name, const char* what) {
+  QAction* a = Command(name);
+  a->setEnabled(false);
+  a->setToolTip(a->text() + " - " + QString::fromUtf8(what));
+  a->setStatusTip(a->toolTip());
+  FAwaiting[name] = true;
+}
+
+void TfrmMain::BuildMenus() {
+  AddCommand("actProjectNew", "New project", QKeySequence("Ctrl+N"));
+  AddCommand("actProjectOpen", "Open project", QKeySequence("Ctrl+O"));
+  AddCommand("actProjectClose", "Close project");
+  AddCommand("actProjectOption", "Project options", QKeySequence("Shift+Ctrl+F11"));
+  AddCommand("actActualBackup", "Backup project");
+  AddCommand("actProjectSave", "Save project");
+  AddCommand("actImageManager", "Image library");
+  AddCommand("miProjektKonec", "Exit");
+  AddCommand("actSpravceZarizeni", "Device manager", QKeySequence("Shift+F11"));
+  AddCommand("actIOSetup", "IO configuration", QKeySequence("F11"));
+  AddCommand("actShowEventManager", "Events manager");
+  AddCommand("actSystemSetup", "System setup", QKeySequence("Ctrl+F11"));
+  AddCommand("actTimeActionSetup", "Time actions");
+  AddCommand("actTimeProgramsSetup", "Time programs");
+  AddCommand("btnHelp_GlobalLang", "Help");
+  AddCommand("mniOnlineDoc", "Online documentation");
+  AddCommand("mniManual", "Manual");
+  AddCommand("mniKatalog", "Catalogue");
+  AddCommand("mniReliance", "Building automation");
+  AddCommand("mniForum", "Forum");
+  AddCommand("actFindNewVersion", "Find a new version");
+  AddCommand("miNapovedaOaplikaci", "About");
+  AddCommand("mniPLC_RUN_NoLang", "RUN");
+  AddCommand("mniPLC_HALT_NoLang", "HALT");
+  AddCommand("actConnect", "Connect", QKeySequence("Ctrl+Alt+C"));
+  AddCommand("actDisConnect", "Disconnect", QKeySequence("Ctrl+Alt+D"));
+  AddCommand("mniErrors", "Error codes");
+  AddCommand("actLogView", "Event log", QKeySequence("Ctrl+L"));
+  AddCommand("actShowMonitor", "Monitor", QKeySequence("Ctrl+M"));
+  AddCommand("actSaveConfigToSYS", "Save configuration to controller");
+  AddCommand("actShowWebBrowser", "Controller web page");
+  AddCommand("actIOLog", "IO archive");
+  AddCommand("actObjectAdd", "Add object", QKeySequence(Qt::Key_Insert));
+  AddCommand("actObjectDel", "Delete object", QKeySequence(Qt::Key_Delete));
+
+  NEW_CONTROL(miProjekt, this, "Project");
+  for (const char* n : {"actProjectNew", "actProjectOpen", "actProjectClose", "actProjectOption", "actActualBackup",
+                        "actProjectSave", "actImageManager"})
+    miProjekt->addAction(Command(n));
+  miProjekt->addSeparator();
+  miProjekt->addAction(Command("miProjektKonec"));
+  NEW_CONTROL(miNastaveni, this, "Settings");
+  for (const char* n : {"actSpravceZarizeni", "actIOSetup", "actShowEventManager", "actSystemSetup",
+                        "actTimeActionSetup", "actTimeProgramsSetup"})
+    miNastaveni->addAction(Command(n));
+  miNastaveni->addSeparator();
+  NEW_CONTROL(miNastaveniJazyk, miNastaveni, "Language");
+  miNastaveni->addMenu(miNastaveniJazyk);
+  NEW_CONTROL(miNapoveda, this, "Help");
+  for (const char* n : {"btnHelp_GlobalLang", "mniOnlineDoc", "mniManual", "mniKatalog", "mniReliance", "mniForum",
+                        "actFindNewVersion", "miNapovedaOaplikaci"})
+    miNapoveda->addAction(Command(n));
+  NEW_CONTROL(pmCommunication, this);
+  for (const char* n : {"mniPLC_RUN_NoLang", "mniPLC_HALT_NoLang"}) pmCommunication->addAction(Command(n));
+  pmCommunication->addSeparator();
+  for (const char* n : {"actConnect", "actDisConnect", "mniErrors"}) pmCommunication->addAction(Command(n));
+  // Hidden at start, as the menus were designed.
+  for (const char* n : {"actProjectClose", "btnHelp_GlobalLang", "mniOnlineDoc", "mniManual", "mniForum",
+                        "actImageManager"})
+    Command(n)->setVisible(false);
+
+  connect(Command("actProjectNew"), &QAction::triggered, this, [this] { actProjectNewExecute(); });
+  connect(Command("actProjectOpen"), &QAction::triggered, this, [this] { actProjectOpenExecute(true); });
+  connect(Command("actProjectClose"), &QAction::triggered, this, [this] { actProjectCloseExecute(); });
+  connect(Command("actProjectSave"), &QAction::triggered, this, [this] { actProjectSaveExecute(); });
+  connect(Command("actActualBackup"), &QAction::triggered, this, [this] { actActualBackupExecute(); });
+  connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
+  for (const char* n : {"mniKatalog", "mniManual", "mniReliance", "mniErrors"})
+    connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
+  connect(Command("btnHelp_GlobalLang"), &QAction::triggered, this, [this] { btnHelp_GlobalLangClick(); });
+  connect(Command("miNapovedaOaplikaci"), &QAction::triggered, this, [this] { miNapovedaOaplikaciClick(); });
+
+  const char* connection = "awaits the connection to the controller";
+  Awaits("actProjectOption", "awaits the project options window");
+  Awaits("actSpravceZarizeni", "awaits the device manager");
+  Awaits("actIOSetup", "awaits the IO configuration editor");
+  Awaits("actShowEventManager", "awaits the events manager");
+  Awaits("actSystemSetup", "awaits the system setup window");
+  Awaits("actTimeActionSetup", "awaits the time-action editor");
+  Awaits("actTimeProgramsSetup", "awaits the time-program windows");
+  Awaits("actImageManager", "awaits the image library");
+  Awaits("mniOnlineDoc", "awaits the online documentation address");
+  Awaits("mniForum", "awaits the forum address");
+  Awaits("actFindNewVersion", "awaits the version check");
+  Awaits("mniPLC_RUN_NoLang", connection);
+  Awaits("mniPLC_HALT_NoLang", connection);
+  Awaits("actConnect", connection);
+  Awaits("actDisConnect", connection);
+  Awaits("actLogView", "awaits the event log viewer");
+  Awaits("actShowMonitor", "awaits the monitor");
+  Awaits("actSaveConfigToSYS", "awaits the build-and-upload run");
+  Awaits("actShowWebBrowser", connection);
+  Awaits("actIOLog", "awaits the IO archive window");
+  Awaits("actObjectAdd", "awaits the plan editor");
+  Awaits("actObjectDel", "awaits the plan editor");
+}
+
+void TfrmMain::BuildToolBars() {
+  NEW_CONTROL(tlbMenu, this);
+  addToolBar(tlbMenu);
+  auto menuButton = [this](QToolButton*& button, const char* name, QMenu* menu) {
+    button = NewControl<QToolButton>(tlbMenu, name);
+    button->setText(menu->title());
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    tlbMenu->addWidget(button);
+  };
+  menuButton(btnProjekt, "btnProjekt", miProjekt);
+  menuButton(btnNastaveni, "btnNastaveni", miNastaveni);
+  menuButton(btnNapoveda, "btnNapoveda", miNapoveda);
+  tlbMenu->addSeparator();
+  NEW_CONTROL(lblCommunation_NoLang, tlbMenu, " NOComm ");
+  lblCommunation_NoLang->setAutoFillBackground(true);
+  lblCommunation_NoLang->setStyleSheet("background: silver; padding: 2px 6px;");
+  lblCommunation_NoLang->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lblCommunation_NoLang, &QLabel::customContextMenuRequested, this,
+          [this](const QPoint& at) { pmCommunication->popup(lblCommunation_NoLang->mapToGlobal(at)); });
+  tlbMenu->addWidget(lblCommunation_NoLang);
+
+  // The commands get a row of their own: their texts are long in Czech.
+  addToolBarBreak();
+  NEW_CONTROL(tlbToolBar, this);
+  addToolBar(tlbToolBar);
+  for (const char* n : {"actSpravceZarizeni", "actSystemSetup", "actProjectOption", "", "actIOSetup",
+                        "actShowEventManager", "actSaveConfigToSYS", "", "actTimeActionSetup", "actTimeProgramsSetup",
+                        "actLogView", "actShowMonitor", "actIOLog"}) {
+    if (*n)
+      tlbToolBar->addAction(Command(n));
+    else
+      tlbToolBar->addSeparator();
+  }
+
+  NEW_CONTROL(tlbSwitchMD, this);
+  addToolBar(tlbSwitchMD);
+  NEW_CONTROL(btnSetModeManager, tlbSwitchMD);
+  NEW_CONTROL(btnSetModeDesign, tlbSwitchMD);
+  btnSetModeManager->setText("Manager");
+  btnSetModeDesign->setText("Designer");
+  for (QToolButton* b : {btnSetModeManager, btnSetModeDesign}) {
+    b->setCheckable(true);
+    b->setAutoExclusive(true);
+    tlbSwitchMD->addWidget(b);
+  }
+  btnSetModeManager->setChecked(true);
+  for (QToolButton* b : {btnSetModeManager, btnSetModeDesign})
+    connect(b, &QToolButton::toggled, this, [this](bool on) {
+      if (on) actSetDesignModeExecute();
+    });
+  tlbSwitchMD->addSeparator();
+  tlbSwitchMD->addAction(Command("actShowWebBrowser"));
+
+  NEW_CONTROL(tlbDesignMode, this);
+  addToolBar(tlbDesignMode);
+  tlbDesignMode->addAction(Command("actObjectAdd"));
+  tlbDesignMode->addAction(Command("actObjectDel"));
+  tlbDesignMode->hide();
+}
+
+void TfrmMain::BuildClient() {
+  auto* layout = new QHBoxLayout(Client());
+  layout->setContentsMargins(0, 0, 0, 0);
+  NEW_CONTROL(Splitter1, Client());
+  layout->addWidget(Splitter1);
+
+  NEW_CONTROL(pnlLeftPanel_NoLang, Splitter1);
+  auto* left = new QVBoxLayout(pnlLeftPanel_NoLang);
+  NEW_CONTROL(cbbSelectObjectType, pnlLeftPanel_NoLang);
+  cbbSelectObjectType->addItems({"STD", "EXT", "SIM"});
+  left->addWidget(cbbSelectObjectType);
+  left->addStretch(1);
+  pnlLeftPanel_NoLang->hide();
+
+  NEW_CONTROL(pnlImage, Splitter1);
+  NEW_CONTROL(imgFloor, pnlImage);
+  imgFloor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  pnlImage->setWidget(imgFloor);
+  pnlImage->setWidgetResizable(true);
+  imgFloor->hide();
+
+  NEW_CONTROL(pnlRightPanel_NoLang, Splitter1);
+  auto* right = new QVBoxLayout(pnlRightPanel_NoLang);
+  right->setContentsMargins(0, 0, 0, 0);
+  NEW_CONTROL(btngrpPlans, pnlRightPanel_NoLang);
+  right->addWidget(btngrpPlans);
+  pnlRightPanel_NoLang->setMinimumWidth(165);
+  pnlRightPanel_NoLang->setMaximumWidth(300);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({180, 640, 180});
+  connect(btngrpPlans, &QListWidget::currentRowChanged, this, [this](int row) { ShowPlanButton(row); });
+
+  NEW_CONTROL(statStatus_NoLang, this);
+  setStatusBar(statStatus_NoLang);
+  for (int width : {80, 80, 45, 100, 50}) {
+    auto* panel = new QLabel(statStatus_NoLang);
+    panel->setMinimumWidth(width);
+    if (StatusPanels.size() < 2) panel->setAlignment(Qt::AlignCenter);
+    statStatus_NoLang->addWidget(panel, width == 100 ? 1 : 0);
+    StatusPanels.push_back(panel);
+  }
+}
+
+void TfrmMain::FillLanguageMenu() {
+  miNastaveniJazyk->clear();
+  for (const auto& l : Ws.Language->AvailableLanguages) {
+    QAction* item = miNastaveniJazyk->addAction(Q(l.Name));
+    item->setObjectName(QString("mniLang_%1_NoLang").arg(l.Lcid));
+    item->setData(l.Lcid);
+    const int lcid = l.Lcid;
+    connect(item, &QAction::triggered, this, [this, lcid] { actLangExecute(lcid); });
+  }
+}
+
+void TfrmMain::FormShow() {
+  // The base has just translated the window.
+  ApplyLanguageTexts();
+  if (!FActivated) {
+    FActivated = true;
+    QTimer::singleShot(0, this, [this] { FirstActivation(); });
+  }
+}
+
+void TfrmMain::actLangExecute(int lcid) {
+  if (lcid) Ws.Language->SetLanguage(lcid);
+  SetCaption(*Ws.Language, this);
+  ApplyLanguageTexts();
+  FitToLayout();
+}
+
+void TfrmMain::ApplyLanguageTexts() {
+  const int kind = std::max(cbbSelectObjectType->currentIndex(), 0);
+  cbbSelectObjectType->clear();
+  for (const char* key : {"txtSTD", "txtEXT", "txtSIM"})
+    cbbSelectObjectType->addItem(Q(Ws.Language->GetText("frmMain", key, true, key + 3)));
+  cbbSelectObjectType->setCurrentIndex(kind);
+  ShowProjectState();
+}
+
+void TfrmMain::ShowProjectState() {
+  setWindowTitle(Ws.ProjectOpen() ? Q(Ws.Caption) : QStringLiteral("OXR"));
+  StatusPanels[2]->setText(Q(Ws.OriginText));
+  QSignalBlocker block(btngrpPlans);
+  btngrpPlans->clear();
+  for (const auto& p : Ws.Plans) btngrpPlans->addItem(Q(p.Caption));
+  for (int i = 0; i < int(Ws.Plans.size()); ++i)
+    if (Ws.Plans[i].Key == Ws.CurrentPlanKey) btngrpPlans->setCurrentRow(i);
+  imgFloor->setVisible(Ws.ProjectOpen());
+  QPixmap plan;
+  if (!Ws.CurrentPlanKey.empty()) plan.load(Q(Ws.ProjectDir + Ws.CurrentPlanKey + ".jpg"));
+  imgFloor->setPixmap(plan);
+  for (const char* n : {"actProjectSave", "actActualBackup"}) Command(n)->setEnabled(Ws.ProjectOpen());
+}
+
+void TfrmMain::ShowPlanButton(int index) {
+  if (!ShowPlan(Ws, index)) return;
+  ShowProjectState();
+}
+
+void TfrmMain::ApplyAccessLevelToUi() {
+  btnSetModeManager->setChecked(true);
+  actSetDesignModeExecute();
+  for (const auto& rule : AccessRules({Ws.AccessLevel, false, TradeFairMode != 0})) {
+    if (rule.Control == "tlbToolBar") tlbToolBar->setVisible(rule.Value);
+    else if (rule.Control == "tlbSwitchMD") tlbSwitchMD->setVisible(rule.Value);
+    else if (rule.Control == "btnSetModeDesign") btnSetModeDesign->setEnabled(rule.Value);
+    else if (QAction* a = Command(rule.Control)) a->setEnabled(rule.Value && !FAwaiting.count(rule.Control));
+  }
+  ShowProjectState();
+}
+
+void TfrmMain::actSetDesignModeExecute() {
+  Ws.PlansUploaded = false;
+  const bool design = btnSetModeDesign->isChecked();
+  tlbDesignMode->setVisible(design);
+  pnlLeftPanel_NoLang->setVisible(design);
+}
+
+void TfrmMain::FirstActivation() {
+  if (!WriteProbe(DocumentsDir)) {
+    ShowMessage(GlobalText(GlobalKey("textMSG_NoPrivileg"),
+                           "Je nám to líto, ale nemáte dostatečná práva ke spuštění programu. Kontaktujte Vašeho spravce."),
+                true);
+    close();
+    return;
+  }
+  // Until the program can connect, the connection ends off line at the administrator's level.
+  Ws.AccessLevel = alAdmin;
+  ApplyAccessLevelToUi();
+  if (Ws.AccessLevel == alAdmin) actProjectOpenExecute(true);
+}
+
+void TfrmMain::actProjectOpenExecute(bool withPicker) {
+  Ws.PlansUploaded = false;
+  std::string file = Ws.ProjectFile;
+  if (withPicker) {
+    Ws.ProjectFromController = false;
+    for (;;) {
+      Ws.NewProjectCreated = false;
+      TfrmOpenProject picker(this, Ws.Language.get());
+      picker.Setup(GlobalIni ? GlobalIni->ReadString("MainSetup", "LastProject", "") : "");
+      picker.btnLoadFromPLC->setEnabled(false);  // no communication thread yet
+      picker.btnNewProject->setEnabled(!TradeFairMode && Ws.AccessLevel == alAdmin);
+      picker.SetCloseBox(!FFirstProjectPicker);
+      LastResult = RunPicker(picker);
+      if (LastResult == mrCancel) return;
+      file = picker.SelectedFile();
+      if (LastResult == mrAbort) {
+        actProjectNewExecute();
+        if (LastResult == mrOk) return;  // the new command opened it
+        continue;                         // name box cancelled: the picker again
+      }
+      if (LastResult == mrOk && !file.empty()) break;
+    }
+  }
+  FFirstProjectPicker = false;
+  LastResult = mrOk;
+  TLifecycleResult r = OpenProject(Ws, file, GlobalIni.get());
+  ShowProjectState();
+  ApplyAccessLevelToUi();
+  if (!r.Messages.empty()) {
+    std::string text;
+    for (const auto& m : r.Messages) text += (text.empty() ? "" : "\n") + m;
+    ShowMessage(text, !r.Ok);
+  }
+}
+
+void TfrmMain::actProjectNewExecute() {
+  Ws.PlansUploaded = false;
+  std::string name = ProposedProjectName();
+  for (;;) {
+    if (!AskProjectName(name)) {
+      LastResult = mrAbort;
+      return;
+    }
+    TNewProject made = CreateNewProject(name);
+    if (made.Outcome == TNewProjectOutcome::Created) {
+      LastResult = mrOk;
+      FFirstProjectPicker = false;
+      Ws.NewProjectCreated = true;
+      Ws.ProjectName = name;
+      TLifecycleResult r = OpenProject(Ws, made.ProjectFile, GlobalIni.get());
+      Ws.NewProjectCreated = false;
+      ShowProjectState();
+      ApplyAccessLevelToUi();
+      if (!r.Ok) ShowMessage(r.Messages.empty() ? made.ProjectFile : r.Messages.front(), true);
+      return;
+    }
+    if (made.Outcome == TNewProjectOutcome::Failed) {
+      ShowMessage(made.Error, true);
+      LastResult = mrAbort;
+      return;
+    }
+    // A name that leaves no folder, or the folder of a project that exists: ask again.
+    ShowMessage(made.Outcome == TNewProjectOutcome::Exists ? made.ProjectFile + ": this project exists already"
+                                                           : name + ": this name cannot be a folder name",
+                true);
+  }
+}
+
+bool TfrmMain::actProjectCloseExecute() {
+  btnSetModeManager->setChecked(true);
+  actSetDesignModeExecute();
+  TLifecycleResult r = CloseProject(Ws);
+  ShowProjectState();
+  if (!r.Ok) ShowMessage(r.Messages.front(), true);
+  return r.Ok;
+}
+
+bool TfrmMain::actProjectSaveExecute() {
+  TLifecycleResult r = SaveProject(Ws);
+  if (!r.Ok) ShowMessage(r.Messages.front(), true);
+  return r.Ok;
+}
+
+void TfrmMain::actActualBackupExecute() {
+  if (!Ws.ProjectOpen()) return;
+  const std::string target = ChooseBackupTarget(ProposedBackupFile(Ws.Caption, [] { return LocalNow(); }));
+  if (target.empty()) return;
+  const TBackupFileResult r = WriteProjectBackupFile(Ws.ProjectFile, target);
+  std::string text = Ws.Language->GetGlobalText(r.MessageKey, r.MessageKey);
+  if (!r.Ok && !r.Reason.empty()) text += "\n" + r.Reason;
+  ShowMessage(text, !r.Ok);
+}
+
+bool TfrmMain::CloseQuery() {
+  if (Ws.ProjectOpen()) {
+    TLifecycleResult saved = SaveProject(Ws);
+    if (!saved.Ok) {
+      std::string text = saved.Messages.front() + "\n" + GlobalText(GlobalKey("textMSG_CloseUnsaved"), "Close without saving?");
+      if (Ask(text, mbYesNo) != mrYes) return false;  // No keeps the window and the project open
+    }
+    (void)CloseProject(Ws);
+  }
+  if (GlobalIni) StoreClosingState(*GlobalIni, false);
+  return true;
+}
+
+void TfrmMain::mniKatalogClick(const std::string& item) {
+  const std::string abbreviation = GetLanguageName(Ws.Language->LanguageId());
+  if (abbreviation.empty()) return;
+  ShellOpen(DocumentPath(item, abbreviation, JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\")));
+}
+
+void TfrmMain::btnHelp_GlobalLangClick() {
+  ShowHtmlHelp(HelpFilePath(GetLanguageName(Ws.Language->LanguageId())), "");
+}
+
+void TfrmMain::miNapovedaOaplikaciClick() {
+  TfrmSplashScreen about(nullptr, FArgs, Ws.Language.get());
+  about.ShowSystemInfo = MakeSystemKeyboardState()->DebugChordHeld();
+  about.AboutPanel(ProgramPath());
+  (void)about.ShowModal();
+}

@@ -1,0 +1,171 @@
+#include "app/Frm_openproject.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "common/Globals.h"
+#include "common/SpecialFolders.h"
+#include "deploy/ProjectRestore.h"
+#include "deploy/Projectbackup.h"
+#include "lang/Fce_language.h"
+#include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/Frm_InputBox.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "Text|*.piz" as a Qt filter.
+QString QtFilter(const std::string& filter) {
+  const size_t bar = filter.find('|');
+  if (bar == std::string::npos) return Q(filter);
+  return Q(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
+}
+}  // namespace
+
+TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
+    : TDialogForm(owner, "frmOpenProject", language) {
+  setWindowTitle("Select-Open project");
+  SetDesignedSize(610, 340);
+  auto* layout = new QHBoxLayout(this);
+  NEW_CONTROL(btngrpProjekty, this);
+  btngrpProjekty->setSelectionMode(QAbstractItemView::SingleSelection);
+  layout->addWidget(btngrpProjekty, 1);
+  auto* buttons = new QVBoxLayout();
+  NEW_CONTROL(btnOpenProject, this, "Open project");
+  NEW_CONTROL(btnNewProject, this, "New project");
+  NEW_CONTROL(btnLoadFromPLC, this, "Restore from controller");
+  NEW_CONTROL(btnDeleteProject, this, "Delete project");
+  NEW_CONTROL(btnBackupProject, this, "Backup project");
+  NEW_CONTROL(btnRestoreBackupProject, this, "Restore project form Backup");
+  for (QPushButton* b : {btnOpenProject, btnNewProject, btnLoadFromPLC}) buttons->addWidget(b);
+  buttons->addSpacing(12);
+  for (QPushButton* b : {btnDeleteProject, btnBackupProject, btnRestoreBackupProject}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  SetDefaultButton(btnOpenProject);
+  BindModalResult(btnOpenProject, mrOk);
+  BindModalResult(btnNewProject, mrAbort);
+  BindModalResult(btnLoadFromPLC, mrRetry);
+  connect(btnDeleteProject, &QPushButton::clicked, this, [this] { btnDeleteProjectClick(); });
+  connect(btnBackupProject, &QPushButton::clicked, this, [this] { btnBackupProjectClick(); });
+  connect(btnRestoreBackupProject, &QPushButton::clicked, this, [this] { btnRestoreBackupProjectClick(); });
+  connect(btngrpProjekty, &QListWidget::currentRowChanged, this, [this](int row) { FList.Select(row); });
+  connect(btngrpProjekty, &QListWidget::itemActivated, this, [this] {
+    if (FList.HasProjects()) SetModalResult(mrOk);
+  });
+  btnNewProject->setEnabled(!TradeFairMode);
+  SetCloseBox(false);
+
+  ChooseBackupTarget = [this](const std::string& proposed) {
+    return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed), QtFilter(BackupFileFilter(Language())))
+        .toStdString();
+  };
+  ChooseBackupSource = [this] {
+    return QFileDialog::getOpenFileName(this, windowTitle(), {}, QtFilter(BackupFileFilter(Language()))).toStdString();
+  };
+  AskProjectName = [this](std::string& name) {
+    return ShowInputBox(windowTitle().toStdString(), Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {}, {},
+                        Language());
+  };
+  ShowMessage = [this](const std::string& text, bool error) {
+    auto dlg = CreateTranslatedMessageDialog(text, error ? mtError : mtInformation, mbOK, Language(), this);
+    dlg->setWindowTitle(windowTitle());
+    (void)dlg->ShowModal();
+  };
+  Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
+    return ConfirmDialog(windowTitle().toStdString(), text, buttons, Language(), this);
+  };
+}
+
+std::string TfrmOpenProject::Text(const char* key, const char* def) {
+  return Language() ? Language()->GetGlobalText(key, def) : std::string(def);
+}
+
+void TfrmOpenProject::SetCloseBox(bool closeBox) {
+  FCloseBox = closeBox;
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closeBox) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+  setWindowFlags(flags);
+}
+
+void TfrmOpenProject::Setup(const std::string& lastProject) {
+  FList.Setup(lastProject);
+  Refill();
+}
+
+void TfrmOpenProject::Refill() {
+  QSignalBlocker block(btngrpProjekty);
+  btngrpProjekty->clear();
+  for (const auto& e : FList.Entries()) btngrpProjekty->addItem(Q(e.Caption));
+  if (FList.SelectedIndex() >= 0) {
+    btngrpProjekty->setCurrentRow(FList.SelectedIndex());
+    // Show a few of the projects after the selected one too.
+    const int ahead = std::min(FList.SelectedIndex() + 4, btngrpProjekty->count() - 1);
+    btngrpProjekty->scrollToItem(btngrpProjekty->item(ahead));
+    btngrpProjekty->scrollToItem(btngrpProjekty->currentItem());
+  }
+  for (QPushButton* b : {btnDeleteProject, btnOpenProject, btnBackupProject}) b->setEnabled(FList.HasProjects());
+}
+
+void TfrmOpenProject::keyPressEvent(QKeyEvent* event) {
+  // Without the close box a choice must be made: Escape does not cancel the first showing.
+  if (event->key() == Qt::Key_Escape && !FCloseBox) return;
+  const QString text = event->text();
+  if (btngrpProjekty->hasFocus() && text.size() == 1 && text[0].isPrint() && text[0] != ' ') {
+    if (FList.SelectByKey(text[0].toLatin1()) >= 0) {
+      btngrpProjekty->setCurrentRow(FList.SelectedIndex());
+      btngrpProjekty->scrollToItem(btngrpProjekty->currentItem());
+    }
+    return;
+  }
+  TDialogForm::keyPressEvent(event);
+}
+
+void TfrmOpenProject::btnDeleteProjectClick() {
+  if (FList.SelectedFile().empty()) return;
+  const std::vector<std::string> files = FList.FilesToDelete();
+  if (files.empty()) {
+    ShowMessage(FList.SelectedFile() + ": this project's folder cannot be deleted", true);
+    return;
+  }
+  // The question names every project the folder holds: they all go together.
+  std::string text = Text(GlobalKey("textMSG_DeleteProjectConfirm"), "smazat?");
+  for (const auto& f : files) text += "\n" + f;
+  if (Ask(text, mbYesNo) != mrYes) return;
+  if (!FList.DeleteSelected()) ShowMessage(FList.LastProject() + ": the project folder could not be emptied", true);
+  Refill();
+}
+
+void TfrmOpenProject::btnBackupProjectClick() {
+  if (FList.SelectedFile().empty()) return;
+  const std::string target = ChooseBackupTarget(ProposedPickerBackupName(FList.SelectedCaption()));
+  if (target.empty()) return;
+  const TBackupFileResult r = WriteProjectBackupFile(FList.SelectedFile(), target);
+  std::string text = Text(r.MessageKey.c_str(), r.MessageKey.c_str());
+  if (!r.Ok && !r.Reason.empty()) text += "\n" + r.Reason;
+  ShowMessage(text, !r.Ok);
+}
+
+void TfrmOpenProject::btnRestoreBackupProjectClick() {
+  const std::string source = ChooseBackupSource();
+  if (source.empty()) return;
+  std::string name = ProposedRestoreName(source);
+  if (!AskProjectName(name)) return;
+  std::vector<TPickerButton> buttons;
+  for (const auto& e : FList.Entries()) buttons.push_back({e.Caption, e.File});
+  const TRestoreResult r = RestoreProjectBackup(source, name, buttons, [this] {
+    switch (Ask(Text(GlobalKey("textMSG_DeleteExistProjectConfirm"), "smazat?"), mbYesNoCancel)) {
+      case mrYes: return TRestoreAnswer::Yes;
+      case mrNo: return TRestoreAnswer::No;
+      default: return TRestoreAnswer::Cancel;
+    }
+  });
+  if (r.Outcome == TRestoreResult::TOutcome::Cancelled) return;
+  if (!r.Ok()) {
+    ShowMessage(r.Reason, true);
+    return;
+  }
+  Setup(r.ProjectFile);
+}

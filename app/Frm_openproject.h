@@ -1,0 +1,55 @@
+#pragma once
+// The project picker: one button a stored project, new, restore from the controller, delete,
+// backup and restore of a backup file. It never opens a project; its modal result says what to do.
+#include <QListWidget>
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+#include "app/OpenProjectList.h"
+#include "ui/forms/Frm_Form.h"
+
+class TfrmOpenProject : public TDialogForm {
+  Q_OBJECT
+
+ public:
+  explicit TfrmOpenProject(QWidget* owner, TLanguage* language = nullptr);
+
+  // Fills the list and preselects the last project (also after delete and restore).
+  void Setup(const std::string& lastProject);
+  // The first showing in a program run has no close box: a choice must be made.
+  void SetCloseBox(bool closeBox);
+
+  const TOpenProjectList& List() const { return FList; }
+  const std::string& SelectedFile() const { return FList.SelectedFile(); }
+
+  // The file dialogs and the name box; tests give their own.
+  std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
+  std::function<std::string()> ChooseBackupSource;
+  std::function<bool(std::string& name)> AskProjectName;
+  // Messages and questions; tests give their own.
+  std::function<void(const std::string& text, bool error)> ShowMessage;
+  std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
+
+  QListWidget* btngrpProjekty = nullptr;
+  QPushButton* btnOpenProject = nullptr;
+  QPushButton* btnNewProject = nullptr;
+  QPushButton* btnLoadFromPLC = nullptr;
+  QPushButton* btnDeleteProject = nullptr;
+  QPushButton* btnBackupProject = nullptr;
+  QPushButton* btnRestoreBackupProject = nullptr;
+
+  void btnDeleteProjectClick();
+  void btnBackupProjectClick();
+  void btnRestoreBackupProjectClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Refill();
+  std::string Text(const char* key, const char* def);
+
+  TOpenProjectList FList;
+  bool FCloseBox = false;
+};

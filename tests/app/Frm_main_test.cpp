@@ -1,0 +1,241 @@
+#include "app/Frm_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "FormScreenshot.h"
+#include "app/Frm_openproject.h"
+#include "app/Frm_splashscreen.h"
+#include "app/OpenProjectList.h"
+#include "common/FileOperations.h"
+#include "common/Globals.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+
+namespace {
+std::string Read(const std::string& path) {
+  std::string s;
+  ReadWholeFile(path, s);
+  return s;
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mini_DeleteFile(ProjectsFolder() + "*.*", false);
+    OpenGlobalIni();
+  }
+  void TearDown() override {
+    mini_DeleteFile(ProjectsFolder() + "*.*", false);
+    GlobalIni.reset();
+  }
+  // Messages are collected instead of shown.
+  void Quiet(TfrmMain& main) {
+    main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
+    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
+  }
+  std::vector<std::string> Messages;
+};
+}  // namespace
+
+TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForByte) {
+  TfrmMain main;
+  Quiet(main);
+  bool firstHadCloseBox = true;
+  int pickers = 0;
+  main.RunPicker = [&](TfrmOpenProject& picker) {
+    ++pickers;
+    if (pickers == 1) {
+      firstHadCloseBox = picker.windowFlags().testFlag(Qt::WindowCloseButtonHint);
+      return mrAbort;  // "New project"
+    }
+    EXPECT_TRUE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(picker.List().SelectedCaption(), "Hall");  // LastProject preselected
+    return mrOk;
+  };
+  main.AskProjectName = [](std::string& name) {
+    EXPECT_EQ(name, "project");
+    name = "Hall";
+    return true;
+  };
+  main.FirstActivation();
+  EXPECT_FALSE(firstHadCloseBox);
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  EXPECT_EQ(main.windowTitle().toStdString(), "Hall");
+  EXPECT_EQ(main.StatusPanels[2]->text().toStdString(), " {HDD}");
+  const std::string dir = ProjectsFolder() + "Hall/";
+  EXPECT_EQ(GlobalIni->ReadString("MainSetup", "LastProject", ""), dir + "project.oxrm");
+  ASSERT_TRUE(main.actProjectSaveExecute());
+  ASSERT_TRUE(main.actProjectCloseExecute());
+  const std::string project = Read(dir + "project.oxrm"), plan = Read(dir + "PLAN1.oxrp"), jpg = Read(dir + "PLAN1.jpg");
+
+  main.actProjectOpenExecute(true);
+  EXPECT_EQ(pickers, 2);
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  EXPECT_EQ(main.windowTitle().toStdString(), "Hall");
+  ASSERT_TRUE(main.actProjectSaveExecute());
+  ASSERT_TRUE(main.actProjectCloseExecute());
+  EXPECT_EQ(Read(dir + "project.oxrm"), project);
+  EXPECT_EQ(Read(dir + "PLAN1.oxrp"), plan);
+  EXPECT_EQ(Read(dir + "PLAN1.jpg"), jpg);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsTheProject) {
+  TfrmMain main;
+  Quiet(main);
+  int pickers = 0, names = 0;
+  main.RunPicker = [&](TfrmOpenProject&) { return ++pickers == 1 ? mrAbort : mrCancel; };
+  main.AskProjectName = [&](std::string&) { return ++names > 1; };
+  main.actProjectOpenExecute(true);
+  EXPECT_EQ(pickers, 2);
+  EXPECT_FALSE(main.Ws.ProjectOpen());
+
+  main.AskProjectName = [](std::string& name) { name = "Kept"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
+  main.actProjectOpenExecute(true);
+  EXPECT_EQ(main.Ws.Caption, "Kept");
+}
+
+TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
+  TfrmMain main;
+  Quiet(main);
+  main.AskProjectName = [](std::string& name) { name = "Twice"; return true; };
+  main.actProjectNewExecute();
+  const std::string first = main.Ws.ProjectFile;
+  int asked = 0;
+  main.AskProjectName = [&](std::string& name) {
+    name = ++asked == 1 ? "Twice" : "Other";
+    return true;
+  };
+  main.actProjectNewExecute();
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("exists"), std::string::npos);
+  EXPECT_NE(main.Ws.ProjectFile, first);
+}
+
+TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
+  TfrmMain main;
+  Quiet(main);
+  main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
+  main.FirstActivation();
+  for (const char* name : {"actIOSetup", "actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
+    QAction* a = main.Command(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_FALSE(a->isEnabled()) << name;
+    EXPECT_TRUE(a->toolTip().contains("awaits")) << name;
+  }
+  EXPECT_TRUE(main.Command("actProjectNew")->isEnabled());
+  EXPECT_TRUE(main.Command("actProjectOpen")->isEnabled());
+  EXPECT_EQ(main.Command("actProjectNew")->shortcut(), QKeySequence("Ctrl+N"));
+  EXPECT_EQ(main.Command("actIOSetup")->shortcut(), QKeySequence("F11"));
+}
+
+TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
+  TfrmMain main;
+  Quiet(main);
+  main.show();
+  main.Ws.PlansUploaded = true;
+  main.btnSetModeDesign->setChecked(true);
+  EXPECT_FALSE(main.Ws.PlansUploaded);
+  EXPECT_TRUE(main.pnlLeftPanel_NoLang->isVisible());
+  EXPECT_TRUE(main.tlbDesignMode->isVisible());
+  main.btnSetModeManager->setChecked(true);
+  EXPECT_FALSE(main.tlbDesignMode->isVisible());
+  main.hide();
+}
+
+TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
+  TfrmMain main;
+  Quiet(main);
+  main.AskProjectName = [](std::string& name) { name = "Closing"; return true; };
+  main.actProjectNewExecute();
+  main.show();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&main, &esc);
+  EXPECT_TRUE(main.isVisible());
+  // The project folder vanishes: the save fails, the question is answered No, both stay open.
+  mini_DeleteFile(ProjectsFolder() + "Closing", false);
+  EXPECT_FALSE(main.close());
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(main.Ws.ProjectOpen());
+  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  EXPECT_TRUE(main.close());
+  EXPECT_FALSE(main.Ws.ProjectOpen());
+  EXPECT_EQ(GlobalIni->ReadInteger("MainSetup", "LastConnection", -1), 0);
+}
+
+TEST_F(MainWindow, PickerWithoutCloseBoxIgnoresEscape) {
+  TfrmOpenProject picker(nullptr);
+  picker.Setup("");
+  picker.SetCloseBox(false);
+  EXPECT_FALSE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  picker.show();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&picker, &esc);
+  EXPECT_TRUE(picker.isVisible());
+  EXPECT_FALSE(picker.btnOpenProject->isEnabled());  // no projects
+  picker.SetCloseBox(true);
+  picker.show();
+  QApplication::sendEvent(&picker, &esc);
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_EQ(picker.ModalResult(), mrCancel);
+}
+
+TEST_F(MainWindow, AClickClosesTheAboutBoxButNotTheSplash) {
+  TfrmSplashScreen splash(nullptr, {"oxr"});
+  splash.show();
+  QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(splash.Image1, &click);
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_FALSE(splash.isEnabled());
+
+  TfrmSplashScreen about(nullptr, {"oxr"});
+  about.AboutPanel(OXR_PROGRAM);
+  about.show();
+  EXPECT_TRUE(about.mmoInfo_NoLang->toPlainText().startsWith("Halvex\nver   : "));
+  QApplication::sendEvent(about.Image1, &click);
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.ModalResult(), mrOk);
+}
+
+TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
+  for (int scale : {100, 150}) {
+    TFontScale font(scale);
+    const std::string suffix = "_cs_" + std::to_string(scale);
+    TfrmMain main;
+    Quiet(main);
+    main.AskProjectName = [scale](std::string& name) { name = "Hala " + std::to_string(scale); return true; };
+    main.actProjectNewExecute();
+    main.Ws.AccessLevel = alAdmin;  // what the program has off line
+    main.ApplyAccessLevelToUi();
+    main.show();
+    EXPECT_FALSE(SaveScreenshot(&main, "main" + suffix).empty());
+    // Every tool-bar button shows its whole text.
+    for (QToolButton* b : {main.btnProjekt, main.btnNastaveni, main.btnNapoveda})
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+
+    TfrmOpenProject picker(&main, main.Ws.Language.get());
+    picker.Setup(main.Ws.ProjectFile);
+    picker.show();
+    EXPECT_FALSE(SaveScreenshot(&picker, "openproject" + suffix).empty());
+    for (QPushButton* b : picker.findChildren<QPushButton*>())
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << suffix;
+    picker.hide();
+
+    TfrmSplashScreen about(nullptr, {"oxr"}, main.Ws.Language.get());
+    about.AboutPanel(OXR_PROGRAM);
+    about.show();
+    EXPECT_FALSE(SaveScreenshot(&about, "about" + suffix).empty());
+    about.hide();
+    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    main.close();
+  }
+}
