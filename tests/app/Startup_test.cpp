@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -24,23 +25,34 @@ void ResetSwitches() {
   RefreshIntervalMs = 100;
 }
 
-// Runs the program with its own runtime folder (where the single-instance lock lives) and returns
-// its exit status.
-int RunProgram(const std::string& runtimeDir, const std::vector<std::string>& args) {
+// Starts the program with its own runtime folder (where the single-instance lock lives).
+pid_t StartProgram(const std::string& runtimeDir, const std::vector<std::string>& args) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<char*> argv{const_cast<char*>(OXR_PROGRAM)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
+    dup2(devnull, 2);
     execv(OXR_PROGRAM, argv.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pid;
+}
+
+// Its exit status, or -1 when it is still running after the time given (it is then stopped).
+int WaitForProgram(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(50000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
 }
 }  // namespace
 
@@ -108,13 +120,18 @@ TEST(Startup, SecondCopyLeavesWithMinusOneAndWritesNothing) {
   {
     TSingleInstanceLock running;
     ASSERT_TRUE(running.Acquire("SW_OXR_Mutex"));
-    EXPECT_EQ(RunProgram(runtime, {"/NOSPLASHSCREEN"}), 255);
+    EXPECT_EQ(WaitForProgram(StartProgram(runtime, {"/NOSPLASHSCREEN"}), 30), 255);
     EXPECT_FALSE(FileExists(logPath));
   }
-  // Once the first copy has gone, a new one starts and logs its start.
-  EXPECT_EQ(RunProgram(runtime, {"/NOSPLASHSCREEN"}), 0);
+  // Once the first copy has gone, a new one starts, logs its start and shows the project picker.
+  const pid_t pid = StartProgram(runtime, {"/NOSPLASHSCREEN"});
   std::string log;
-  ReadWholeFile(logPath, log);
+  for (int i = 0; i < 600 && log.find("TfrmOpenProject::Setup") == std::string::npos; ++i) {
+    usleep(50000);
+    ReadWholeFile(logPath, log);
+  }
   EXPECT_NE(log.find("START"), std::string::npos) << log;
+  EXPECT_NE(log.find("TfrmOpenProject::Setup"), std::string::npos) << log;
+  EXPECT_EQ(WaitForProgram(pid, 0), -1);  // still running: stopped here
   unsetenv("XDG_RUNTIME_DIR");
 }
