@@ -14,6 +14,9 @@
 #include "common/Globals.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "platform/Shell.h"
+#include "common/SpecialFolders.h"
+#include "TestEnvironment.h"
 
 namespace {
 std::string Read(const std::string& path) {
@@ -238,4 +241,90 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
     main.close();
   }
+}
+
+TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
+  TfrmMain main;
+  Quiet(main);
+  main.show();
+  main.cbbSelectObjectType->setCurrentIndex(2);
+  main.actLangExecute(1033);
+  EXPECT_EQ(main.cbbSelectObjectType->currentIndex(), 2);
+  EXPECT_EQ(main.Command("actProjectNew")->text().toStdString(), "New project");
+  main.actLangExecute(1029);
+  EXPECT_EQ(main.Command("actProjectNew")->text().toStdString(), "Nový projekt");
+  EXPECT_EQ(main.cbbSelectObjectType->currentIndex(), 2);
+  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  main.close();
+}
+
+TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
+  TfrmMain main;
+  Quiet(main);
+  main.RunPicker = [](TfrmOpenProject&) -> TModalResult {
+    ADD_FAILURE() << "no picker without the write probe";
+    return mrCancel;
+  };
+  const std::string blocker = ProjectsFolder() + "blocker";
+  WriteFileAtomic(blocker, "a file where the folder should be");
+  main.DocumentsDir = blocker + "/OXR/";
+  main.show();
+  main.FirstActivation();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("práva"), std::string::npos) << Messages[0];
+  EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
+  TfrmMain main;
+  Quiet(main);
+  std::string opened;
+  SetShellOpenHandler([&](const std::string& target) {
+    opened = target;
+    return true;
+  });
+  const std::string doc = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\");
+  ForceDirectories(doc);
+  WriteFileAtomic(doc + "CSY_katalog.pdf", "%PDF");
+  main.actLangExecute(1033);
+  main.Command("mniKatalog")->trigger();
+  SetShellOpenHandler({});
+  EXPECT_EQ(opened, doc + "CSY_katalog.pdf");
+}
+
+TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
+  TfrmMain main;
+  Quiet(main);
+  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  main.actProjectNewExecute();
+  const std::string hall = main.Ws.ProjectFile;
+  ASSERT_TRUE(main.actProjectCloseExecute());
+
+  TfrmOpenProject picker(nullptr);
+  std::vector<std::pair<std::string, bool>> shown;
+  picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
+  picker.Setup(hall);
+  const std::string piz = MakeTestDir("picker-backup") + "/Hall.piz";
+  std::string proposed;
+  picker.ChooseBackupTarget = [&](const std::string& p) {
+    proposed = p;
+    return piz;
+  };
+  picker.btnBackupProjectClick();
+  EXPECT_EQ(proposed, "Hall.piz");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(shown[0].second) << shown[0].first;
+  EXPECT_TRUE(FileExists(piz));
+
+  picker.ChooseBackupSource = [&] { return piz; };
+  picker.AskProjectName = [](std::string& name) {
+    EXPECT_EQ(name, "Hall");
+    name = "Hall copy";
+    return true;
+  };
+  picker.btnRestoreBackupProjectClick();
+  EXPECT_EQ(picker.SelectedFile(), ProjectsFolder() + "Hall copy/project.oxrm");
+  EXPECT_EQ(picker.List().SelectedCaption(), "Hall copy");
+  EXPECT_EQ(picker.List().Entries().size(), 2u);
+  EXPECT_EQ(TMemIniFile(picker.SelectedFile()).ReadString("SETUP", "NAME", ""), "Hall copy");
 }
