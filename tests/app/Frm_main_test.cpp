@@ -265,8 +265,8 @@ TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
     ADD_FAILURE() << "no picker without the write probe";
     return mrCancel;
   };
-  const std::string blocker = ProjectsFolder() + "blocker";
-  WriteFileAtomic(blocker, "a file where the folder should be");
+  const std::string blocker = MakeTestDir("docs-blocked") + "/file";
+  ASSERT_TRUE(WriteFileAtomic(blocker, "a file where the folder should be"));
   main.DocumentsDir = blocker + "/OXR/";
   main.show();
   main.FirstActivation();
