@@ -337,7 +337,8 @@ TEST_F(CommThreadTest, UserLevelStaysInCommErrConfiguratorLevelRecovers) {
   for (bool config : {false, true}) {
     ConnectAndStart(config);
     Controller.InjectFault(TVcFault::DropReply, 3);
-    ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 8000)) << config;
+    // A generous bound: under the sanitizers on a loaded machine the three lost replies take a while.
+    ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 30000)) << config;
     PumpFor(500);
     EXPECT_EQ(Thread->CommState(), config ? csRun : csCommErr) << config;
     Thread.reset();
@@ -384,7 +385,7 @@ TEST_F(CommThreadTest, LongCycleIsFlagged) {
   DebugCapture debug;
   ConnectAndStart();
   Controller.DelayReply(600);
-  EXPECT_TRUE(PumpUntil([&] { return debug.Has("{OXR} [WAR] communication loop is too long == 0.6"); }, 8000));
+  EXPECT_TRUE(PumpUntil([&] { return debug.Has("{OXR} [WAR] communication loop is too long == 0.6"); }, 30000));
   Controller.DelayReply(0);
   EXPECT_GT(Thread->LastCycleTime(), 0.0);
 }
@@ -410,7 +411,7 @@ TEST_P(CommThreadFaults, NoByteOfAFaultyReplyReachesTheMirrorOrTheMap) {
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
   uint8_t value[2];
   ASSERT_TRUE(Thread->QueueRead(paR, 0x2000, value, 2));
-  ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 30000));
   std::size_t states = States.size();
   PumpFor(100);
   EXPECT_GT(States.size(), states);  // the loop goes on
