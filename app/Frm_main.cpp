@@ -30,12 +30,6 @@
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QString QtFilter(const std::string& filter) {
-  const size_t bar = filter.find('|');
-  if (bar == std::string::npos) return Q(filter);
-  return Q(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
-}
 }  // namespace
 
 TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMain"), FArgs(std::move(args)) {
@@ -73,7 +67,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   };
   ChooseBackupTarget = [this](const std::string& proposed) {
     return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed),
-                                        QtFilter(BackupFileFilter(Ws.Language.get())))
+                                        QtFileFilter(BackupFileFilter(Ws.Language.get())))
         .toStdString();
   };
   ShowMessage = [this](const std::string& text, bool error) {

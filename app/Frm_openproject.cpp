@@ -15,13 +15,6 @@
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// "Text|*.piz" as a Qt filter.
-QString QtFilter(const std::string& filter) {
-  const size_t bar = filter.find('|');
-  if (bar == std::string::npos) return Q(filter);
-  return Q(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
-}
 }  // namespace
 
 TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
@@ -59,11 +52,11 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
   SetCloseBox(false);
 
   ChooseBackupTarget = [this](const std::string& proposed) {
-    return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed), QtFilter(BackupFileFilter(Language())))
+    return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed), QtFileFilter(BackupFileFilter(Language())))
         .toStdString();
   };
   ChooseBackupSource = [this] {
-    return QFileDialog::getOpenFileName(this, windowTitle(), {}, QtFilter(BackupFileFilter(Language()))).toStdString();
+    return QFileDialog::getOpenFileName(this, windowTitle(), {}, QtFileFilter(BackupFileFilter(Language()))).toStdString();
   };
   AskProjectName = [this](std::string& name) {
     return ShowInputBox(windowTitle().toStdString(), Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {}, {},

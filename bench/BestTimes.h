@@ -30,3 +30,13 @@ class TBestTimes : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> FBest;
 };
+
+// Runs the benchmarks the command line names, reporting through the given reporter; false for an
+// argument the library does not know.
+inline bool RunWithBestTimes(int argc, char** argv, TBestTimes& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}

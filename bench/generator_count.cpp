@@ -133,11 +133,8 @@ BENCHMARK(BM_CountingRun)->Unit(benchmark::kMillisecond)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TBestTimes reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunWithBestTimes(argc, argv, reporter)) return 1;
   std::error_code ec;
   std::filesystem::remove_all(Fixture().Dir, ec);
 

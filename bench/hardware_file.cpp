@@ -123,11 +123,8 @@ BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TBestTimes reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunWithBestTimes(argc, argv, reporter)) return 1;
   std::remove(Fixture().Path.c_str());
   ::rmdir(Fixture().Dir.c_str());
 

@@ -74,11 +74,8 @@ BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond)->Repetitions(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TBestTimes reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunWithBestTimes(argc, argv, reporter)) return 1;
   const double baseline = reporter.Best("BM_ReadAndSortRows");
   const double refresh = reporter.Best("BM_Refresh");
   if (baseline <= 0 || refresh <= 0) {

@@ -149,3 +149,9 @@ TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> mod
     }
   };
 }
+
+QString QtFileFilter(const std::string& filter) {
+  const size_t bar = filter.find('|');
+  if (bar == std::string::npos) return QString::fromStdString(filter);
+  return QString::fromStdString(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
+}

@@ -42,3 +42,6 @@ std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::stri
 // the form open. form.SetOnCloseQuery(SaveChangesQuery(&form, [this] { return Modified; }, language)).
 TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> modified,
                                         TGlobalTextProvider* language);
+
+// A file dialog filter written "Text|*.ext" as Qt's file dialogs take it: "Text (*.ext)".
+QString QtFileFilter(const std::string& filter);
