@@ -311,19 +311,31 @@ TEST_F(CommThreadTest, TimedOutRequestIsWithdrawnAndPollingGoesOn) {
   // cycle that still has its state notice to send.
   Controller.DelayReply(300);
   ASSERT_TRUE(PumpPolls(1));
-  // The main window takes longer than the access wait over that notice.
-  bool slept = false;
-  MainWnd.SetHandler([&](const TMessage& m) {
-    if (m.Msg == WM_COMM_STATE && !slept) {
-      slept = true;
-      SleepMs(5300);
+  // The main window takes longer than the access wait over that notice. A request that meets the
+  // loop between two cycles is granted at once, which is right too but not the case here: then the
+  // access goes back and the request comes again.
+  bool timedOut = false;
+  for (int attempt = 0; attempt < 10 && !timedOut; ++attempt) {
+    bool slept = false;
+    MainWnd.SetHandler([&](const TMessage& m) {
+      if (m.Msg == WM_COMM_STATE && !slept) {
+        slept = true;
+        SleepMs(5300);
+      }
+      return intptr_t{0};
+    });
+    bool opened = true;
+    if (Thread->StartCommunicate(opened)) {
+      MainWnd.SetHandler({});
+      Thread->FinishCommunicate(opened);
+      continue;
     }
-    return intptr_t{0};
-  });
-  bool opened = true;
-  EXPECT_FALSE(Thread->StartCommunicate(opened));
-  EXPECT_FALSE(opened);
-  EXPECT_TRUE(slept);
+    timedOut = true;
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(slept);
+  }
+  ASSERT_TRUE(timedOut);
+  bool opened = false;
   MainWnd.SetHandler({});
   Controller.DelayReply(0);
   // Nobody holds the link and no pause stays pending: polling runs and access can be had again.
