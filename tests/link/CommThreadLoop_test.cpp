@@ -348,11 +348,16 @@ TEST_F(CommThreadTest, TimedOutRequestIsWithdrawnAndPollingGoesOn) {
 TEST_F(CommThreadTest, UserLevelStaysInCommErrConfiguratorLevelRecovers) {
   for (bool config : {false, true}) {
     ConnectAndStart(config);
-    Controller.InjectFault(TVcFault::DropReply, 3);
-    // A generous bound: under the sanitizers on a loaded machine the three lost replies take a while.
+    // Enough lost replies that a status poll meets some of them, wherever the page reads' own
+    // repeats take the others.
+    Controller.InjectFault(TVcFault::DropReply, 12);
     ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 30000)) << config;
-    PumpFor(500);
-    EXPECT_EQ(Thread->CommState(), config ? csRun : csCommErr) << config;
+    if (config) {
+      EXPECT_TRUE(PumpUntil([&] { return Thread->CommState() == csRun; }, 60000));
+    } else {
+      PumpFor(2000);
+      EXPECT_EQ(Thread->CommState(), csCommErr);
+    }
     Thread.reset();
     Controller.ClearFaults();
   }
