@@ -187,6 +187,38 @@ TEST_F(Upload, FailedProbeWritesNothingAndSaysSo) {
   (void)opened;
 }
 
+TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
+  // pseudo-random bytes, so that the backup archive cannot shrink them
+  auto noise = [](std::size_t n) {
+    std::string s(n, 0);
+    uint32_t x = 12345;
+    for (char& c : s) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    return s;
+  };
+  struct {
+    const char* What;
+    std::string File;
+    const char* Named;
+  } cases[] = {
+      {"FS_other past its 1 MiB slot", "/appdata/OXR/WEB/big.js", "FS_other"},
+      {"FS_plans past the store's end", "/Hall/BIG.jpg", "FS_plans"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    PutFile(Folders.Root + c.File, noise(1100000));
+    TKPXUploadResult r = Run();
+    fs::remove(Folders.Root + c.File);
+    EXPECT_FALSE(r.Ok);
+    std::string all;
+    for (const std::string& n : r.Notes) all += n + "\n";
+    EXPECT_NE(all.find(c.Named), std::string::npos) << all;
+    EXPECT_NE(all.find("bytes"), std::string::npos) << all;
+    EXPECT_TRUE(Writes.Values().empty());
+    EXPECT_FALSE(PlansUploaded);
+    EXPECT_EQ(Flash(0, 66), std::vector<uint8_t>(66, 0xFF));
+  }
+}
+
 TEST_F(Upload, WriteToFlashOfNothingIsRefusedWithoutProfilerLines) {
   DebugCapture debug;
   const uint8_t byte = 1;
