@@ -163,6 +163,33 @@ TEST_F(Upload, FullFileStoreNamesTheImageAndReadsBackAsAbsent) {
   EXPECT_TRUE(TreeContents(Restore()).empty());
 }
 
+TEST_F(Upload, RepliesDroppedBeforeTheHeaderWriteLeaveNoImage) {
+  ASSERT_TRUE(Run().Ok);
+  const std::size_t size = Backup("FS_other.kpx").size();
+  Controller.WithMemory([](TVcMemory& m) { std::fill(m.Flash.begin(), m.Flash.end(), 0xFF); });
+  PlansUploaded = false;
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));  // no poll among the counted replies
+  // the probe's reply and the image's datagrams of five 200-byte writes but the last go through;
+  // that one is carried out each time, its reply never comes
+  const int imageDatagrams = static_cast<int>(((size + 199) / 200 + 4) / 5);
+  Controller.InjectFault(TVcFault::DropReply, 1000, imageDatagrams);
+  TKPXUploadResult r = Run();
+  Controller.ClearFaults();
+  Thread->FinishCommunicate(opened);
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_NE(r.Notes.back().find("FS_other.kpx"), std::string::npos) << r.Notes.back();
+  for (const TWrite& w : Writes.Values()) EXPECT_NE(w.Address, kFileStoreOtherHeaderTail);
+  EXPECT_FALSE(PlansUploaded);
+  EXPECT_FALSE(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000));
+
+  std::string result;
+  EXPECT_TRUE(NactiProjektZPLC(Thread.get(), result));
+  EXPECT_EQ(result, Restore());
+  EXPECT_TRUE(TreeContents(Restore()).empty());
+}
+
 TEST_F(Upload, FullFileStoreDuringThePlansKeepsTheFlagClear) {
   ASSERT_TRUE(Run().Ok);
   const std::string other = Backup("FS_other.kpx");
