@@ -51,7 +51,7 @@ class Upload : public CommThreadTest {
     Writes.Clear();
     return MakeAndWriteAllKPXFile(Project, Thread.get(), &Progress, PlansUploaded);
   }
-  // The start addresses of the images' writes (the first write at or after each image's start).
+  // Whether an acknowledged file-store write began in [from, to).
   bool WroteAt(uint32_t from, uint32_t to) {
     for (const TWrite& w : Writes.Values())
       if (w.Address >= from && w.Address < to) return true;
@@ -203,7 +203,6 @@ TEST_F(Upload, FullFileStoreDuringThePlansKeepsTheFlagClear) {
 }
 
 TEST_F(Upload, FailedProbeWritesNothingAndSaysSo) {
-  bool opened = false;
   Controller.SetHandler(35, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
   TKPXUploadResult r = Run();
   EXPECT_FALSE(r.Ok);
@@ -211,7 +210,6 @@ TEST_F(Upload, FailedProbeWritesNothingAndSaysSo) {
   EXPECT_NE(r.Notes.back().find("could not be read"), std::string::npos);
   EXPECT_TRUE(Writes.Values().empty());
   EXPECT_FALSE(PlansUploaded);
-  (void)opened;
 }
 
 TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
