@@ -8,6 +8,7 @@
 
 #include "DeployTestFiles.h"
 #include "FileStoreTestReader.h"
+#include "deploy/Fcefilesystem.h"
 #include "deploy/FileStoreFormat.h"
 #include "deploy/FileStoreReadBack.h"
 #include "deploy/FileStoreUpload.h"
@@ -323,6 +324,30 @@ TEST_F(Upload, ReadBackTakesOnlyImagesThatCheck) {
       EXPECT_TRUE(TreeContents(Restore()).empty());
     }
   }
+}
+
+TEST_F(Upload, ReadBackWritesEmptyEntriesAndNoFreeSlotOrDotDotEntry) {
+  PutFile(Folders.Root + "/src/empty", "");
+  PutFile(Folders.Root + "/src/x", "secret");
+  std::vector<uint8_t> image;
+  const std::string src = Folders.Root + "/src/";
+  ASSERT_TRUE(WriteFileStoreImage(&image, {src + "empty|ROOT/", src + "missing|ROOT/", src + "x|ROOT/"}, "FS_other.kpx", 0));
+  const std::size_t nameAt = 80 + 59 + 28;  // the second slot holds x
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(&image[nameAt])), "ROOT/X");
+  const std::string dotDot = "../../X";
+  std::copy(dotDot.begin(), dotDot.end(), image.begin() + nameAt);
+  testfs::Reseal(image);
+  PutFlash(0, image);
+  std::string result;
+  std::vector<std::string> notes;
+  EXPECT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+  EXPECT_EQ(TreeContents(Restore()), (std::vector<std::string>{
+                                         "0.kpx=" + std::string(image.begin(), image.begin() + testfs::U32(image, 44) + 64),
+                                         "ROOT/EMPTY=",
+                                     }));
+  EXPECT_FALSE(fs::exists(Folders.Root + "/appdata/X"));
+  EXPECT_FALSE(fs::exists(Folders.Root + "/appdata/OXR/X"));
+  EXPECT_EQ(notes.size(), 1u);
 }
 
 TEST_F(Upload, ReadBackNeedsAConnectedThread) {
