@@ -21,6 +21,11 @@ std::string FieldText(const uint8_t* p, std::size_t size) {
   while (n < size && p[n] != 0) ++n;
   return std::string(reinterpret_cast<const char*>(p), n);
 }
+// Header length 64, a header CRC that checks and the type word: an image begins here.
+bool IsImageHeader(const std::vector<uint8_t>& h) {
+  return h.size() >= kFileStoreHeaderSize && LE16(h.data() + kHeaderLengthField) == kFileStoreHeaderSize &&
+         Crc16(h.data(), kFileStoreHeaderSize) == 0 && LE16(h.data()) == kFileStoreType;
+}
 }  // namespace
 
 bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* imageLength, std::string* error) {
@@ -86,7 +91,12 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
       return walk;
     }
     uint32_t length = 0;
-    if (!CheckFileStoreHeader(header.data(), header.size(), &length)) return walk;  // the end of the images
+    std::string why;
+    if (!CheckFileStoreHeader(header.data(), header.size(), &length, &why)) {
+      // A header that is one but whose lengths cannot be is damage, not the end of the images.
+      if (IsImageHeader(header)) walk.Stop = "image " + std::to_string(walk.Images) + ": " + why;
+      return walk;
+    }
     if (walk.Images == kFileStoreMaxImages) {
       walk.Stop = "more than " + std::to_string(kFileStoreMaxImages) + " images in the file store";
       return walk;

@@ -42,7 +42,7 @@ struct TFileStoreWalk {
 constexpr int kFileStoreMaxImages = 16;
 
 // Follows the images from the store's start: a header that fails its checks ends the walk (the end
-// of the stored images); an image that does not check, one that reaches past the store's end, the
+// of the stored images); a header that checks but gives impossible lengths, an image that does not check, one that reaches past the store's end, the
 // 17th image or a slot that points past the store's end stops it with a reason; the images before stay.
 TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, uint32_t storeSize,
                              const TFileStoreVisit& visit);

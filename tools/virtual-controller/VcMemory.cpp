@@ -6,7 +6,7 @@ namespace {
 constexpr uint32_t kPage = 4096;
 }
 
-TVcMemory::TVcMemory() : X(vc::XSize), Y(vc::YSize), S(vc::SSize), D(vc::DSize), R(vc::RSize) {}
+TVcMemory::TVcMemory() : X(vc::XSize), Y(vc::YSize), S(vc::SSize), D(vc::DSize), R(vc::RSize), Flash(vc::FileStoreSize, 0xFF) {}
 
 std::vector<uint8_t>* TVcMemory::Area(uint8_t code) {
   switch (code) {

@@ -37,7 +37,8 @@ constexpr uint32_t BusMasterRecords = 0x00301000;  // record i at + 0x800 * i
 constexpr uint32_t Writable1 = 0x00310000, Writable2 = 0x00311000, WritableSize = 0x1000;
 constexpr uint32_t AuxData = 0x00320000, AuxProgram = 0x00330000, AuxSize = 0x1000;
 constexpr uint32_t EventLogRing = 0x00400000, IOLogRing = 0x00410000, IOArchiveRing = 0x00420000;
-constexpr uint32_t FileStore = 0x00800000, FileStoreSize = 0x200000;
+// The file store (services 34, 35): its own flash, erased to 0xFF; 2 MiB unless set otherwise.
+constexpr uint32_t FileStore = 0x10000000, FileStoreSize = 0x200000;
 constexpr uint16_t MapRAddress = 0x4000;  // the 389-byte map in R
 constexpr std::size_t MapSize = 389;
 }  // namespace vc
@@ -49,6 +50,11 @@ struct TVcMemory {
   std::array<uint8_t, 68> Identification{};
   std::array<uint8_t, 7> Clock{};  // as service 8 set it
   std::map<uint32_t, std::vector<uint8_t>> Pages;  // 4 KiB pages of absolute memory outside the data memory
+  // The file store's flash from vc::FileStore; empty for a controller without one (reads give 0).
+  std::vector<uint8_t> Flash;
+
+  // Resizes the file store, keeping what fits; new bytes are erased (0xFF).
+  void SetFileStoreSize(uint32_t size) { Flash.resize(size, 0xFF); }
 
   // The area of an area code, null for a code without one.
   std::vector<uint8_t>* Area(uint8_t code);

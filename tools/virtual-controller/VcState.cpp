@@ -7,6 +7,7 @@
 
 namespace {
 constexpr char kMagic[8] = {'O', 'X', 'R', 'V', 'C', 'S', '1', '\n'};
+constexpr uint32_t kMaxFileStore = 0x10000000;  // 256 MiB: a larger size means a damaged file
 
 void Put32(std::string& s, uint32_t v) {
   for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -55,6 +56,11 @@ bool SaveVcState(const std::string& dir, const TVcMemory& m, std::string* error)
     Put32(s, page);
     PutBlob(s, bytes.data(), bytes.size());
   }
+  // The file store: its size, then its bytes up to the last one not erased.
+  Put32(s, static_cast<uint32_t>(m.Flash.size()));
+  std::size_t used = m.Flash.size();
+  while (used > 0 && m.Flash[used - 1] == 0xFF) --used;
+  PutBlob(s, m.Flash.data(), used);
   return WriteFileAtomic(StatePath(dir), s, error);
 }
 
@@ -84,6 +90,14 @@ bool ParseState(const std::string& s, TVcMemory& m) {
     std::vector<uint8_t> bytes(4096);
     if (!r.Get32(page) || !r.GetBlob(bytes.data(), bytes.size())) return false;
     loaded.Pages[page] = std::move(bytes);
+  }
+  // State files written before the file store had its own flash end here and keep the default one.
+  if (r.At != s.size()) {
+    uint32_t size = 0, used = 0;
+    if (!r.Get32(size) || size > kMaxFileStore || !r.Get32(used) || used > size || s.size() - r.At != used) return false;
+    loaded.Flash.assign(size, 0xFF);
+    std::memcpy(loaded.Flash.data(), s.data() + r.At, used);
+    r.At += used;
   }
   loaded.Status = static_cast<uint16_t>(status);
   m = std::move(loaded);

@@ -87,6 +87,13 @@ void TVirtualController::SetFileStoreLimit(int64_t bytes) {
   FConditions.FileStoreWritten = 0;
 }
 
+bool TVirtualController::SetFileStoreSize(uint32_t bytes) {
+  if (bytes > MaxFileStoreSize) return false;
+  std::lock_guard<std::mutex> g(FLock);
+  FMemory.SetFileStoreSize(bytes);
+  return true;
+}
+
 void TVirtualController::InjectFault(TVcFault fault, int count, int after) {
   std::lock_guard<std::mutex> g(FLock);
   FFaults[fault] = TPending{count, after};

@@ -86,6 +86,10 @@ class TVirtualController {
   void KeepBusyAfterActivate(int32_t reads);
   // The file store refuses the write that would take it past `bytes` written (-1: no limit).
   void SetFileStoreLimit(int64_t bytes);
+  // The file store's size from vc::FileStore (0: none, its reads give 0); what fits stays, new bytes
+  // are erased. Kept in the state file; at most MaxFileStoreSize.
+  bool SetFileStoreSize(uint32_t bytes);
+  static constexpr uint32_t MaxFileStoreSize = 0x10000000;
 
  private:
   std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);

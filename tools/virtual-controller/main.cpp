@@ -20,7 +20,8 @@ void OnSignal(int) { gStop = 1; }
 int Usage() {
   std::fprintf(stderr,
                "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n"
-               "                          [--fault KIND[:N][@AFTER]]...\n"
+               "                          [--file-store BYTES] [--fault KIND[:N][@AFTER]]...\n"
+               "  BYTES: the file store's size at 0x10000000 (default 2 MiB; 0 for none)\n"
                "  KIND: %s\n",
                VcFaultKinds().c_str());
   return 2;
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
   std::string state;
   bool software = true;
   std::vector<TVcFaultOption> faults;
+  long long fileStore = -1;  // as the state file has it
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--port" || a == "--state" || a == "--serial" || a == "--fault") && i + 1 >= argc) return Usage();
+    if ((a == "--port" || a == "--state" || a == "--serial" || a == "--fault" || a == "--file-store") && i + 1 >= argc) return Usage();
     if (a == "--port") {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 65535) return Usage();
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 250) return Usage();
       serialAddress = *v;
+    } else if (a == "--file-store") {
+      auto v = ParseInt(argv[++i]);
+      if (!v || *v < 0 || *v > TVirtualController::MaxFileStoreSize) return Usage();
+      fileStore = *v;
     } else if (a == "--fault") {
       TVcFaultOption f;
       std::string error;
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
     }
   }
   TVirtualController controller(state, software);
+  if (fileStore >= 0) controller.SetFileStoreSize(static_cast<uint32_t>(fileStore));
   if (!state.empty()) {
     std::string saveError;
     if (!controller.SaveState(&saveError)) {

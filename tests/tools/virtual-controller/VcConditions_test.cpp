@@ -2,12 +2,17 @@
 // file-store bounds and the program with real sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "FileTestUtil.h"
+#include "TestEnvironment.h"
 
 #include "common/PlcResetKeyword.h"
 #include "platform/Tick.h"
 #include "tools/virtual-controller/VcDefaultState.h"
 #include "tools/virtual-controller/VcProgram.h"
+#include "tools/virtual-controller/VcState.h"
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
@@ -109,6 +114,56 @@ TEST(VcConditions, FileStoreOnlyInsideItsTwoMebibytesAndUpToItsLimit) {
   vc.SetFileStoreLimit(15);
   EXPECT_EQ(FirstReply(vc, Datagram({Request(34, 0x63, WithData(Absolute(10, vc::FileStore), ten))})), Bytes{0xE5});
   EXPECT_EQ(FirstReply(vc, Datagram({Request(34, 0x63, WithData(Absolute(10, vc::FileStore), ten))})), refused);
+}
+
+TEST(VcConditions, FileStoreIsErasedFlashOfItsOwnSizeOrNone) {
+  TVirtualController vc;
+  Bytes refused = {0x10, 0x01};
+  EXPECT_EQ(vc::FileStore, 0x10000000u);
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(35, 0x6C, Absolute(4, vc::FileStore + vc::FileStoreSize - 4))})), Bytes(4, 0xFF));
+  // the absolute memory (2, 3) is not the file store
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(3, 0x63, WithData(Absolute(2, vc::FileStore), Bytes{1, 2}))})), Bytes{0xE5});
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(35, 0x6C, Absolute(2, vc::FileStore))})), Bytes(2, 0xFF));
+
+  ASSERT_TRUE(vc.SetFileStoreSize(0x1000));
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(35, 0x6C, Absolute(4, vc::FileStore + 0xFFC))})), Bytes(4, 0xFF));
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(35, 0x6C, Absolute(4, vc::FileStore + 0xFFE))})), refused);
+
+  // none: reads give zeros, writes are refused
+  ASSERT_TRUE(vc.SetFileStoreSize(0));
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(35, 0x6C, Absolute(4, vc::FileStore))})), Bytes(4, 0));
+  EXPECT_EQ(FirstReply(vc, Datagram({Request(34, 0x63, WithData(Absolute(2, vc::FileStore), Bytes{1, 2}))})), refused);
+  EXPECT_FALSE(vc.SetFileStoreSize(TVirtualController::MaxFileStoreSize + 1));
+}
+
+TEST(VcConditions, FileStoreIsKeptInTheStateFile) {
+  const std::string dir = MakeTestDir("vc-flash");
+  {
+    TVirtualController vc(dir);
+    ASSERT_TRUE(vc.SetFileStoreSize(0x3000));
+    EXPECT_EQ(FirstReply(vc, Datagram({Request(34, 0x63, WithData(Absolute(3, vc::FileStore + 0x100), Bytes{7, 0xFF, 9}))})),
+              Bytes{0xE5});
+    ASSERT_TRUE(vc.SaveState());
+  }
+  TVirtualController vc(dir);
+  EXPECT_FALSE(vc.StateDamaged());
+  std::vector<uint8_t> flash;
+  vc.WithMemory([&](TVcMemory& m) { flash = m.Flash; });
+  ASSERT_EQ(flash.size(), 0x3000u);
+  EXPECT_EQ(flash[0x100], 7);
+  EXPECT_EQ(flash[0x102], 9);
+  EXPECT_EQ(std::count(flash.begin(), flash.end(), uint8_t{0xFF}), 0x3000 - 2);
+
+  // a state file from before the file store had its flash loads with the default one
+  const std::string oldDir = MakeTestDir("vc-flash-old");
+  ASSERT_TRUE(SaveVcState(oldDir, TVcMemory(), nullptr));
+  std::string state = GetFile(oldDir + "/controller.state");
+  state.resize(state.size() - 8);  // the size and the empty blob of the erased flash
+  PutFile(oldDir + "/controller.state", state);
+  TVirtualController old(oldDir);
+  EXPECT_FALSE(old.StateDamaged());
+  old.WithMemory([&](TVcMemory& m) { flash = m.Flash; });
+  EXPECT_EQ(flash, std::vector<uint8_t>(vc::FileStoreSize, 0xFF));
 }
 
 TEST(VcConditions, ActivationKeepsBit8ForTheGivenReads) {

@@ -1,0 +1,14 @@
+#pragma once
+// Reads the file-store images a build run wrote into the controller back into the work folder
+// RESTORE and unpacks every file of them, the first half of loading a project from the controller.
+#include <string>
+#include <vector>
+
+class TPLCCommThread;
+
+// Empties the restore folder and walks the controller's file store from its start under exclusive
+// access to the link, keeping each checked image as <index>.kpx and unpacking its files. The result
+// is the restore folder's path when the walk ended (also at an image that did not check, whose
+// reason is in the notes; the images before stay), else empty: no thread, not connected, no access,
+// a failed read.
+bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes = nullptr);

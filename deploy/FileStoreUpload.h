@@ -1,0 +1,37 @@
+#pragma once
+// Puts the project into the controller's file store during a build run: the backup archive, both
+// file-store images, and their writes into the controller's flash, each header last.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Messages.h"
+
+class TPLCCommThread;
+
+// Sent (not posted) to the progress target with the language key of the step's text in lParam, a
+// const char* valid for the call.
+constexpr uint32_t WM_FILESTORE_PROGRESS = WM_APP + 40;
+constexpr const char* kTextSaveProjectToPLC = "textINFO_SaveProjectToPLC";
+constexpr const char* kTextPlansUpdate = "textINFO_PlansUpdate";
+
+// The controller's file store: FS_other's slot from its start, FS_plans after it, to its end.
+constexpr uint32_t kFileStoreSize = 0x200000;
+
+// Writes the bytes into the controller's file store at the address (file-store write service).
+// False at once, without writing, for a null thread or data or a length of 0; else the write's result.
+bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length);
+
+struct TKPXUploadResult {
+  bool Ok = false;
+  bool Supported = true;            // false when the controller has no file store (probe reads 0)
+  std::vector<std::string> Notes;   // what the user should hear of, the failure last
+};
+
+// Makes the partial backup archive of the project file, builds both images into the work folder
+// BACKUP and writes them into the controller: FS_other every time, FS_plans while plansUploaded is
+// clear, which it sets once the whole plans image is in. Both images are checked before anything is
+// written. Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
+// file store, not a failure).
+TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
+                                        bool& plansUploaded);

@@ -1,0 +1,376 @@
+// The file-store upload and read-back against the virtual controller on loopback.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DeployTestFiles.h"
+#include "FileStoreTestReader.h"
+#include "deploy/Fcefilesystem.h"
+#include "deploy/FileStoreFormat.h"
+#include "deploy/FileStoreReadBack.h"
+#include "deploy/FileStoreUpload.h"
+#include "deploy/ProjectFromRestoreFolder.h"
+#include "platform/Log.h"
+#include "tests/link/CommThreadFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+struct TWrite {
+  uint32_t Address;
+  std::vector<uint8_t> Data;
+};
+
+class Upload : public CommThreadTest {
+ protected:
+  Upload() : Folders("upload") {}
+  void SetUp() override {
+    CommThreadTest::SetUp();
+    Project = Folders.Root + "/Hall/project.oxrm";
+    PutFile(Project, "[SETUP]\r\nNAME=Hall\r\n");
+    PutFile(Folders.Root + "/Hall/project.oxril", "[1]\r\nSource=lamp.png\r\nName=Lamp\r\n");
+    PutFile(Folders.Root + "/Hall/PLAN1.jpg", "plan one");
+    PutFile(Folders.Root + "/Hall/IMGLIB/lamp.png", "lamp");
+    Web = Folders.Root + "/appdata/OXR/WEB/";
+    PutFile(Web + "index.xml", "<index/>");
+    PutFile(Web + "images/on.png", "on");
+    Controller.SetHandler(34, [inner = Controller.Handler(34), this](TVcMemory& m, const TVcRequest& r) {
+      TVcReply reply = inner(m, r);
+      if (reply.Kind == TVcReplyKind::Acknowledge && r.Data.size() > 5)
+        Writes.Add(TWrite{(uint32_t(r.Data[1]) << 24) | (r.Data[2] << 16) | (r.Data[3] << 8) | r.Data[4],
+                          std::vector<uint8_t>(r.Data.begin() + 5, r.Data.end())});
+      return reply;
+    });
+    ConnectAndStart();
+  }
+  TKPXUploadResult Run() {
+    Writes.Clear();
+    return MakeAndWriteAllKPXFile(Project, Thread.get(), &Progress, PlansUploaded);
+  }
+  // Whether an acknowledged file-store write began in [from, to).
+  bool WroteAt(uint32_t from, uint32_t to) {
+    for (const TWrite& w : Writes.Values())
+      if (w.Address >= from && w.Address < to) return true;
+    return false;
+  }
+  std::vector<uint8_t> Flash(uint32_t offset, std::size_t n) {
+    std::vector<uint8_t> out;
+    Controller.WithMemory([&](TVcMemory& m) { out.assign(m.Flash.begin() + offset, m.Flash.begin() + offset + n); });
+    return out;
+  }
+  void PutFlash(uint32_t offset, const std::vector<uint8_t>& bytes) {
+    Controller.WithMemory([&](TVcMemory& m) { std::copy(bytes.begin(), bytes.end(), m.Flash.begin() + offset); });
+  }
+  std::string Backup(const std::string& name) { return GetFile(Folders.Backup() + name); }
+  std::string Restore() const { return Folders.Root + "/appdata/OXR/RESTORE/"; }
+
+  TScopedFolders Folders;
+  std::string Project, Web;
+  bool PlansUploaded = false;
+  Recorded<TWrite> Writes;
+  std::vector<std::string> Keys;
+  TDirectMessageTarget Progress{[this](const TMessage& m) {
+    if (m.Msg == WM_FILESTORE_PROGRESS) Keys.emplace_back(reinterpret_cast<const char*>(m.LParam));
+    return intptr_t{0};
+  }};
+};
+}  // namespace
+
+TEST_F(Upload, ControllerWithoutFileStoreGetsOnlyTheProbe) {
+  Controller.SetFileStoreSize(0);
+  const std::string log = Folders.Root + "/messages.log";
+  ASSERT_TRUE(LogFile().Open(log));
+  Controller.ClearDatagramLog();
+  TKPXUploadResult r = Run();
+  LogFile().Close();
+  EXPECT_TRUE(r.Ok);
+  EXPECT_FALSE(r.Supported);
+  EXPECT_TRUE(Writes.Values().empty());
+  std::size_t probes = 0;
+  for (const auto& d : Controller.DatagramLog())
+    for (const auto& f : d.Frames) {
+      EXPECT_NE(f.Service, 34);
+      if (f.Service == 35) ++probes;
+    }
+  EXPECT_EQ(probes, 1u);
+  EXPECT_NE(GetFile(log).find("CPM not supported backup"), std::string::npos);
+  EXPECT_TRUE(Keys.empty());
+  EXPECT_TRUE(fs::exists(Folders.Backup() + "backup.zip"));
+  EXPECT_TRUE(fs::exists(Folders.Backup() + "FS_other.kpx"));
+  EXPECT_TRUE(fs::exists(Folders.Backup() + "FS_plans.kpx"));
+  EXPECT_FALSE(PlansUploaded);
+}
+
+TEST_F(Upload, SecondRunWritesOnlyFsOtherHeaderLast) {
+  TKPXUploadResult first = Run();
+  ASSERT_TRUE(first.Ok) << (first.Notes.empty() ? "" : first.Notes.back());
+  EXPECT_TRUE(PlansUploaded);
+  EXPECT_TRUE(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000));
+  EXPECT_EQ(Keys, (std::vector<std::string>{"textINFO_SaveProjectToPLC", "textINFO_PlansUpdate"}));
+
+  TKPXUploadResult second = Run();
+  ASSERT_TRUE(second.Ok);
+  std::vector<TWrite> writes = Writes.Values();
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_FALSE(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000));
+  const std::vector<uint8_t> image = Bytes(Backup("FS_other.kpx"));
+  // the first datagram's write carries the image with bytes 2 to 65 erased
+  EXPECT_EQ(writes[0].Address, kFileStoreAddress);
+  ASSERT_GE(writes[0].Data.size(), 66u);
+  EXPECT_EQ(std::vector<uint8_t>(writes[0].Data.begin() + 2, writes[0].Data.begin() + 66), std::vector<uint8_t>(64, 0xFF));
+  EXPECT_EQ(writes.back().Address, 0x10000002u);
+  EXPECT_EQ(writes.back().Data, std::vector<uint8_t>(image.begin() + 2, image.begin() + 66));
+  EXPECT_EQ(Flash(0, image.size()), image);
+}
+
+TEST_F(Upload, ClearedFlagWritesThePlansAgain) {
+  ASSERT_TRUE(Run().Ok);
+  ASSERT_TRUE(Run().Ok);
+  EXPECT_FALSE(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000));
+  PlansUploaded = false;  // a mode switch
+  ASSERT_TRUE(Run().Ok);
+  EXPECT_TRUE(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000));
+  const std::vector<uint8_t> plans = Bytes(Backup("FS_plans.kpx"));
+  EXPECT_EQ(Flash(0x100000, plans.size()), plans);
+  EXPECT_EQ(Writes.Values().back().Address, kFileStorePlansAddress + 2);
+}
+
+TEST_F(Upload, FullFileStoreNamesTheImageAndReadsBackAsAbsent) {
+  // room for FS_other but not for its header's last write
+  ASSERT_TRUE(Run().Ok);
+  const std::string oldImage = Backup("FS_other.kpx");
+  Controller.WithMemory([](TVcMemory& m) { std::fill(m.Flash.begin(), m.Flash.end(), 0xFF); });
+  PlansUploaded = false;
+  Controller.SetFileStoreLimit(static_cast<int64_t>(oldImage.size()));
+  TKPXUploadResult r = Run();
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_NE(r.Notes.back().find("FS_other.kpx"), std::string::npos) << r.Notes.back();
+  EXPECT_FALSE(PlansUploaded);
+  EXPECT_EQ(Flash(2, 64), std::vector<uint8_t>(64, 0xFF));
+  EXPECT_TRUE(fs::exists(Folders.Backup() + "FS_other.kpx"));
+  EXPECT_TRUE(fs::exists(Folders.Backup() + "backup.zip"));
+
+  PutFile(Restore() + "stale.txt", "old");
+  std::string result;
+  std::vector<std::string> notes;
+  EXPECT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+  EXPECT_EQ(result, Restore());
+  EXPECT_TRUE(TreeContents(Restore()).empty());
+}
+
+TEST_F(Upload, RepliesDroppedBeforeTheHeaderWriteLeaveNoImage) {
+  ASSERT_TRUE(Run().Ok);
+  const std::size_t size = Backup("FS_other.kpx").size();
+  Controller.WithMemory([](TVcMemory& m) { std::fill(m.Flash.begin(), m.Flash.end(), 0xFF); });
+  PlansUploaded = false;
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));  // no poll among the counted replies
+  // the probe's reply and the image's datagrams of five 200-byte writes but the last go through;
+  // that one is carried out each time, its reply never comes
+  const int imageDatagrams = static_cast<int>(((size + 199) / 200 + 4) / 5);
+  Controller.InjectFault(TVcFault::DropReply, 1000, imageDatagrams);
+  TKPXUploadResult r = Run();
+  Controller.ClearFaults();
+  Thread->FinishCommunicate(opened);
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_NE(r.Notes.back().find("FS_other.kpx"), std::string::npos) << r.Notes.back();
+  for (const TWrite& w : Writes.Values()) EXPECT_NE(w.Address, kFileStoreOtherHeaderTail);
+  EXPECT_FALSE(PlansUploaded);
+  EXPECT_FALSE(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000));
+
+  std::string result;
+  EXPECT_TRUE(NactiProjektZPLC(Thread.get(), result));
+  EXPECT_EQ(result, Restore());
+  EXPECT_TRUE(TreeContents(Restore()).empty());
+}
+
+TEST_F(Upload, FullFileStoreDuringThePlansKeepsTheFlagClear) {
+  ASSERT_TRUE(Run().Ok);
+  const std::string other = Backup("FS_other.kpx");
+  PlansUploaded = false;
+  Controller.SetFileStoreLimit(static_cast<int64_t>(other.size()) + 64 + 10);
+  TKPXUploadResult r = Run();
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_NE(r.Notes.back().find("FS_plans.kpx"), std::string::npos) << r.Notes.back();
+  EXPECT_FALSE(PlansUploaded);
+}
+
+TEST_F(Upload, FailedProbeWritesNothingAndSaysSo) {
+  Controller.SetHandler(35, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  TKPXUploadResult r = Run();
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_NE(r.Notes.back().find("could not be read"), std::string::npos);
+  EXPECT_TRUE(Writes.Values().empty());
+  EXPECT_FALSE(PlansUploaded);
+}
+
+TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
+  // pseudo-random bytes, so that the backup archive cannot shrink them
+  auto noise = [](std::size_t n) {
+    std::string s(n, 0);
+    uint32_t x = 12345;
+    for (char& c : s) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    return s;
+  };
+  struct {
+    const char* What;
+    std::string File;
+    const char* Named;
+  } cases[] = {
+      {"FS_other past its 1 MiB slot", "/appdata/OXR/WEB/big.js", "FS_other"},
+      {"FS_plans past the store's end", "/Hall/BIG.jpg", "FS_plans"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    PutFile(Folders.Root + c.File, noise(1100000));
+    TKPXUploadResult r = Run();
+    fs::remove(Folders.Root + c.File);
+    EXPECT_FALSE(r.Ok);
+    std::string all;
+    for (const std::string& n : r.Notes) all += n + "\n";
+    EXPECT_NE(all.find(c.Named), std::string::npos) << all;
+    EXPECT_NE(all.find("bytes"), std::string::npos) << all;
+    EXPECT_TRUE(Writes.Values().empty());
+    EXPECT_FALSE(PlansUploaded);
+    EXPECT_EQ(Flash(0, 66), std::vector<uint8_t>(66, 0xFF));
+  }
+}
+
+TEST_F(Upload, WriteToFlashOfNothingIsRefusedWithoutProfilerLines) {
+  DebugCapture debug;
+  const uint8_t byte = 1;
+  EXPECT_FALSE(WriteToFlash(Thread.get(), kFileStoreAddress, &byte, 0));
+  EXPECT_FALSE(WriteToFlash(Thread.get(), kFileStoreAddress, nullptr, 1));
+  EXPECT_FALSE(WriteToFlash(nullptr, kFileStoreAddress, &byte, 1));
+  EXPECT_FALSE(debug.Has("PROFILER"));
+  EXPECT_TRUE(WriteToFlash(Thread.get(), kFileStoreAddress, &byte, 1));
+  EXPECT_TRUE(debug.Has("{OXR} [PROFILER] START     WriteToFlash"));
+  EXPECT_TRUE(debug.Has("{OXR} [PROFILER] endtime   WriteToFlash   "));
+}
+
+TEST_F(Upload, BuildUploadReadBackGivesTheFixtureBack) {
+  ASSERT_TRUE(Run().Ok);
+  PutFile(Restore() + "stale.txt", "old");
+  std::string result;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+  EXPECT_EQ(result, Restore());
+  EXPECT_TRUE(notes.empty()) << notes.front();
+  EXPECT_FALSE(fs::exists(Restore() + "stale.txt"));
+  EXPECT_EQ(GetFile(Restore() + "0.kpx"), Backup("FS_other.kpx"));
+  EXPECT_EQ(GetFile(Restore() + "1.kpx"), Backup("FS_plans.kpx"));
+  EXPECT_FALSE(fs::exists(Restore() + "2.kpx"));
+  EXPECT_EQ(GetFile(Restore() + "BACKUP/BACKUP.ZIP"), Backup("backup.zip"));
+  EXPECT_EQ(GetFile(Restore() + "ROOT/WWW/INDEX.XML"), "<index/>");
+  EXPECT_EQ(GetFile(Restore() + "ROOT/WWW/IMAGES/ON.PNG"), "on");
+  EXPECT_EQ(GetFile(Restore() + "ROOT/WWW/PLANS/PLAN1.JPG"), "plan one");
+  EXPECT_EQ(GetFile(Restore() + "ROOT/WWW/IMGLIB/Lamp"), "lamp");
+  EXPECT_EQ(GetFile(Restore() + "PSW.TXT"), GetFile(Web + "PSW.TXT"));
+  struct stat st{};
+  ASSERT_EQ(::stat((Restore() + "PSW.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  std::string error;
+  const std::string project = LoadProjectFromRestoreFolder(result, &error);
+  ASSERT_FALSE(project.empty()) << error;
+  EXPECT_EQ(GetFile(project), GetFile(Project));
+  EXPECT_EQ(GetFile(fs::path(project).parent_path().string() + "/PLAN1.JPG"), "plan one");
+}
+
+TEST_F(Upload, ReadBackTakesOnlyImagesThatCheck) {
+  ASSERT_TRUE(Run().Ok);
+  std::vector<uint8_t> other = Bytes(Backup("FS_other.kpx"));
+  struct TCase {
+    const char* What;
+    void (*Damage)(std::vector<uint8_t>&);
+    bool Stops;     // with a reason, rather than at the end of the images
+    bool Unpacked;  // the image itself checks and is taken
+  };
+  const TCase cases[] = {
+      {"header length 63, CRC good", [](std::vector<uint8_t>& v) { v[2] = 63; testfs::PutCrc(v, 62, 0, 62); }, false, false},
+      {"directory CRC off", [](std::vector<uint8_t>& v) { v[80 + testfs::U32(v, 76) * 59] ^= 1; }, true, false},
+      {"body past the end", [](std::vector<uint8_t>& v) { testfs::Put32(v, 80, 0x00100000); testfs::Reseal(v); }, true, false},
+      {"length 0xFFFFFFFF",
+       [](std::vector<uint8_t>& v) {
+         testfs::Put32(v, 44, 0xFFFFFFFF);
+         testfs::Put32(v, 48, 0xFFFFFFFD);
+         testfs::PutCrc(v, 62, 0, 62);
+       },
+       true, false},
+      {"slot wrapping to 0x10000000", [](std::vector<uint8_t>& v) { testfs::Put32(v, 68, 0xFFFFFFC0); testfs::Reseal(v); }, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<uint8_t> damaged = other;
+    c.Damage(damaged);
+    PutFlash(0, damaged);
+    std::string result;
+    std::vector<std::string> notes;
+    EXPECT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+    EXPECT_EQ(result, Restore());
+    EXPECT_EQ(notes.empty(), !c.Stops);
+    EXPECT_EQ(fs::exists(Restore() + "0.kpx"), c.Unpacked);
+    EXPECT_FALSE(fs::exists(Restore() + "1.kpx"));
+    if (!c.Unpacked) {
+      EXPECT_TRUE(TreeContents(Restore()).empty());
+    }
+  }
+}
+
+TEST_F(Upload, ReadBackWritesEmptyEntriesAndNoFreeSlotOrDotDotEntry) {
+  PutFile(Folders.Root + "/src/empty", "");
+  PutFile(Folders.Root + "/src/x", "secret");
+  std::vector<uint8_t> image;
+  const std::string src = Folders.Root + "/src/";
+  ASSERT_TRUE(WriteFileStoreImage(&image, {src + "empty|ROOT/", src + "missing|ROOT/", src + "x|ROOT/"}, "FS_other.kpx", 0));
+  const std::size_t nameAt = 80 + 59 + 28;  // the second slot holds x
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(&image[nameAt])), "ROOT/X");
+  const std::string dotDot = "../../X";
+  std::copy(dotDot.begin(), dotDot.end(), image.begin() + nameAt);
+  testfs::Reseal(image);
+  PutFlash(0, image);
+  std::string result;
+  std::vector<std::string> notes;
+  EXPECT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+  EXPECT_EQ(TreeContents(Restore()), (std::vector<std::string>{
+                                         "0.kpx=" + std::string(image.begin(), image.begin() + testfs::U32(image, 44) + 64),
+                                         "ROOT/EMPTY=",
+                                     }));
+  EXPECT_FALSE(fs::exists(Folders.Root + "/appdata/X"));
+  EXPECT_FALSE(fs::exists(Folders.Root + "/appdata/OXR/X"));
+  EXPECT_EQ(notes.size(), 1u);
+}
+
+TEST_F(Upload, ReadBackNeedsAConnectedThread) {
+  PutFile(Restore() + "kept.txt", "kept");
+  std::string result = "x";
+  EXPECT_FALSE(NactiProjektZPLC(nullptr, result));
+  EXPECT_TRUE(result.empty());
+  Thread.reset();
+  Make();
+  EXPECT_FALSE(NactiProjektZPLC(Thread.get(), result));
+  EXPECT_EQ(GetFile(Restore() + "kept.txt"), "kept");
+}
+
+TEST_F(Upload, ReadFailureGivesAnEmptyResultAndKeepsEarlierImages) {
+  ASSERT_TRUE(Run().Ok);
+  // reads from FS_plans onwards are refused
+  Controller.SetHandler(35, [inner = Controller.Handler(35)](TVcMemory& m, const TVcRequest& r) {
+    uint32_t a = (uint32_t(r.Data[1]) << 24) | (r.Data[2] << 16) | (r.Data[3] << 8) | r.Data[4];
+    return a >= kFileStorePlansAddress ? TVcReply::Refused() : inner(m, r);
+  });
+  std::string result;
+  EXPECT_FALSE(NactiProjektZPLC(Thread.get(), result));
+  EXPECT_TRUE(result.empty());
+  EXPECT_EQ(GetFile(Restore() + "0.kpx"), Backup("FS_other.kpx"));
+  EXPECT_FALSE(fs::exists(Restore() + "1.kpx"));
+}
