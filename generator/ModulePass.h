@@ -72,7 +72,10 @@ void AlarmGroupStep(GeneratorRun& run, const TPointVisit& visit);
 // The one-button dimmer actions of an event, each fed from source (gated by its condition, the
 // conditions chained in list order) into its target dimmer's input.
 bool IsOneButtonDimmerAction(const TEventAction& action);
+// Actions conditioned on a counter or timer wait in run.DeferredOneButtons until the loop is over;
+// WireDeferredOneButtons then wires them from the blocks the run made.
 void WireOneButtonDimmers(GeneratorRun& run, const TMasterEventList& event, uint32_t source);
+void WireDeferredOneButtons(GeneratorRun& run);
 
 // A point whose data cannot be used: a message naming it, the run's result false, the run goes on.
 void PointInputFault(GeneratorRun& run, const TPointVisit& visit, const std::string& what);

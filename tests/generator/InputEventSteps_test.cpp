@@ -175,6 +175,44 @@ TEST(OneButtonDimmer, ATargetDrivenByAnAnalogInputGetsNoWiring) {
   EXPECT_EQ(d.Bench.Program().FBList.size(), before + 3);
 }
 
+TEST(OneButtonDimmer, ACounterConditionIsWiredAfterTheLoopFromTheRunsCounterBlock) {
+  for (const bool counterBuilt : {true, false}) {
+    SCOPED_TRACE(counterBuilt);
+    TDimmers d;
+    TZarizeni& counters = TStepBench::Put(d.Outputs, 6, ikCNTR, -1, paR);
+    TStepBench::Rec<TDataCNTR_TIM>(counters, 2);
+    counters.Points[2].FBAddress = 0;  // cleared by an on-line run until the counters are built
+    d.Input(0).OnEvent = d.Bench.Event(0);
+    TEventAction& a = d.Conditioned(0, 0);
+    a.ConditionIO = TIOAddress::Make(9, 6, 2).FileValue();
+    a.ConditionValueInt = 7;
+    BinaryInputStep(d.Run(), d.Visit(0));
+    EXPECT_TRUE(d.Bench.Blocks(fbIFUI).empty());
+    ASSERT_EQ(d.Run().DeferredOneButtons.size(), 1u);
+    const TUsedIO* counter = nullptr;
+    if (counterBuilt) {
+      const int32_t key = a.ConditionIO;
+      counter = AllocateBlock(fbCNTR, false, &key, "", &d.Bench.Program(), nullptr, false);
+      ASSERT_NE(counter, nullptr);
+    }
+    WireDeferredOneButtons(d.Run());
+    EXPECT_TRUE(d.Run().DeferredOneButtons.empty());
+    EXPECT_EQ(d.Run().RunResult, counterBuilt);
+    EXPECT_EQ(d.Bench.Blocks(fbDMR).size(), counterBuilt ? 1u : 0u);
+    if (!counterBuilt) {
+      ASSERT_EQ(d.Bench.Messages.size(), 1u);
+      continue;
+    }
+    const TUsedIO& condition = *d.Bench.Blocks(fbIFUI)[0];
+    EXPECT_EQ(d.Bench.U32(condition, 0), d.Bench.BlockPtr(*d.Bench.Blocks(fbIM)[0], 2, 0));
+    EXPECT_EQ(d.Bench.U32(condition, 4), d.Bench.BlockPtr(*counter, 1));
+    const TUsedIO& wire = *d.Bench.Blocks(fbBoBo).back();
+    EXPECT_EQ(wire.Name, "et_DMR_ONE");
+    EXPECT_EQ(d.Bench.U32(wire, 0), d.Bench.BlockPtr(condition, 11, 0));
+    EXPECT_EQ(d.Bench.U32(wire, 4), d.Bench.BlockPtr(*d.Bench.Blocks(fbDMR)[0], 0, 0));
+  }
+}
+
 // ---- analog outputs ------------------------------------------------------------------------------
 
 TEST(AnalogOutputStep, TheDimmersActivityFiresTheOutputsEvents) {
