@@ -9,10 +9,11 @@
 struct TStepBench : TPassBench {
   using TPassBench::TPassBench;
 
-  // A used group of one kind in the slot, at the address of the area.
-  static TZarizeni& Put(THardware_Module& m, int slot, int32_t kind, int32_t address, int32_t area = paX) {
+  // A used group of one kind in the slot, at the address of the area, with count points.
+  static TZarizeni& Put(THardware_Module& m, int slot, int32_t kind, int32_t address, int32_t area = paX,
+                        int32_t count = 8) {
     auto& g = m.Groups[static_cast<std::size_t>(slot)];
-    g = std::make_unique<TZarizeni>(kind, 8);
+    g = std::make_unique<TZarizeni>(kind, count);
     g->Used = true;
     g->Area = area;
     g->Address = address;
