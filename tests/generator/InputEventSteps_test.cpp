@@ -213,6 +213,21 @@ TEST(OneButtonDimmer, ACounterConditionIsWiredAfterTheLoopFromTheRunsCounterBloc
   }
 }
 
+TEST(OneButtonDimmer, TheFirstPhaseWiresTheHeldBackActionsAfterItsLoop) {
+  TDimmers d;
+  TZarizeni& counters = TStepBench::Put(d.Outputs, 6, ikCNTR, -1, paR, 1);
+  counters.Points[0].Absent = true;  // no counter step runs for it here
+  d.Input(0).OnEvent = d.Bench.Event(0);
+  d.Conditioned(0, 0).ConditionIO = TIOAddress::Make(9, 6, 0).FileValue();
+  EXPECT_EQ(BuildModuleBlocks(d.Run()), TPhaseResult::Continue);
+  EXPECT_TRUE(d.Run().DeferredOneButtons.empty());
+  // No counter block in this run: the action is left out, said so, and the run cannot succeed.
+  EXPECT_FALSE(d.Run().RunResult);
+  EXPECT_TRUE(d.Bench.Blocks(fbIFUI).empty());
+  ASSERT_EQ(d.Bench.Messages.size(), 1u);
+  EXPECT_NE(d.Bench.Messages[0].find("conditioned on"), std::string::npos);
+}
+
 // ---- analog outputs ------------------------------------------------------------------------------
 
 TEST(AnalogOutputStep, TheDimmersActivityFiresTheOutputsEvents) {
