@@ -31,6 +31,14 @@ class TMemIniFile;
 class TMessageTarget;
 class GeneratorRun;
 
+// A one-button dimmer wiring held back until the per-module loop has built the counters and
+// timers its conditions read: the event's actions from From on, fed from Source.
+struct TDeferredOneButton {
+  const TMasterEventList* Event = nullptr;
+  std::size_t From = 0;
+  uint32_t Source = 0;
+};
+
 // How a building phase ends: on, or the run ends at once (a block the allocator refused).
 enum class TPhaseResult { Continue, EndRun };
 using TBuildingPhase = std::function<TPhaseResult(GeneratorRun&)>;
@@ -117,6 +125,7 @@ class GeneratorRun {
   std::array<uint8_t, kKeypadTableSize> KeypadTable{};
   int KeypadTableCount = 0;
   std::array<uint8_t, kIRCodeTableSize> IRCodeTable{};
+  std::vector<TDeferredOneButton> DeferredOneButtons;
   std::unique_ptr<TUsedIO> EndIL;
   std::unique_ptr<TUsedIO> StrIL;
   TUsedIO* OpeningLabel = nullptr;  // in Program.FBList

@@ -23,7 +23,9 @@ TPhaseResult BuildModuleBlocks(GeneratorRun& run) {
   if (RunRefused(run.Program)) return TPhaseResult::EndRun;
   BuildAnalogDirectControl(run);
   if (RunRefused(run.Program)) return TPhaseResult::EndRun;
-  return RunModuleLoop(run, PointStepTable());
+  if (RunModuleLoop(run, PointStepTable()) == TPhaseResult::EndRun) return TPhaseResult::EndRun;
+  WireDeferredOneButtons(run);
+  return RunRefused(run.Program) ? TPhaseResult::EndRun : TPhaseResult::Continue;
 }
 
 void PointInputFault(GeneratorRun& run, const TPointVisit& visit, const std::string& what) {

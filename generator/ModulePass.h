@@ -11,6 +11,8 @@
 #include "model/IOTypes.h"
 
 inline constexpr const char* kOpeningLabelName = "{CAI uvodni label FB1}";
+// The run's one label block whose code fires the events of received infrared codes.
+inline constexpr const char* kIRCodeEventsName = "{CAI for IR code events bit}";
 
 // What a per-point step gets: the module, the group with its slot, the point with its index, and
 // the current IO address (module ID, slot, index).
@@ -58,6 +60,22 @@ void BuildModuleLevelBlocks(GeneratorRun& run, THardware_Module& module);
 void AnalogTestValuesStep(GeneratorRun& run, const TPointVisit& visit);
 void LightStep(GeneratorRun& run, const TPointVisit& visit);
 void VoiceStep(GeneratorRun& run, const TPointVisit& visit);
+void IRTransmitterStep(GeneratorRun& run, const TPointVisit& visit);
+void IRReceiverStep(GeneratorRun& run, const TPointVisit& visit);
+void BinaryInputStep(GeneratorRun& run, const TPointVisit& visit);
+void AnalogOutputStep(GeneratorRun& run, const TPointVisit& visit);
+void BinaryOutputStep(GeneratorRun& run, const TPointVisit& visit);
+void ThermometerStep(GeneratorRun& run, const TPointVisit& visit);
+void CardReaderStep(GeneratorRun& run, const TPointVisit& visit);
+void AlarmGroupStep(GeneratorRun& run, const TPointVisit& visit);
+
+// The one-button dimmer actions of an event, each fed from source (gated by its condition, the
+// conditions chained in list order) into its target dimmer's input.
+bool IsOneButtonDimmerAction(const TEventAction& action);
+// Actions conditioned on a counter or timer wait in run.DeferredOneButtons until the loop is over;
+// WireDeferredOneButtons then wires them from the blocks the run made.
+void WireOneButtonDimmers(GeneratorRun& run, const TMasterEventList& event, uint32_t source);
+void WireDeferredOneButtons(GeneratorRun& run);
 
 // A point whose data cannot be used: a message naming it, the run's result false, the run goes on.
 void PointInputFault(GeneratorRun& run, const TPointVisit& visit, const std::string& what);

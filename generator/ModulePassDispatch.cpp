@@ -7,14 +7,14 @@ const std::array<TPointStepRow, kPointStepRows>& PointStepTable() {
       {{ikAI2, ikAI}, false, AnalogTestValuesStep},
       {{ikLIN, ikNone}, false, LightStep},
       {{ikVOICEIN, ikNone}, false, VoiceStep},
-      {{ikIROUT, ikNone}, false, nullptr},   // infrared transmitter
-      {{ikIRIN, ikNone}, false, nullptr},    // infrared receiver
-      {{ikDI, ikNone}, false, nullptr},      // binary input events
-      {{ikAO, ikNone}, false, nullptr},      // analog output events and dimmer groups
-      {{ikDO, ikNone}, false, nullptr},      // binary outputs and switch groups
-      {{ikTHERM, ikNone}, false, nullptr},   // thermometer limits
-      {{ikCARD, ikNone}, false, nullptr},    // card readers
-      {{ikAG, ikNone}, true, nullptr},       // alarm groups
+      {{ikIROUT, ikNone}, false, IRTransmitterStep},
+      {{ikIRIN, ikNone}, false, IRReceiverStep},
+      {{ikDI, ikNone}, false, BinaryInputStep},
+      {{ikAO, ikNone}, false, AnalogOutputStep},
+      {{ikDO, ikNone}, false, BinaryOutputStep},
+      {{ikTHERM, ikNone}, false, ThermometerStep},
+      {{ikCARD, ikNone}, false, CardReaderStep},
+      {{ikAG, ikNone}, true, AlarmGroupStep},
       {{ikCNTR, ikNone}, true, nullptr},     // counters
       {{ikTIM, ikNone}, true, nullptr},      // timers
       {{ikSYS, ikNone}, true, nullptr},      // system resources

@@ -220,7 +220,8 @@ TEST(LightVoice, TheLoopHandsTheRoomModulesPointsToBothSteps) {
   room.Light().LowEvent = room.Bench.AddEvent();
   room.Command(3, 255, room.Light().LowEvent);
   ASSERT_EQ(room.Bench.Loop(), TPhaseResult::Continue);
-  EXPECT_EQ(room.Bench.Types(), (std::vector<int>{fbcai, fbLIGHT, fbBoBo, fbVOICE}));
+  // The module's IR receiver and transmitter come between them.
+  EXPECT_EQ(room.Bench.Types(), (std::vector<int>{fbcai, fbLIGHT, fbBoBo, fbrecIR, fbsendIR, fbVOICE}));
   EXPECT_TRUE(room.Run().RunResult);
 }
 

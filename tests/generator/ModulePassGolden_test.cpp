@@ -4,6 +4,7 @@
 // the code are worked out by hand from the block layouts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,8 @@ struct TSeen {
   uint16_t NextLabel = 0, NoREM = 0, REM = 0;
   uint32_t CodeAddress = 0;
   uint8_t Marks = 0;
+  std::array<uint8_t, kKeypadTableSize> Keypad{};
+  int KeypadCount = 0;
 };
 
 TBuildingPhase Capture(TSeen& seen) {
@@ -58,6 +61,8 @@ TBuildingPhase Capture(TSeen& seen) {
     seen.REM = p.ui_PTR_REM;
     seen.CodeAddress = run.CodeAddress;
     seen.Marks = run.EventUseMarks[0];
+    seen.Keypad = run.KeypadTable;
+    seen.KeypadCount = run.KeypadTableCount;
     return TPhaseResult::Continue;
   };
 }
@@ -111,92 +116,146 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
       {fbDMR2, 131082, "", 17118},    // module 10, group 2, point 0: the analog output
       {fbReRe, 131082, "", 17153},    // its output copy
       {fbReRe, -1, "", 17161},        // the input copy
-      {fbCMP2, 16842762, "", 17169},  // module 10, group 1, point 1: test value 0
-      {fbBoBo, -1, "analog.events TRUE", 17190},
-      {fbBoBo, -1, "analog.events FALSE", 17200},
-      {fbCMP2, 16842762, "", 17210},  // test value 1, false event only
-      {fbBoBo, -1, "analog.events FALSE", 17231},
-      {fbLIGHT, 196628, "", 17241},   // module 20, group 3, point 0
-      {fbBoBo, -1, "LIGHT.LO", 17246},
-      {fbBoBo, -1, "LIGHT.MI", 17256},
-      {fbVOICE, 393236, "", 17266},   // module 20, group 6, point 0
-      {fbPTV_Bas, -65506, "", 17288}, // module 30, group and point 0xFF
-      {fbZUM2, -65496, "", 17353},    // module 40
+      {fbCMP2, 16842762, "", 18314},  // module 10, group 1, point 1: test value 0
+      {fbBoBo, -1, "analog.events TRUE", 18335},
+      {fbBoBo, -1, "analog.events FALSE", 18345},
+      {fbCMP2, 16842762, "", 18355},  // test value 1, false event only
+      {fbBoBo, -1, "analog.events FALSE", 18376},
+      {fbLIGHT, 196628, "", 18386},   // module 20, group 3, point 0
+      {fbBoBo, -1, "LIGHT.LO", 18391},
+      {fbBoBo, -1, "LIGHT.MI", 18401},
+      {fbVOICE, 393236, "", 18491},   // module 20, group 6, point 0
+      {fbPTV_Bas, -65506, "", 18513}, // module 30, group and point 0xFF
+      {fbZUM2, -65496, "", 17218},    // module 40
   };
+  // Where those blocks stand in the list: the system module's sixteen alarm groups come first in the
+  // loop, each with its block (49 bytes) and the keyboard's two beep connectors; the keyboard block
+  // itself is made by the first of them. The room module's IR receiver and transmitter come before
+  // its voice unit.
+  const std::size_t kOld[] = {0, 1, 2, 3, 53, 54, 55, 56, 57, 58, 59, 60, 63, 64, 5};
   // After the module pass the closing phases add the direct-control and end-code labels.
-  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 2);
-  EXPECT_EQ(seen.Blocks[std::size(want)].Name, "{CAI for direct control HW}");
-  EXPECT_EQ(seen.Blocks[std::size(want) + 1].Name, "{CAI for end direc code}");
+  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 2);
+  EXPECT_EQ(seen.Blocks[65].Name, "{CAI for direct control HW}");
+  EXPECT_EQ(seen.Blocks[66].Name, "{CAI for end direc code}");
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(seen.Blocks[i].Type, want[i].Type);
-    EXPECT_EQ(seen.Blocks[i].Key, want[i].Key);
-    EXPECT_EQ(seen.Blocks[i].Name, want[i].Name);
-    EXPECT_EQ(seen.Blocks[i].Place, want[i].Place);
+    EXPECT_EQ(seen.Blocks[kOld[i]].Type, want[i].Type);
+    EXPECT_EQ(seen.Blocks[kOld[i]].Key, want[i].Key);
+    EXPECT_EQ(seen.Blocks[kOld[i]].Name, want[i].Name);
+    EXPECT_EQ(seen.Blocks[kOld[i]].Place, want[i].Place);
   }
-  EXPECT_EQ(seen.Main, (std::vector<int>{fbcai, fbCMP2, fbBoBo, fbBoBo, fbCMP2, fbBoBo, fbLIGHT, fbBoBo, fbBoBo,
-                                         fbVOICE, fbPTV_Bas, fbZUM2}));
+  for (int g = 0; g < 16; ++g) {
+    SCOPED_TRACE(g);
+    const std::size_t at = g == 0 ? 4 : 5 + 3 * static_cast<std::size_t>(g);
+    const int32_t place = 17169 + 69 * g + (g == 0 ? 0 : 41);
+    const TBlockSeen& ag = seen.Blocks[at];
+    EXPECT_EQ(ag.Type, fbAG);
+    EXPECT_EQ(ag.Key, TIOAddress::Make(65535, 4, static_cast<uint8_t>(g)).FileValue());
+    EXPECT_EQ(ag.Place, place);
+    // The lock bit in the alarm groups' retentive bytes, loud alarm, default timings.
+    EXPECT_EQ(U32(ag, 0), RBit(2 + g / 8, g % 8));
+    EXPECT_EQ(ag.Data[5] & 1, 1);
+    EXPECT_EQ(U32(ag, 6), 1000u);
+    EXPECT_EQ(U32(ag, 10), 1000u);
+    EXPECT_EQ(U32(ag, 14), 300000u);
+    EXPECT_EQ(U32(ag, 18), 1000u);
+    EXPECT_EQ(U32(ag, 22), 1000u);
+    const TBlockSeen& pulse = seen.Blocks[at + (g == 0 ? 2 : 1)];
+    const TBlockSeen& arrival = seen.Blocks[at + (g == 0 ? 3 : 2)];
+    EXPECT_EQ(pulse.Name, "puls -> keyb.beep");
+    EXPECT_EQ(U32(pulse, 0), RBit(static_cast<uint32_t>(place + 27), 2));
+    EXPECT_EQ(U32(pulse, 4), RBit(17218 + 8, 4));
+    EXPECT_EQ(arrival.Name, "BeepOnArrivalDelayTime");
+    EXPECT_EQ(U32(arrival, 0), RBit(static_cast<uint32_t>(place + 27), 3));
+    EXPECT_EQ(U32(arrival, 4), RBit(17218 + 8, 5));
+    // Its keypad entry: the catalogue's plain caption ("AG1" ... "AG8", then the fixed kinds' keys),
+    // cut to 14 bytes, the rest of the name bytes 0xFF.
+    const std::string caption = (*hardware)[0]->Groups[4]->Points[static_cast<std::size_t>(g)].Caption;
+    EXPECT_EQ(caption, g < 8 ? "AG" + std::to_string(g + 1) : caption);
+    for (std::size_t i = 0; i < 14; ++i)
+      EXPECT_EQ(seen.Keypad[22 * static_cast<std::size_t>(g) + i], i < caption.size() ? caption[i] : 0xFF) << i;
+    const uint32_t pointer = R(static_cast<uint32_t>(place));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(seen.Keypad[static_cast<std::size_t>(22 * g + 14 + i)], static_cast<uint8_t>(pointer >> (8 * i)));
+      EXPECT_EQ(seen.Keypad[static_cast<std::size_t>(22 * g + 18 + i)], 0xFF);
+    }
+  }
+  EXPECT_EQ(seen.KeypadCount, 16);
+  // The IR receiver (55 bytes) and transmitter of the room module, with no codes paired.
+  EXPECT_EQ(seen.Blocks[61].Type, fbrecIR);
+  EXPECT_EQ(seen.Blocks[61].Place, 18411);
+  EXPECT_EQ(seen.Blocks[62].Type, fbsendIR);
+  EXPECT_EQ(seen.Blocks[62].Place, 18466);
+  std::vector<int> main{fbcai};
+  for (int g = 0; g < 16; ++g) {
+    main.push_back(fbAG);
+    if (g == 0) main.push_back(fbZUM2);
+    main.insert(main.end(), {fbBoBo, fbBoBo});
+  }
+  main.insert(main.end(), {fbCMP2, fbBoBo, fbBoBo, fbCMP2, fbBoBo, fbLIGHT, fbBoBo, fbBoBo, fbrecIR, fbsendIR, fbVOICE,
+                           fbPTV_Bas});
+  EXPECT_EQ(seen.Main, main);
   EXPECT_EQ(seen.Tail, (std::vector<int>{fbDMR2, fbReRe, fbReRe, fbcai, fbcai}));
-  // Up to the end of the siren block, and the end code's collector byte.
-  EXPECT_EQ(seen.NoREM, 17353 + 41 - 17112 + 1);
+  // Up to the end of the room control block, and the end code's collector byte.
+  EXPECT_EQ(seen.NoREM, 18513 + 65 - 17112 + 1);
   EXPECT_EQ(seen.REM, 2);  // the system module's alarm groups
   EXPECT_EQ(seen.Marks, 0x0F);
 
   const auto& b = seen.Blocks;
   // Direct control: the output's limits, its step and the two copies.
-  EXPECT_EQ(b[1].Data[4] & 1, 1);
-  EXPECT_EQ(Real(b[1], 5), 0.0f);
-  EXPECT_EQ(Real(b[1], 9), 10.0f);
-  EXPECT_EQ(Real(b[1], 13), 0.0f);
-  EXPECT_EQ(Real(b[1], 17), 100.0f);
-  EXPECT_EQ(std::vector<uint8_t>(b[1].Data.begin() + 21, b[1].Data.begin() + 25),
+  EXPECT_EQ(b[kOld[1]].Data[4] & 1, 1);
+  EXPECT_EQ(Real(b[kOld[1]], 5), 0.0f);
+  EXPECT_EQ(Real(b[kOld[1]], 9), 10.0f);
+  EXPECT_EQ(Real(b[kOld[1]], 13), 0.0f);
+  EXPECT_EQ(Real(b[kOld[1]], 17), 100.0f);
+  EXPECT_EQ(std::vector<uint8_t>(b[kOld[1]].Data.begin() + 21, b[kOld[1]].Data.begin() + 25),
             (std::vector<uint8_t>{0xCD, 0xCC, 0xCC, 0x3D}));
-  EXPECT_EQ(U32(b[2], 0), R(17118 + 25));
-  EXPECT_EQ(U32(b[2], 4), Y(80));
-  EXPECT_EQ(U32(b[3], 0), X(44));
-  EXPECT_EQ(U32(b[3], 4), R(17118));
+  EXPECT_EQ(U32(b[kOld[2]], 0), R(17118 + 25));
+  EXPECT_EQ(U32(b[kOld[2]], 4), Y(80));
+  EXPECT_EQ(U32(b[kOld[3]], 0), X(44));
+  EXPECT_EQ(U32(b[kOld[3]], 4), R(17118));
   // The compare blocks and their event copies.
-  EXPECT_EQ(b[4].Data[0], 1);
-  EXPECT_EQ(Real(b[4], 5), 0.5f);
-  EXPECT_EQ(Real(b[4], 9), 21.0f);
-  EXPECT_EQ((std::vector<uint8_t>(b[4].Data.begin() + 17, b[4].Data.begin() + 20)), (std::vector<uint8_t>{2, 0, 255}));
-  EXPECT_EQ(U32(b[5], 0), RBit(17169 + 20, 0));
-  EXPECT_EQ(U32(b[5], 4), EventBit(0));
-  EXPECT_EQ(U32(b[6], 0), RBit(17169 + 20, 1));
-  EXPECT_EQ(U32(b[6], 4), EventBit(1));
-  EXPECT_EQ(Real(b[7], 9), 5.0f);
-  EXPECT_EQ((std::vector<uint8_t>(b[7].Data.begin() + 17, b[7].Data.begin() + 20)), (std::vector<uint8_t>{4, 0, 255}));
-  EXPECT_EQ(U32(b[8], 0), RBit(17210 + 20, 1));
-  EXPECT_EQ(U32(b[8], 4), EventBit(2));
+  EXPECT_EQ(b[kOld[4]].Data[0], 1);
+  EXPECT_EQ(Real(b[kOld[4]], 5), 0.5f);
+  EXPECT_EQ(Real(b[kOld[4]], 9), 21.0f);
+  EXPECT_EQ((std::vector<uint8_t>(b[kOld[4]].Data.begin() + 17, b[kOld[4]].Data.begin() + 20)), (std::vector<uint8_t>{2, 0, 255}));
+  EXPECT_EQ(U32(b[kOld[5]], 0), RBit(18314 + 20, 0));
+  EXPECT_EQ(U32(b[kOld[5]], 4), EventBit(0));
+  EXPECT_EQ(U32(b[kOld[6]], 0), RBit(18314 + 20, 1));
+  EXPECT_EQ(U32(b[kOld[6]], 4), EventBit(1));
+  EXPECT_EQ(Real(b[kOld[7]], 9), 5.0f);
+  EXPECT_EQ((std::vector<uint8_t>(b[kOld[7]].Data.begin() + 17, b[kOld[7]].Data.begin() + 20)), (std::vector<uint8_t>{4, 0, 255}));
+  EXPECT_EQ(U32(b[kOld[8]], 0), RBit(18355 + 20, 1));
+  EXPECT_EQ(U32(b[kOld[8]], 4), EventBit(2));
   // The light block: levels 30 and 200; low fires event 2, middle event 1.
-  EXPECT_EQ((std::vector<uint8_t>(b[9].Data.begin() + 1, b[9].Data.begin() + 4)), (std::vector<uint8_t>{30, 200, 5}));
-  EXPECT_EQ(U32(b[10], 0), RBit(17241 + 4, 0));
-  EXPECT_EQ(U32(b[10], 4), EventBit(2));
-  EXPECT_EQ(U32(b[11], 0), RBit(17241 + 4, 1));
-  EXPECT_EQ(U32(b[11], 4), EventBit(1));
+  EXPECT_EQ((std::vector<uint8_t>(b[kOld[9]].Data.begin() + 1, b[kOld[9]].Data.begin() + 4)), (std::vector<uint8_t>{30, 200, 5}));
+  EXPECT_EQ(U32(b[kOld[10]], 0), RBit(18386 + 4, 0));
+  EXPECT_EQ(U32(b[kOld[10]], 4), EventBit(2));
+  EXPECT_EQ(U32(b[kOld[11]], 0), RBit(18386 + 4, 1));
+  EXPECT_EQ(U32(b[kOld[11]], 4), EventBit(1));
   // The voice block: its process data and the first of its labels 1, 2, 3.
-  EXPECT_EQ(U32(b[12], 0), X(14));
-  EXPECT_EQ(U32(b[12], 4), Y(9));
-  EXPECT_EQ(U32(b[12], 11), 1u);
+  EXPECT_EQ(U32(b[kOld[12]], 0), X(14));
+  EXPECT_EQ(U32(b[kOld[12]], 4), Y(9));
+  EXPECT_EQ(U32(b[kOld[12]], 11), 1u);
   // The room control block: keys, display value, flags; internal thermometer; the external one's
   // group is not used.
-  EXPECT_EQ(U32(b[13], 0), X(20));
-  EXPECT_EQ(U32(b[13], 4), Y(30));
-  EXPECT_EQ(U32(b[13], 8), X(28));
-  EXPECT_EQ(U32(b[13], 12), X(24));
-  EXPECT_EQ(U32(b[13], 16), 0xFFFFFFFFu);
-  for (int w = 5; w < 10; ++w) EXPECT_EQ(U32(b[13], 4 * w), 0xFFFFFFFFu) << w;
-  EXPECT_EQ(b[13].Data[40], 1);
-  EXPECT_EQ((*hardware)[3]->Groups[5]->Address, 17288 + 40);
+  EXPECT_EQ(U32(b[kOld[13]], 0), X(20));
+  EXPECT_EQ(U32(b[kOld[13]], 4), Y(30));
+  EXPECT_EQ(U32(b[kOld[13]], 8), X(28));
+  EXPECT_EQ(U32(b[kOld[13]], 12), X(24));
+  EXPECT_EQ(U32(b[kOld[13]], 16), 0xFFFFFFFFu);
+  for (int w = 5; w < 10; ++w) EXPECT_EQ(U32(b[kOld[13]], 4 * w), 0xFFFFFFFFu) << w;
+  EXPECT_EQ(b[kOld[13]].Data[40], 1);
+  EXPECT_EQ((*hardware)[3]->Groups[5]->Address, 18513 + 40);
   // The keyboard block with the default options.
-  EXPECT_EQ(U32(b[14], 0), X(32));
-  EXPECT_EQ(U32(b[14], 4), Y(40));
-  EXPECT_EQ(b[14].Data[8], 0x0E);
+  EXPECT_EQ(U32(b[kOld[14]], 0), X(32));
+  EXPECT_EQ(U32(b[kOld[14]], 4), Y(40));
+  EXPECT_EQ(b[kOld[14]].Data[8], 0x0E);
 
   // The opening label copies the analog input into both compare blocks, and the light level.
-  EXPECT_EQ(seen.Code1, (TInstrukceList{Ins(opLD, 0x41C, X(44)), Ins(opWR, 0x41C, R(17170)),
-                                        Ins(opLD, 0x41C, X(44)), Ins(opWR, 0x41C, R(17211)),
-                                        Ins(opLD, 0x408, X(12)), Ins(opWR, 0x408, R(17241))}));
+  EXPECT_EQ(seen.Code1, (TInstrukceList{Ins(opLD, 0x41C, X(44)), Ins(opWR, 0x41C, R(18315)),
+                                        Ins(opLD, 0x41C, X(44)), Ins(opWR, 0x41C, R(18356)),
+                                        Ins(opLD, 0x408, X(12)), Ins(opWR, 0x408, R(18386))}));
   // The minimum check of the analog input.
   EXPECT_EQ(seen.Code2, (TInstrukceList{Ins(opLD, 0x41C, X(44)), Ins(opLTF, 0x100, Bits(0.5f)),
                                         Ins(opWR, 0x400, SBit(1, 0)), Ins(opLD, 0x100, Bits(5.0f)),
@@ -205,8 +264,8 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   ASSERT_EQ(seen.Voice.size(), 3u);
   EXPECT_EQ(seen.Voice[0], (TInstrukceList{Ins(opLD, 0x408, X(15)), Ins(opEQ, 0x100, 3), Ins(opSET, 0x400, EventBit(3))}));
   EXPECT_EQ(seen.Voice[1],
-            (TInstrukceList{Ins(opLD, 0x408, X(15)), Ins(opEQ, 0x100, 3), Ins(opSET, 0x400, RBit(17266 + 21, 1))}));
-  EXPECT_EQ(seen.Voice[2], (TInstrukceList{Ins(opLD, 0x408, R(17266 + 16)), Ins(opEQ, 0x100, 3), Ins(opLD, 0x408, X(15)),
+            (TInstrukceList{Ins(opLD, 0x408, X(15)), Ins(opEQ, 0x100, 3), Ins(opSET, 0x400, RBit(18491 + 21, 1))}));
+  EXPECT_EQ(seen.Voice[2], (TInstrukceList{Ins(opLD, 0x408, R(18491 + 16)), Ins(opEQ, 0x100, 3), Ins(opLD, 0x408, X(15)),
                                            Ins(opEQ, 0x100, 7), Ins(opAND, 0x800, 0), Ins(opSET, 0x400, EventBit(0))}));
   // Two more for the direct-control and end-code labels.
   EXPECT_EQ(seen.NextLabel, 6);

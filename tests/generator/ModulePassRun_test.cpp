@@ -49,7 +49,7 @@ TEST(ModulePassRun, ARefusedBlockEndsTheRunFalseWithItsReason) {
   EXPECT_FALSE(run.Run());
   EXPECT_FALSE(later);
   ASSERT_FALSE(run.Messages.empty());
-  EXPECT_EQ(run.Messages[0], "No room for the ZUM2 block: the block table is full");
+  EXPECT_EQ(run.Messages[0], "No room for the AG block: the block table is full");
   EXPECT_TRUE(run.Link.Uploads.empty());
   EXPECT_EQ(run.Link.FinishesThatReleased, 1);
   EXPECT_FALSE(fs::exists(GeneratorWorkDir() + "/orvan.fb"));

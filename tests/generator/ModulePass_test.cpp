@@ -488,12 +488,14 @@ TEST(ModulePassLoop, RowsWithoutAStepAndUnusedGroupsGetNothing) {
   THardware_Module& m = bench.AddModule(3123, 4);
   TPassBench::Group(m, 3, 30, false);  // light sensor not used
   TPassBench::Group(m, 6, 60, false);  // nor the voice input
+  TPassBench::Group(m, 4, 40, false);  // nor the IR receiver
+  TPassBench::Group(m, 5, 50, false);  // nor the transmitter
   m.Groups[3]->Points[0].Data.As<TDataLight>()->LowEvent = bench.AddEvent();
   ASSERT_EQ(bench.Loop(), TPhaseResult::Continue);
   EXPECT_EQ(bench.Types(), (std::vector<int>{fbcai}));
   int rows = 0;
   for (const TPointStepRow& row : PointStepTable()) rows += row.Step != nullptr;
-  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(rows, 11);
   EXPECT_TRUE(PointStepTable()[10].EvenUnused);
   EXPECT_FALSE(PointStepTable()[9].EvenUnused);
 }

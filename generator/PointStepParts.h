@@ -1,0 +1,68 @@
+#pragma once
+// What the event-wiring steps share: whether an event has anything to run, the names of trigger
+// copies, and the copy blocks that fire an event from a block's output bit.
+#include <cstdint>
+#include <string>
+
+#include "generator/BlockData.h"
+#include "generator/BuildRefusal.h"
+#include "generator/ModulePass.h"
+
+namespace stepparts {
+
+enum : int32_t { opLD = 1, opWR = 2, opOR = 8, opSET = 12 };
+constexpr int32_t kBit = 0x400;
+constexpr uint32_t kInstruction = 4;
+constexpr int kCopyBytes = 8;
+
+inline const TMasterEventList* RunEvent(const GeneratorRun& run, int index) {
+  if (index < 0 || !run.Events || static_cast<std::size_t>(index) >= run.Events->size()) return nullptr;
+  return (*run.Events)[static_cast<std::size_t>(index)].get();
+}
+
+// An empty GUID names no event.
+inline int FindEvent(GeneratorRun& run, const std::string& guid) {
+  return guid.empty() ? -1 : LookUpRunEvent(run, guid);
+}
+
+// The event runs an action or is written to the controller's log.
+inline bool EventFires(const GeneratorRun& run, int index) {
+  const TMasterEventList* ev = RunEvent(run, index);
+  return ev && (!ev->Actions.empty() || ev->LogEvent);
+}
+
+inline std::string GuidOf(const GeneratorRun& run, int index) {
+  const TMasterEventList* ev = RunEvent(run, index);
+  return ev ? ev->GUID : std::string();
+}
+
+// "<FullAddress> IM.ACT to <GUID>" and its kin.
+inline std::string TriggerName(const TPointVisit& visit, const char* text, const std::string& guid) {
+  return std::to_string(visit.Address.FileValue()) + text + guid;
+}
+
+// A builder given all its arguments returns none only when it refused; this makes sure the run
+// then ends, whatever the builder recorded.
+inline bool Got(GeneratorRun& run, const TUsedIO* block, const std::string& what) {
+  if (block) return true;
+  RefuseRun(run.Program, "The " + what + " could not be made");
+  return false;
+}
+
+// A BoBo or SET from one bit to another; false when it was refused.
+inline bool WireBits(GeneratorRun& run, int type, const std::string& name, uint32_t from, uint32_t to) {
+  TFBProgram& p = run.Program;
+  if (!TypeHoldsBytes(p, type, kCopyBytes)) return false;
+  TUsedIO* copy = AllocateOrRefuse(type, false, nullptr, name, &p, nullptr, false);
+  if (!copy) return false;
+  TBlockData data(*copy, p.TypeDataSize(type));
+  data.U32(0, from);
+  data.U32(4, to);
+  return true;
+}
+
+inline void Emit(GeneratorRun& run, TInstrukceList& list, int32_t op, int32_t kind, uint32_t operand) {
+  AppendCode(run, list, {.Op = op, .Kind = kind, .Operand = static_cast<int32_t>(operand)}, kInstruction);
+}
+
+}  // namespace stepparts
