@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TextProvider.h"
 #include "platform/Messages.h"
 
 class TPLCCommThread;
@@ -12,8 +13,8 @@ class TPLCCommThread;
 // Sent (not posted) to the progress target with the language key of the step's text in lParam, a
 // const char* valid for the call.
 constexpr uint32_t WM_FILESTORE_PROGRESS = WM_APP + 40;
-constexpr const char* kTextSaveProjectToPLC = "textINFO_SaveProjectToPLC";
-constexpr const char* kTextPlansUpdate = "textINFO_PlansUpdate";
+constexpr const char* kTextSaveProjectToPLC = GlobalKey("textINFO_SaveProjectToPLC");
+constexpr const char* kTextPlansUpdate = GlobalKey("textINFO_PlansUpdate");
 
 // The controller's file store: FS_other's slot from its start, FS_plans after it, to its end.
 constexpr uint32_t kFileStoreSize = 0x200000;
