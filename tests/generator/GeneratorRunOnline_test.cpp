@@ -41,6 +41,11 @@ class OnlineRun : public CommThreadTest {
     fs::remove_all(GeneratorFirmwareDir());
     ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
   }
+  // The firmware folder is the process's; other tests expect it empty.
+  void TearDown() override {
+    CommThreadTest::TearDown();
+    fs::remove_all(GeneratorFirmwareDir());
+  }
   bool Run() {
     Link = std::make_unique<TCommThreadGeneratorLink>(*Thread);
     return GenerujSouborProNahraniDoPLC(Project.get(), Link.get(), &Wnd, &Hardware, nullptr, nullptr, nullptr, nullptr,
