@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "generator/PlcPointer.h"
+#include "link/IDInfo.h"
 #include "link/OrvanMap.h"
 
 class TMessageTarget;
@@ -32,6 +33,17 @@ class TGeneratorLink {
 
   // Writes the image file and its ".qdl" table file into the controller; true when both were written.
   virtual bool UploadProgram(const std::string& imageFile) = 0;
+  // Reads the controller's program into the image file and its table into the ".qdl" file beside
+  // it; true when both were read whole (a failed read leaves earlier files as they were).
+  virtual bool DownloadProgram(const std::string& imageFile) = 0;
+  // Switches the controller to RUN (the link then reads the map again) or to HALT.
+  virtual bool ChangeMode(bool toRun) = 0;
+  // Reads the map afresh from the controller; false when it could not be read whole.
+  virtual bool ReadMap(TOrvanMap& map) = 0;
+  // The identification entry the map names.
+  virtual bool ReadIDInfo(TIDInfo& entry) = 0;
+  // Lets `ms` pass while the caller's messages keep flowing and NotifyWnd gets its ticks.
+  virtual void Sleep(uint32_t ms) = 0;
 
   // The window the link ticks during long operations; may be null.
   virtual TMessageTarget* NotifyWnd() = 0;

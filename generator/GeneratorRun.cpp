@@ -14,6 +14,7 @@
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
 #include "generator/BuildRefusal.h"
+#include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
 #include "link/Synplccom.h"
@@ -262,6 +263,10 @@ bool GeneratorRun::ReadControllerMap() {
     Map = DefaultOrvanMap();
     return true;
   }
+  // Whether the entry could be read does not matter here; the table phase writes it anew.
+  TIDInfo entry;
+  CommThread->ReadIDInfo(entry);
+  IDInfo = entry.Bytes;
   Map = CommThread->MapCopy();
   if (!CommThread->ControllerRunning()) ApplyOrvanMapDefaults(Map);
   return true;
@@ -475,8 +480,13 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
       EndOfRun();
       return false;
     }
-    if (Online()) {
-      // The controller image phase takes its place here; its tick keeps the progress window alive.
+    TImageAcquisition acquisition{CommThread, WorkDir, GeneratorFirmwareDir(), &RunHeader, &Map, &IDInfo,
+                                  Options.Messages};
+    if (!AcquireControllerImage(acquisition)) {
+      Fail("The controller's program could not be updated, so no program is built.");
+      EarlyEnd = true;
+    }
+    if (Online() && !EarlyEnd) {
       if (TMessageTarget* notify = CommThread->NotifyWnd()) notify->Send(WM_TIMECHANGE, 0, 0);
       BusConfiguration = std::make_unique<TBusConfiguration>();
       std::vector<std::string> messages;

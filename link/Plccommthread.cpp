@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "link/CommAccess.h"
 #include "platform/Log.h"
 #include "platform/TextUtils.h"
 
@@ -199,6 +200,11 @@ bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, 
   std::lock_guard<std::mutex> g(FListLock);
   FRequestQueue.push_back(r);
   return true;
+}
+
+bool TPLCCommThread::ReadMapCopy(uint16_t address) {
+  TCommAccess access(*this);
+  return access.Granted() && ReadMapAt(address);
 }
 
 std::array<uint8_t, MAP_COPY_SIZE> TPLCCommThread::GetMapCopy() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "generator/GeneratorLink.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
 
 class TTestGeneratorLink : public TGeneratorLink {
  public:
@@ -22,6 +23,7 @@ class TTestGeneratorLink : public TGeneratorLink {
   int FinishesThatReleased = 0;
   bool Held = false;
   std::vector<std::string> Uploads;
+  std::vector<std::string> Downloads;
 
   TTestGeneratorLink() {
     for (int i = 0; i < 6; ++i) Map.SetWord(TOrvanMap::LineHeaders + 2 * static_cast<std::size_t>(i), static_cast<uint16_t>(i + 1));
@@ -58,5 +60,20 @@ class TTestGeneratorLink : public TGeneratorLink {
     Uploads.push_back(imageFile);
     return !UploadFails;
   }
+  // The controller runs the virtual controller's base program, version 2.5.
+  bool DownloadProgram(const std::string& imageFile) override {
+    Downloads.push_back(imageFile);
+    return WriteVcFirmwareFiles(imageFile.substr(0, imageFile.rfind('/')), '2', '5');
+  }
+  bool ChangeMode(bool) override { return true; }
+  bool ReadMap(TOrvanMap& map) override {
+    map = Map;
+    return true;
+  }
+  bool ReadIDInfo(TIDInfo& entry) override {
+    entry.Clear();
+    return true;
+  }
+  void Sleep(uint32_t) override {}
   TMessageTarget* NotifyWnd() override { return nullptr; }
 };

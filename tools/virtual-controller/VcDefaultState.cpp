@@ -74,7 +74,11 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   put16(2, vc::ProgramInfoOffset);
   put16(26, vc::DirectoryOffset);
   put16(28, vc::TableEntries * 2);
-  put16(38, 0x1000);
+  // 'K' counts the program in word 6 + 16 x word 8: header, information and table directory.
+  constexpr uint32_t programSize = vc::DirectoryOffset + 2u * vc::TableEntries;
+  put16(6, programSize % 16);
+  put16(8, programSize / 16);
+  put16(38, vc::DefaultTableSize);
   uint16_t hcrc = VcCrcRegister(header, 40);
   put16(40, hcrc);
   m.WriteAbsolute(vc::ProgramArea, header, sizeof header);
@@ -89,12 +93,24 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   PutText(m, info + 46, "00:00:00");
 
   // Controller table: entry 0 the 114-byte identification entry, entry 1 a 231-byte entry,
-  // entry 2 a 300-byte one; the other slots are empty.
+  // entry 2 a 300-byte one, entries 10-15 the six 310-byte bus-line headers right behind it; the
+  // other slots are empty. Two short filler entries keep the table one walk of entries from its
+  // two leading bytes to its end, as an upload checks it.
   const uint32_t dir = vc::ProgramArea + vc::DirectoryOffset;
+  for (uint16_t i = 0; i < vc::TableEntries; ++i) m.PutBig16(dir + 2u * i, 0);
   const uint16_t entryOffsets[3] = {0x0100, 0x0200, 0x0400};
   const std::size_t entrySizes[3] = {114, 231, 300};
-  for (uint16_t i = 0; i < vc::TableEntries; ++i) m.PutBig16(dir + 2u * i, i < 3 ? entryOffsets[i] : 0);
-  for (int i = 0; i < 3; ++i) PutTableEntry(m, vc::TableArea + entryOffsets[i], std::vector<uint8_t>(entrySizes[i], 0));
+  for (uint16_t i = 0; i < 3; ++i) {
+    m.PutBig16(dir + 2u * i, entryOffsets[i]);
+    PutTableEntry(m, vc::TableArea + entryOffsets[i], std::vector<uint8_t>(entrySizes[i], 0));
+  }
+  PutTableEntry(m, vc::TableArea + 2, std::vector<uint8_t>(2, 0));
+  PutTableEntry(m, vc::TableArea + 0x176, std::vector<uint8_t>(2, 0));
+  for (uint16_t i = 0; i < 6; ++i) {
+    const uint16_t at = static_cast<uint16_t>(vc::LineHeaderEntryOffset + i * (vc::LineHeaderSize + 4u));
+    m.PutBig16(dir + 2u * (vc::FirstLineHeaderEntry + i), at);
+    PutTableEntry(m, vc::TableArea + at, std::vector<uint8_t>(vc::LineHeaderSize, 0));
+  }
 
   // Memory-map block: 'K' counts the 16-bit sizes in KiB.
   uint32_t mm = vc::MemoryMapBlock;
@@ -142,6 +158,7 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   for (int t = 1; t < 58; ++t) PutLittle16(map, 125 + 2 * t, kBlockSizes[t]);
   PutLittle16(map, 329, 0);    // identification entry: table entry 0
   PutLittle16(map, 331, 114);  // of 114 bytes
+  for (uint16_t i = 0; i < 6; ++i) PutLittle16(map, 341 + 2u * i, static_cast<uint16_t>(vc::FirstLineHeaderEntry + i));
   std::copy(map.begin(), map.end(), m.R.begin() + vc::MapRAddress);
   m.R[0] = static_cast<uint8_t>(vc::MapRAddress & 0xFF);
   m.R[1] = static_cast<uint8_t>(vc::MapRAddress >> 8);

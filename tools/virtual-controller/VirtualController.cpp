@@ -54,6 +54,11 @@ std::vector<TVcLoggedDatagram> TVirtualController::DatagramLog() {
   return FLog.Entries();
 }
 
+std::vector<uint16_t> TVirtualController::CommandWords() {
+  std::lock_guard<std::mutex> g(FLock);
+  return FCommandWords;
+}
+
 void TVirtualController::ClearDatagramLog() {
   std::lock_guard<std::mutex> g(FLock);
   FLog.Clear();
@@ -135,6 +140,8 @@ bool TVirtualController::TakeFault(TVcFault fault) {
 
 std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& request) {
   TVcReply reply;
+  if (request.Service == 9 && request.Data.size() == 2)
+    FCommandWords.push_back(static_cast<uint16_t>((request.Data[0] << 8) | request.Data[1]));
   auto it = FHandlers.find(request.Service);
   // A service without a handler is refused, as is one sent with the wrong function code.
   if (it == FHandlers.end())

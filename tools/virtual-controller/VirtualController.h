@@ -75,6 +75,8 @@ class TVirtualController {
   uint32_t RequestsReceived();  // datagrams (UDP) and frames (serial) taken in
   std::vector<TVcLoggedDatagram> DatagramLog();
   void ClearDatagramLog();
+  // The command words (service 9) received, in order, whether carried out or refused.
+  std::vector<uint16_t> CommandWords();
 
   // Every reply waits this long before it is sent (0: none).
   void DelayReply(uint32_t ms);
@@ -110,6 +112,7 @@ class TVirtualController {
   bool FHasHeld = false;
   uint32_t FRequests = 0;
   TVcDatagramLog FLog;
+  std::vector<uint16_t> FCommandWords;
   TVcConditions FConditions;
 };
 

@@ -310,3 +310,41 @@ TEST(VirtualControllerFaultOption, Forms) {
     EXPECT_EQ(o.After, c.After) << c.Text;
   }
 }
+
+TEST(VirtualController, CommandWordsAreLoggedInOrder) {
+  TVirtualController vc;
+  Answer(vc, Datagram({Request(9, 0x63, {0x01, 0x41}), Request(9, 0x63, {0x00, 0xB9})}));
+  Answer(vc, Datagram({Request(9, 0x63, {0x12, 0x34})}));  // refused, still heard
+  Answer(vc, Datagram({Request(9, 0x63, {0x00, 0x01})}));
+  EXPECT_EQ(vc.CommandWords(), (std::vector<uint16_t>{0x0141, 0x00B9, 0x1234, 0x0001}));
+}
+
+TEST(VirtualController, DefaultProgramPublishesItsSizesAndLineHeaders) {
+  TVirtualController vc;
+  vc.WithMemory([](TVcMemory& m) {
+    Bytes header;
+    m.ReadAbsolute(vc::ProgramArea, 42, header);
+    EXPECT_EQ((header[6] << 8 | header[7]) + 16 * (header[8] << 8 | header[9]), 0xA0);
+    const uint32_t tableSize = static_cast<uint32_t>(header[38] << 8 | header[39]);
+    EXPECT_EQ(tableSize, vc::DefaultTableSize);
+    Bytes table;
+    m.ReadAbsolute(vc::TableArea, tableSize, table);
+    // One walk of entries from the two leading bytes to the table's end.
+    std::size_t at = 2;
+    while (at + 4 <= table.size()) {
+      const std::size_t n = static_cast<std::size_t>(table[at] << 8 | table[at + 1]);
+      at += 2 + n + (n & 1) + 2;
+    }
+    EXPECT_EQ(at, table.size());
+    for (uint16_t i = 0; i < 6; ++i) {
+      const std::size_t word = vc::MapRAddress + 341u + 2u * i;
+      const uint16_t entry = static_cast<uint16_t>(m.R[word] | (m.R[word + 1] << 8));
+      EXPECT_EQ(entry, vc::FirstLineHeaderEntry + i);
+      Bytes slot;
+      m.ReadAbsolute(vc::ProgramArea + vc::DirectoryOffset + 2u * entry, 2, slot);
+      const uint32_t offset = static_cast<uint32_t>(slot[0] << 8 | slot[1]);
+      ASSERT_LT(offset + 2, tableSize);
+      EXPECT_EQ(table[offset] << 8 | table[offset + 1], 310);
+    }
+  });
+}

@@ -1,0 +1,156 @@
+// On-line runs over the communication thread against the virtual controller: the image phase, the
+// bus configuration from the controller's own line headers, config.log, and the link's access.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "FileTestUtil.h"
+#include "TestEnvironment.h"
+#include "generator/CommThreadLink.h"
+#include "generator/GeneratorRun.h"
+#include "generator/ImageAcquisition.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "tests/link/CommThreadFixture.h"
+#include "tools/virtual-controller/VcDefaultState.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = fs::is_regular_file(e.path()) ? GetFile(e.path().string()) : "<dir>";
+  return files;
+}
+
+class OnlineRun : public CommThreadTest {
+ protected:
+  void SetUp() override {
+    CommThreadTest::SetUp();
+    Dir = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/count"))
+      fs::copy_file(e.path(), Dir + "/" + e.path().filename().string());
+    Project = std::make_unique<TMemIniFile>(Dir + "/project.oxrm");
+    Hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, 0));
+    Hardware.push_back(std::make_unique<THardware_Module>(3119, 5, 1));
+    Options.Messages = &Messages;
+    fs::remove_all(GeneratorFirmwareDir());
+    ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
+  }
+  // The firmware folder is the process's; other tests expect it empty.
+  void TearDown() override {
+    CommThreadTest::TearDown();
+    fs::remove_all(GeneratorFirmwareDir());
+  }
+  bool Run() {
+    Link = std::make_unique<TCommThreadGeneratorLink>(*Thread);
+    return GenerujSouborProNahraniDoPLC(Project.get(), Link.get(), &Wnd, &Hardware, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, Options);
+  }
+  bool Said(const std::string& part) const {
+    for (const auto& m : Messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string Dir;
+  std::unique_ptr<TMemIniFile> Project;
+  THardwareList Hardware;
+  TDirectMessageTarget Wnd;
+  TGeneratorOptions Options;
+  std::vector<std::string> Messages;
+  std::unique_ptr<TCommThreadGeneratorLink> Link;
+};
+
+TEST_F(OnlineRun, LineHeadersComeFromTheController) {
+  Controller.WithMemory([](TVcMemory& m) {
+    std::vector<uint8_t> header(vc::LineHeaderSize, 0);
+    for (uint16_t i = 0; i < 6; ++i) {
+      header[0] = static_cast<uint8_t>(0x10 + i);
+      header[11] = static_cast<uint8_t>(0x20 + i);
+      PutTableEntry(m, vc::TableArea + vc::LineHeaderEntryOffset + i * (vc::LineHeaderSize + 4u), header);
+    }
+  });
+  std::vector<uint8_t> headers;
+  Options.ExtraBuildingPhases.push_back([&](GeneratorRun& run) {
+    for (int m = 0; m < 3; ++m)
+      for (int l = 0; l < 2; ++l) {
+        const uint8_t* h = run.BusConfiguration->Bytes.data() + TBusConfiguration::BranchHeaderOffset(m, l);
+        headers.push_back(h[0]);
+        headers.push_back(h[11]);
+      }
+    return TPhaseResult::Continue;
+  });
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());  // no program is built yet, so nothing is uploaded
+  EXPECT_EQ(headers, (std::vector<uint8_t>{0x10, 0x20, 0x11, 0x21, 0x12, 0x22, 0x13, 0x23, 0x14, 0x24, 0x15, 0x25}));
+  EXPECT_FALSE(Thread->LinkHeld());
+  EXPECT_TRUE(Controller.CommandWords().empty());  // the controller's program was kept
+  EXPECT_EQ(Snapshot(Dir), before);
+  const std::string work = GeneratorWorkDir();
+  EXPECT_TRUE(FileExists(work + "/" + kImageFileName));
+  EXPECT_TRUE(FileExists(work + "/" + kTableFileName));
+  EXPECT_NE(GetFile(work + "/konfig_debug.zvn").find("#ifdef debug_verze_konfig\r\n"), std::string::npos);
+  // "Chain two" switches a point of a module the project does not have.
+  EXPECT_NE(GetFile(work + "/config.log")
+                .find("Event \"Chain two\", action 1: its target 65792 is in no used group; the action is skipped.\r\n"),
+            std::string::npos);
+}
+
+TEST_F(OnlineRun, AccessTheCallerHoldsStaysHeld) {
+  ConnectAndStart();
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Thread->LinkHeld());
+  EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/config.log"));
+  Thread->FinishCommunicate(opened);
+  EXPECT_FALSE(Thread->LinkHeld());
+  EXPECT_TRUE(PumpPolls(1));
+}
+
+TEST_F(OnlineRun, RefusedAccessSendsAndWritesNothing) {
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  Thread->Terminate();
+  ASSERT_TRUE(PumpUntil([&] { return Thread->eventFinished.IsSet(); }));
+  Controller.ClearDatagramLog();
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Controller.DatagramLog().empty());
+  EXPECT_EQ(Snapshot(Dir), before);
+  EXPECT_FALSE(FileExists(GeneratorWorkDir() + "/" + kImageFileName));
+  EXPECT_TRUE(Said("busy"));
+}
+
+TEST_F(OnlineRun, OlderProgramIsUpdatedBeforeTheBuild) {
+  ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '6'));
+  ConnectAndStart();
+  EXPECT_FALSE(Run());  // no program is built yet
+  EXPECT_EQ(Controller.CommandWords(), (std::vector<uint16_t>{0x0141, 0x00B9, 0x0001}));
+  const std::string image = GetFile(GeneratorWorkDir() + "/" + kImageFileName);
+  ASSERT_GT(image.size(), vc::ProgramInfoOffset + 20);
+  EXPECT_EQ(image.substr(vc::ProgramInfoOffset + 17, 3), "2.6");
+  EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/konfig_debug.zvn"));
+  EXPECT_FALSE(Thread->LinkHeld());
+}
+
+TEST_F(OnlineRun, FailedUpdateEndsTheRunBeforeTheBusTable) {
+  ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '6'));
+  fs::remove(GeneratorFirmwareDir() + "/" + kTableFileName);
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Controller.CommandWords().empty());
+  EXPECT_FALSE(FileExists(GeneratorWorkDir() + "/konfig_debug.zvn"));
+  EXPECT_EQ(Snapshot(Dir), before);
+  EXPECT_TRUE(Said("firmware"));
+  EXPECT_FALSE(Thread->LinkHeld());
+}
+
+}  // namespace
