@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/Plccommthread.h"
-#include "platform/QueuedMessages.h"
-#include "tools/virtual-controller/VcUdpServer.h"
-#include "tools/virtual-controller/VirtualController.h"
+#include "bench/ConnectedController.h"
 
 namespace {
 constexpr uint32_t kBytes = 1u << 20;
@@ -18,22 +15,13 @@ constexpr double kGoal = 900.0;
 double gBytesPerDatagram = 0.0;
 
 void BM_WriteMemoryOneMiB(benchmark::State& state) {
-  TVirtualController controller;
-  TVcUdpServer server(controller);
-  TQueuedMessageTarget gui;
-  std::string error;
-  if (!server.Start(0, error)) {
-    state.SkipWithError("virtual controller not reachable");
+  TConnectedController peer;
+  if (std::string why = peer.Start(); !why.empty()) {
+    state.SkipWithError(why.c_str());
     return;
   }
-  TPLCCommThread thread(&gui, &gui);
-  thread.UdpPort = server.Port();
-  thread.ConfigAccess = true;
-  if (!thread.Connect("E", "127.0.0.1", 0) || !IsConnectedState(thread.CommState())) {
-    state.SkipWithError("no connection");
-    return;
-  }
-  thread.Start();
+  TVirtualController& controller = peer.Controller;
+  TPLCCommThread& thread = peer.Thread;
   std::vector<uint8_t> data(kBytes);
   for (uint32_t i = 0; i < kBytes; ++i) data[i] = static_cast<uint8_t>(i * 31);
   uint64_t datagrams = 0, bytes = 0;

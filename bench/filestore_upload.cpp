@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/ConnectedController.h"
 #include "deploy/FileStoreUpload.h"
-#include "link/Plccommthread.h"
 #include "platform/FileIO.h"
-#include "platform/QueuedMessages.h"
-#include "tools/virtual-controller/VcUdpServer.h"
-#include "tools/virtual-controller/VirtualController.h"
 
 namespace {
 constexpr double kGoal = 900.0;
@@ -47,22 +44,13 @@ void BM_UploadOneMiBFsOther(benchmark::State& state) {
     state.SkipWithError("no fixture");
     return;
   }
-  TVirtualController controller;
-  TVcUdpServer server(controller);
-  TQueuedMessageTarget gui;
-  std::string error;
-  if (!server.Start(0, error)) {
-    state.SkipWithError("virtual controller not reachable");
+  TConnectedController peer;
+  if (std::string why = peer.Start(); !why.empty()) {
+    state.SkipWithError(why.c_str());
     return;
   }
-  TPLCCommThread thread(&gui, &gui);
-  thread.UdpPort = server.Port();
-  thread.ConfigAccess = true;
-  if (!thread.Connect("E", "127.0.0.1", 0) || !IsConnectedState(thread.CommState())) {
-    state.SkipWithError("no connection");
-    return;
-  }
-  thread.Start();
+  TVirtualController& controller = peer.Controller;
+  TPLCCommThread& thread = peer.Thread;
   uint64_t datagrams = 0, bytes = 0;
   for (auto _ : state) {
     // Held around the count, so that no poll falls among the upload's datagrams.
