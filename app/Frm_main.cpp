@@ -70,11 +70,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
                                         QtFileFilter(BackupFileFilter(Ws.Language.get())))
         .toStdString();
   };
-  ShowMessage = [this](const std::string& text, bool error) {
-    auto dlg = CreateTranslatedMessageDialog(text, error ? mtError : mtInformation, mbOK, Ws.Language.get(), this);
-    dlg->setWindowTitle(windowTitle());
-    (void)dlg->ShowModal();
-  };
+  ShowMessage = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Ws.Language.get()); };
   Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
     return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
   };
@@ -85,7 +81,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
 TfrmMain::~TfrmMain() { LogMessage("TfrmMain::FormDestroy", ""); }
 
 std::string TfrmMain::GlobalText(const char* key, const char* def) {
-  return Ws.Language ? Ws.Language->GetGlobalText(key, def) : std::string(def);
+  return GlobalTextOr(Ws.Language.get(), key, def);
 }
 
 QAction* TfrmMain::AddCommand(const char* name, const char* caption, QKeySequence shortcut) {
@@ -295,8 +291,8 @@ void TfrmMain::BuildClient() {
   right->setContentsMargins(0, 0, 0, 0);
   NEW_CONTROL(btngrpPlans, pnlRightPanel_NoLang);
   right->addWidget(btngrpPlans);
-  pnlRightPanel_NoLang->setMinimumWidth(165);
-  pnlRightPanel_NoLang->setMaximumWidth(300);
+  pnlRightPanel_NoLang->setMinimumWidth(kPlanListMinWidth);
+  pnlRightPanel_NoLang->setMaximumWidth(kPlanListMaxWidth);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({180, 640, 180});
   connect(btngrpPlans, &QListWidget::currentRowChanged, this, [this](int row) { ShowPlanButton(row); });

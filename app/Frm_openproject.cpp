@@ -62,18 +62,14 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
     return ShowInputBox(windowTitle().toStdString(), Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {}, {},
                         Language());
   };
-  ShowMessage = [this](const std::string& text, bool error) {
-    auto dlg = CreateTranslatedMessageDialog(text, error ? mtError : mtInformation, mbOK, Language(), this);
-    dlg->setWindowTitle(windowTitle());
-    (void)dlg->ShowModal();
-  };
+  ShowMessage = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Language()); };
   Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
     return ConfirmDialog(windowTitle().toStdString(), text, buttons, Language(), this);
   };
 }
 
 std::string TfrmOpenProject::Text(const char* key, const char* def) {
-  return Language() ? Language()->GetGlobalText(key, def) : std::string(def);
+  return GlobalTextOr(Language(), key, def);
 }
 
 void TfrmOpenProject::SetCloseBox(bool closeBox) {

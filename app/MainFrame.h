@@ -17,7 +17,9 @@ std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder)
 bool WriteProbe(const std::string& documentsDir);
 
 // The plan list may be 165 to 300 pixels wide.
-constexpr bool SplitterSizeAllowed(int size) { return size >= 165 && size <= 300; }
+constexpr int kPlanListMinWidth = 165;
+constexpr int kPlanListMaxWidth = 300;
+constexpr bool SplitterSizeAllowed(int size) { return size >= kPlanListMinWidth && size <= kPlanListMaxWidth; }
 
 // On closing: "MainSetup"/"LastConnection" is 1 when the program was connected, else 0, and the
 // settings file is written back. False when the write failed.

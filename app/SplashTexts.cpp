@@ -57,8 +57,7 @@ TAboutFacts ReadAboutFacts(const std::string& programPath) {
   f.Version = GetFileVersionText(programPath, true, true);
   TFileTime written;
   if (GetFileSizeAndTimes(programPath, nullptr, nullptr, &written) != 0xFFFFFFFFu) {
-    const uint64_t v = written.Value();
-    const std::time_t t = static_cast<std::time_t>(int64_t(v / 10000000ULL) - 11644473600LL);
+    const std::time_t t = static_cast<std::time_t>(FileTimeToUnixSeconds(written));
     std::tm local{};
     char buf[64];
     if (localtime_r(&t, &local) && std::strftime(buf, sizeof buf, "%x %X", &local)) f.BuildTime = buf;

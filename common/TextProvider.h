@@ -15,6 +15,11 @@ class TGlobalTextProvider {
   virtual std::string GetGlobalText(std::string_view key, std::string_view defaultText) = 0;
 };
 
+// The shared text of the key, or the default when there is no language service.
+inline std::string GlobalTextOr(TGlobalTextProvider* language, std::string_view key, std::string_view def) {
+  return language ? language->GetGlobalText(key, def) : std::string(def);
+}
+
 class TKeyTextProvider : public TGlobalTextProvider {
  public:
   std::string GetGlobalText(std::string_view key, std::string_view) override { return std::string(key); }

@@ -56,11 +56,12 @@ TFileTime FileTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
   return TFileTime::FromValue(uint64_t(since1601) * 10000000ULL + uint64_t(nanoseconds / 100));
 }
 
+int64_t FileTimeToUnixSeconds(TFileTime time) { return int64_t(time.Value() / 10000000ULL) - kUnixEpochIn1601; }
+
 double FileTimeToDateTime(TFileTime time) {
   if (time.Low == 0 && time.High == 0) return 0;
-  const uint64_t v = time.Value();
-  const int64_t unixSeconds = int64_t(v / 10000000ULL) - kUnixEpochIn1601;
-  const double fraction = double(v % 10000000ULL) / 1e7;
+  const int64_t unixSeconds = FileTimeToUnixSeconds(time);
+  const double fraction = double(time.Value() % 10000000ULL) / 1e7;
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
   if (!localtime_r(&t, &local)) return 0;

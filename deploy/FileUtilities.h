@@ -33,3 +33,5 @@ uint32_t GetFileSizeAndTimes(const std::string& path, TFileTime* creation, TFile
                              TFileTime* lastWrite);
 
 TFileTime FileTimeFromUnix(int64_t seconds, int64_t nanoseconds);
+// Whole seconds since 1970-01-01 UTC of a file time.
+int64_t FileTimeToUnixSeconds(TFileTime time);

@@ -114,5 +114,5 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
 }
 
 std::string BackupFileFilter(TGlobalTextProvider* language) {
-  return (language ? language->GetGlobalText("extPIZ", "piz soubor") : std::string("piz soubor")) + "|*.piz";
+  return GlobalTextOr(language, "extPIZ", "piz soubor") + "|*.piz";
 }

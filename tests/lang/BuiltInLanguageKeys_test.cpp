@@ -21,7 +21,7 @@ fs::path SourceRoot() { return fs::path(OXR_TEST_DATA).parent_path().parent_path
 
 // The keys, each with the first file that asks for it.
 std::map<std::string, std::string> KeysTheCodeAsksFor() {
-  static const std::regex direct(R"re((?:GetGlobalText|GlobalKey)\(\s*"([^"]+)")re");
+  static const std::regex direct(R"re((?:(?:GetGlobalText|GlobalKey)\(\s*|GlobalTextOr\([^,()]*,\s*)"([^"]+)")re");
   static const std::regex captionKey(R"re(CaptionKey\s*=\s*"([^"]+)")re");
   static const std::regex captionList(R"re(GlobalCaptions\(\s*\d+\s*,\s*\{([^}]*)\})re");
   static const std::regex quoted(R"re("([^"]+)")re");

@@ -150,6 +150,12 @@ TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> mod
   };
 }
 
+void ShowMessageBox(QWidget* owner, const std::string& text, bool error, TGlobalTextProvider* language) {
+  auto dlg = CreateTranslatedMessageDialog(text, error ? mtError : mtInformation, mbOK, language, owner);
+  if (owner) dlg->setWindowTitle(owner->windowTitle());
+  (void)dlg->ShowModal();
+}
+
 QString QtFileFilter(const std::string& filter) {
   const size_t bar = filter.find('|');
   if (bar == std::string::npos) return QString::fromStdString(filter);

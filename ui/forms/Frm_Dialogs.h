@@ -43,5 +43,8 @@ std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::stri
 TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> modified,
                                         TGlobalTextProvider* language);
 
+// A message with an OK button under the owner's caption: the error icon or the information icon.
+void ShowMessageBox(QWidget* owner, const std::string& text, bool error, TGlobalTextProvider* language);
+
 // A file dialog filter written "Text|*.ext" as Qt's file dialogs take it: "Text (*.ext)".
 QString QtFileFilter(const std::string& filter);
