@@ -75,7 +75,7 @@ void LightStep(GeneratorRun& run, const TPointVisit& visit) {
     if (!copy) return;
     TBlockData wire(*copy, p.TypeDataSize(fbBoBo));
     wire.U32(0, BlockBitPointer(p, *block, kLightOutputs, level.Bit));
-    wire.U32(4, RunEventBit(run, level.Index));
+    wire.U32(4, EventTriggerBit(run, level.Index));
   }
 }
 
@@ -129,7 +129,7 @@ void VoiceStep(GeneratorRun& run, const TPointVisit& visit) {
       const int index = LookUpRunEvent(run, command->Event);
       int32_t event = 0;
       if (index >= 0) {
-        event = Operand(RunEventBit(run, index));
+        event = Operand(EventTriggerBit(run, index));
         MarkRunEvent(run, index);
       }
       const int32_t code = command->Number & 0xFF;

@@ -55,7 +55,7 @@ void MarkRunEvent(GeneratorRun& run, int index) {
   if (index >= 0) SetEventList(run.Events, index, &run.EventUseMarks, run.EventPositionBase, run.EventGuids.get());
 }
 
-uint32_t RunEventBit(const GeneratorRun& run, int index) {
+uint32_t EventTriggerBit(const GeneratorRun& run, int index) {
   const auto byte = static_cast<uint32_t>(run.Program.IndxDataSpaceNoREM + 4 + index / 8);
   return MakePointer(paR, byte, index % 8, &run.Program.AreaMap);
 }

@@ -84,7 +84,7 @@ void PointInputFault(GeneratorRun& run, const TPointVisit& visit, const std::str
 // event area); marking follows the event's calls; the pointer is the event's bit.
 int LookUpRunEvent(GeneratorRun& run, const std::string& guid);
 void MarkRunEvent(GeneratorRun& run, int index);
-uint32_t RunEventBit(const GeneratorRun& run, int index);
+uint32_t EventTriggerBit(const GeneratorRun& run, int index);
 
 // Appends to a code list and advances the run's code address by the instruction's size.
 void AppendCode(GeneratorRun& run, TInstrukceList& list, const TInstrukce& instruction, uint32_t size);

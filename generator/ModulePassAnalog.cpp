@@ -21,7 +21,7 @@ bool EventCopy(GeneratorRun& run, const TUsedIO& compare, int index, const char*
   if (!copy) return false;
   TBlockData data(*copy, p.TypeDataSize(fbBoBo));
   data.U32(0, BlockBitPointer(p, compare, kOutputs, bit));
-  data.U32(4, RunEventBit(run, index));
+  data.U32(4, EventTriggerBit(run, index));
   return true;
 }
 

@@ -36,7 +36,7 @@ bool WireActivity(GeneratorRun& run, const TPointVisit& visit, const TDataAO& re
     MarkRunEvent(run, e.Event);
     if (!EventFires(run, e.Event)) continue;
     if (!WireBits(run, fbSET, e.Text + GuidOf(run, e.Event), BlockBitPointer(p, *im, kOutputs, e.Bit),
-                  RunEventBit(run, e.Event)))
+                  EventTriggerBit(run, e.Event)))
       return false;
   }
   return true;

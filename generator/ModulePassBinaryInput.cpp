@@ -61,7 +61,7 @@ void BinaryInputStep(GeneratorRun& run, const TPointVisit& visit) {
     if (t.Event < 0 || !EventFires(run, t.Event)) continue;
     MarkRunEvent(run, t.Event);
     const uint32_t source = BlockBitPointer(p, *im, kOutputs, t.Bit);
-    if (!WireBits(run, fbBoBo, TriggerName(visit, t.Text, GuidOf(run, t.Event)), source, RunEventBit(run, t.Event)))
+    if (!WireBits(run, fbBoBo, TriggerName(visit, t.Text, GuidOf(run, t.Event)), source, EventTriggerBit(run, t.Event)))
       return;
     WireOneButtonDimmers(run, *RunEvent(run, t.Event), source);
     if (RunRefused(p)) return;

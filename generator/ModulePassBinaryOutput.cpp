@@ -74,7 +74,7 @@ void BinaryOutputStep(GeneratorRun& run, const TPointVisit& visit) {
       if (e.Event < 0 || !EventFires(run, e.Event)) continue;
       MarkRunEvent(run, e.Event);
       if (!WireBits(run, fbSET, TriggerName(visit, e.Text, GuidOf(run, e.Event)),
-                    BlockBitPointer(p, *im, kOutputs, e.Bit), RunEventBit(run, e.Event)))
+                    BlockBitPointer(p, *im, kOutputs, e.Bit), EventTriggerBit(run, e.Event)))
         return;
     }
   }

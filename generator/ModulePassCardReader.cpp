@@ -43,5 +43,5 @@ void CardReaderStep(GeneratorRun& run, const TPointVisit& visit) {
   if (read < 0) return;
   MarkRunEvent(run, read);
   WireBits(run, fbBoBo, TriggerName(visit, " CARD OK to ", GuidOf(run, read)),
-           BlockBitPointer(p, *card, kEventFlags, 0), RunEventBit(run, read));
+           BlockBitPointer(p, *card, kEventFlags, 0), EventTriggerBit(run, read));
 }

@@ -58,7 +58,7 @@ void IRReceiverStep(GeneratorRun& run, const TPointVisit& visit) {
       if (!run.IRCodes[j] || run.IRCodes[j]->ID != slot.CodeID) continue;
       TUsedIO* events = IRCodeEventBlock(run);
       if (!events) return;
-      const uint32_t bit = RunEventBit(run, event);
+      const uint32_t bit = EventTriggerBit(run, event);
       Emit(run, events->Code1, opLD, kBit, BlockBitPointer(p, *receiver, kCodeBits, static_cast<int>(j)));
       Emit(run, events->Code1, opOR, kBit, bit);
       Emit(run, events->Code1, opWR, kBit, bit);

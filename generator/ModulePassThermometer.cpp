@@ -40,7 +40,7 @@ void ThermometerStep(GeneratorRun& run, const TPointVisit& visit) {
     if (l.Event < 0) continue;
     MarkRunEvent(run, l.Event);
     if (!WireBits(run, fbBoBo, TriggerName(visit, l.Text, GuidOf(run, l.Event)),
-                  BlockBitPointer(p, *thm, kLimitFlags, l.Bit), RunEventBit(run, l.Event)))
+                  BlockBitPointer(p, *thm, kLimitFlags, l.Bit), EventTriggerBit(run, l.Event)))
       return;
   }
 }

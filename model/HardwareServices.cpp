@@ -57,6 +57,32 @@ TZarizeni* HW_FindGroup(const THardwareList* list, const TIOAddress* address, bo
   return group;
 }
 
+TFoundPoint HW_FindUsedPoint(const THardwareList* list, const TIOAddress* address) {
+  TFoundPoint found;
+  if (!address || address->IsNone()) {
+    found.Reason = "no point is chosen";
+    return found;
+  }
+  TZarizeni* group = HW_FindGroup(list, address, true);
+  if (!group) {
+    found.Reason = "the point's module or group is missing or not in use";
+    return found;
+  }
+  const uint8_t io = address->IO();
+  if (io >= kGroupPoints) {
+    found.Reason = "the point index " + std::to_string(io) + " is above 63";
+    return found;
+  }
+  TIOZarizeni& point = group->Points[io];
+  if (point.Absent) {
+    found.Reason = "the point does not exist on its module";
+    return found;
+  }
+  found.Group = group;
+  found.Point = &point;
+  return found;
+}
+
 uint16_t HW_FindFreeModuleID(const TModuleIDBitmap* bitmap, uint16_t start, bool* found) {
   if (found) *found = false;
   if (!bitmap) return start;

@@ -30,6 +30,32 @@ THardware_Module* HW_FindModuleByType(const THardwareList* list, int32_t typeCod
 // Also sets the last error: ERROR_SUCCESS when the group was found, else ERROR_FILE_NOT_FOUND.
 TZarizeni* HW_FindGroup(const THardwareList* list, const TIOAddress* address, bool usedOnly);
 
+// A point a generation pass wires by reference: the group in use, IO below 64, the point present
+// on its module. Reason says why not, for a message naming the referring item.
+struct TFoundPoint {
+  TZarizeni* Group = nullptr;
+  TIOZarizeni* Point = nullptr;
+  std::string Reason;
+  explicit operator bool() const { return Point != nullptr; }
+};
+TFoundPoint HW_FindUsedPoint(const THardwareList* list, const TIOAddress* address);
+
+// As HW_FindUsedPoint, and the point's data record is a T.
+template <class T>
+struct TFoundPointRecord : TFoundPoint {
+  T* Record = nullptr;
+  explicit operator bool() const { return Record != nullptr; }
+};
+template <class T>
+TFoundPointRecord<T> HW_FindUsedPointRecord(const THardwareList* list, const TIOAddress* address) {
+  TFoundPointRecord<T> found;
+  static_cast<TFoundPoint&>(found) = HW_FindUsedPoint(list, address);
+  if (!found.Point) return found;
+  found.Record = found.Point->Data.template As<T>();
+  if (!found.Record) found.Reason = "the point has no data record of the expected kind";
+  return found;
+}
+
 // The first clear bit at or above start (start 0xFFFF: the lowest clear bit). The system module's
 // ID 0xFFFF is never handed out. When nothing is free, start comes back and *found is false.
 uint16_t HW_FindFreeModuleID(const TModuleIDBitmap* bitmap, uint16_t start, bool* found = nullptr);

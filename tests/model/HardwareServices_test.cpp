@@ -273,3 +273,43 @@ TEST(HardwareServices, ModuleXmlLeavesOutOtherKindsAndUndescribedGroups) {
   EXPECT_EQ(text.find("<CARD"), std::string::npos);  // card group not described, and its points carry no record
   EXPECT_EQ(text.find("<DISP"), std::string::npos);
 }
+
+TEST(HardwareServices, CheckedPointLookupSaysWhyAPointCannotBeWired) {
+  THardwareList l = SampleList();
+  l[3]->Groups[0]->Used = false;
+  TZarizeni& buttons = *l[2]->Groups[0];
+  buttons.Points[2].Data.Emplace<TDataDI>();
+  buttons.Points[5].Absent = true;
+  struct Row {
+    const char* name;
+    TIOAddress address;
+    bool point, record;
+    const char* reason;
+  } rows[] = {
+      {"present point with its record", TIOAddress::Make(20, 0, 2), true, true, ""},
+      {"none", TIOAddress(), false, false, "no point is chosen"},
+      {"unused group", TIOAddress::Make(21, 0, 0), false, false, "the point's module or group is missing or not in use"},
+      {"IO 64", TIOAddress::Make(20, 0, 64), false, false, "the point index 64 is above 63"},
+      {"IO 200", TIOAddress::Make(20, 0, 200), false, false, "the point index 200 is above 63"},
+      {"absent point", TIOAddress::Make(20, 0, 5), false, false, "the point does not exist on its module"},
+      {"beyond the group's points", TIOAddress::Make(20, 0, 40), false, false,
+       "the point does not exist on its module"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const TFoundPoint found = HW_FindUsedPoint(&l, &r.address);
+    EXPECT_EQ(static_cast<bool>(found), r.point);
+    const auto rec = HW_FindUsedPointRecord<TDataDI>(&l, &r.address);
+    EXPECT_EQ(static_cast<bool>(rec), r.record);
+    EXPECT_EQ(rec.Reason, r.reason);
+    if (r.point) {
+      EXPECT_EQ(found.Group, &buttons);
+    }
+  }
+  // A point whose record is of another kind.
+  const TIOAddress two = TIOAddress::Make(20, 0, 2);
+  const auto other = HW_FindUsedPointRecord<TDataDO>(&l, &two);
+  EXPECT_FALSE(other);
+  EXPECT_NE(other.Point, nullptr);
+  EXPECT_EQ(other.Reason, "the point has no data record of the expected kind");
+}
