@@ -58,6 +58,7 @@ constexpr uint32_t kCodeAreaUnits = 0x3000;
 constexpr std::size_t kHeatingTableSize = 64 * 22;
 constexpr std::size_t kKeypadTableSize = 32 * 22;
 constexpr std::size_t kIRCodeTableSize = 128 * 3;
+constexpr std::size_t kUsersTableSize = 64 * 36;
 
 // The work folder of every run: the common application data folder + "/OXR/DEBUG"; empty when the
 // base folder is unknown.
@@ -125,6 +126,7 @@ class GeneratorRun {
   std::array<uint8_t, kKeypadTableSize> KeypadTable{};
   int KeypadTableCount = 0;
   std::array<uint8_t, kIRCodeTableSize> IRCodeTable{};
+  std::array<uint8_t, kUsersTableSize> UsersTable{};
   std::vector<TDeferredOneButton> DeferredOneButtons;
   std::unique_ptr<TUsedIO> EndIL;
   std::unique_ptr<TUsedIO> StrIL;
