@@ -21,8 +21,8 @@ constexpr int32_t kSirenByte = 59;  // system area, bit 0
 constexpr int64_t kLongestAlarm = std::numeric_limits<uint32_t>::max() / 1000;
 
 // AG block data.
-constexpr int kCommand = 4;  // bit 1 restore, 2 guard on, 3 guard off
-constexpr int kStatus = 26;  // bit 3 alarm, 4 restore, 5 guard on, 6 guard off, 7 siren impulse
+constexpr int kCommand = 4;   // bit 1 restore, 2 guard on, 3 guard off
+constexpr int kStatus = 26;   // bit 3 alarm, 4 restore, 5 guard on, 6 guard off, 7 siren impulse
 constexpr int kToggles = 27;  // bit 0 violation output, 1 guard-signal output
 // SA command bits in data byte 0.
 constexpr int kOn = 0, kOff = 1, kToggle = 2, kImpulse = 3;
@@ -82,7 +82,8 @@ bool WireOutput(const TSlot& s, const TIOAddress& ref, const char* role, int cop
   const TUsedIO* sa = MakeSABlock(&p, group, &ref, "", false);
   if (!Got(s.Run, sa, std::string("switch of an alarm group's ") + role)) return false;
   for (const TOutputCopy& c : copies)
-    if (!KeyedCopy(s.Run, copyType, ref.FileValue(), s.Bit(c.Status, c.StatusBit), BlockBitPointer(p, *sa, 0, c.Command)))
+    if (!KeyedCopy(s.Run, copyType, ref.FileValue(), s.Bit(c.Status, c.StatusBit),
+                   BlockBitPointer(p, *sa, 0, c.Command)))
       return false;
   return true;
 }

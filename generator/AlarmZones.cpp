@@ -22,13 +22,10 @@ constexpr int kLogBytes = 5;
 constexpr int kCommand = 4;
 constexpr int kStatus = 26;  // bit 1 set and bit 0 clear: the group takes its zones
 
+// The bit of the AG's command byte a zone of the type sets; an unknown type acts at once.
 int TriggerBit(int32_t zoneType) {
-  switch (zoneType) {
-    case 1: return 4;
-    case 2: return 5;
-    case 3: return 6;
-    default: return 0;
-  }
+  constexpr int kBits[] = {0, 4, 5, 6};
+  return zoneType >= 0 && zoneType < 4 ? kBits[zoneType] : 0;
 }
 
 std::string ZoneText(const GeneratorRun& run, const TIOAddress& ref) {

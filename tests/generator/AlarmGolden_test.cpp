@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileTestUtil.h"
+#include "automation/Alarm.h"
 #include "TestEnvironment.h"
 #include "generator/CommThreadLink.h"
 #include "generator/GeneratorRun.h"
@@ -119,11 +120,11 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
     int32_t Place;
   };
   const TWant want[] = {
-      {fbUSER, -1, "{BLOCK for users control}", 17904},                               // Jana
+      {fbUSER, -1, "{BLOCK for users control}", 17904},  // Jana
       {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000000}", 17910},
-      {fbUSER, -1, "{BLOCK for users control}", 17920},                               // Petr
+      {fbUSER, -1, "{BLOCK for users control}", 17920},  // Petr
       {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000009}", 17926},
-      {fbUSER, -1, "{BLOCK for users control}", 17936},                               // no login event
+      {fbUSER, -1, "{BLOCK for users control}", 17936},  // no login event
       {fbcai, -1, "{CAI for ALARM}", 1},
       // Ground floor: the siren, the violation output 2/0/0 and the guard-signal output 2/0/1.
       {fbSA, 0x00FFFFFF, "{SA for siren}", 17942},
@@ -228,11 +229,11 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
       {12, RBit(AG(0) + 26, 6), RBit(17969, 1)}, {15, RBit(AG(0) + 27, 1), RBit(18026, 2)},
       {16, RBit(AG(0) + 26, 5), RBit(18026, 0)}, {17, RBit(AG(0) + 26, 6), RBit(18026, 1)},
       {18, XBit(11, 0), RBit(AG(0) + 4, 2)},  // input 8: X 10 + 1
-      {19, XBit(11, 1), RBit(AG(0) + 4, 3)},      {20, RBit(AG(0) + 26, 3), EventBit(1)},
+      {19, XBit(11, 1), RBit(AG(0) + 4, 3)},     {20, RBit(AG(0) + 26, 3), EventBit(1)},
       {21, RBit(AG(0) + 26, 4), EventBit(5)},    {22, RBit(AG(0) + 26, 5), EventBit(3)},
       {23, RBit(AG(0) + 26, 6), EventBit(4)},    {24, RBit(AG(1) + 27, 0), RBit(17969, 2)},
       {25, RBit(AG(1) + 26, 4), RBit(17969, 1)}, {26, RBit(AG(1) + 26, 6), RBit(17969, 1)},
-      {27, XBit(11, 2), RBit(AG(1) + 4, 1)},      {28, RBit(AG(1) + 26, 3), EventBit(6)},
+      {27, XBit(11, 2), RBit(AG(1) + 4, 1)},     {28, RBit(AG(1) + 26, 3), EventBit(6)},
       {29, RBit(AG(1) + 26, 5), EventBit(7)},
   };
   for (const TCopy& c : copies) {
@@ -248,8 +249,8 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   EXPECT_EQ(tail, (std::vector<int>{fbSA, fbBOBON, fbSA, fbBoBo, fbSA, fbBoBo}));
 
   // The siren's six instructions for each of the sixteen groups (all have their blocks), then each
-  // zone's terms; the zones' sets in the second list. Zone 0: input X 10 bit 0 negated, its balanced bit two bytes above, delay type 0; zone 1:
-  // X 10 bit 1, type 2 (bit 5).
+  // zone's terms; the zones' sets in the second list. Zone 0: input X 10 bit 0 negated, its balanced bit two bytes
+  // above, delay type 0; zone 1: X 10 bit 1, type 2 (bit 5).
   TInstrukceList code1;
   for (int g = 0; g < 16; ++g)
     code1.insert(code1.end(), {Ins(opLD, 0x400, RBit(AG(g) + 26, 4)), Ins(opSET, 0x400, RBit(17942, 1)),
@@ -261,11 +262,10 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
                              Ins(opLD, 0x400, RBit(AG(1) + 26, 1)), Ins(opAND, 0x600, RBit(AG(1) + 26, 0)),
                              Ins(opAND, 0x400, XBit(10, 1)), Ins(opWR, 0x400, RBit(18203, 0))});
   EXPECT_EQ(seen.AlarmCode1, code1);
-  EXPECT_EQ(seen.AlarmCode2,
-            (TInstrukceList{Ins(opLD, 0x600, XBit(10, 0)), Ins(opOR, 0x400, XBit(12, 0)),
-                            Ins(opSET, 0x400, RBit(AG(0) + 4, 0)), Ins(opLD, 0x600, XBit(10, 0)),
-                            Ins(opOR, 0x400, XBit(12, 0)), Ins(opSET, 0x400, RBit(AG(1) + 4, 0)),
-                            Ins(opLD, 0x400, XBit(10, 1)), Ins(opSET, 0x400, RBit(AG(1) + 4, 5))}));
+  EXPECT_EQ(seen.AlarmCode2, (TInstrukceList{Ins(opLD, 0x600, XBit(10, 0)), Ins(opOR, 0x400, XBit(12, 0)),
+                                             Ins(opSET, 0x400, RBit(AG(0) + 4, 0)), Ins(opLD, 0x600, XBit(10, 0)),
+                                             Ins(opOR, 0x400, XBit(12, 0)), Ins(opSET, 0x400, RBit(AG(1) + 4, 0)),
+                                             Ins(opLD, 0x400, XBit(10, 1)), Ins(opSET, 0x400, RBit(AG(1) + 4, 5))}));
   // Events 0-7 are marked: the two login events at the start, the groups' six and the one the
   // ground alarm calls; event 8 is not, event 9 is the second login.
   EXPECT_EQ(seen.Marks, (std::vector<uint8_t>{0xFF, 0x02}));
@@ -274,6 +274,26 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   // balanced OR, 8 for the closing pair) and zone 1 with one; the direct-control and end-code labels.
   EXPECT_EQ(seen.StrIL, 3u);
   EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 3 * 4 + (6 + 96 * 4) + (2 * 20 + 2 * 4 + 8) + (20 + 8) + 2 * 6);
+}
+
+TEST(AlarmGolden, ACodeTheTableCannotHoldFailsTheRun) {
+  const std::string dir = CopyProject("alarm-bad-card");
+  TUserList users;
+  Load_Users(dir + "/project.oxrm", &users);
+  ASSERT_EQ(users.size(), 3u);
+  users[1]->CardNumber = "12345";
+  ASSERT_TRUE(Save_Users(dir + "/project.oxrm", &users));
+  TMemIniFile project(dir + "/project.oxrm");
+  TModuleIDBitmap ids{};
+  auto hardware = HW_LoadAll(&project, &ids, false);
+  std::vector<std::string> messages;
+  TGeneratorOptions options;
+  options.Messages = &messages;
+  EXPECT_FALSE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, options));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Petr Dvořák"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0].find("12345"), std::string::npos) << messages[0];
 }
 
 // The same project on line: config.log names the two zones that belong to no served group.

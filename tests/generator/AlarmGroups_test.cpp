@@ -1,14 +1,15 @@
 // The alarm-group pass: the alarm code block, the shared siren, the outputs, inputs and events of
 // each alarm group, the order of the blocks, and what it does with points it cannot wire.
+#include "generator/AlarmGroups.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "PointStepsBench.h"
-#include "generator/BuildRefusal.h"
 #include "automation/EventCommands.h"
-#include "generator/AlarmGroups.h"
+#include "generator/BuildRefusal.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ struct TAlarmBench : TStepBench {
     const int32_t key = AlarmGroupKey(i);
     return *FindBlock(&Run->Program, fbAG, &key, "");
   }
-  static TIOAddress Ref(int group, int io) { return TIOAddress::Make(1, static_cast<uint8_t>(group), static_cast<uint8_t>(io)); }
+  static TIOAddress Ref(int group, int io) {
+    return TIOAddress::Make(1, static_cast<uint8_t>(group), static_cast<uint8_t>(io));
+  }
   TPhaseResult Build() { return BuildAlarmGroups(*Run); }
   const TInstrukceList& Code() const { return Run->AlarmCodeBlock->Code1; }
   const TUsedIO& Siren() const { return *Blocks(fbSA).at(0); }
@@ -116,7 +119,8 @@ TEST(AlarmGroups, SirenTimeFromTheAlarmLength) {
     int32_t Length;
     bool Ok;
     uint32_t Ms;
-  } cases[] = {{45, true, 45000}, {0, true, 0}, {4294967, true, 4294967000u}, {-1, false, 5000}, {4294968, false, 5000}};
+  } cases[] = {
+      {45, true, 45000}, {0, true, 0}, {4294967, true, 4294967000u}, {-1, false, 5000}, {4294968, false, 5000}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Length);
     TAlarmBench bench;
@@ -147,10 +151,26 @@ TEST(AlarmGroups, BlocksOfOneGroupInOrderWithTheirBits) {
   g.RestoreEvent = "{E3}";
   ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
   EXPECT_TRUE(bench.Run->RunResult);
-  EXPECT_EQ(bench.NamesFromCode(),
-            (std::vector<std::string>{"{CAI for ALARM}", "{SA for siren}", "{SA for siren}", "", "", "", "", "", "", "",
-                                      "", "", "", "auto.lock", "auto.unlock", "auto.refresh", "Events.ev_Alarm",
-                                      "Events.ev_refresh", "Events.ev_Lock", "Events.ev_UnLock"}));
+  EXPECT_EQ(bench.NamesFromCode(), (std::vector<std::string>{"{CAI for ALARM}",
+                                                             "{SA for siren}",
+                                                             "{SA for siren}",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "",
+                                                             "auto.lock",
+                                                             "auto.unlock",
+                                                             "auto.refresh",
+                                                             "Events.ev_Alarm",
+                                                             "Events.ev_refresh",
+                                                             "Events.ev_Lock",
+                                                             "Events.ev_UnLock"}));
   const auto& list = bench.Program().FBList;
   const std::size_t at = 3;  // the alarm code block: after the opening label and the AG
   const std::vector<int> types = {fbcai,  fbSA,   fbBOBON, fbSA,   fbBoBo, fbBoBo, fbBoBo, fbBoBo, fbSA,   fbBoBo,

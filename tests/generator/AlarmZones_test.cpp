@@ -1,16 +1,17 @@
 // The alarm-zone pass: the code each zone adds to the alarm code block, its log block, the trigger
 // bit of its delay type, the balanced and negated inputs, and the zones it passes over or reports.
+#include "generator/AlarmZones.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "FileTestUtil.h"
 #include "PointStepsBench.h"
-#include "generator/BuildRefusal.h"
 #include "TestEnvironment.h"
 #include "generator/AlarmGroups.h"
-#include "generator/AlarmZones.h"
-#include "FileTestUtil.h"
+#include "generator/BuildRefusal.h"
 
 namespace {
 
@@ -54,7 +55,9 @@ struct TZoneBench : TStepBench {
     Zones.back()->ZoneType = type;
     return *Zones.back();
   }
-  static TIOAddress In(int io, int slot = 0) { return TIOAddress::Make(1, static_cast<uint8_t>(slot), static_cast<uint8_t>(io)); }
+  static TIOAddress In(int io, int slot = 0) {
+    return TIOAddress::Make(1, static_cast<uint8_t>(slot), static_cast<uint8_t>(io));
+  }
   TDataDI& Input(int io) { return *Inputs->Points[static_cast<std::size_t>(io)].Data.As<TDataDI>(); }
   // The alarm-group pass before, as the run has it.
   TPhaseResult Build() {
@@ -92,11 +95,11 @@ TEST(AlarmZones, ZoneInGroupsThreeAndSeven) {
     const TUsedIO& g7 = bench.AG(7);
     const uint32_t p = bench.Ptr(paX, 10, 5);
     const uint32_t q = bench.Ptr(paX, 11, 5);
-    EXPECT_EQ(bench.Code1(), (TInstrukceList{Ins(opLD, 0x400, bench.BlockPtr(g3, 26, 1)),
-                                             Ins(opAND, 0x600, bench.BlockPtr(g3, 26, 0)),
-                                             Ins(opLD, 0x400, bench.BlockPtr(g7, 26, 1)),
-                                             Ins(opAND, 0x600, bench.BlockPtr(g7, 26, 0)), Ins(opOR, 0x800, 0),
-                                             Ins(opAND, 0x400, p), Ins(opWR, 0x400, bench.BlockPtr(*logs[0], 0, 0))}));
+    EXPECT_EQ(
+        bench.Code1(),
+        (TInstrukceList{Ins(opLD, 0x400, bench.BlockPtr(g3, 26, 1)), Ins(opAND, 0x600, bench.BlockPtr(g3, 26, 0)),
+                        Ins(opLD, 0x400, bench.BlockPtr(g7, 26, 1)), Ins(opAND, 0x600, bench.BlockPtr(g7, 26, 0)),
+                        Ins(opOR, 0x800, 0), Ins(opAND, 0x400, p), Ins(opWR, 0x400, bench.BlockPtr(*logs[0], 0, 0))}));
     TInstrukceList code2;
     for (const TUsedIO* g : {&g3, &g7}) {
       code2.push_back(Ins(opLD, 0x400, p));
@@ -200,7 +203,8 @@ TEST(AlarmZones, ZonesWithoutServedGroupsGetOnlyTheWarningOnLine) {
       EXPECT_TRUE(bench.Code2().empty());
       EXPECT_EQ(bench.Grown(), 0u);
       if (online) {
-        EXPECT_EQ(GetFile(dir + "/config.log"), "[W] Alarm area is not included to alarm groups : Hall ~ Inputs ~ IN5\r\n");
+        EXPECT_EQ(GetFile(dir + "/config.log"),
+                  "[W] Alarm area is not included to alarm groups : Hall ~ Inputs ~ IN5\r\n");
       }
     }
   }

@@ -1,5 +1,7 @@
 // The users table and the users' blocks: the table's bytes per user, which users get an entry, the
 // login copies, codes the controller cannot hold, and refused blocks.
+#include "generator/UsersTable.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "PointStepsBench.h"
-#include "generator/BuildRefusal.h"
-#include "TestEnvironment.h"
-#include "generator/UsersTable.h"
 #include "FileTestUtil.h"
+#include "PointStepsBench.h"
+#include "TestEnvironment.h"
+#include "generator/BuildRefusal.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -142,10 +143,9 @@ TEST(UsersTable, LoginCopiesGoToEveryFoundEvent) {
   ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
   const auto users = bench.Blocks(fbUSER);
   ASSERT_EQ(users.size(), 4u);
-  const std::vector<std::string> names = {"{CAI uvodni label FB1}",  "{BLOCK for users control}",
-                                          "{BLOCK for users control}", "{BLOCK for users control}",
-                                          "USER.LOGIN to {E11}",       "{BLOCK for users control}",
-                                          "USER.LOGIN to {E11}"};
+  const std::vector<std::string> names = {
+      "{CAI uvodni label FB1}", "{BLOCK for users control}", "{BLOCK for users control}", "{BLOCK for users control}",
+      "USER.LOGIN to {E11}",    "{BLOCK for users control}", "USER.LOGIN to {E11}"};
   EXPECT_EQ(bench.Names(), names);
   const auto links = bench.Blocks(fbBoBo);
   ASSERT_EQ(links.size(), 2u);
@@ -219,9 +219,8 @@ TEST(UsersTable, RefusedBlocksEndTheRun) {
 TEST(UsersTable, AFaultInThePassIsReportedAndFailsTheRun) {
   TUsersBench bench;
   bench.User("Jana");
-  const TPhaseResult result = GuardUsersPass(*bench.Run, [](GeneratorRun&) -> TPhaseResult {
-    throw std::runtime_error("the list went away");
-  });
+  const TPhaseResult result =
+      GuardUsersPass(*bench.Run, [](GeneratorRun&) -> TPhaseResult { throw std::runtime_error("the list went away"); });
   EXPECT_EQ(result, TPhaseResult::Continue);
   EXPECT_FALSE(bench.Run->RunResult);
   ASSERT_EQ(bench.Messages.size(), 1u);
