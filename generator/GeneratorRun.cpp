@@ -13,10 +13,13 @@
 #include "common/FileOperations.h"
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
+#include "generator/AlarmGroups.h"
+#include "generator/AlarmZones.h"
 #include "generator/BuildRefusal.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
+#include "generator/UsersTable.h"
 #include "link/Synplccom.h"
 #include "model/HardwareFile.h"
 #include "platform/DebugOut.h"
@@ -350,6 +353,9 @@ bool GeneratorRun::BuildingStretch() {
     // The generator's own building phases take their places here as they are written: per-module
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
     if (EndsRun(BuildModuleBlocks(*this))) return false;
+    if (EndsRun(BuildUsers(*this))) return false;
+    if (EndsRun(BuildAlarmGroups(*this))) return false;
+    if (EndsRun(BuildAlarmZones(*this))) return false;
     for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase})
       if (EndsRun((this->*phase)())) return false;
     for (auto& phase : Options.ExtraBuildingPhases) {

@@ -134,6 +134,7 @@ class GeneratorRun {
   std::array<uint8_t, 114> IDInfo{};
   TOrvanMap Map;
   std::unique_ptr<TBusConfiguration> BusConfiguration;
+  TUsedIO* AlarmCodeBlock = nullptr;  // "{CAI for ALARM}" in Program.FBList: the alarm groups' and zones' code
 
   uint16_t& ui_PTR_NoREM() { return Program.ui_PTR_NoREM; }
   uint16_t& ui_PTR_REM() { return Program.ui_PTR_REM; }

@@ -33,7 +33,7 @@ struct TBlockSeen {
 struct TSeen {
   std::vector<TBlockSeen> Blocks;
   std::vector<int> Main, Tail;
-  TInstrukceList Code1, Code2;
+  TInstrukceList Code1, Code2, AlarmCode;
   std::vector<TInstrukceList> Voice;
   uint16_t NextLabel = 0, NoREM = 0, REM = 0;
   uint32_t CodeAddress = 0;
@@ -56,6 +56,7 @@ TBuildingPhase Capture(TSeen& seen) {
     seen.Tail.assign(p.TailFBcode.begin(), p.TailFBcode.begin() + p.TailFBCount);
     seen.Code1 = run.OpeningLabel->Code1;
     seen.Code2 = run.EndIL->Code2;
+    if (run.AlarmCodeBlock) seen.AlarmCode = run.AlarmCodeBlock->Code1;
     seen.NextLabel = p.NextLabel;
     seen.NoREM = p.ui_PTR_NoREM;
     seen.REM = p.ui_PTR_REM;
@@ -133,10 +134,12 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   // itself is made by the first of them. The room module's IR receiver and transmitter come before
   // its voice unit.
   const std::size_t kOld[] = {0, 1, 2, 3, 53, 54, 55, 56, 57, 58, 59, 60, 63, 64, 5};
-  // After the module pass the closing phases add the direct-control and end-code labels.
-  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 2);
-  EXPECT_EQ(seen.Blocks[65].Name, "{CAI for direct control HW}");
-  EXPECT_EQ(seen.Blocks[66].Name, "{CAI for end direc code}");
+  // After the module pass the alarm groups' code label and the siren's switch with its copy, then the
+  // closing phases' direct-control and end-code labels.
+  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 3 + 2);
+  EXPECT_EQ(seen.Blocks[65].Name, "{CAI for ALARM}");
+  EXPECT_EQ(seen.Blocks[68].Name, "{CAI for direct control HW}");
+  EXPECT_EQ(seen.Blocks[69].Name, "{CAI for end direc code}");
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(seen.Blocks[kOld[i]].Type, want[i].Type);
@@ -193,11 +196,12 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
     main.insert(main.end(), {fbBoBo, fbBoBo});
   }
   main.insert(main.end(), {fbCMP2, fbBoBo, fbBoBo, fbCMP2, fbBoBo, fbLIGHT, fbBoBo, fbBoBo, fbrecIR, fbsendIR, fbVOICE,
-                           fbPTV_Bas});
+                           fbPTV_Bas, fbcai});
   EXPECT_EQ(seen.Main, main);
-  EXPECT_EQ(seen.Tail, (std::vector<int>{fbDMR2, fbReRe, fbReRe, fbcai, fbcai}));
-  // Up to the end of the room control block, and the end code's collector byte.
-  EXPECT_EQ(seen.NoREM, 18513 + 65 - 17112 + 1);
+  EXPECT_EQ(seen.Tail, (std::vector<int>{fbDMR2, fbReRe, fbReRe, fbSA, fbBOBON, fbcai, fbcai}));
+  // Up to the end of the room control block, the siren's switch (17 bytes) and copy (10), and the
+  // end code's collector byte.
+  EXPECT_EQ(seen.NoREM, 18513 + 65 + 17 + 10 - 17112 + 1);
   EXPECT_EQ(seen.REM, 2);  // the system module's alarm groups
   EXPECT_EQ(seen.Marks, 0x0F);
 
@@ -267,11 +271,35 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
             (TInstrukceList{Ins(opLD, 0x408, X(15)), Ins(opEQ, 0x100, 3), Ins(opSET, 0x400, RBit(18491 + 21, 1))}));
   EXPECT_EQ(seen.Voice[2], (TInstrukceList{Ins(opLD, 0x408, R(18491 + 16)), Ins(opEQ, 0x100, 3), Ins(opLD, 0x408, X(15)),
                                            Ins(opEQ, 0x100, 7), Ins(opAND, 0x800, 0), Ins(opSET, 0x400, EventBit(0))}));
-  // Two more for the direct-control and end-code labels.
-  EXPECT_EQ(seen.NextLabel, 6);
-  // 6 for the opening label, 24 for the check, 4 for each of the 6 + 12 instructions, 6 for each of
-  // the direct-control and end-code labels.
-  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 2 * 6);
+  // The siren: one switch for all sixteen alarm groups, at the siren's key, with the default alarm
+  // length of 1 s; its copy drives S 59 bit 0. Each group adds its six siren instructions.
+  const TBlockSeen& siren = seen.Blocks[66];
+  const TBlockSeen& sirenCopy = seen.Blocks[67];
+  EXPECT_EQ(siren.Type, fbSA);
+  EXPECT_EQ(siren.Key, 0x00FFFFFF);
+  EXPECT_EQ(siren.Name, "{SA for siren}");
+  EXPECT_EQ(siren.Place, 18578);
+  EXPECT_EQ(U32(siren, 1), 1000u);
+  EXPECT_EQ(U32(siren, 5), 5000u);
+  EXPECT_EQ(sirenCopy.Type, fbBOBON);
+  EXPECT_EQ(sirenCopy.Key, 0x00FFFFFF);
+  EXPECT_EQ(sirenCopy.Place, 18595);
+  EXPECT_EQ(U32(sirenCopy, 0), RBit(18578 + 10, 0));
+  EXPECT_EQ(U32(sirenCopy, 4), SBit(59, 0));
+  TInstrukceList alarm;
+  for (int g = 0; g < 16; ++g) {
+    const uint32_t place = static_cast<uint32_t>(17169 + 69 * g + (g == 0 ? 0 : 41));
+    alarm.insert(alarm.end(), {Ins(opLD, 0x400, RBit(place + 26, 4)), Ins(opSET, 0x400, RBit(18578, 1)),
+                               Ins(opLD, 0x400, RBit(place + 26, 6)), Ins(opSET, 0x400, RBit(18578, 1)),
+                               Ins(opLD, 0x400, RBit(place + 26, 7)), Ins(opSET, 0x400, RBit(18578, 3))});
+  }
+  EXPECT_EQ(seen.AlarmCode, alarm);
+  // Three more for the alarm code, the direct-control and the end-code labels.
+  EXPECT_EQ(seen.NextLabel, 7);
+  // 6 for the opening label, 24 for the check, 4 for each of the 6 + 12 instructions, 6 for the alarm
+  // code label and 4 for each of its 96 instructions, 6 for each of the direct-control and end-code
+  // labels.
+  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 6 + 4 * 96 + 2 * 6);
   // A counting run leaves the project's points as they were.
   EXPECT_EQ((*hardware)[2]->Groups[6]->Points[0].FBType, 0);
 }

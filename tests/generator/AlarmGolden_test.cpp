@@ -1,0 +1,352 @@
+// The run of a small hand-made alarm project (tests/generator/data/alarm): three users, the ground
+// floor and garage alarm groups of the system module with outputs, inputs and events, and four
+// zones on an input module 3109 (X 10, three data bytes): a negated balanced one in groups 0 and 1,
+// a plain one in group 1, one without groups and one only in a group that has no block. The
+// expected users table, blocks, code lists and code sizes are worked out by hand from the layouts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FileTestUtil.h"
+#include "automation/Alarm.h"
+#include "TestEnvironment.h"
+#include "generator/CommThreadLink.h"
+#include "generator/GeneratorRun.h"
+#include "generator/ImageAcquisition.h"
+#include "model/HardwareFile.h"
+#include "platform/IniFile.h"
+#include "tests/link/CommThreadFixture.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum : int32_t { opLD = 1, opWR = 2, opOR = 8, opAND = 10, opSET = 12 };
+
+struct TBlockSeen {
+  int Type;
+  int32_t Key;
+  std::string Name;
+  int32_t Place;
+  std::vector<uint8_t> Data;
+};
+
+struct TSeen {
+  std::vector<TBlockSeen> Blocks;
+  std::vector<int> Main, Tail;
+  TInstrukceList AlarmCode1, AlarmCode2;
+  std::array<uint8_t, kUsersTableSize> Users{};
+  std::vector<uint8_t> Marks;
+  uint32_t CodeAddress = 0;
+  std::size_t StrIL = 0;
+};
+
+TBuildingPhase Capture(TSeen& seen) {
+  return [&seen](GeneratorRun& run) {
+    const TFBProgram& p = run.Program;
+    for (const auto& b : p.FBList) {
+      TBlockSeen s{b->FBType, b->IOAddress, b->Name, b->FBType == fbcai ? b->DataOffset : b->RegisterAddress(), {}};
+      if (b->Data()) s.Data.assign(b->Data(), b->Data() + p.TypeDataSize(b->FBType));
+      seen.Blocks.push_back(std::move(s));
+    }
+    seen.Main.assign(p.FBcode.begin(), p.FBcode.begin() + p.NumFB);
+    seen.Tail.assign(p.TailFBcode.begin(), p.TailFBcode.begin() + p.TailFBCount);
+    if (run.AlarmCodeBlock) {
+      seen.AlarmCode1 = run.AlarmCodeBlock->Code1;
+      seen.AlarmCode2 = run.AlarmCodeBlock->Code2;
+    }
+    seen.Users = run.UsersTable;
+    seen.Marks.assign(run.EventUseMarks.begin(), run.EventUseMarks.begin() + 2);
+    seen.CodeAddress = run.CodeAddress;
+    seen.StrIL = run.StrIL->Code1.size();
+    return TPhaseResult::Continue;
+  };
+}
+
+const TPointerAreaMap kAreas = DefaultPointerAreaMap();
+uint32_t R(uint32_t a) { return MakePointer(paR, a, 255, &kAreas); }
+uint32_t RBit(uint32_t a, int bit) { return MakePointer(paR, a, bit, &kAreas); }
+uint32_t XBit(uint32_t a, int bit) { return MakePointer(paX, a, bit, &kAreas); }
+uint32_t YBit(uint32_t a, int bit) { return MakePointer(paY, a, bit, &kAreas); }
+uint32_t SBit(uint32_t a, int bit) { return MakePointer(paS, a, bit, &kAreas); }
+// Ten events reserve 4 + 2 x 2 bytes: event n's bit is in byte 17112 + 4 + n / 8.
+uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
+TInstrukce Ins(int32_t op, int32_t kind, uint32_t operand) {
+  return TInstrukce{.Op = op, .Kind = kind, .Operand = static_cast<int32_t>(operand)};
+}
+uint32_t U32(const TBlockSeen& b, int offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | b.Data.at(static_cast<std::size_t>(offset + i));
+  return v;
+}
+std::vector<uint8_t> Le32(uint32_t v) {
+  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+          static_cast<uint8_t>(v >> 24)};
+}
+
+// The sixteen AG blocks of 49 bytes follow the event bytes; group g's lies at 17120 + 49 g.
+uint32_t AG(int g) { return 17120u + 49u * static_cast<uint32_t>(g); }
+
+std::string CopyProject(const std::string& name) {
+  const std::string dir = MakeTestDir(name);
+  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/alarm"))
+    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
+  return dir;
+}
+
+TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
+  const std::string dir = CopyProject("alarm-count");
+  TMemIniFile project(dir + "/project.oxrm");
+  TModuleIDBitmap ids{};
+  auto hardware = HW_LoadAll(&project, &ids, false);
+  ASSERT_EQ(hardware->size(), 3u);
+  std::vector<std::string> messages;
+  TGeneratorOptions options;
+  options.Messages = &messages;
+  TSeen seen;
+  options.ExtraBuildingPhases.push_back(Capture(seen));
+  ASSERT_TRUE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, options));
+  EXPECT_TRUE(messages.empty());
+
+  // The opening label and the sixteen alarm groups come first; the users' blocks follow.
+  struct TWant {
+    int Type;
+    int32_t Key;
+    const char* Name;
+    int32_t Place;
+  };
+  const TWant want[] = {
+      {fbUSER, -1, "{BLOCK for users control}", 17904},  // Jana
+      {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000000}", 17910},
+      {fbUSER, -1, "{BLOCK for users control}", 17920},  // Petr
+      {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000009}", 17926},
+      {fbUSER, -1, "{BLOCK for users control}", 17936},  // no login event
+      {fbcai, -1, "{CAI for ALARM}", 1},
+      // Ground floor: the siren, the violation output 2/0/0 and the guard-signal output 2/0/1.
+      {fbSA, 0x00FFFFFF, "{SA for siren}", 17942},
+      {fbBOBON, 0x00FFFFFF, "{SA for siren}", 17959},
+      {fbSA, 2, "", 17969},
+      {fbBoBo, 2, "", 17986},
+      {fbBoBo, 2, "", 17996},
+      {fbBoBo, 2, "", 18006},
+      {fbBoBo, 2, "", 18016},
+      {fbSA, 16777218, "", 18026},
+      {fbBoBo, 16777218, "", 18043},
+      {fbCOBO, 16777218, "", 18053},
+      {fbCOBO, 16777218, "", 18061},
+      {fbCOBO, 16777218, "", 18069},
+      {fbBoBo, -1, "auto.lock", 18077},
+      {fbBoBo, -1, "auto.unlock", 18087},
+      {fbBoBo, -1, "Events.ev_Alarm", 18097},
+      {fbBoBo, -1, "Events.ev_refresh", 18107},
+      {fbBoBo, -1, "Events.ev_Lock", 18117},
+      {fbBoBo, -1, "Events.ev_UnLock", 18127},
+      // Garage: the same violation output's switch again, its restore input, two events.
+      {fbBoBo, 2, "", 18137},
+      {fbBoBo, 2, "", 18147},
+      {fbBoBo, 2, "", 18157},
+      {fbBoBo, -1, "auto.refresh", 18167},
+      {fbBoBo, -1, "Events.ev_Alarm", 18177},
+      {fbBoBo, -1, "Events.ev_Lock", 18187},
+      // The two zones that belong to served groups.
+      {fbHWLAr, -1, "HwLAr", 18197},
+      {fbHWLAr, -1, "HwLAr", 18203},
+  };
+  constexpr std::size_t kFirst = 17;
+  ASSERT_GT(seen.Blocks.size(), kFirst + std::size(want));
+  for (int g = 0; g < 16; ++g) {
+    EXPECT_EQ(seen.Blocks[1 + static_cast<std::size_t>(g)].Type, fbAG);
+    EXPECT_EQ(seen.Blocks[1 + static_cast<std::size_t>(g)].Place, static_cast<int32_t>(AG(g)));
+  }
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const TBlockSeen& b = seen.Blocks[kFirst + i];
+    EXPECT_EQ(b.Type, want[i].Type);
+    EXPECT_EQ(b.Key, want[i].Key);
+    EXPECT_EQ(b.Name, want[i].Name);
+    EXPECT_EQ(b.Place, want[i].Place);
+  }
+  // Nothing after the zones is one of the alarm passes' blocks.
+  for (std::size_t i = kFirst + std::size(want); i < seen.Blocks.size(); ++i) EXPECT_NE(seen.Blocks[i].Type, fbHWLAr);
+  const auto block = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks[kFirst + i]; };
+
+  // The users table: name, PIN, card bytes, groups, level, the user block's byte pointer.
+  struct TEntry {
+    std::string Name;
+    std::string PIN;
+    std::vector<uint8_t> Card;
+    uint32_t Groups;
+    uint8_t Level;
+    uint32_t Block;
+  };
+  const TEntry entries[] = {
+      {"Jana", "1357", {0x0A, 0x1B, 0x2C}, 3, 2, 17904},
+      {"Petr Dvorak", "24680", {}, 2, 1, 17920},
+      {"Rehor Stastny-", "9", {}, 1, 0, 17936},  // 20 letters, cut to 14 bytes
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const TEntry& e = entries[k];
+    std::vector<uint8_t> bytes(e.Name.begin(), e.Name.end());
+    bytes.resize(14, 0);
+    bytes.insert(bytes.end(), e.PIN.begin(), e.PIN.end());
+    bytes.resize(22, 0);
+    bytes.insert(bytes.end(), e.Card.begin(), e.Card.end());
+    bytes.resize(27, 0);
+    for (uint8_t b : Le32(e.Groups)) bytes.push_back(b);
+    bytes.push_back(e.Level);
+    for (uint8_t b : Le32(R(e.Block))) bytes.push_back(b);
+    EXPECT_EQ(std::vector<uint8_t>(seen.Users.begin() + 36 * static_cast<std::ptrdiff_t>(k),
+                                   seen.Users.begin() + 36 * static_cast<std::ptrdiff_t>(k + 1)),
+              bytes);
+  }
+  for (std::size_t i = 3 * 36; i < kUsersTableSize; ++i) ASSERT_EQ(seen.Users[i], 0) << i;
+  // The login copies: the user block's byte 5 bit 0 to events 0 and 9.
+  EXPECT_EQ(U32(block(1), 0), RBit(17904 + 5, 0));
+  EXPECT_EQ(U32(block(1), 4), EventBit(0));
+  EXPECT_EQ(U32(block(3), 0), RBit(17920 + 5, 0));
+  EXPECT_EQ(U32(block(3), 4), EventBit(9));
+
+  // The siren: 30 s, its copy out to S 59 bit 0.
+  EXPECT_EQ(U32(block(6), 1), 30000u);
+  EXPECT_EQ(U32(block(7), 0), RBit(17942 + 10, 0));
+  EXPECT_EQ(U32(block(7), 4), SBit(59, 0));
+  // The output switches and their copies out to Y 20.
+  EXPECT_EQ(U32(block(8), 1), 5000u);
+  EXPECT_EQ(U32(block(9), 0), RBit(17969 + 10, 0));
+  EXPECT_EQ(U32(block(9), 4), YBit(20, 0));
+  EXPECT_EQ(U32(block(14), 4), YBit(20, 1));
+  struct TCopy {
+    std::size_t At;
+    uint32_t From, To;
+  };
+  const TCopy copies[] = {
+      {10, RBit(AG(0) + 27, 0), RBit(17969, 2)}, {11, RBit(AG(0) + 26, 4), RBit(17969, 1)},
+      {12, RBit(AG(0) + 26, 6), RBit(17969, 1)}, {15, RBit(AG(0) + 27, 1), RBit(18026, 2)},
+      {16, RBit(AG(0) + 26, 5), RBit(18026, 0)}, {17, RBit(AG(0) + 26, 6), RBit(18026, 1)},
+      {18, XBit(11, 0), RBit(AG(0) + 4, 2)},  // input 8: X 10 + 1
+      {19, XBit(11, 1), RBit(AG(0) + 4, 3)},     {20, RBit(AG(0) + 26, 3), EventBit(1)},
+      {21, RBit(AG(0) + 26, 4), EventBit(5)},    {22, RBit(AG(0) + 26, 5), EventBit(3)},
+      {23, RBit(AG(0) + 26, 6), EventBit(4)},    {24, RBit(AG(1) + 27, 0), RBit(17969, 2)},
+      {25, RBit(AG(1) + 26, 4), RBit(17969, 1)}, {26, RBit(AG(1) + 26, 6), RBit(17969, 1)},
+      {27, XBit(11, 2), RBit(AG(1) + 4, 1)},     {28, RBit(AG(1) + 26, 3), EventBit(6)},
+      {29, RBit(AG(1) + 26, 5), EventBit(7)},
+  };
+  for (const TCopy& c : copies) {
+    SCOPED_TRACE(c.At);
+    EXPECT_EQ(U32(block(c.At), 0), c.From);
+    EXPECT_EQ(U32(block(c.At), 4), c.To);
+  }
+  // The log blocks carry their zones' addresses.
+  EXPECT_EQ(U32(block(30), 1), 1u);
+  EXPECT_EQ(U32(block(31), 1), 16777217u);
+  // The switches and their copies in the second table, in order; the rest in the first.
+  const std::vector<int> tail(seen.Tail.begin(), seen.Tail.begin() + 6);
+  EXPECT_EQ(tail, (std::vector<int>{fbSA, fbBOBON, fbSA, fbBoBo, fbSA, fbBoBo}));
+
+  // The siren's six instructions for each of the sixteen groups (all have their blocks), then each
+  // zone's terms; the zones' sets in the second list. Zone 0: input X 10 bit 0 negated, its balanced bit two bytes
+  // above, delay type 0; zone 1: X 10 bit 1, type 2 (bit 5).
+  TInstrukceList code1;
+  for (int g = 0; g < 16; ++g)
+    code1.insert(code1.end(), {Ins(opLD, 0x400, RBit(AG(g) + 26, 4)), Ins(opSET, 0x400, RBit(17942, 1)),
+                               Ins(opLD, 0x400, RBit(AG(g) + 26, 6)), Ins(opSET, 0x400, RBit(17942, 1)),
+                               Ins(opLD, 0x400, RBit(AG(g) + 26, 7)), Ins(opSET, 0x400, RBit(17942, 3))});
+  code1.insert(code1.end(), {Ins(opLD, 0x400, RBit(AG(0) + 26, 1)), Ins(opAND, 0x600, RBit(AG(0) + 26, 0)),
+                             Ins(opLD, 0x400, RBit(AG(1) + 26, 1)), Ins(opAND, 0x600, RBit(AG(1) + 26, 0)),
+                             Ins(opOR, 0x800, 0), Ins(opAND, 0x600, XBit(10, 0)), Ins(opWR, 0x400, RBit(18197, 0)),
+                             Ins(opLD, 0x400, RBit(AG(1) + 26, 1)), Ins(opAND, 0x600, RBit(AG(1) + 26, 0)),
+                             Ins(opAND, 0x400, XBit(10, 1)), Ins(opWR, 0x400, RBit(18203, 0))});
+  EXPECT_EQ(seen.AlarmCode1, code1);
+  EXPECT_EQ(seen.AlarmCode2, (TInstrukceList{Ins(opLD, 0x600, XBit(10, 0)), Ins(opOR, 0x400, XBit(12, 0)),
+                                             Ins(opSET, 0x400, RBit(AG(0) + 4, 0)), Ins(opLD, 0x600, XBit(10, 0)),
+                                             Ins(opOR, 0x400, XBit(12, 0)), Ins(opSET, 0x400, RBit(AG(1) + 4, 0)),
+                                             Ins(opLD, 0x400, XBit(10, 1)), Ins(opSET, 0x400, RBit(AG(1) + 4, 5))}));
+  // Events 0-7 are marked: the two login events at the start, the groups' six and the one the
+  // ground alarm calls; event 8 is not, event 9 is the second login.
+  EXPECT_EQ(seen.Marks, (std::vector<uint8_t>{0xFF, 0x02}));
+  // The code size: the opening label; the negated input's LD, OR, SET in "str_IL"; the alarm code
+  // label and the siren's 96 instructions; zone 0 with two groups, balanced (20 a group, 4 for each
+  // balanced OR, 8 for the closing pair) and zone 1 with one; the direct-control and end-code labels.
+  EXPECT_EQ(seen.StrIL, 3u);
+  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 3 * 4 + (6 + 96 * 4) + (2 * 20 + 2 * 4 + 8) + (20 + 8) + 2 * 6);
+}
+
+TEST(AlarmGolden, ACodeTheTableCannotHoldFailsTheRun) {
+  const std::string dir = CopyProject("alarm-bad-card");
+  TUserList users;
+  Load_Users(dir + "/project.oxrm", &users);
+  ASSERT_EQ(users.size(), 3u);
+  users[1]->CardNumber = "12345";
+  ASSERT_TRUE(Save_Users(dir + "/project.oxrm", &users));
+  TMemIniFile project(dir + "/project.oxrm");
+  TModuleIDBitmap ids{};
+  auto hardware = HW_LoadAll(&project, &ids, false);
+  std::vector<std::string> messages;
+  TGeneratorOptions options;
+  options.Messages = &messages;
+  EXPECT_FALSE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, options));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Petr Dvořák"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0].find("12345"), std::string::npos) << messages[0];
+}
+
+// The same project on line: config.log names the two zones that belong to no served group.
+class AlarmGoldenOnline : public CommThreadTest {
+ protected:
+  void SetUp() override {
+    CommThreadTest::SetUp();
+    fs::remove_all(GeneratorFirmwareDir());
+    ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
+  }
+  void TearDown() override {
+    CommThreadTest::TearDown();
+    fs::remove_all(GeneratorFirmwareDir());
+  }
+};
+
+TEST_F(AlarmGoldenOnline, ConfigLogNamesTheZonesWithoutGroups) {
+  const std::string dir = CopyProject("alarm-online");
+  TMemIniFile project(dir + "/project.oxrm");
+  TModuleIDBitmap ids{};
+  auto hardware = HW_LoadAll(&project, &ids, false);
+  std::vector<std::string> messages;
+  TGeneratorOptions options;
+  options.Messages = &messages;
+  TSeen seen;
+  options.ExtraBuildingPhases.push_back(Capture(seen));
+  ConnectAndStart();
+  TCommThreadGeneratorLink link(*Thread);
+  TDirectMessageTarget wnd;
+  // No program is built yet on this branch of the run, so nothing is uploaded.
+  EXPECT_FALSE(GenerujSouborProNahraniDoPLC(&project, &link, &wnd, hardware.get(), nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, options));
+  const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
+  EXPECT_NE(log.find("[W] Alarm area is not included to alarm groups : Inputs ~ Hall ~ Stairs\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[W] Alarm area is not included to alarm groups : Inputs ~ Hall ~ Attic\r\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Door"), std::string::npos);
+  EXPECT_EQ(log.find("Window"), std::string::npos);
+  // The codes stay in the users table and nowhere in the work folder's text files.
+  EXPECT_EQ(std::string(seen.Users.begin() + 14, seen.Users.begin() + 18), "1357");
+  for (const auto& e : fs::directory_iterator(GeneratorWorkDir())) {
+    if (!fs::is_regular_file(e.path())) continue;
+    const std::string name = e.path().filename().string();
+    if (name.ends_with(".58R") || name.ends_with(".58T")) continue;  // the controller's own files
+    const std::string text = GetFile(e.path().string());
+    EXPECT_EQ(text.find("1357"), std::string::npos) << name;
+    EXPECT_EQ(text.find("24680"), std::string::npos) << name;
+  }
+  for (const auto& m : messages) {
+    EXPECT_EQ(m.find("1357"), std::string::npos) << m;
+    EXPECT_EQ(m.find("24680"), std::string::npos) << m;
+  }
+}
+
+}  // namespace
