@@ -14,6 +14,7 @@
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
 #include "generator/BuildRefusal.h"
+#include "generator/HeatingZones.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
@@ -350,6 +351,7 @@ bool GeneratorRun::BuildingStretch() {
     // The generator's own building phases take their places here as they are written: per-module
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
     if (EndsRun(BuildModuleBlocks(*this))) return false;
+    if (EndsRun(BuildHeatingZones(*this))) return false;
     for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase})
       if (EndsRun((this->*phase)())) return false;
     for (auto& phase : Options.ExtraBuildingPhases) {
