@@ -10,7 +10,6 @@ void ZoneInputFault(GeneratorRun& run, const THeatingZone& zone, const std::stri
 TPhaseResult BuildHeatingZones(GeneratorRun& run) {
   using TStep = TZoneStep (*)(GeneratorRun&, THeatingZone&);
   constexpr TStep kSteps[] = {BuildZoneCoreBlocks, SetUpZoneThermostat, ConnectZoneRoomUnit, ConnectZoneOutputs};
-  // The list is read again each time round: nothing here changes it, but its count is never kept.
   for (std::size_t i = 0; i < run.HeatingCircuits.size(); ++i) {
     THeatingZone zone;
     TZoneStep result = SelectHeatingZone(run, static_cast<int>(i), zone);
