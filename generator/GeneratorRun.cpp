@@ -16,6 +16,7 @@
 #include "generator/AlarmGroups.h"
 #include "generator/AlarmZones.h"
 #include "generator/BuildRefusal.h"
+#include "generator/HeatingZones.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
@@ -354,6 +355,7 @@ bool GeneratorRun::BuildingStretch() {
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
     if (EndsRun(BuildModuleBlocks(*this))) return false;
     if (EndsRun(BuildUsers(*this))) return false;
+    if (EndsRun(BuildHeatingZones(*this))) return false;
     if (EndsRun(BuildAlarmGroups(*this))) return false;
     if (EndsRun(BuildAlarmZones(*this))) return false;
     for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase})

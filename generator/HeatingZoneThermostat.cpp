@@ -1,0 +1,69 @@
+// The zone's thermostat: where it lives (for the week program's editor), the zone's table entry,
+// its first data, and the links that switch it on a critical temperature and feed it the set points
+// and the room temperature.
+#include <algorithm>
+#include <bit>
+
+#include "generator/BlockData.h"
+#include "generator/ControllerText.h"
+#include "generator/HeatingZoneSteps.h"
+#include "generator/PointStepParts.h"
+
+namespace {
+
+constexpr int kEntryBytes = 22;
+constexpr std::size_t kNameBytes = 14;
+constexpr int kEntryProgram = 14;
+constexpr int kEntryThermometer = 18;
+constexpr int kTHSBytes = 22;
+
+constexpr int kACT = 0;
+constexpr int kRQH = 1;
+constexpr int kRQC = 5;
+constexpr int kIn = 9;
+constexpr int kHystAt = 13;
+constexpr int kKor = 17;
+constexpr int kTpH = 187;
+constexpr int kTpC = 191;
+constexpr int kTeplota = 20;
+constexpr int kLimitFlags = 24;
+
+void PutU32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void FillTableEntry(GeneratorRun& run, const THeatingZone& zone) {
+  uint8_t* entry = run.HeatingTable.data() + static_cast<std::size_t>(kEntryBytes * zone.Entry);
+  const std::string name = ControllerPlainText(zone.Zone->Caption);
+  std::copy_n(name.begin(), std::min(name.size(), kNameBytes), entry);
+  const TFBProgram& p = run.Program;
+  PutU32(entry + kEntryProgram, BlockBytePointer(p, *zone.WeekProgram, 0));
+  PutU32(entry + kEntryThermometer, BlockBytePointer(p, *zone.RoomThermometer, 0));
+}
+
+}  // namespace
+
+TZoneStep SetUpZoneThermostat(GeneratorRun& run, THeatingZone& zone) {
+  TFBProgram& p = run.Program;
+  const TUsedIO& ths = *zone.Thermostat;
+  const TUsedIO& tp4 = *zone.WeekProgram;
+  if (p.BuildRun) zone.Program->Position[1] = ths.RegisterAddress();
+  if (zone.Entry >= 0) FillTableEntry(run, zone);
+
+  if (!TypeHoldsBytes(p, fbTHS, kTHSBytes)) return TZoneStep::EndRun;
+  TBlockData data(ths, p.TypeDataSize(fbTHS));
+  data.Bit(kACT, 0, true);
+  data.U32(kHystAt, std::bit_cast<uint32_t>(zone.Zone->Hysteresis));
+  data.U32(kKor, 0);
+
+  using stepparts::WireBits;
+  if (zone.Critical && !WireBits(run, fbCOBO, "rizeni KRIT", BlockBitPointer(p, *zone.Critical, kLimitFlags, 0),
+                                 BlockBitPointer(p, ths, kACT, 1)))
+    return TZoneStep::EndRun;
+  if (!WireBits(run, fbReRe, "TP4.TpH na THS.RQH", BlockBytePointer(p, tp4, kTpH), BlockBytePointer(p, ths, kRQH)) ||
+      !WireBits(run, fbReRe, "TP4.TpC na THS.RQC", BlockBytePointer(p, tp4, kTpC), BlockBytePointer(p, ths, kRQC)) ||
+      !WireBits(run, fbReRe, "THM.Teplota na THS.In", BlockBytePointer(p, *zone.RoomThermometer, kTeplota),
+                BlockBytePointer(p, ths, kIn)))
+    return TZoneStep::EndRun;
+  return TZoneStep::Continue;
+}
