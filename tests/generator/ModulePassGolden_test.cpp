@@ -270,8 +270,8 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   // Two more for the direct-control and end-code labels.
   EXPECT_EQ(seen.NextLabel, 6);
   // 6 for the opening label, 24 for the check, 4 for each of the 6 + 12 instructions, 6 for each of
-  // the direct-control and end-code labels.
-  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 2 * 6);
+  // the direct-control and end-code labels, 80 for the system point's watch of the power supply.
+  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 2 * 6 + 80);
   // A counting run leaves the project's points as they were.
   EXPECT_EQ((*hardware)[2]->Groups[6]->Points[0].FBType, 0);
 }
