@@ -22,6 +22,11 @@ constexpr uint32_t kStartByte = 2;
 constexpr std::array<int, 3> kStartBits{3, 4, 6};
 constexpr std::array<const char*, 3> kStartNames{"START S2.3", "START S2.4", "START S2.6"};
 
+// An event with nothing to run or log stays unmarked, as the event copies of the other steps leave it.
+void MarkFiring(GeneratorRun& run, int index) {
+  if (EventFires(run, index)) MarkRunEvent(run, index);
+}
+
 uint32_t RaisedBits(float threshold) { return FloatBits(static_cast<float>(static_cast<double>(threshold) + kHysteresis)); }
 
 void Put(GeneratorRun& run, int32_t op, int32_t kind, uint32_t operand) {
@@ -78,7 +83,7 @@ void WatchPower(GeneratorRun& run, const TDataSYS& record, const std::array<int,
   for (int k = 0; k < 4; ++k) {
     const int index = powerEvents[static_cast<std::size_t>(k)];
     if (index < 0) continue;
-    MarkRunEvent(run, index);
+    MarkFiring(run, index);
     Put(run, opLD, k, state);
     Put(run, opLET, k, edges);
     Put(run, opWR, kBit, EventTriggerBit(run, index));
@@ -92,7 +97,7 @@ void RaiseStartEvent(GeneratorRun& run, int index) {
     if (!WireBits(run, fbSET, kStartNames[i], MakePointer(paS, kStartByte, kStartBits[i], &p.AreaMap), trigger))
       return;
   }
-  MarkRunEvent(run, index);
+  MarkFiring(run, index);
 }
 
 }  // namespace
