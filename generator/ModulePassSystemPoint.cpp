@@ -27,7 +27,9 @@ void MarkFiring(GeneratorRun& run, int index) {
   if (EventFires(run, index)) MarkRunEvent(run, index);
 }
 
-uint32_t RaisedBits(float threshold) { return FloatBits(static_cast<float>(static_cast<double>(threshold) + kHysteresis)); }
+uint32_t RaisedBits(float threshold) {
+  return FloatBits(static_cast<float>(static_cast<double>(threshold) + kHysteresis));
+}
 
 void Put(GeneratorRun& run, int32_t op, int32_t kind, uint32_t operand) {
   AppendCode(run, run.OpeningLabel->Code2, {.Op = op, .Kind = kind, .Operand = static_cast<int32_t>(operand)},

@@ -171,9 +171,10 @@ TEST(CountersGolden, TheFirstPhaseOfTheHandMadeProject) {
   const TInstrukceList code = {
       Ins(opLD, 28, X(0)),    Ins(opLTF, 0x100, 0x41A00000), Ins(opSET, 0, d), Ins(opRES, 1, d),
       Ins(opLD, 28, X(0)),    Ins(opGTF, 0x100, 0x41A1999A), Ins(opAND, 0, d), Ins(opRES, 0, d),
-      Ins(opSET, 1, d),       Ins(opLD, 28, X(1024)),        Ins(opLTF, 0x100, 0x41A40000), Ins(opSET, 2, d),
-      Ins(opRES, 3, d),       Ins(opLD, 28, X(1024)),        Ins(opGTF, 0x100, 0x41A5999A), Ins(opAND, 2, d),
-      Ins(opRES, 2, d),       Ins(opSET, 3, d),
+      Ins(opSET, 1, d),
+      Ins(opLD, 28, X(1024)), Ins(opLTF, 0x100, 0x41A40000), Ins(opSET, 2, d), Ins(opRES, 3, d),
+      Ins(opLD, 28, X(1024)), Ins(opGTF, 0x100, 0x41A5999A), Ins(opAND, 2, d), Ins(opRES, 2, d),
+      Ins(opSET, 3, d),
       Ins(opLD, 2, d),        Ins(opLET, 2, e),              Ins(opWR, 0x400, EventBit(3)),
   };
   EXPECT_EQ(run.OpeningLabel->Code2, code);

@@ -24,7 +24,7 @@ struct TKeypads {
   THardware_Module& Keyboard(int32_t type, uint16_t id, bool group1Used, bool group2Used, bool arrival, bool locking) {
     THardware_Module& k = Bench.AddModule(type, id);
     for (int slot : {1, 2})
-      if (k.Groups[static_cast<std::size_t>(slot)]) k.Groups[static_cast<std::size_t>(slot)]->Used = slot == 1 ? group1Used : group2Used;
+      if (TZarizeni* g = k.Groups[static_cast<std::size_t>(slot)].get()) g->Used = slot == 1 ? group1Used : group2Used;
     THWData_ZUM2* setup = k.HWData.As<THWData_ZUM2>();
     if (setup) {
       setup->BeepOnArrivalDelay = arrival;

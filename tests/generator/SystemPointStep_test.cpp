@@ -32,11 +32,12 @@ struct TSystem {
 TInstrukceList Supervision(uint32_t d, uint32_t low1, uint32_t back1, uint32_t low2, uint32_t back2) {
   const TPointerAreaMap areas = DefaultPointerAreaMap();
   const uint32_t x0 = MakePointer(paX, 0, 255, &areas), x1024 = MakePointer(paX, 1024, 255, &areas);
-  return {Ins(opLD, 28, x0),        Ins(opLTF, 0x100, low1),    Ins(opSET, 0, d),  Ins(opRES, 1, d),
-          Ins(opLD, 28, x0),        Ins(opGTF, 0x100, back1),   Ins(opAND, 0, d),  Ins(opRES, 0, d),
-          Ins(opSET, 1, d),         Ins(opLD, 28, x1024),       Ins(opLTF, 0x100, low2), Ins(opSET, 2, d),
-          Ins(opRES, 3, d),         Ins(opLD, 28, x1024),       Ins(opGTF, 0x100, back2), Ins(opAND, 2, d),
-          Ins(opRES, 2, d),         Ins(opSET, 3, d)};
+  return {Ins(opLD, 28, x0),    Ins(opLTF, 0x100, low1),  Ins(opSET, 0, d), Ins(opRES, 1, d),
+          Ins(opLD, 28, x0),    Ins(opGTF, 0x100, back1), Ins(opAND, 0, d), Ins(opRES, 0, d),
+          Ins(opSET, 1, d),
+          Ins(opLD, 28, x1024), Ins(opLTF, 0x100, low2),  Ins(opSET, 2, d), Ins(opRES, 3, d),
+          Ins(opLD, 28, x1024), Ins(opGTF, 0x100, back2), Ins(opAND, 2, d), Ins(opRES, 2, d),
+          Ins(opSET, 3, d)};
 }
 
 TEST(SystemPointStep, TheSupervisionWithTheDefaultThresholdsOnRBytesZeroAndOne) {
@@ -99,7 +100,8 @@ TEST(SystemPointStep, WhichEventsGetHooksAndStartBlocks) {
     TInstrukceList hooks;
     for (int k = 0; k < 4; ++k)
       if (chosen[k])
-        hooks.insert(hooks.end(), {Ins(opLD, k, kR0), Ins(opLET, k, kR0 + 1), Ins(opWR, 0x400, s.Bench.EventBit(k + 1))});
+        hooks.insert(hooks.end(),
+                     {Ins(opLD, k, kR0), Ins(opLET, k, kR0 + 1), Ins(opWR, 0x400, s.Bench.EventBit(k + 1))});
     EXPECT_EQ(TInstrukceList(s.Code().begin() + 18, s.Code().end()), hooks);
     const auto sets = s.Bench.Blocks(fbSET);
     ASSERT_EQ(sets.size(), c.SetBlocks);
