@@ -68,6 +68,9 @@ void BinaryOutputStep(GeneratorRun& run, const TPointVisit& visit);
 void ThermometerStep(GeneratorRun& run, const TPointVisit& visit);
 void CardReaderStep(GeneratorRun& run, const TPointVisit& visit);
 void AlarmGroupStep(GeneratorRun& run, const TPointVisit& visit);
+void CounterStep(GeneratorRun& run, const TPointVisit& visit);
+void TimerStep(GeneratorRun& run, const TPointVisit& visit);
+void SystemPointStep(GeneratorRun& run, const TPointVisit& visit);
 
 // The one-button dimmer actions of an event, each fed from source (gated by its condition, the
 // conditions chained in list order) into its target dimmer's input.

@@ -1,4 +1,4 @@
-// Which step a point gets, by its group's kind. A kind whose step is not built yet has a null step:
+// Which step a point gets, by its group's kind. A kind whose step is not built has a null step:
 // its points get nothing. A step is added by naming its function in its row.
 #include "generator/ModulePass.h"
 
@@ -15,9 +15,9 @@ const std::array<TPointStepRow, kPointStepRows>& PointStepTable() {
       {{ikTHERM, ikNone}, false, ThermometerStep},
       {{ikCARD, ikNone}, false, CardReaderStep},
       {{ikAG, ikNone}, true, AlarmGroupStep},
-      {{ikCNTR, ikNone}, true, nullptr},     // counters
-      {{ikTIM, ikNone}, true, nullptr},      // timers
-      {{ikSYS, ikNone}, true, nullptr},      // system resources
+      {{ikCNTR, ikNone}, true, CounterStep},
+      {{ikTIM, ikNone}, true, TimerStep},
+      {{ikSYS, ikNone}, true, SystemPointStep},
   }};
   return rows;
 }

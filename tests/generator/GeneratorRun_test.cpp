@@ -138,11 +138,11 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
 
   // Five events: 4 + 2 x 1 reserved bytes; the three marked events' call and "Clear Events" blocks
   // (6 x 10 bytes) and the end code's collector byte; the system module's alarm groups take 2
-  // retentive bytes.
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C42, 0x3000},
+  // retentive bytes. The system point's watch of the power supply adds 80 bytes of code.
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
                                    {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 0},
                                    {WM_GEN_NOREM_USAGE, 2, 0},
-                                   {WM_GEN_CODE_USAGE, 0x1C41, 0}});
+                                   {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
   EXPECT_EQ(seen.Marks.at(0), 0x07);
   EXPECT_EQ(seen.Base, -1);
@@ -165,13 +165,13 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   ASSERT_TRUE(run.Run());
   // The opening label, the event walk's six blocks and the two label blocks of the direct control
   // and end code.
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C42, 0x3000},
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
                                    {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 30000},
                                    {WM_GEN_NOREM_USAGE, 2, 16382},
                                    {WM_GEN_FB_USAGE, 9 + kAlarmGroupBlocks + kUserAndAlarmBlocks, 3000},
                                    {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 0},
                                    {WM_GEN_NOREM_USAGE, 2, 0},
-                                   {WM_GEN_CODE_USAGE, 0x1C41, 0}});
+                                   {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
   EXPECT_EQ(fb.substr(0, 6), "OXR : ");
   EXPECT_NE(fb.find("\r\n/DEBUG /USEHARDMAP \r\n"), std::string::npos);
@@ -283,7 +283,7 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
                           {WM_GEN_FB_USAGE, 9 + kAlarmGroupBlocks + kUserAndAlarmBlocks, 3000},
                           {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 0},
                           {WM_GEN_NOREM_USAGE, 2, 0},
-                          {WM_GEN_CODE_USAGE, 0x1C41, 0}});
+                          {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);
   EXPECT_NE(run.Messages[0].find("boom"), std::string::npos);
 }

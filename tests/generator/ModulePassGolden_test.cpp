@@ -298,8 +298,8 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_EQ(seen.NextLabel, 7);
   // 6 for the opening label, 24 for the check, 4 for each of the 6 + 12 instructions, 6 for the alarm
   // code label and 4 for each of its 96 instructions, 6 for each of the direct-control and end-code
-  // labels.
-  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 6 + 4 * 96 + 2 * 6);
+  // labels, 80 for the system point's watch of the power supply.
+  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 6 + 4 * 96 + 2 * 6 + 80);
   // A counting run leaves the project's points as they were.
   EXPECT_EQ((*hardware)[2]->Groups[6]->Points[0].FBType, 0);
 }

@@ -495,7 +495,7 @@ TEST(ModulePassLoop, RowsWithoutAStepAndUnusedGroupsGetNothing) {
   EXPECT_EQ(bench.Types(), (std::vector<int>{fbcai}));
   int rows = 0;
   for (const TPointStepRow& row : PointStepTable()) rows += row.Step != nullptr;
-  EXPECT_EQ(rows, 11);
+  EXPECT_EQ(rows, 14);
   EXPECT_TRUE(PointStepTable()[10].EvenUnused);
   EXPECT_FALSE(PointStepTable()[9].EvenUnused);
 }
