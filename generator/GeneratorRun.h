@@ -135,6 +135,8 @@ class GeneratorRun {
   TOrvanMap Map;
   std::unique_ptr<TBusConfiguration> BusConfiguration;
   TUsedIO* AlarmCodeBlock = nullptr;  // "{CAI for ALARM}" in Program.FBList: the alarm groups' and zones' code
+  // The register address of each scratch offset of the direct control code (BookRunScratchBytes).
+  std::vector<uint32_t> ScratchBytes;
 
   uint16_t& ui_PTR_NoREM() { return Program.ui_PTR_NoREM; }
   uint16_t& ui_PTR_REM() { return Program.ui_PTR_REM; }
@@ -153,7 +155,6 @@ class GeneratorRun {
   TPhaseResult DirectControlPhase();
   void WriteModuleDeclarations();
   bool EndsRun(TPhaseResult result);  // true when the phase ended the run
-  void StatisticOutput();
   void EndOfRun();
   bool SaveProjectParts();
   void Fail(const std::string& text);

@@ -153,4 +153,11 @@ TEST_F(OnlineRun, FailedUpdateEndsTheRunBeforeTheBusTable) {
   EXPECT_FALSE(Thread->LinkHeld());
 }
 
+TEST_F(OnlineRun, ConnectedRunWritesTheListsWithoutDebug) {
+  ConnectAndStart();
+  EXPECT_FALSE(Run());  // no program is built yet
+  for (const char* name : {"orvan.fb", "orvan.scada", "deklar_debug.st"})
+    EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/" + name)) << name;
+}
+
 }  // namespace
