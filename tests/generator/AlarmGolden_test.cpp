@@ -271,9 +271,11 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   EXPECT_EQ(seen.Marks, (std::vector<uint8_t>{0xFF, 0x02}));
   // The code size: the opening label; the negated input's LD, OR, SET in "str_IL"; the alarm code
   // label and the siren's 96 instructions; zone 0 with two groups, balanced (20 a group, 4 for each
-  // balanced OR, 8 for the closing pair) and zone 1 with one; the direct-control and end-code labels.
+  // balanced OR, 8 for the closing pair) and zone 1 with one; the direct-control and end-code labels;
+  // the system point's 18 supervision records (80).
   EXPECT_EQ(seen.StrIL, 3u);
-  EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 3 * 4 + (6 + 96 * 4) + (2 * 20 + 2 * 4 + 8) + (20 + 8) + 2 * 6);
+  EXPECT_EQ(seen.CodeAddress,
+            kCodeStart + 6 + 3 * 4 + (6 + 96 * 4) + (2 * 20 + 2 * 4 + 8) + (20 + 8) + 2 * 6 + 80);
 }
 
 TEST(AlarmGolden, ACodeTheTableCannotHoldFailsTheRun) {
