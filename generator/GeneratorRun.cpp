@@ -14,9 +14,13 @@
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
 #include "generator/BuildRefusal.h"
+#include "generator/GsmBlocks.h"
+#include "generator/IRCodeTable.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
+#include "generator/TimeActionBlocks.h"
+#include "generator/TimeProgramBlocks.h"
 #include "link/Synplccom.h"
 #include "model/HardwareFile.h"
 #include "platform/DebugOut.h"
@@ -350,6 +354,10 @@ bool GeneratorRun::BuildingStretch() {
     // The generator's own building phases take their places here as they are written: per-module
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
     if (EndsRun(BuildModuleBlocks(*this))) return false;
+    if (EndsRun(BuildGsmBlocks(*this))) return false;
+    if (EndsRun(BuildIRCodeTable(*this))) return false;
+    if (EndsRun(BuildTimeProgramBlocks(*this))) return false;
+    if (EndsRun(BuildTimeActionBlocks(*this))) return false;
     for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase})
       if (EndsRun((this->*phase)())) return false;
     for (auto& phase : Options.ExtraBuildingPhases) {

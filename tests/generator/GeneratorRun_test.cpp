@@ -39,10 +39,14 @@ std::vector<TMessage> Posted(TDirectMessageTarget& wnd) {
   return std::vector<TMessage>(q.begin(), q.end());
 }
 
-// The system module's sixteen alarm-group blocks, made in every run, lie between the event bytes and
-// the end code's collector byte.
+// The system module's sixteen alarm-group blocks and the GSM gateway block, made in every run, lie
+// between the event bytes and the end code's collector byte.
 constexpr uint16_t kAlarmGroupBytes = 16 * 49;
 constexpr uint16_t kAlarmGroupBlocks = 16;
+constexpr uint16_t kGatewayBytes = 21;
+constexpr uint16_t kGatewayBlocks = 1;
+constexpr uint16_t kEveryRunBytes = kAlarmGroupBytes + kGatewayBytes;
+constexpr uint16_t kEveryRunBlocks = kAlarmGroupBlocks + kGatewayBlocks;
 
 std::unique_ptr<THardwareList> SmallHardware() {
   auto list = std::make_unique<THardwareList>();
@@ -134,7 +138,7 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   // (6 x 10 bytes) and the end code's collector byte; the system module's alarm groups take 2
   // retentive bytes.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C42, 0x3000},
-                                   {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes, 0},
+                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes, 0},
                                    {WM_GEN_NOREM_USAGE, 2, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C41, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
@@ -160,10 +164,10 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   // The opening label, the event walk's six blocks and the two label blocks of the direct control
   // and end code.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C42, 0x3000},
-                                   {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes, 30000},
+                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes, 30000},
                                    {WM_GEN_NOREM_USAGE, 2, 16382},
-                                   {WM_GEN_FB_USAGE, 9 + kAlarmGroupBlocks, 3000},
-                                   {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes, 0},
+                                   {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks, 3000},
+                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes, 0},
                                    {WM_GEN_NOREM_USAGE, 2, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C41, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
@@ -186,10 +190,10 @@ TEST(GeneratorRun, ReservedEventBytesFollowTheEventCount) {
     run.Options.ExtraBuildingPhases.push_back(Capture(seen));
     ASSERT_TRUE(run.Run(nullptr, &events));
     // The end code's collector byte follows the event bytes.
-    EXPECT_EQ(seen.Reserved, c.Reserved + kAlarmGroupBytes + 1);
+    EXPECT_EQ(seen.Reserved, c.Reserved + kEveryRunBytes + 1);
     ASSERT_EQ(seen.HardMap.size(), kHardMapSize);
     for (uint32_t a = 17112; a < 17112u + c.Reserved; ++a) EXPECT_EQ(seen.HardMap[a], 0xFF) << a;
-    const uint32_t collector = 17112u + c.Reserved + kAlarmGroupBytes;
+    const uint32_t collector = 17112u + c.Reserved + kEveryRunBytes;
     EXPECT_EQ(seen.HardMap[collector], 0xFF);
     EXPECT_EQ(seen.HardMap[collector + 1], 0);
   }
@@ -212,7 +216,7 @@ TEST(GeneratorRun, DefaultMapSizesTheCountingRun) {
   // The retentive space less the system module's two alarm-group bytes at its start.
   for (uint32_t a = 0; a < kHardMapSize; ++a) {
     const bool free =
-        (a >= 4 && a <= 16383) || (a >= 17112 + 10 && a <= 47111 && a != 17112u + 10 + kAlarmGroupBytes);
+        (a >= 4 && a <= 16383) || (a >= 17112 + 10 && a <= 47111 && a != 17112u + 10 + kEveryRunBytes);
     ASSERT_EQ(seen.HardMap[a], free ? 0 : 0xFF) << a;
   }
   const TAreaSpan want[5] = {{0, 0x2000}, {0x2000, 0x2000}, {0x4000, 0x1800}, {0x5800, 0x0800}, {0x6000, 0x9FFC}};
@@ -270,10 +274,10 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
   EXPECT_FALSE(run.Run());
   const auto posted = Posted(run.Wnd);
   // No code report from the broken stretch; the statistics and the final figures still come.
-  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes, 30000},
+  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67 + kEveryRunBytes, 30000},
                           {WM_GEN_NOREM_USAGE, 2, 16382},
-                          {WM_GEN_FB_USAGE, 9 + kAlarmGroupBlocks, 3000},
-                          {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes, 0},
+                          {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks, 3000},
+                          {WM_GEN_REM_USAGE, 67 + kEveryRunBytes, 0},
                           {WM_GEN_NOREM_USAGE, 2, 0},
                           {WM_GEN_CODE_USAGE, 0x1C41, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);

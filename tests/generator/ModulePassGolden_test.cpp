@@ -133,10 +133,12 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   // itself is made by the first of them. The room module's IR receiver and transmitter come before
   // its voice unit.
   const std::size_t kOld[] = {0, 1, 2, 3, 53, 54, 55, 56, 57, 58, 59, 60, 63, 64, 5};
-  // After the module pass the closing phases add the direct-control and end-code labels.
-  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 2);
-  EXPECT_EQ(seen.Blocks[65].Name, "{CAI for direct control HW}");
-  EXPECT_EQ(seen.Blocks[66].Name, "{CAI for end direc code}");
+  // After the module pass the GSM gateway block of every run, then the closing phases add the
+  // direct-control and end-code labels.
+  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 1 + 2);
+  EXPECT_EQ(seen.Blocks[65].Type, fbIGSM);
+  EXPECT_EQ(seen.Blocks[66].Name, "{CAI for direct control HW}");
+  EXPECT_EQ(seen.Blocks[67].Name, "{CAI for end direc code}");
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(seen.Blocks[kOld[i]].Type, want[i].Type);
@@ -193,11 +195,12 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
     main.insert(main.end(), {fbBoBo, fbBoBo});
   }
   main.insert(main.end(), {fbCMP2, fbBoBo, fbBoBo, fbCMP2, fbBoBo, fbLIGHT, fbBoBo, fbBoBo, fbrecIR, fbsendIR, fbVOICE,
-                           fbPTV_Bas});
+                           fbPTV_Bas, fbIGSM});
   EXPECT_EQ(seen.Main, main);
   EXPECT_EQ(seen.Tail, (std::vector<int>{fbDMR2, fbReRe, fbReRe, fbcai, fbcai}));
-  // Up to the end of the room control block, and the end code's collector byte.
-  EXPECT_EQ(seen.NoREM, 18513 + 65 - 17112 + 1);
+  // Up to the end of the room control block, the gateway block (21 bytes) and the end code's
+  // collector byte.
+  EXPECT_EQ(seen.NoREM, 18513 + 65 + 21 - 17112 + 1);
   EXPECT_EQ(seen.REM, 2);  // the system module's alarm groups
   EXPECT_EQ(seen.Marks, 0x0F);
 
