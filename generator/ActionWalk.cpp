@@ -88,9 +88,14 @@ bool WalkEventActions(const TActionWalkInputs& in) {
   if (RunRefused(p)) return false;
   for (std::size_t i = 0; i < in.Events->size(); ++i) {
     TMasterEventList* event = (*in.Events)[i].get();
-    if (!event || event->Actions.empty()) continue;
+    if (!event) continue;
     const int index = static_cast<int>(i);
-    if (in.Admitted && !in.Admitted(index)) continue;
+    if (in.Admitted && !in.Admitted(index)) {
+      if (!RunRefused(p)) continue;
+      p.Refusal = "Event \"" + event->Caption + "\": " + p.Refusal;
+      return false;
+    }
+    if (event->Actions.empty()) continue;
     if (!WalkEvent(in, *event, index)) {
       const std::string reason = RunRefused(p) ? p.Refusal : "a block could not be made";
       p.Refusal = "Event \"" + event->Caption + "\": " + reason;

@@ -24,7 +24,9 @@ struct TActionWalkInputs {
   const TEventGuidIndex* EventGuids = nullptr;  // optional: the called events by GUID
   // A skipped action or a refused value, for config.log; may be empty.
   std::function<void(const std::string&)> Warn;
-  // Whether event i gets its actions built; empty: every event with actions.
+  // The head of event i, asked for every event of the list in order (empty entries aside), also for
+  // one without actions: true builds its actions. A refusal it records (RunRefused) ends the walk.
+  // Empty: every event with actions is built.
   std::function<bool(int)> Admitted;
 };
 

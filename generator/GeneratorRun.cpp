@@ -18,11 +18,15 @@
 #include "generator/BlockListFiles.h"
 #include "generator/BuildRefusal.h"
 #include "generator/DebugDeclarations.h"
+#include "generator/GsmBlocks.h"
 #include "generator/HeatingZones.h"
+#include "generator/IRCodeTable.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
 #include "generator/ScratchBytes.h"
+#include "generator/TimeActionBlocks.h"
+#include "generator/TimeProgramBlocks.h"
 #include "generator/UsersTable.h"
 #include "link/Synplccom.h"
 #include "model/HardwareFile.h"
@@ -358,7 +362,11 @@ bool GeneratorRun::BuildingStretch() {
     // blocks, users and GSM, heating, time programs and actions, alarm, events, direct control.
     if (EndsRun(BuildModuleBlocks(*this))) return false;
     if (EndsRun(BuildUsers(*this))) return false;
+    if (EndsRun(BuildGsmBlocks(*this))) return false;
+    if (EndsRun(BuildIRCodeTable(*this))) return false;
     if (EndsRun(BuildHeatingZones(*this))) return false;
+    if (EndsRun(BuildTimeProgramBlocks(*this))) return false;
+    if (EndsRun(BuildTimeActionBlocks(*this))) return false;
     if (EndsRun(BuildAlarmGroups(*this))) return false;
     if (EndsRun(BuildAlarmZones(*this))) return false;
     for (auto phase : {&GeneratorRun::ActionWalkPhase, &GeneratorRun::DirectControlPhase})

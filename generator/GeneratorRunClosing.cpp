@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "generator/ActionWalk.h"
 #include "generator/DirectControl.h"
+#include "generator/EventSelection.h"
 #include "generator/GeneratorRun.h"
 #include "generator/HardwareDeclarations.h"
 #include "platform/CodePage.h"
@@ -19,11 +20,6 @@ bool HasArgument(const std::vector<std::string>& arguments, const char* switchTe
 // config.log is read by other programs: its texts in the ANSI code page.
 void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogLine(Utf8ToAnsi(text).Text + "\n"); }
 
-bool EventMarked(const std::vector<uint8_t>& marks, int index) {
-  const auto i = static_cast<std::size_t>(index);
-  return i / 8 < marks.size() && ((marks[i / 8] >> (i % 8)) & 1);
-}
-
 }  // namespace
 
 TPhaseResult GeneratorRun::ActionWalkPhase() {
@@ -36,10 +32,8 @@ TPhaseResult GeneratorRun::ActionWalkPhase() {
   in.IRCodes = &IRCodes;
   in.EventGuids = EventGuids.get();
   in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
-  in.Admitted = [this](int index) {
-    const TMasterEventList* event = (*Events)[static_cast<std::size_t>(index)].get();
-    return EventMarked(EventUseMarks, index) || event->CanUseOnWWW || event->UseForScada;
-  };
+  PlaceUnusedWebEvents(*this);
+  in.Admitted = [this](int index) { return EventHead(*this, index); };
   if (WalkEventActions(in)) return TPhaseResult::Continue;
   Report(Program.Refusal.empty() ? "The event actions could not be built." : Program.Refusal);
   return TPhaseResult::EndRun;

@@ -39,10 +39,14 @@ std::vector<TMessage> Posted(TDirectMessageTarget& wnd) {
   return std::vector<TMessage>(q.begin(), q.end());
 }
 
-// The system module's sixteen alarm-group blocks, made in every run, lie between the event bytes and
-// the end code's collector byte.
+// The system module's sixteen alarm-group blocks and the GSM gateway block, made in every run, lie
+// between the event bytes and the end code's collector byte.
 constexpr uint16_t kAlarmGroupBytes = 16 * 49;
 constexpr uint16_t kAlarmGroupBlocks = 16;
+constexpr uint16_t kGatewayBytes = 21;
+constexpr uint16_t kGatewayBlocks = 1;
+constexpr uint16_t kEveryRunBytes = kAlarmGroupBytes + kGatewayBytes;
+constexpr uint16_t kEveryRunBlocks = kAlarmGroupBlocks + kGatewayBlocks;
 // The project's one alarm user: its user block (6 bytes) and, when its login event is in the run's
 // list, the login copy (10 bytes); then the alarm code label, which has no data. The system module
 // of these runs has the ID 0, so no alarm group of it gets the siren.
@@ -140,7 +144,7 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   // (6 x 10 bytes) and the end code's collector byte; the system module's alarm groups take 2
   // retentive bytes. The system point's watch of the power supply adds 80 bytes of code.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
-                                   {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 0},
+                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
                                    {WM_GEN_NOREM_USAGE, 2, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
@@ -166,10 +170,10 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   // The opening label, the event walk's six blocks and the two label blocks of the direct control
   // and end code.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
-                                   {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 30000},
+                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
                                    {WM_GEN_NOREM_USAGE, 2, 16382},
-                                   {WM_GEN_FB_USAGE, 9 + kAlarmGroupBlocks + kUserAndAlarmBlocks, 3000},
-                                   {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 0},
+                                   {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks + kUserAndAlarmBlocks, 3000},
+                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
                                    {WM_GEN_NOREM_USAGE, 2, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
@@ -192,10 +196,10 @@ TEST(GeneratorRun, ReservedEventBytesFollowTheEventCount) {
     run.Options.ExtraBuildingPhases.push_back(Capture(seen));
     ASSERT_TRUE(run.Run(nullptr, &events));
     // The end code's collector byte follows the event bytes.
-    EXPECT_EQ(seen.Reserved, c.Reserved + kAlarmGroupBytes + kUserBlockBytes + 1);
+    EXPECT_EQ(seen.Reserved, c.Reserved + kEveryRunBytes + kUserBlockBytes + 1);
     ASSERT_EQ(seen.HardMap.size(), kHardMapSize);
     for (uint32_t a = 17112; a < 17112u + c.Reserved; ++a) EXPECT_EQ(seen.HardMap[a], 0xFF) << a;
-    const uint32_t collector = 17112u + c.Reserved + kAlarmGroupBytes + kUserBlockBytes;
+    const uint32_t collector = 17112u + c.Reserved + kEveryRunBytes + kUserBlockBytes;
     EXPECT_EQ(seen.HardMap[collector], 0xFF);
     EXPECT_EQ(seen.HardMap[collector + 1], 0);
   }
@@ -220,7 +224,7 @@ TEST(GeneratorRun, DefaultMapSizesTheCountingRun) {
   for (uint32_t a = 0; a < kHardMapSize; ++a) {
     const bool free =
         (a >= 4 && a <= 16383) ||
-        (a >= 17112 + 10 && a <= 47111 && a != 17112u + 10 + kAlarmGroupBytes + kUserBlockBytes);
+        (a >= 17112 + 10 && a <= 47111 && a != 17112u + 10 + kEveryRunBytes + kUserBlockBytes);
     ASSERT_EQ(seen.HardMap[a], free ? 0 : 0xFF) << a;
   }
   const TAreaSpan want[5] = {{0, 0x2000}, {0x2000, 0x2000}, {0x4000, 0x1800}, {0x5800, 0x0800}, {0x6000, 0x9FFC}};
@@ -278,10 +282,10 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
   EXPECT_FALSE(run.Run());
   const auto posted = Posted(run.Wnd);
   // No code report from the broken stretch; the statistics and the final figures still come.
-  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 30000},
+  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
                           {WM_GEN_NOREM_USAGE, 2, 16382},
-                          {WM_GEN_FB_USAGE, 9 + kAlarmGroupBlocks + kUserAndAlarmBlocks, 3000},
-                          {WM_GEN_REM_USAGE, 67 + kAlarmGroupBytes + kUserBytes, 0},
+                          {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks + kUserAndAlarmBlocks, 3000},
+                          {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
                           {WM_GEN_NOREM_USAGE, 2, 0},
                           {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);

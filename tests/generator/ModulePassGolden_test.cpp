@@ -134,12 +134,13 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   // itself is made by the first of them. The room module's IR receiver and transmitter come before
   // its voice unit.
   const std::size_t kOld[] = {0, 1, 2, 3, 53, 54, 55, 56, 57, 58, 59, 60, 63, 64, 5};
-  // After the module pass the alarm groups' code label and the siren's switch with its copy, then the
-  // closing phases' direct-control and end-code labels.
-  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 3 + 2);
-  EXPECT_EQ(seen.Blocks[65].Name, "{CAI for ALARM}");
-  EXPECT_EQ(seen.Blocks[68].Name, "{CAI for direct control HW}");
-  EXPECT_EQ(seen.Blocks[69].Name, "{CAI for end direc code}");
+  // After the module pass the GSM gateway block of every run, the alarm groups' code label and the
+  // siren's switch with its copy, then the closing phases' direct-control and end-code labels.
+  ASSERT_EQ(seen.Blocks.size(), std::size(want) + 16 * 3 + 2 + 1 + 3 + 2);
+  EXPECT_EQ(seen.Blocks[65].Type, fbIGSM);
+  EXPECT_EQ(seen.Blocks[66].Name, "{CAI for ALARM}");
+  EXPECT_EQ(seen.Blocks[69].Name, "{CAI for direct control HW}");
+  EXPECT_EQ(seen.Blocks[70].Name, "{CAI for end direc code}");
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(seen.Blocks[kOld[i]].Type, want[i].Type);
@@ -196,12 +197,12 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
     main.insert(main.end(), {fbBoBo, fbBoBo});
   }
   main.insert(main.end(), {fbCMP2, fbBoBo, fbBoBo, fbCMP2, fbBoBo, fbLIGHT, fbBoBo, fbBoBo, fbrecIR, fbsendIR, fbVOICE,
-                           fbPTV_Bas, fbcai});
+                           fbPTV_Bas, fbIGSM, fbcai});
   EXPECT_EQ(seen.Main, main);
   EXPECT_EQ(seen.Tail, (std::vector<int>{fbDMR2, fbReRe, fbReRe, fbSA, fbBOBON, fbcai, fbcai}));
-  // Up to the end of the room control block, the siren's switch (17 bytes) and copy (10), and the
-  // end code's collector byte.
-  EXPECT_EQ(seen.NoREM, 18513 + 65 + 17 + 10 - 17112 + 1);
+  // Up to the end of the room control block, the gateway block (21 bytes), the siren's switch (17
+  // bytes) and copy (10), and the end code's collector byte.
+  EXPECT_EQ(seen.NoREM, 18513 + 65 + 21 + 17 + 10 - 17112 + 1);
   EXPECT_EQ(seen.REM, 2);  // the system module's alarm groups
   EXPECT_EQ(seen.Marks, 0x0F);
 
@@ -273,25 +274,25 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
                                            Ins(opEQ, 0x100, 7), Ins(opAND, 0x800, 0), Ins(opSET, 0x400, EventBit(0))}));
   // The siren: one switch for all sixteen alarm groups, at the siren's key, with the default alarm
   // length of 1 s; its copy drives S 59 bit 0. Each group adds its six siren instructions.
-  const TBlockSeen& siren = seen.Blocks[66];
-  const TBlockSeen& sirenCopy = seen.Blocks[67];
+  const TBlockSeen& siren = seen.Blocks[67];
+  const TBlockSeen& sirenCopy = seen.Blocks[68];
   EXPECT_EQ(siren.Type, fbSA);
   EXPECT_EQ(siren.Key, 0x00FFFFFF);
   EXPECT_EQ(siren.Name, "{SA for siren}");
-  EXPECT_EQ(siren.Place, 18578);
+  EXPECT_EQ(siren.Place, 18599);
   EXPECT_EQ(U32(siren, 1), 1000u);
   EXPECT_EQ(U32(siren, 5), 5000u);
   EXPECT_EQ(sirenCopy.Type, fbBOBON);
   EXPECT_EQ(sirenCopy.Key, 0x00FFFFFF);
-  EXPECT_EQ(sirenCopy.Place, 18595);
-  EXPECT_EQ(U32(sirenCopy, 0), RBit(18578 + 10, 0));
+  EXPECT_EQ(sirenCopy.Place, 18616);
+  EXPECT_EQ(U32(sirenCopy, 0), RBit(18599 + 10, 0));
   EXPECT_EQ(U32(sirenCopy, 4), SBit(59, 0));
   TInstrukceList alarm;
   for (int g = 0; g < 16; ++g) {
     const uint32_t place = static_cast<uint32_t>(17169 + 69 * g + (g == 0 ? 0 : 41));
-    alarm.insert(alarm.end(), {Ins(opLD, 0x400, RBit(place + 26, 4)), Ins(opSET, 0x400, RBit(18578, 1)),
-                               Ins(opLD, 0x400, RBit(place + 26, 6)), Ins(opSET, 0x400, RBit(18578, 1)),
-                               Ins(opLD, 0x400, RBit(place + 26, 7)), Ins(opSET, 0x400, RBit(18578, 3))});
+    alarm.insert(alarm.end(), {Ins(opLD, 0x400, RBit(place + 26, 4)), Ins(opSET, 0x400, RBit(18599, 1)),
+                               Ins(opLD, 0x400, RBit(place + 26, 6)), Ins(opSET, 0x400, RBit(18599, 1)),
+                               Ins(opLD, 0x400, RBit(place + 26, 7)), Ins(opSET, 0x400, RBit(18599, 3))});
   }
   EXPECT_EQ(seen.AlarmCode, alarm);
   // Three more for the alarm code, the direct-control and the end-code labels.

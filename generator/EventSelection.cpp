@@ -1,0 +1,69 @@
+#include "generator/EventSelection.h"
+
+#include "generator/ModulePass.h"
+#include "generator/PlainBlock.h"
+
+namespace {
+
+constexpr const char* kLogPairName = "LAr";
+
+bool Used(const GeneratorRun& run, int index) {
+  const auto i = static_cast<std::size_t>(index);
+  return i / 8 < run.EventUseMarks.size() && ((run.EventUseMarks[i / 8] >> (i % 8)) & 1);
+}
+
+TMasterEventList* EventAt(const GeneratorRun& run, int index) {
+  if (!run.Events || index < 0 || static_cast<std::size_t>(index) >= run.Events->size()) return nullptr;
+  return (*run.Events)[static_cast<std::size_t>(index)].get();
+}
+
+bool OutsideUse(const TMasterEventList& event) { return event.CanUseOnWWW || event.UseForScada; }
+
+void Place(GeneratorRun& run, TMasterEventList& event, int index) {
+  if (run.EventPositionBase == -1) return;
+  event.PosByte = run.EventPositionBase + index / 8;
+  event.PosBit = static_cast<int8_t>(index % 8);
+}
+
+// The copy feeds the event's trigger bit into the log block's input; the log block writes the
+// event's ID. Both are asked for before either is looked at.
+bool MakeLogPair(GeneratorRun& run, const TMasterEventList& event, uint32_t trigger) {
+  TFBProgram& p = run.Program;
+  if (!TypeHoldsBytes(p, fbBoBo, 8) || !TypeHoldsBytes(p, fbLAr, 3)) return false;
+  TUsedIO* copy = AllocateBlock(fbBoBo, false, nullptr, kLogPairName, &p, nullptr, false);
+  TUsedIO* log = AllocateBlock(fbLAr, false, nullptr, kLogPairName, &p, nullptr, false);
+  if (!copy || !log) {
+    RefuseRun(p, "its log blocks could not be made");
+    return false;
+  }
+  TBlockData copyData(*copy, p.TypeDataSize(fbBoBo));
+  copyData.U32(0, trigger);
+  copyData.U32(4, BlockBitPointer(p, *log, 0, 0));
+  TBlockData logData(*log, p.TypeDataSize(fbLAr));
+  logData.U16(1, event.EventID);
+  return true;
+}
+
+}  // namespace
+
+void PlaceUnusedWebEvents(GeneratorRun& run) {
+  if (!run.Events) return;
+  for (std::size_t i = 0; i < run.Events->size(); ++i) {
+    const int index = static_cast<int>(i);
+    TMasterEventList* event = EventAt(run, index);
+    if (!event || Used(run, index) || !OutsideUse(*event)) continue;
+    Place(run, *event, index);
+    MarkRunEvent(run, index);
+  }
+}
+
+bool EventHead(GeneratorRun& run, int index) {
+  TMasterEventList* event = EventAt(run, index);
+  if (!event) return false;
+  const bool used = Used(run, index);
+  if (!used && !OutsideUse(*event)) return false;
+  if (!used) Place(run, *event, index);
+  MarkRunEvent(run, index);
+  if (event->LogEvent && !MakeLogPair(run, *event, EventTriggerBit(run, index))) return false;
+  return !event->Actions.empty();
+}
