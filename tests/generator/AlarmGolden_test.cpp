@@ -125,36 +125,38 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
       {fbUSER, -1, "{BLOCK for users control}", 17920},  // Petr
       {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000009}", 17926},
       {fbUSER, -1, "{BLOCK for users control}", 17936},  // no login event
+      // The GSM phase's gateway, made in every run; its 21 bytes move every later place on by 21.
+      {fbIGSM, -1, "", 17942},
       {fbcai, -1, "{CAI for ALARM}", 1},
       // Ground floor: the siren, the violation output 2/0/0 and the guard-signal output 2/0/1.
-      {fbSA, 0x00FFFFFF, "{SA for siren}", 17942},
-      {fbBOBON, 0x00FFFFFF, "{SA for siren}", 17959},
-      {fbSA, 2, "", 17969},
-      {fbBoBo, 2, "", 17986},
-      {fbBoBo, 2, "", 17996},
-      {fbBoBo, 2, "", 18006},
-      {fbBoBo, 2, "", 18016},
-      {fbSA, 16777218, "", 18026},
-      {fbBoBo, 16777218, "", 18043},
-      {fbCOBO, 16777218, "", 18053},
-      {fbCOBO, 16777218, "", 18061},
-      {fbCOBO, 16777218, "", 18069},
-      {fbBoBo, -1, "auto.lock", 18077},
-      {fbBoBo, -1, "auto.unlock", 18087},
-      {fbBoBo, -1, "Events.ev_Alarm", 18097},
-      {fbBoBo, -1, "Events.ev_refresh", 18107},
-      {fbBoBo, -1, "Events.ev_Lock", 18117},
-      {fbBoBo, -1, "Events.ev_UnLock", 18127},
+      {fbSA, 0x00FFFFFF, "{SA for siren}", 17963},
+      {fbBOBON, 0x00FFFFFF, "{SA for siren}", 17980},
+      {fbSA, 2, "", 17990},
+      {fbBoBo, 2, "", 18007},
+      {fbBoBo, 2, "", 18017},
+      {fbBoBo, 2, "", 18027},
+      {fbBoBo, 2, "", 18037},
+      {fbSA, 16777218, "", 18047},
+      {fbBoBo, 16777218, "", 18064},
+      {fbCOBO, 16777218, "", 18074},
+      {fbCOBO, 16777218, "", 18082},
+      {fbCOBO, 16777218, "", 18090},
+      {fbBoBo, -1, "auto.lock", 18098},
+      {fbBoBo, -1, "auto.unlock", 18108},
+      {fbBoBo, -1, "Events.ev_Alarm", 18118},
+      {fbBoBo, -1, "Events.ev_refresh", 18128},
+      {fbBoBo, -1, "Events.ev_Lock", 18138},
+      {fbBoBo, -1, "Events.ev_UnLock", 18148},
       // Garage: the same violation output's switch again, its restore input, two events.
-      {fbBoBo, 2, "", 18137},
-      {fbBoBo, 2, "", 18147},
-      {fbBoBo, 2, "", 18157},
-      {fbBoBo, -1, "auto.refresh", 18167},
-      {fbBoBo, -1, "Events.ev_Alarm", 18177},
-      {fbBoBo, -1, "Events.ev_Lock", 18187},
+      {fbBoBo, 2, "", 18158},
+      {fbBoBo, 2, "", 18168},
+      {fbBoBo, 2, "", 18178},
+      {fbBoBo, -1, "auto.refresh", 18188},
+      {fbBoBo, -1, "Events.ev_Alarm", 18198},
+      {fbBoBo, -1, "Events.ev_Lock", 18208},
       // The two zones that belong to served groups.
-      {fbHWLAr, -1, "HwLAr", 18197},
-      {fbHWLAr, -1, "HwLAr", 18203},
+      {fbHWLAr, -1, "HwLAr", 18218},
+      {fbHWLAr, -1, "HwLAr", 18224},
   };
   constexpr std::size_t kFirst = 17;
   ASSERT_GT(seen.Blocks.size(), kFirst + std::size(want));
@@ -212,29 +214,29 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   EXPECT_EQ(U32(block(3), 4), EventBit(9));
 
   // The siren: 30 s, its copy out to S 59 bit 0.
-  EXPECT_EQ(U32(block(6), 1), 30000u);
-  EXPECT_EQ(U32(block(7), 0), RBit(17942 + 10, 0));
-  EXPECT_EQ(U32(block(7), 4), SBit(59, 0));
+  EXPECT_EQ(U32(block(7), 1), 30000u);
+  EXPECT_EQ(U32(block(8), 0), RBit(17963 + 10, 0));
+  EXPECT_EQ(U32(block(8), 4), SBit(59, 0));
   // The output switches and their copies out to Y 20.
-  EXPECT_EQ(U32(block(8), 1), 5000u);
-  EXPECT_EQ(U32(block(9), 0), RBit(17969 + 10, 0));
-  EXPECT_EQ(U32(block(9), 4), YBit(20, 0));
-  EXPECT_EQ(U32(block(14), 4), YBit(20, 1));
+  EXPECT_EQ(U32(block(9), 1), 5000u);
+  EXPECT_EQ(U32(block(10), 0), RBit(17990 + 10, 0));
+  EXPECT_EQ(U32(block(10), 4), YBit(20, 0));
+  EXPECT_EQ(U32(block(15), 4), YBit(20, 1));
   struct TCopy {
     std::size_t At;
     uint32_t From, To;
   };
   const TCopy copies[] = {
-      {10, RBit(AG(0) + 27, 0), RBit(17969, 2)}, {11, RBit(AG(0) + 26, 4), RBit(17969, 1)},
-      {12, RBit(AG(0) + 26, 6), RBit(17969, 1)}, {15, RBit(AG(0) + 27, 1), RBit(18026, 2)},
-      {16, RBit(AG(0) + 26, 5), RBit(18026, 0)}, {17, RBit(AG(0) + 26, 6), RBit(18026, 1)},
-      {18, XBit(11, 0), RBit(AG(0) + 4, 2)},  // input 8: X 10 + 1
-      {19, XBit(11, 1), RBit(AG(0) + 4, 3)},     {20, RBit(AG(0) + 26, 3), EventBit(1)},
-      {21, RBit(AG(0) + 26, 4), EventBit(5)},    {22, RBit(AG(0) + 26, 5), EventBit(3)},
-      {23, RBit(AG(0) + 26, 6), EventBit(4)},    {24, RBit(AG(1) + 27, 0), RBit(17969, 2)},
-      {25, RBit(AG(1) + 26, 4), RBit(17969, 1)}, {26, RBit(AG(1) + 26, 6), RBit(17969, 1)},
-      {27, XBit(11, 2), RBit(AG(1) + 4, 1)},     {28, RBit(AG(1) + 26, 3), EventBit(6)},
-      {29, RBit(AG(1) + 26, 5), EventBit(7)},
+      {11, RBit(AG(0) + 27, 0), RBit(17990, 2)}, {12, RBit(AG(0) + 26, 4), RBit(17990, 1)},
+      {13, RBit(AG(0) + 26, 6), RBit(17990, 1)}, {16, RBit(AG(0) + 27, 1), RBit(18047, 2)},
+      {17, RBit(AG(0) + 26, 5), RBit(18047, 0)}, {18, RBit(AG(0) + 26, 6), RBit(18047, 1)},
+      {19, XBit(11, 0), RBit(AG(0) + 4, 2)},  // input 8: X 10 + 1
+      {20, XBit(11, 1), RBit(AG(0) + 4, 3)},     {21, RBit(AG(0) + 26, 3), EventBit(1)},
+      {22, RBit(AG(0) + 26, 4), EventBit(5)},    {23, RBit(AG(0) + 26, 5), EventBit(3)},
+      {24, RBit(AG(0) + 26, 6), EventBit(4)},    {25, RBit(AG(1) + 27, 0), RBit(17990, 2)},
+      {26, RBit(AG(1) + 26, 4), RBit(17990, 1)}, {27, RBit(AG(1) + 26, 6), RBit(17990, 1)},
+      {28, XBit(11, 2), RBit(AG(1) + 4, 1)},     {29, RBit(AG(1) + 26, 3), EventBit(6)},
+      {30, RBit(AG(1) + 26, 5), EventBit(7)},
   };
   for (const TCopy& c : copies) {
     SCOPED_TRACE(c.At);
@@ -242,8 +244,8 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
     EXPECT_EQ(U32(block(c.At), 4), c.To);
   }
   // The log blocks carry their zones' addresses.
-  EXPECT_EQ(U32(block(30), 1), 1u);
-  EXPECT_EQ(U32(block(31), 1), 16777217u);
+  EXPECT_EQ(U32(block(31), 1), 1u);
+  EXPECT_EQ(U32(block(32), 1), 16777217u);
   // The switches and their copies in the second table, in order; the rest in the first.
   const std::vector<int> tail(seen.Tail.begin(), seen.Tail.begin() + 6);
   EXPECT_EQ(tail, (std::vector<int>{fbSA, fbBOBON, fbSA, fbBoBo, fbSA, fbBoBo}));
@@ -253,14 +255,14 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   // above, delay type 0; zone 1: X 10 bit 1, type 2 (bit 5).
   TInstrukceList code1;
   for (int g = 0; g < 16; ++g)
-    code1.insert(code1.end(), {Ins(opLD, 0x400, RBit(AG(g) + 26, 4)), Ins(opSET, 0x400, RBit(17942, 1)),
-                               Ins(opLD, 0x400, RBit(AG(g) + 26, 6)), Ins(opSET, 0x400, RBit(17942, 1)),
-                               Ins(opLD, 0x400, RBit(AG(g) + 26, 7)), Ins(opSET, 0x400, RBit(17942, 3))});
+    code1.insert(code1.end(), {Ins(opLD, 0x400, RBit(AG(g) + 26, 4)), Ins(opSET, 0x400, RBit(17963, 1)),
+                               Ins(opLD, 0x400, RBit(AG(g) + 26, 6)), Ins(opSET, 0x400, RBit(17963, 1)),
+                               Ins(opLD, 0x400, RBit(AG(g) + 26, 7)), Ins(opSET, 0x400, RBit(17963, 3))});
   code1.insert(code1.end(), {Ins(opLD, 0x400, RBit(AG(0) + 26, 1)), Ins(opAND, 0x600, RBit(AG(0) + 26, 0)),
                              Ins(opLD, 0x400, RBit(AG(1) + 26, 1)), Ins(opAND, 0x600, RBit(AG(1) + 26, 0)),
-                             Ins(opOR, 0x800, 0), Ins(opAND, 0x600, XBit(10, 0)), Ins(opWR, 0x400, RBit(18197, 0)),
+                             Ins(opOR, 0x800, 0), Ins(opAND, 0x600, XBit(10, 0)), Ins(opWR, 0x400, RBit(18218, 0)),
                              Ins(opLD, 0x400, RBit(AG(1) + 26, 1)), Ins(opAND, 0x600, RBit(AG(1) + 26, 0)),
-                             Ins(opAND, 0x400, XBit(10, 1)), Ins(opWR, 0x400, RBit(18203, 0))});
+                             Ins(opAND, 0x400, XBit(10, 1)), Ins(opWR, 0x400, RBit(18224, 0))});
   EXPECT_EQ(seen.AlarmCode1, code1);
   EXPECT_EQ(seen.AlarmCode2, (TInstrukceList{Ins(opLD, 0x600, XBit(10, 0)), Ins(opOR, 0x400, XBit(12, 0)),
                                              Ins(opSET, 0x400, RBit(AG(0) + 4, 0)), Ins(opLD, 0x600, XBit(10, 0)),
@@ -272,7 +274,7 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   // The code size: the opening label; the negated input's LD, OR, SET in "str_IL"; the alarm code
   // label and the siren's 96 instructions; zone 0 with two groups, balanced (20 a group, 4 for each
   // balanced OR, 8 for the closing pair) and zone 1 with one; the direct-control and end-code labels;
-  // the system point's 18 supervision records (80).
+  // the system point's 18 supervision records (80). The GSM gateway is data only and adds no code.
   EXPECT_EQ(seen.StrIL, 3u);
   EXPECT_EQ(seen.CodeAddress,
             kCodeStart + 6 + 3 * 4 + (6 + 96 * 4) + (2 * 20 + 2 * 4 + 8) + (20 + 8) + 2 * 6 + 80);

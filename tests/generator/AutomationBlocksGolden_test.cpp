@@ -133,20 +133,25 @@ TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
       {fbBoBo, -1, tam + " TA WMY", 18288},
       {fbTAY, -1, tay + " TAY", 407},
       {fbBoBo, -1, tay + " TA WMY", 18298},
-      // The per-event pass: event 1's log pair, 2 and 3 cleared, 4's log pair, 5 calls 2, 6 logged
-      // with an action, 7 unused, 8 cleared, 9 unused.
-      {fbBoBo, -1, "LAr", 18308},
-      {fbLAr, -1, "LAr", 18318},
-      {fbBo1, -1, "Clear Events", 18322},
-      {fbBo1, -1, "Clear Events", 18332},
-      {fbBoBo, -1, "LAr", 18342},
-      {fbLAr, -1, "LAr", 18352},
-      {fbBoBo, 2, "call event", 18356},
-      {fbBo1, -1, "Clear Events", 18366},
-      {fbBoBo, -1, "LAr", 18376},
-      {fbLAr, -1, "LAr", 18386},
-      {fbBo1, -1, "Clear Events", 18390},
-      {fbBo1, -1, "Clear Events", 18400},
+      // The alarm-group phase: its code label in every run and, as the system module's alarm groups
+      // have their blocks, the one siren SA (17 bytes) with its copy out (10 bytes).
+      {fbcai, -1, "{CAI for ALARM}", -1},
+      {fbSA, 0x00FFFFFF, "{SA for siren}", 18308},
+      {fbBOBON, 0x00FFFFFF, "{SA for siren}", 18325},
+      // The per-event pass, 27 bytes on after the siren: event 1's log pair, 2 and 3 cleared, 4's log
+      // pair, 5 calls 2, 6 logged with an action, 7 unused, 8 cleared, 9 unused.
+      {fbBoBo, -1, "LAr", 18335},
+      {fbLAr, -1, "LAr", 18345},
+      {fbBo1, -1, "Clear Events", 18349},
+      {fbBo1, -1, "Clear Events", 18359},
+      {fbBoBo, -1, "LAr", 18369},
+      {fbLAr, -1, "LAr", 18379},
+      {fbBoBo, 2, "call event", 18383},
+      {fbBo1, -1, "Clear Events", 18393},
+      {fbBoBo, -1, "LAr", 18403},
+      {fbLAr, -1, "LAr", 18413},
+      {fbBo1, -1, "Clear Events", 18417},
+      {fbBo1, -1, "Clear Events", 18427},
       {fbcai, -1, "{CAI for direct control HW}", -1},
       {fbcai, -1, "{CAI for end direc code}", -1},
   };
@@ -222,15 +227,16 @@ TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
   for (std::size_t i : {24u, 26u, 28u}) EXPECT_EQ(U32(at(i), 4), EventBit(8)) << i;
 
   // The log pairs carry the events' IDs 102, 105 and 107.
-  const std::pair<std::size_t, int> pairs[] = {{29, 1}, {33, 4}, {37, 6}};
+  // The alarm phase's three blocks stand before them.
+  const std::pair<std::size_t, int> pairs[] = {{32, 1}, {36, 4}, {40, 6}};
   for (const auto& [copy, event] : pairs) {
     SCOPED_TRACE(event);
     EXPECT_EQ(U32(at(copy), 0), EventBit(event));
     EXPECT_EQ(U32(at(copy), 4), RBit(static_cast<uint32_t>(at(copy + 1).Place), 0));
     EXPECT_EQ(Bytes(at(copy + 1), 0, 4), (std::vector<uint8_t>{0, static_cast<uint8_t>(101 + event), 0, 0}));
   }
-  EXPECT_EQ(U32(at(31), 0), EventBit(2));
-  EXPECT_EQ(U32(at(35), 0), EventBit(5));
+  EXPECT_EQ(U32(at(34), 0), EventBit(2));
+  EXPECT_EQ(U32(at(38), 0), EventBit(5));
 
   // Used: 0 (ring), 1 (SMS), 3 and 4 (program), 8 (actions), 5 and 6 (web, SCADA) and 2 (called by
   // 5); 7 and 9 are not. Only the program's switch-off event has its trigger cleared.

@@ -98,13 +98,16 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_TRUE(messages.empty());
 
   // Before the zones: the opening label, the system module's sixteen alarm groups (49 bytes each)
-  // and the room control module's base block (65 bytes), after the three events' 4 + 2 bytes.
+  // and the room control module's base block (65 bytes), after the three events' 4 + 2 bytes; then
+  // the GSM gateway (21 bytes) that the GSM phase makes in every run, before the heating phase.
   std::size_t first = 0;
   while (first < seen.Blocks.size() && seen.Blocks[first].Name.rfind("{KRIT TEMP", 0) != 0) ++first;
-  ASSERT_EQ(first, 18u);
+  ASSERT_EQ(first, 19u);
   const TBlockSeen& base = seen.Blocks[17];
   ASSERT_EQ(base.Type, fbPTV_Bas);
-  const uint32_t S = 17112 + 6 + 16 * 49 + 65;
+  ASSERT_EQ(seen.Blocks[18].Type, fbIGSM);
+  ASSERT_EQ(static_cast<uint32_t>(seen.Blocks[18].Place), 17112u + 6 + 16 * 49 + 65);
+  const uint32_t S = 17112 + 6 + 16 * 49 + 65 + 21;
   const uint32_t T = 2 + 2;  // the week program after the alarm groups' two retentive bytes
 
   struct TWant {
