@@ -67,3 +67,7 @@ bool TCommThreadGeneratorLink::ReadIDInfo(TIDInfo& entry) { return GetTIDInfo(&F
 void TCommThreadGeneratorLink::Sleep(uint32_t ms) { SleepWithMessages(ms, FThread.Link.NotifyWnd, FThread.Pump()); }
 
 TMessageTarget* TCommThreadGeneratorLink::NotifyWnd() { return FThread.Link.NotifyWnd; }
+
+uint32_t TCommThreadGeneratorLink::ProgramAreaSize() {
+  return FThread.Link.ProgramAreaSize(FThread.Link.GetIdentification());
+}

@@ -17,6 +17,7 @@
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
+#include "generator/ProgramClosing.h"
 #include "link/Synplccom.h"
 #include "model/HardwareFile.h"
 #include "platform/DebugOut.h"
@@ -356,8 +357,9 @@ bool GeneratorRun::BuildingStretch() {
       if (phase && EndsRun(phase(*this))) return false;
     }
     if (ProgressWnd) ProgressWnd->Post(WM_GEN_CODE_USAGE, (CodeAddress + 16) >> 4, kCodeAreaUnits);
-    // On line the compile, the image and the table file follow here; until they set ImageBuilt an
-    // on-line run uploads nothing.
+    // On line the compile, the image and the table file follow here; only both together give
+    // files to upload.
+    if (Online()) ImageBuilt = CloseProgram(*this);
   } catch (const std::exception& e) {
     if (LogFile().IsOpen()) LogError(kFunction, "", 5271);
     Fail(std::string("The controller program could not be built: ") + e.what());

@@ -6,6 +6,9 @@
 #include "generator/DirectControl.h"
 #include "generator/GeneratorRun.h"
 #include "generator/HardwareDeclarations.h"
+#include "generator/ProgramClosing.h"
+#include "generator/ProgramImagePhase.h"
+#include "generator/TableFilePhase.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -62,4 +65,11 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
 void GeneratorRun::WriteModuleDeclarations() {
   // A debug output: the run goes on without it.
   if (!WriteHardwareDeclarations(Hardware, false, WorkDir)) LogWarning(*this, "konfig_debug.st cannot be written.");
+}
+
+bool CloseProgram(GeneratorRun& run) {
+  // The table file follows also a failed compile, so that its dumps show what the run had.
+  const bool compiled = CompileProgramImage(run);
+  const bool table = WriteControllerTable(run);
+  return compiled && table && run.RunResult;
 }

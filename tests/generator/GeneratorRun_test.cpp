@@ -360,13 +360,10 @@ TEST(GeneratorRun, AccessTheCallerHoldsStaysHeld) {
   TCountRun run("online-held");
   TTestGeneratorLink link;
   link.CallerHoldsAccess = true;
-  const auto before = Snapshot(run.Dir);
-  // No program is built yet, so nothing may be uploaded or written back.
-  EXPECT_FALSE(run.Run(&link));
+  EXPECT_TRUE(run.Run(&link));
   EXPECT_GE(link.Finishes, 1);
   EXPECT_EQ(link.FinishesThatReleased, 0);
-  EXPECT_TRUE(link.Uploads.empty());
-  EXPECT_EQ(Snapshot(run.Dir), before);
+  EXPECT_EQ(link.Uploads.size(), 1u);
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/config.log"));
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.zvn"));
 }
@@ -374,7 +371,7 @@ TEST(GeneratorRun, AccessTheCallerHoldsStaysHeld) {
 TEST(GeneratorRun, OnlineRunWritesTheDeclarationsAndWhatTheWalkSkipped) {
   TCountRun run("online-walk");
   TTestGeneratorLink link;
-  EXPECT_FALSE(run.Run(&link));  // nothing to upload yet
+  EXPECT_TRUE(run.Run(&link));
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.st"));
   // "Chain two" switches a point of a module the project does not have.
   const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
@@ -387,7 +384,7 @@ TEST(GeneratorRun, OnlineRunPlacesTheEventsFromTheMap) {
   TTestGeneratorLink link;
   TSeen seen;
   run.Options.ExtraBuildingPhases.push_back(Capture(seen));
-  EXPECT_FALSE(run.Run(&link));  // nothing to upload yet
+  EXPECT_TRUE(run.Run(&link));
   EXPECT_EQ(link.FinishesThatReleased, 1);
   EXPECT_FALSE(link.Held);
   EXPECT_EQ(seen.Base, 17112 + 4);
