@@ -14,11 +14,14 @@
 #include "common/FileOperations.h"
 #include "common/FileVersion.h"
 #include "common/SpecialFolders.h"
+#include "generator/BlockListFiles.h"
 #include "generator/BuildRefusal.h"
+#include "generator/DebugDeclarations.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
 #include "generator/ProgramClosing.h"
+#include "generator/ScratchBytes.h"
 #include "link/Synplccom.h"
 #include "model/HardwareFile.h"
 #include "platform/DebugOut.h"
@@ -383,34 +386,6 @@ bool GeneratorRun::BuildingStretch() {
   return true;
 }
 
-void GeneratorRun::StatisticOutput() {
-  if (ProgressWnd) {
-    ProgressWnd->Post(WM_GEN_REM_USAGE, Program.ui_PTR_NoREM, Program.LenDataSpaceNoREM);
-    ProgressWnd->Post(WM_GEN_NOREM_USAGE, Program.ui_PTR_REM, Program.LenDataSpaceREM);
-    ProgressWnd->Post(WM_GEN_FB_USAGE, Program.FBList.size(), Program.MaxFB);
-  }
-  std::string text = RunHeader;
-  std::array<int, kFBTypeCount> counts{};
-  const std::size_t used = std::min<std::size_t>(Program.NumFB, Program.FBcode.size());
-  for (std::size_t i = 0; i < used; ++i)
-    if (Program.FBcode[i] < kFBTypeCount) ++counts[Program.FBcode[i]];
-  char line[160];
-  for (int t = 0; t < kFBTypeCount; ++t) {
-    std::snprintf(line, sizeof line, "0x%02X  %s | %3i   | %4i x\n", t, FBTypeNames[t], Program.TypeDataSize(t),
-                  counts[static_cast<std::size_t>(t)]);
-    text += line;
-  }
-  text += "\n";
-  for (std::size_t i = 0; i < used; ++i) {
-    const int type = Program.FBcode[i];
-    const std::string pointer =
-        type == fbcai ? std::to_string(Program.FBptr[i]) : DecodePointer(Program.FBptr[i], false, &Program.AreaMap);
-    std::snprintf(line, sizeof line, "%4zu  %s  %s\n", i, FBTypeName(type).c_str(), pointer.c_str());
-    text += line;
-  }
-  if (!WriteFileAtomic(WorkDir + "/orvan.fb", WithCrLf(text))) Report("The statistics file cannot be written.");
-}
-
 bool GeneratorRun::SaveProjectParts() {
   const std::string projectFile = Project->FileName();
   bool ok = HW_SaveAll(Project, Hardware);
@@ -534,7 +509,11 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     EarlyEnd = true;
   }
   if (!EarlyEnd) BuildingStretch();
-  if (!EarlyEnd && (Online() || Options.DebugMode)) StatisticOutput();
+  if (!EarlyEnd) EndsRun(BookRunScratchBytes(*this));
+  if (!EarlyEnd && (Online() || Options.DebugMode)) {
+    WriteBlockLists(*this);
+    WriteDebugDeclarations(*this);
+  }
   // Ended here, so that the result includes the upload; the guard then finds nothing left to do.
   EndOfRun();
   return RunResult && !EarlyEnd;

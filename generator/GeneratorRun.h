@@ -134,6 +134,8 @@ class GeneratorRun {
   std::array<uint8_t, 114> IDInfo{};
   TOrvanMap Map;
   std::unique_ptr<TBusConfiguration> BusConfiguration;
+  // The register address of each scratch offset of the direct control code (BookRunScratchBytes).
+  std::vector<uint32_t> ScratchBytes;
 
   uint16_t& ui_PTR_NoREM() { return Program.ui_PTR_NoREM; }
   uint16_t& ui_PTR_REM() { return Program.ui_PTR_REM; }
@@ -152,7 +154,6 @@ class GeneratorRun {
   TPhaseResult DirectControlPhase();
   void WriteModuleDeclarations();
   bool EndsRun(TPhaseResult result);  // true when the phase ended the run
-  void StatisticOutput();
   void EndOfRun();
   bool SaveProjectParts();
   void Fail(const std::string& text);

@@ -132,10 +132,10 @@ class TCompiler {
       if (in.Op == 0) continue;
       uint32_t address = static_cast<uint32_t>(in.Operand);
       if (in.Operand == -1) {
-        uint32_t offset = 0;
-        if (!C.Scratch || !C.Scratch->Take(in.Scratch, offset))
-          return Fail(reason, "The non-retentive data space has no free byte left for the program's scratch bytes.");
-        address = MakePointer(paR, offset, 255, C.AreaMap);
+        const auto j = static_cast<std::size_t>(in.Scratch);
+        if (in.Scratch < 0 || !C.ScratchBytes || j >= C.ScratchBytes->size())
+          return Fail(reason, "The program's scratch byte " + std::to_string(in.Scratch) + " has no place booked.");
+        address = MakePointer(paR, (*C.ScratchBytes)[j], 255, C.AreaMap);
       }
       const TEncoder encode = EncoderOf(in.Op);
       if (!encode) continue;
@@ -201,23 +201,6 @@ class TCompiler {
 };
 
 }  // namespace
-
-bool TScratchBytes::Take(int16_t scratch, uint32_t& offset) {
-  for (const auto& [s, o] : FGiven)
-    if (s == scratch) {
-      offset = o;
-      return true;
-    }
-  const uint32_t end = std::min<uint32_t>(FEnd, static_cast<uint32_t>(FMap.size()));
-  for (uint32_t at = FStart; at < end; ++at) {
-    if (FMap[at] != 0) continue;
-    FMap[at] = 0xFF;
-    FGiven.emplace_back(scratch, at);
-    offset = at;
-    return true;
-  }
-  return false;
-}
 
 bool ReadImageLayout(std::span<const uint8_t> image, TImageLayout& l, std::string* reason) {
   if (image.size() < IMAGE_HEADER_LENGTH)

@@ -79,27 +79,13 @@ struct TImageTable {
   const char* Name = "";
 };
 
-// Distinct free bytes of the non-retentive space for the instructions that ask for a scratch byte:
-// the same scratch offset always gets the same byte, and a byte given out is marked as used at once.
-class TScratchBytes {
- public:
-  TScratchBytes(std::vector<uint8_t>& hardMap, uint32_t start, uint32_t end) : FMap(hardMap), FStart(start), FEnd(end) {}
-  // False when the space has no free byte left.
-  bool Take(int16_t scratch, uint32_t& offset);
-
- private:
-  std::vector<uint8_t>& FMap;
-  uint32_t FStart;
-  uint32_t FEnd;
-  std::vector<std::pair<int16_t, uint32_t>> FGiven;
-};
-
 struct TImageCompile {
   const TOrvanMap* Map = nullptr;
   std::vector<TImageTable> Tables;
   std::vector<TUsedIO*> Blocks;  // "str_IL", "end_IL", then the block list
   const TUsedIO* StartBlock = nullptr;  // compiles only its first list
-  TScratchBytes* Scratch = nullptr;
+  // The register address of each scratch offset, as the run booked them.
+  const std::vector<uint32_t>* ScratchBytes = nullptr;
   const TPointerAreaMap* AreaMap = nullptr;
   TAreaBases Bases;
   uint16_t BusWord = 60;

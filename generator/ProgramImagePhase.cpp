@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ bool CompileProgramImage(GeneratorRun& run) {
   if (!run.Online()) return false;
   TFBProgram& p = run.Program;
   auto warn = [&run](const std::string& text) { run.ConfigLogLine(Utf8ToAnsi(text).Text + "\n"); };
-  const std::vector<uint8_t> archive = MakeIOArchiveTable(run, warn);
+  std::vector<std::string> warnings;
+  const TIOArchiveTable archive =
+      MakeProjectIOArchiveTable(run.Project->FileName(), run.Hardware, &p.AreaMap, &warnings);
+  for (const auto& w : warnings) warn(w);
   const TGsmTables gsm = BuildGsmTables(run.GSMSetup, warn);
 
   const std::size_t maxFB = static_cast<std::size_t>(p.MaxFB);
@@ -67,9 +71,7 @@ bool CompileProgramImage(GeneratorRun& run) {
   c.Blocks.push_back(run.StrIL.get());
   c.Blocks.push_back(run.EndIL.get());
   for (const auto& block : p.FBList) c.Blocks.push_back(block.get());
-  const auto start = static_cast<uint32_t>(p.IndxDataSpaceNoREM + p.ui_PTR_NoREM);
-  TScratchBytes scratch(p.HardMap, start, static_cast<uint32_t>(p.IndxDataSpaceNoREM + p.LenDataSpaceNoREM));
-  c.Scratch = &scratch;
+  c.ScratchBytes = &run.ScratchBytes;
   c.AreaMap = &p.AreaMap;
   c.Bases = {MakePointer(paS, 0, 255, &p.AreaMap), MakePointer(paR, 0, 255, &p.AreaMap),
              MakePointer(paX, 0, 255, &p.AreaMap), MakePointer(paY, 0, 255, &p.AreaMap)};

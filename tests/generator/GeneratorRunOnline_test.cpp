@@ -194,4 +194,11 @@ TEST_F(OnlineRun, ABuiltProgramIsTakenAndARerunUploadsTheSame) {
     EXPECT_TRUE((i >= id + 100 && i < id + 108) || i == id + 112 || i == id + 114 || i == id + 115) << i;
 }
 
+TEST_F(OnlineRun, ConnectedRunWritesTheListsWithoutDebug) {
+  ConnectAndStart();
+  EXPECT_TRUE(Run());
+  for (const char* name : {"orvan.fb", "orvan.scada", "deklar_debug.st"})
+    EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/" + name)) << name;
+}
+
 }  // namespace

@@ -459,4 +459,24 @@ TEST(GeneratorRun, MapThatLeavesNoRoomIsRefused) {
   }
 }
 
+TEST(GeneratorRun, ListsAndDeclarationsAreTheOwnersOnly) {
+  TCountRun run("count-debug-lists");
+  run.Options.DebugMode = true;
+  ASSERT_TRUE(run.Run());
+  const std::string work = GeneratorWorkDir();
+  for (const char* name : {"orvan.fb", "orvan.scada", "deklar_debug.st"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(work + "/" + name));
+    EXPECT_EQ(fs::status(work + "/" + name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_EQ(GetFile(work + "/orvan.scada").rfind("export\tname\tHW adress\tadress\tscada name\tcomment\r\n0\tCAI\t", 0),
+            0u);
+  const std::string st = GetFile(work + "/deklar_debug.st");
+  EXPECT_EQ(st.rfind("{$ifdef debug_verze}\r\nVAR_GLOBAL RETAIN\r\n", 0), 0u);
+  EXPECT_NE(st.find("\r\nend_type\r\nvar_global\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work + "/DEKLAR_DEBUG.tmp"));
+  EXPECT_NE(GetFile(work + "/orvan.fb").find("\r\n     tabulka DataSpaceNoREM\r\n"), std::string::npos);
+}
+
 }  // namespace

@@ -246,33 +246,28 @@ TEST(ProgramImage, ListingOfASixByteInstruction) {
   EXPECT_NE(GetFile(t.C.ListingDir + "/L" + std::to_string(vc::EndLabel)).find(" : RET\r\n"), std::string::npos);
 }
 
-TEST(ProgramImage, ScratchBytesAreDistinctFreeAndTakenAtOnce) {
+TEST(ProgramImage, ScratchOffsetsTakeTheBytesBookedForThem) {
   TBench t;
-  std::vector<uint8_t> map(kHardMapSize, 0xFF);
-  std::fill_n(map.begin() + 1000, 2, 0);
-  TScratchBytes scratch(map, 990, 1010);
-  t.C.Scratch = &scratch;
-  t.Start->Code1 = {TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 3},
-                    TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 5},
-                    TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 3}};
+  const std::vector<uint32_t> booked = {1000, 1004};
+  t.C.ScratchBytes = &booked;
+  t.Start->Code1 = {TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 1},
+                    TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 0},
+                    TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 1}};
   Bytes image = t.Image;
   ASSERT_TRUE(t.Compile(image));
-  EXPECT_EQ(map[1000], 0xFF);
-  EXPECT_EQ(map[1001], 0xFF);
   const std::size_t at = vc::CodeAreaOffset + 14 + 4;
   const uint32_t r = t.AreaMap.R.Start;
-  EXPECT_EQ(Big16(image, at + 2), static_cast<uint16_t>(r + 1000));
-  EXPECT_EQ(Big16(image, at + 6), static_cast<uint16_t>(r + 1001));
-  EXPECT_EQ(Big16(image, at + 10), static_cast<uint16_t>(r + 1000));
-  // With every byte taken the compile fails and says why.
-  TBench full;
-  TScratchBytes none(map, 990, 1010);
-  full.C.Scratch = &none;
-  full.Start->Code1 = {TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 0}};
-  Bytes again = full.Image;
+  EXPECT_EQ(Big16(image, at + 2), static_cast<uint16_t>(r + 1004));
+  EXPECT_EQ(Big16(image, at + 6), static_cast<uint16_t>(r + 1000));
+  EXPECT_EQ(Big16(image, at + 10), static_cast<uint16_t>(r + 1004));
+  // An offset without a booked byte fails the compile and says why.
+  TBench unbooked;
+  unbooked.C.ScratchBytes = &booked;
+  unbooked.Start->Code1 = {TInstrukce{.Op = 1, .Kind = 0x308, .Operand = -1, .Scratch = 2}};
+  Bytes again = unbooked.Image;
   std::string reason;
-  EXPECT_FALSE(full.Compile(again, {}, &reason));
-  EXPECT_NE(reason.find("scratch"), std::string::npos);
+  EXPECT_FALSE(unbooked.Compile(again, {}, &reason));
+  EXPECT_NE(reason.find("scratch byte 2"), std::string::npos) << reason;
 }
 
 TEST(ProgramImage, BadImagesAndCodeThatDoesNotFitFailTheCompile) {
