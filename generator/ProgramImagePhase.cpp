@@ -76,7 +76,7 @@ bool CompileProgramImage(GeneratorRun& run) {
   c.Bases = {MakePointer(paS, 0, 255, &p.AreaMap), MakePointer(paR, 0, 255, &p.AreaMap),
              MakePointer(paX, 0, 255, &p.AreaMap), MakePointer(paY, 0, 255, &p.AreaMap)};
   c.BusWord = ImageBusWord(run.BusConfiguration.get(), PavrelMode != 0);
-  if (DebugMode) c.ListingDir = run.WorkDir;
+  if (DebugMode != 0 || run.Options.DebugMode) c.ListingDir = run.WorkDir;
   c.ProgramAreaSize = run.CommThread->ProgramAreaSize();
 
   const std::string file = run.WorkDir + "/" + kImageFileName;

@@ -201,4 +201,51 @@ TEST_F(OnlineRun, ConnectedRunWritesTheListsWithoutDebug) {
     EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/" + name)) << name;
 }
 
+// The controller map's word at `offset` in the virtual controller.
+void SetMapWord(TVirtualController& controller, std::size_t offset, uint16_t value) {
+  controller.WithMemory([&](TVcMemory& m) {
+    m.R[vc::MapRAddress + offset] = static_cast<uint8_t>(value);
+    m.R[vc::MapRAddress + offset + 1] = static_cast<uint8_t>(value >> 8);
+  });
+}
+
+TEST_F(OnlineRun, AProgramTheControllerRefusesWritesNothingBack) {
+  // The map asks for a longer identification entry than the table holds: the controller's check
+  // refuses the uploaded table.
+  SetMapWord(Controller, 331, 120);
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Controller.CommandWords(), std::vector<uint16_t>{0x0141});
+  ASSERT_FALSE(Controller.ActivationReport().empty());
+  EXPECT_NE(Controller.ActivationReport()[0].find("the map gives 120"), std::string::npos);
+  EXPECT_EQ(Controller.Activations(), 0);
+  EXPECT_EQ(Snapshot(Dir), before);  // no write-back, the release stays
+  EXPECT_TRUE(Said("uploaded"));
+  EXPECT_FALSE(Thread->LinkHeld());
+}
+
+TEST_F(OnlineRun, AFailedCompileUploadsNothing) {
+  SetMapWord(Controller, 335, vc::LabelCount + 10);  // an end label past the label table
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Controller.CommandWords().empty());
+  EXPECT_EQ(Snapshot(Dir), before);
+  EXPECT_TRUE(Said("label table"));
+  // The table file phase still ran and dumped the owned entries.
+  EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/table0"));
+}
+
+TEST_F(OnlineRun, EveryConnectedRunDumpsTheOwnedEntriesForItsOwnerOnly) {
+  ConnectAndStart();
+  ASSERT_TRUE(Run());
+  for (uint16_t entry : {uint16_t{0}, vc::RetentiveEntry, vc::NonRetentiveEntry, vc::FirstLineHeaderEntry}) {
+    const std::string dump = GeneratorWorkDir() + "/table" + std::to_string(entry);
+    ASSERT_TRUE(FileExists(dump)) << dump;
+    EXPECT_EQ(fs::status(dump).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_EQ(GetFile(GeneratorWorkDir() + "/table" + std::to_string(vc::NonRetentiveEntry)).size(), 30000u);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/Crypt_function.h"
+
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -477,6 +479,28 @@ TEST(GeneratorRun, ListsAndDeclarationsAreTheOwnersOnly) {
   EXPECT_NE(st.find("\r\nend_type\r\nvar_global\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(work + "/DEKLAR_DEBUG.tmp"));
   EXPECT_NE(GetFile(work + "/orvan.fb").find("\r\n     tabulka DataSpaceNoREM\r\n"), std::string::npos);
+}
+
+
+TEST(GeneratorRun, ChangedPasswordsAreAnnouncedToTheLinksWindow) {
+  for (bool withPassword : {false, true}) {
+    SCOPED_TRACE(withPassword ? "a password" : "none");
+    TCountRun run(withPassword ? "online-password" : "online-no-password");
+    if (withPassword) run.Project.WriteString("MainSetup", "user", EncodeSecret("user one", TScrambleKind::UserPassword));
+    TTestGeneratorLink link;
+    TDirectMessageTarget notify;
+    link.Notify = &notify;
+    EXPECT_TRUE(run.Run(&link));
+    std::vector<TMessage> announced;
+    for (const TMessage& m : notify.TakePosted())
+      if (m.Msg == WM_PASSWORDS_CHANGED) announced.push_back(m);
+    // The controller's entry holds no digests: only a stored password changes them.
+    ASSERT_EQ(announced.size(), withPassword ? 1u : 0u);
+    if (withPassword) {
+      EXPECT_EQ(announced[0].WParam, 0u);
+      EXPECT_EQ(announced[0].LParam, 1);
+    }
+  }
 }
 
 }  // namespace
