@@ -228,6 +228,10 @@ bool ReadImageLayout(std::span<const uint8_t> image, TImageLayout& l, std::strin
   if (!inside(l.SaveArea, kSaveAreaSize)) return Fail(reason, "The controller image's save area lies outside the image.");
   if (!inside(l.LabelTable, 4)) return Fail(reason, "The controller image's label table lies outside the image.");
   if (!inside(l.TableArea, 1)) return Fail(reason, "The controller image's table area lies outside the image.");
+  // The compile drops and rewrites everything behind the start of the code area.
+  if (l.ProgramInfo + kProgramInfoTagsEnd > l.CodeArea || savePointer + 2 > l.CodeArea ||
+      l.SaveArea + kSaveAreaSize > l.CodeArea || l.LabelTable + 4 > l.CodeArea || l.TableArea >= l.CodeArea)
+    return Fail(reason, "The controller image keeps a part of its header behind the start of its code area.");
   const auto parts = {l.ProgramInfo, l.CodeArea, l.TableArea, directory, savePointer, l.SaveArea, l.LabelTable};
   l.LabelTableEnd = NextPartAfter(l.LabelTable, parts, size);
   l.TableAreaEnd = NextPartAfter(l.TableArea, parts, size);
