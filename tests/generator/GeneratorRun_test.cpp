@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Crypt_function.h"
+#include <cctype>
 
 #include <filesystem>
 #include <map>
@@ -12,6 +13,7 @@
 #include "GeneratorTestLink.h"
 #include "TestEnvironment.h"
 #include "generator/GeneratorRun.h"
+#include "link/Synplccom.h"
 #include "platform/DebugOut.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -500,6 +502,44 @@ TEST(GeneratorRun, ChangedPasswordsAreAnnouncedToTheLinksWindow) {
       EXPECT_EQ(announced[0].WParam, 0u);
       EXPECT_EQ(announced[0].LParam, 1);
     }
+  }
+}
+
+
+TEST(GeneratorRun, AnErrorNoPhaseCatchesStillEndsTheRun) {
+  TCountRun run("online-uncaught");
+  const auto before = Snapshot(run.Dir);
+  TTestGeneratorLink link;
+  TDirectMessageTarget notify([](const TMessage& m) -> intptr_t {
+    if (m.Msg == WM_TIMECHANGE) throw std::runtime_error("window gone");
+    return 0;
+  });
+  link.Notify = &notify;
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_THROW(run.Run(&link), std::runtime_error);
+  SetDebugSink({});
+  EXPECT_EQ(link.FinishesThatReleased, 1);
+  EXPECT_FALSE(link.Held);
+  EXPECT_TRUE(link.Uploads.empty());
+  EXPECT_EQ(Snapshot(run.Dir), before);
+  bool profiled = false;
+  for (const auto& l : lines)
+    profiled = profiled || l.find("{OXR} [PROFILER] endtime   GenerujSouborProNahraniDoPLC") == 0;
+  EXPECT_TRUE(profiled);
+  // config.log was closed: a second run may open it again.
+  TTestGeneratorLink again;
+  EXPECT_TRUE(run.Run(&again));
+}
+
+TEST(GeneratorRun, ACountingRunWritesNoImageAndNoListing) {
+  TCountRun run("count-no-image");
+  run.Options.DebugMode = true;
+  EXPECT_TRUE(run.Run());
+  for (const auto& e : fs::directory_iterator(GeneratorWorkDir())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name, "ORVAN_CPU_E2.58R");
+    EXPECT_FALSE(name.size() > 1 && name[0] == 'L' && std::isdigit(static_cast<unsigned char>(name[1]))) << name;
   }
 }
 
