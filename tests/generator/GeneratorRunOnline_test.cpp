@@ -155,6 +155,7 @@ TEST_F(OnlineRun, FailedUpdateEndsTheRunBeforeTheBusTable) {
 }
 
 TEST_F(OnlineRun, ABuiltProgramIsTakenAndARerunUploadsTheSame) {
+  Project->WriteInteger("SETUP", "AutoIncrement", 0);  // the release stays, so only the time differs
   ConnectAndStart();
   auto program = [&](std::size_t size) {
     std::vector<uint8_t> bytes;
@@ -188,10 +189,8 @@ TEST_F(OnlineRun, ABuiltProgramIsTakenAndARerunUploadsTheSame) {
   std::vector<std::size_t> differing;
   for (std::size_t i = 0; i < firstTable.size(); ++i)
     if (firstTable[i] != secondTable[i]) differing.push_back(i);
-  // Only the time stamp (bytes 100-107), the release that the first run raised (112) and the
-  // entry's check word (after its 114 bytes) may differ.
-  for (std::size_t i : differing)
-    EXPECT_TRUE((i >= id + 100 && i < id + 108) || i == id + 112 || i == id + 114 || i == id + 115) << i;
+  // Only the time stamp (bytes 100-107) and with it the entry's check word (after its 114 bytes).
+  for (std::size_t i : differing) EXPECT_TRUE((i >= id + 100 && i < id + 108) || i == id + 114 || i == id + 115) << i;
 }
 
 TEST_F(OnlineRun, ConnectedRunWritesTheListsWithoutDebug) {
