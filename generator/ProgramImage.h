@@ -15,7 +15,7 @@
 #include "link/OrvanMap.h"
 
 struct TBusConfiguration;
-struct TGSMSetup;
+class TGSMSetup;
 
 constexpr std::size_t kOutgoingSmsCount = 48;
 constexpr std::size_t kOutgoingSmsEntry = 31;
