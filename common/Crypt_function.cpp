@@ -50,6 +50,15 @@ std::array<uint8_t, 20> Sha1DigestField(std::string_view text) {
   return field;
 }
 
+std::array<uint8_t, 20> Sha1DigestBytes(std::string_view text) {
+  std::array<uint8_t, 20> field{};
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha1(), nullptr) != 1) return field;
+  for (unsigned int i = 0; i < len && i < field.size(); ++i) field[i] = md[i];
+  return field;
+}
+
 std::string ScrambleText(std::string_view text, uint16_t key, const TScrambleSettings& settings) {
   std::string out(text);
   uint16_t k = key;

@@ -12,6 +12,8 @@ class TMemIniFile;
 std::string Sha1Digest(std::string_view text);
 // The digest as the controller stores it: the bytes above, padded with zero bytes to 20.
 std::array<uint8_t, 20> Sha1DigestField(std::string_view text);
+// All 20 bytes of the digest, zero bytes included.
+std::array<uint8_t, 20> Sha1DigestBytes(std::string_view text);
 
 std::string ScrambleText(std::string_view text, uint16_t key);
 std::string UnscrambleText(std::string_view text, uint16_t key);

@@ -49,7 +49,14 @@ bool TCommThreadGeneratorLink::ReadTableEntry(int index, std::vector<uint8_t>& d
   return true;
 }
 
-bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile) { return FThread.lofiplc(imageFile) == 1; }
+bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile) {
+  if (FThread.lofiplc(imageFile) != 1) return false;
+  // A controller that refused the program keeps asking for an activation.
+  TCommAccess access(FThread);
+  if (!access.Granted()) return false;
+  uint16_t status = 0;
+  return FThread.Link.ReadStatusWord(status) && (status & 0x8000) == 0;
+}
 
 bool TCommThreadGeneratorLink::DownloadProgram(const std::string& imageFile) {
   return FThread.saplcfi(imageFile) == 1;
@@ -67,3 +74,7 @@ bool TCommThreadGeneratorLink::ReadIDInfo(TIDInfo& entry) { return GetTIDInfo(&F
 void TCommThreadGeneratorLink::Sleep(uint32_t ms) { SleepWithMessages(ms, FThread.Link.NotifyWnd, FThread.Pump()); }
 
 TMessageTarget* TCommThreadGeneratorLink::NotifyWnd() { return FThread.Link.NotifyWnd; }
+
+uint32_t TCommThreadGeneratorLink::ProgramAreaSize() {
+  return FThread.Link.ProgramAreaSize(FThread.Link.GetIdentification());
+}

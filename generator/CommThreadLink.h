@@ -26,6 +26,7 @@ class TCommThreadGeneratorLink : public TGeneratorLink {
   bool ReadIDInfo(TIDInfo& entry) override;
   void Sleep(uint32_t ms) override;
   TMessageTarget* NotifyWnd() override;
+  uint32_t ProgramAreaSize() override;
 
  private:
   TPLCCommThread& FThread;

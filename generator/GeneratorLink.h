@@ -47,4 +47,6 @@ class TGeneratorLink {
 
   // The window the link ticks during long operations; may be null.
   virtual TMessageTarget* NotifyWnd() = 0;
+  // How many bytes the controller's program area holds; 0 when not known.
+  virtual uint32_t ProgramAreaSize() { return 0; }
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "generator/ImageAcquisition.h"
 #include "generator/MakeHardwareTable.h"
 #include "generator/ModulePass.h"
+#include "generator/ProgramClosing.h"
 #include "generator/ScratchBytes.h"
 #include "generator/TimeActionBlocks.h"
 #include "generator/TimeProgramBlocks.h"
@@ -43,6 +45,18 @@ constexpr const char* kFunction = "GenerujSouborProNahraniDoPLC";
 // One run at a time: a message pumped while a run waits on the link could start another, and both
 // would share the work folder.
 std::atomic<bool> gRunInProgress{false};
+
+template <class F>
+class TScopeExit {
+ public:
+  explicit TScopeExit(F f) : FDo(std::move(f)) {}
+  ~TScopeExit() { FDo(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F FDo;
+};
 
 class TRunLock {
  public:
@@ -375,8 +389,9 @@ bool GeneratorRun::BuildingStretch() {
       if (phase && EndsRun(phase(*this))) return false;
     }
     if (ProgressWnd) ProgressWnd->Post(WM_GEN_CODE_USAGE, (CodeAddress + 16) >> 4, kCodeAreaUnits);
-    // On line the compile, the image and the table file follow here; until they set ImageBuilt an
-    // on-line run uploads nothing.
+    // On line the compile, the image and the table file follow here; only both together give
+    // files to upload.
+    if (Online()) ImageBuilt = CloseProgram(*this);
   } catch (const std::exception& e) {
     if (LogFile().IsOpen()) LogError(kFunction, "", 5271);
     Fail(std::string("The controller program could not be built: ") + e.what());
@@ -457,6 +472,20 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
   RunHeader = MakeRunHeader(GetFileVersionText(Options.ProgramPath, true, true), Options.Arguments);
   if (!PrepareWorkDir()) return false;
   ResetCounters();
+  // However the run ends from here, the end-of-run steps run once: the link's access released,
+  // what the run loaded freed, config.log closed. A run left by an error uploads nothing.
+  const int pending = std::uncaught_exceptions();
+  TScopeExit endOfRun([this, pending] {
+    if (std::uncaught_exceptions() > pending) {
+      RunResult = false;
+      EarlyEnd = true;
+    }
+    try {
+      EndOfRun();
+    } catch (...) {
+      RunResult = false;
+    }
+  });
   if (Online()) {
     ConfigLog.open(WorkDir + "/config.log", std::ios::out | std::ios::trunc | std::ios::binary);
     if (!ConfigLog.is_open()) {
@@ -464,50 +493,44 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
       return false;
     }
   }
-  try {
-    ReadControllerMap();
-    if (Online() && !CommThread->StartCommunicate(LinkAccessTaken)) {
-      Fail("The link to the controller is busy; the program was not built.");
-      EndOfRun();
-      return false;
-    }
-    TImageAcquisition acquisition{CommThread, WorkDir, GeneratorFirmwareDir(), &RunHeader, &Map, &IDInfo,
-                                  Options.Messages};
-    if (!AcquireControllerImage(acquisition)) {
-      Fail("The controller's program could not be updated, so no program is built.");
-      EarlyEnd = true;
-    }
-    if (Online() && !EarlyEnd) {
-      if (TMessageTarget* notify = CommThread->NotifyWnd()) notify->Send(WM_TIMECHANGE, 0, 0);
-      BusConfiguration = std::make_unique<TBusConfiguration>();
-      std::vector<std::string> messages;
-      const bool built = MakeHardwareTable(CommThread, Map, Hardware, BusConfiguration.get(),
-                                           WorkDir + "/konfig_debug.zvn", &messages);
-      for (const auto& m : messages) Report(m);
-      if (!built) {
-        Fail("The bus configuration could not be made.");
-        EarlyEnd = true;
-      }
-      WriteModuleDeclarations();
-    }
-    if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
-    if (!EarlyEnd) MarkAlarmUserEvents();
-    if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&
-        !CollectPlanUsedAddresses(*Project, PlanUsedAddresses, Options.Messages)) {
-      RunResult = false;
-      EarlyEnd = true;
-    }
-    if (!EarlyEnd) BuildingStretch();
-    if (!EarlyEnd) EndsRun(BookRunScratchBytes(*this));
-    if (!EarlyEnd && (Online() || Options.DebugMode)) {
-      WriteBlockLists(*this);
-      WriteDebugDeclarations(*this);
-    }
-  } catch (...) {
-    RunResult = false;
-    EndOfRun();
-    throw;
+  ReadControllerMap();
+  if (Online() && !CommThread->StartCommunicate(LinkAccessTaken)) {
+    Fail("The link to the controller is busy; the program was not built.");
+    return false;
   }
+  TImageAcquisition acquisition{CommThread, WorkDir, GeneratorFirmwareDir(), &RunHeader, &Map, &IDInfo,
+                                Options.Messages};
+  if (!AcquireControllerImage(acquisition)) {
+    Fail("The controller's program could not be updated, so no program is built.");
+    EarlyEnd = true;
+  }
+  if (Online() && !EarlyEnd) {
+    if (TMessageTarget* notify = CommThread->NotifyWnd()) notify->Send(WM_TIMECHANGE, 0, 0);
+    BusConfiguration = std::make_unique<TBusConfiguration>();
+    std::vector<std::string> messages;
+    const bool built = MakeHardwareTable(CommThread, Map, Hardware, BusConfiguration.get(),
+                                         WorkDir + "/konfig_debug.zvn", &messages);
+    for (const auto& m : messages) Report(m);
+    if (!built) {
+      Fail("The bus configuration could not be made.");
+      EarlyEnd = true;
+    }
+    WriteModuleDeclarations();
+  }
+  if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
+  if (!EarlyEnd) MarkAlarmUserEvents();
+  if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&
+      !CollectPlanUsedAddresses(*Project, PlanUsedAddresses, Options.Messages)) {
+    RunResult = false;
+    EarlyEnd = true;
+  }
+  if (!EarlyEnd) BuildingStretch();
+  if (!EarlyEnd) EndsRun(BookRunScratchBytes(*this));
+  if (!EarlyEnd && (Online() || Options.DebugMode)) {
+    WriteBlockLists(*this);
+    WriteDebugDeclarations(*this);
+  }
+  // Ended here, so that the result includes the upload; the guard then finds nothing left to do.
   EndOfRun();
   return RunResult && !EarlyEnd;
 }

@@ -7,6 +7,10 @@
 #include "generator/EventSelection.h"
 #include "generator/GeneratorRun.h"
 #include "generator/HardwareDeclarations.h"
+#include "generator/ProgramClosing.h"
+#include "generator/ProgramImagePhase.h"
+#include "generator/ScratchBytes.h"
+#include "generator/TableFilePhase.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -56,4 +60,17 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
 void GeneratorRun::WriteModuleDeclarations() {
   // A debug output: the run goes on without it.
   if (!WriteHardwareDeclarations(Hardware, false, WorkDir)) LogWarning(*this, "konfig_debug.st cannot be written.");
+}
+
+bool CloseProgram(GeneratorRun& run) {
+  // The compile needs the direct control's scratch bytes; a space without room for them ends the
+  // run where the booking is checked after the building phases.
+  if (BookRunScratchBytes(run) == TPhaseResult::EndRun) {
+    run.RunResult = false;
+    return false;
+  }
+  // The table file follows also a failed compile, so that its dumps show what the run had.
+  const bool compiled = CompileProgramImage(run);
+  const bool table = WriteControllerTable(run);
+  return compiled && table && run.RunResult;
 }

@@ -75,11 +75,14 @@ int TPLCCommThread::saplcfi(const std::string& programFile) {
   TCommAccess access(*this);
   if (!access.Granted()) return 0;
   const TPlcIdentification& id = Link.GetIdentification();
-  uint32_t programSize = 0, tableSize = 0;
-  Sizes(id.CpuType(), Link.GetProgramHeader(), programSize, tableSize);
-  if (programSize < PROGRAM_HEADER_SIZE) return 0;
   uint8_t header[PROGRAM_HEADER_SIZE];
   if (!Link.ReadMemory(id.ProgramArea.Address, PROGRAM_HEADER_SIZE, header)) return 0;
+  // The sizes of the program there now: an upload since the link was opened changes them.
+  TProgramHeader fresh;
+  for (std::size_t i = 0; i + 1 < fresh.Words.size(); ++i) fresh.Words[i] = BigWord(header + 2 * i);
+  uint32_t programSize = 0, tableSize = 0;
+  Sizes(id.CpuType(), fresh, programSize, tableSize);
+  if (programSize < PROGRAM_HEADER_SIZE) return 0;
   header[12] &= 0x0F;
   std::vector<uint8_t> program(header, header + PROGRAM_HEADER_SIZE);
   if (programSize > PROGRAM_HEADER_SIZE &&

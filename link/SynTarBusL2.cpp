@@ -109,7 +109,8 @@ bool TSynTarBusL2::WriteTableEntry(uint32_t index, uint16_t n, const uint8_t* da
   uint8_t record[TABLE_ENTRY_MAX_WRITE + 4];
   record[0] = static_cast<uint8_t>(n >> 8);
   record[1] = static_cast<uint8_t>(n);
-  uint32_t sum = n;
+  // The check word sums the two length bytes and the data, as the controller checks it.
+  uint32_t sum = record[0] + record[1];
   for (uint16_t i = 0; i < n; ++i) {
     record[2 + i] = data[i];
     sum += data[i];

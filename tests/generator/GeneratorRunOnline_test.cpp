@@ -86,12 +86,12 @@ TEST_F(OnlineRun, LineHeadersComeFromTheController) {
     return TPhaseResult::Continue;
   });
   ConnectAndStart();
-  const auto before = Snapshot(Dir);
-  EXPECT_FALSE(Run());  // no program is built yet, so nothing is uploaded
+  EXPECT_TRUE(Run());
   EXPECT_EQ(headers, (std::vector<uint8_t>{0x10, 0x20, 0x11, 0x21, 0x12, 0x22, 0x13, 0x23, 0x14, 0x24, 0x15, 0x25}));
   EXPECT_FALSE(Thread->LinkHeld());
-  EXPECT_TRUE(Controller.CommandWords().empty());  // the controller's program was kept
-  EXPECT_EQ(Snapshot(Dir), before);
+  // The controller's program was kept as the base, and the built one activated.
+  EXPECT_EQ(Controller.CommandWords(), std::vector<uint16_t>{0x0141});
+  EXPECT_TRUE(Controller.ActivationReport().empty());
   const std::string work = GeneratorWorkDir();
   EXPECT_TRUE(FileExists(work + "/" + kImageFileName));
   EXPECT_TRUE(FileExists(work + "/" + kTableFileName));
@@ -107,7 +107,7 @@ TEST_F(OnlineRun, AccessTheCallerHoldsStaysHeld) {
   bool opened = false;
   ASSERT_TRUE(Thread->StartCommunicate(opened));
   ASSERT_TRUE(opened);
-  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Run());
   EXPECT_TRUE(Thread->LinkHeld());
   EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/config.log"));
   Thread->FinishCommunicate(opened);
@@ -131,8 +131,9 @@ TEST_F(OnlineRun, RefusedAccessSendsAndWritesNothing) {
 TEST_F(OnlineRun, OlderProgramIsUpdatedBeforeTheBuild) {
   ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '6'));
   ConnectAndStart();
-  EXPECT_FALSE(Run());  // no program is built yet
-  EXPECT_EQ(Controller.CommandWords(), (std::vector<uint16_t>{0x0141, 0x00B9, 0x0001}));
+  EXPECT_TRUE(Run());
+  // The update's upload, RUN and HALT, then the built program's activation.
+  EXPECT_EQ(Controller.CommandWords(), (std::vector<uint16_t>{0x0141, 0x00B9, 0x0001, 0x0141}));
   const std::string image = GetFile(GeneratorWorkDir() + "/" + kImageFileName);
   ASSERT_GT(image.size(), vc::ProgramInfoOffset + 20);
   EXPECT_EQ(image.substr(vc::ProgramInfoOffset + 17, 3), "2.6");
@@ -153,11 +154,97 @@ TEST_F(OnlineRun, FailedUpdateEndsTheRunBeforeTheBusTable) {
   EXPECT_FALSE(Thread->LinkHeld());
 }
 
+TEST_F(OnlineRun, ABuiltProgramIsTakenAndARerunUploadsTheSame) {
+  Project->WriteInteger("SETUP", "AutoIncrement", 0);  // the release stays, so only the time differs
+  ConnectAndStart();
+  auto program = [&](std::size_t size) {
+    std::vector<uint8_t> bytes;
+    Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::ProgramArea, size, bytes); });
+    return bytes;
+  };
+  auto table = [&] {
+    std::vector<uint8_t> bytes;
+    Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::TableArea, vc::DefaultTableSize, bytes); });
+    return bytes;
+  };
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_TRUE(Controller.ActivationReport().empty());
+  EXPECT_EQ(Controller.Activations(), 1);
+  const std::string image = GetFile(GeneratorWorkDir() + "/" + kImageFileName);
+  const auto firstProgram = program(image.size());
+  const auto firstTable = table();
+  EXPECT_EQ(std::string(firstProgram.begin(), firstProgram.end()), image);
+  // The identification entry carries the project's name and the next release.
+  const std::size_t id = vc::TableEntryOffset(0) + 2;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&firstTable[id + 80])), "Counting test");
+
+  Messages.clear();
+  ASSERT_TRUE(Run()) << (Messages.empty() ? "" : Messages.front());
+  EXPECT_TRUE(Controller.ActivationReport().empty());
+  EXPECT_EQ(Controller.Activations(), 2);
+  EXPECT_EQ(program(image.size()), firstProgram);
+  auto secondTable = table();
+  ASSERT_EQ(secondTable.size(), firstTable.size());
+  std::vector<std::size_t> differing;
+  for (std::size_t i = 0; i < firstTable.size(); ++i)
+    if (firstTable[i] != secondTable[i]) differing.push_back(i);
+  // Only the time stamp (bytes 100-107) and with it the entry's check word (after its 114 bytes).
+  for (std::size_t i : differing) EXPECT_TRUE((i >= id + 100 && i < id + 108) || i == id + 114 || i == id + 115) << i;
+}
+
 TEST_F(OnlineRun, ConnectedRunWritesTheListsWithoutDebug) {
   ConnectAndStart();
-  EXPECT_FALSE(Run());  // no program is built yet
+  EXPECT_TRUE(Run());
   for (const char* name : {"orvan.fb", "orvan.scada", "deklar_debug.st"})
     EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/" + name)) << name;
+}
+
+// The controller map's word at `offset` in the virtual controller.
+void SetMapWord(TVirtualController& controller, std::size_t offset, uint16_t value) {
+  controller.WithMemory([&](TVcMemory& m) {
+    m.R[vc::MapRAddress + offset] = static_cast<uint8_t>(value);
+    m.R[vc::MapRAddress + offset + 1] = static_cast<uint8_t>(value >> 8);
+  });
+}
+
+TEST_F(OnlineRun, AProgramTheControllerRefusesWritesNothingBack) {
+  // The map asks for a longer identification entry than the table holds: the controller's check
+  // refuses the uploaded table.
+  SetMapWord(Controller, 331, 120);
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Controller.CommandWords(), std::vector<uint16_t>{0x0141});
+  ASSERT_FALSE(Controller.ActivationReport().empty());
+  EXPECT_NE(Controller.ActivationReport()[0].find("the map gives 120"), std::string::npos);
+  EXPECT_EQ(Controller.Activations(), 0);
+  EXPECT_EQ(Snapshot(Dir), before);  // no write-back, the release stays
+  EXPECT_TRUE(Said("uploaded"));
+  EXPECT_FALSE(Thread->LinkHeld());
+}
+
+TEST_F(OnlineRun, AFailedCompileUploadsNothing) {
+  SetMapWord(Controller, 335, vc::LabelCount + 10);  // an end label past the label table
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Controller.CommandWords().empty());
+  EXPECT_EQ(Snapshot(Dir), before);
+  EXPECT_TRUE(Said("label table"));
+  // The table file phase still ran and dumped the owned entries.
+  EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/table0"));
+}
+
+TEST_F(OnlineRun, EveryConnectedRunDumpsTheOwnedEntriesForItsOwnerOnly) {
+  ConnectAndStart();
+  ASSERT_TRUE(Run());
+  for (uint16_t entry : {uint16_t{0}, vc::RetentiveEntry, vc::NonRetentiveEntry, vc::FirstLineHeaderEntry}) {
+    const std::string dump = GeneratorWorkDir() + "/table" + std::to_string(entry);
+    ASSERT_TRUE(FileExists(dump)) << dump;
+    EXPECT_EQ(fs::status(dump).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_EQ(GetFile(GeneratorWorkDir() + "/table" + std::to_string(vc::NonRetentiveEntry)).size(), 30000u);
 }
 
 }  // namespace

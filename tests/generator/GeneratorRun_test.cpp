@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/Crypt_function.h"
+#include <cctype>
+
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -10,6 +13,7 @@
 #include "GeneratorTestLink.h"
 #include "TestEnvironment.h"
 #include "generator/GeneratorRun.h"
+#include "link/Synplccom.h"
 #include "platform/DebugOut.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -372,13 +376,10 @@ TEST(GeneratorRun, AccessTheCallerHoldsStaysHeld) {
   TCountRun run("online-held");
   TTestGeneratorLink link;
   link.CallerHoldsAccess = true;
-  const auto before = Snapshot(run.Dir);
-  // No program is built yet, so nothing may be uploaded or written back.
-  EXPECT_FALSE(run.Run(&link));
+  EXPECT_TRUE(run.Run(&link));
   EXPECT_GE(link.Finishes, 1);
   EXPECT_EQ(link.FinishesThatReleased, 0);
-  EXPECT_TRUE(link.Uploads.empty());
-  EXPECT_EQ(Snapshot(run.Dir), before);
+  EXPECT_EQ(link.Uploads.size(), 1u);
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/config.log"));
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.zvn"));
 }
@@ -386,7 +387,7 @@ TEST(GeneratorRun, AccessTheCallerHoldsStaysHeld) {
 TEST(GeneratorRun, OnlineRunWritesTheDeclarationsAndWhatTheWalkSkipped) {
   TCountRun run("online-walk");
   TTestGeneratorLink link;
-  EXPECT_FALSE(run.Run(&link));  // nothing to upload yet
+  EXPECT_TRUE(run.Run(&link));
   EXPECT_TRUE(fs::exists(GeneratorWorkDir() + "/konfig_debug.st"));
   // "Chain two" switches a point of a module the project does not have.
   const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
@@ -399,7 +400,7 @@ TEST(GeneratorRun, OnlineRunPlacesTheEventsFromTheMap) {
   TTestGeneratorLink link;
   TSeen seen;
   run.Options.ExtraBuildingPhases.push_back(Capture(seen));
-  EXPECT_FALSE(run.Run(&link));  // nothing to upload yet
+  EXPECT_TRUE(run.Run(&link));
   EXPECT_EQ(link.FinishesThatReleased, 1);
   EXPECT_FALSE(link.Held);
   EXPECT_EQ(seen.Base, 17112 + 4);
@@ -492,6 +493,66 @@ TEST(GeneratorRun, ListsAndDeclarationsAreTheOwnersOnly) {
   EXPECT_NE(st.find("\r\nend_type\r\nvar_global\r\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(work + "/DEKLAR_DEBUG.tmp"));
   EXPECT_NE(GetFile(work + "/orvan.fb").find("\r\n     tabulka DataSpaceNoREM\r\n"), std::string::npos);
+}
+
+
+TEST(GeneratorRun, ChangedPasswordsAreAnnouncedToTheLinksWindow) {
+  for (bool withPassword : {false, true}) {
+    SCOPED_TRACE(withPassword ? "a password" : "none");
+    TCountRun run(withPassword ? "online-password" : "online-no-password");
+    if (withPassword) run.Project.WriteString("MainSetup", "user", EncodeSecret("user one", TScrambleKind::UserPassword));
+    TTestGeneratorLink link;
+    TDirectMessageTarget notify;
+    link.Notify = &notify;
+    EXPECT_TRUE(run.Run(&link));
+    std::vector<TMessage> announced;
+    for (const TMessage& m : notify.TakePosted())
+      if (m.Msg == WM_PASSWORDS_CHANGED) announced.push_back(m);
+    // The controller's entry holds no digests: only a stored password changes them.
+    ASSERT_EQ(announced.size(), withPassword ? 1u : 0u);
+    if (withPassword) {
+      EXPECT_EQ(announced[0].WParam, 0u);
+      EXPECT_EQ(announced[0].LParam, 1);
+    }
+  }
+}
+
+
+TEST(GeneratorRun, AnErrorNoPhaseCatchesStillEndsTheRun) {
+  TCountRun run("online-uncaught");
+  const auto before = Snapshot(run.Dir);
+  TTestGeneratorLink link;
+  TDirectMessageTarget notify([](const TMessage& m) -> intptr_t {
+    if (m.Msg == WM_TIMECHANGE) throw std::runtime_error("window gone");
+    return 0;
+  });
+  link.Notify = &notify;
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_THROW(run.Run(&link), std::runtime_error);
+  SetDebugSink({});
+  EXPECT_EQ(link.FinishesThatReleased, 1);
+  EXPECT_FALSE(link.Held);
+  EXPECT_TRUE(link.Uploads.empty());
+  EXPECT_EQ(Snapshot(run.Dir), before);
+  bool profiled = false;
+  for (const auto& l : lines)
+    profiled = profiled || l.find("{OXR} [PROFILER] endtime   GenerujSouborProNahraniDoPLC") == 0;
+  EXPECT_TRUE(profiled);
+  // config.log was closed: a second run may open it again.
+  TTestGeneratorLink again;
+  EXPECT_TRUE(run.Run(&again));
+}
+
+TEST(GeneratorRun, ACountingRunWritesNoImageAndNoListing) {
+  TCountRun run("count-no-image");
+  run.Options.DebugMode = true;
+  EXPECT_TRUE(run.Run());
+  for (const auto& e : fs::directory_iterator(GeneratorWorkDir())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(name, "ORVAN_CPU_E2.58R");
+    EXPECT_FALSE(name.size() > 1 && name[0] == 'L' && std::isdigit(static_cast<unsigned char>(name[1]))) << name;
+  }
 }
 
 }  // namespace

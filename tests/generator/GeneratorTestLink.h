@@ -17,6 +17,7 @@ class TTestGeneratorLink : public TGeneratorLink {
   bool DirectoryFails = false;
   int FailingEntry = -1;
   bool UploadFails = false;
+  TMessageTarget* Notify = nullptr;  // the link's notify window
 
   int Starts = 0;
   int Finishes = 0;
@@ -75,5 +76,5 @@ class TTestGeneratorLink : public TGeneratorLink {
     return true;
   }
   void Sleep(uint32_t) override {}
-  TMessageTarget* NotifyWnd() override { return nullptr; }
+  TMessageTarget* NotifyWnd() override { return Notify; }
 };

@@ -143,7 +143,7 @@ TEST_F(ImageAcquisitionTest, Cases) {
     bool opened = false;
     ASSERT_TRUE(Thread->StartCommunicate(opened));
     if (c.HaltUnderAccess) Controller.WithMemory([](TVcMemory& m) { m.Status = 0; });
-    const std::string before = ProgramArea(Controller, 160);
+    const std::string before = ProgramArea(Controller, vc::DefaultProgramSize);
     EXPECT_TRUE(Acquire());
     Thread->FinishCommunicate(opened);
     EXPECT_EQ(Updated, c.Update);

@@ -65,7 +65,7 @@ TEST(ModulePassRun, ARunWithALinkIsABuildRun) {
     userBits = r.Hardware->at(0)->Groups[0]->Address;
     return TPhaseResult::Continue;
   });
-  EXPECT_FALSE(run.Run());  // nothing to upload yet
+  EXPECT_TRUE(run.Run());
   EXPECT_TRUE(buildRun);
   EXPECT_EQ(userBits, 17112);
   EXPECT_EQ(run.Hardware[1]->Groups[1]->Points[0].FBType, 0);

@@ -130,14 +130,14 @@ TEST_F(ControllerMap, FailedFreshReadLaysTheDefaultsOverTheOldCopy) {
 TEST_F(ControllerMap, IdentificationEntryOfLengthZeroIsNeitherReadNorWritten) {
   SetIDInfoPlace(0, 0);
   ConnectAndStart();
-  const auto before = Absolute(Controller, vc::TableArea + 0x100, 118);
+  const auto before = Absolute(Controller, vc::TableArea + vc::TableEntryOffset(0), 118);
   TIDInfo entry = Numbered();
   EXPECT_FALSE(GetTIDInfo(Thread.get(), &entry));
   EXPECT_EQ(entry.Bytes, TIDInfo{}.Bytes);
   entry = Numbered();
   EXPECT_FALSE(SetTIDInfo(Thread.get(), &entry));
   EXPECT_EQ(TableWrites(Controller), 0u);
-  EXPECT_EQ(Absolute(Controller, vc::TableArea + 0x100, 118), before);
+  EXPECT_EQ(Absolute(Controller, vc::TableArea + vc::TableEntryOffset(0), 118), before);
   EXPECT_FALSE(GetTIDInfo(nullptr, &entry));
   EXPECT_FALSE(SetTIDInfo(nullptr, &entry));
 }
@@ -158,7 +158,7 @@ TEST_F(ControllerMap, WrittenLengthFollowsTheMap) {
     uint32_t EntryAt;
   };
   ConnectAndStart();
-  for (const TCase c : {TCase{1, 120, 0x200}, TCase{0, 100, 0x100}}) {
+  for (const TCase c : {TCase{1, 120, vc::TableEntryOffset(1)}, TCase{0, 100, vc::TableEntryOffset(0)}}) {
     SCOPED_TRACE(c.Length);
     SetIDInfoPlace(c.Index, c.Length);
     ASSERT_TRUE(PumpPolls(1));
@@ -195,7 +195,7 @@ TEST_F(ControllerMap, ActivationThatNeverEndsFailsAfterFiveSeconds) {
 
 TEST_F(ControllerMap, EntryLongerThanTheBufferIsNotRead) {
   // Entry 2 holds 300 bytes; a map length of 114 gives a buffer of 228.
-  Controller.WithMemory([](TVcMemory& m) { PutTableEntry(m, vc::TableArea + 0x400, std::vector<uint8_t>(300, 0xAB)); });
+  Controller.WithMemory([](TVcMemory& m) { PutTableEntry(m, vc::TableArea + vc::TableEntryOffset(2), std::vector<uint8_t>(300, 0xAB)); });
   SetIDInfoPlace(2, 114);
   ConnectAndStart();
   TIDInfo entry = Numbered();

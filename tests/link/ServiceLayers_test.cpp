@@ -259,7 +259,8 @@ TEST_F(Layers, ClockCommandAndStatus) {
   Init();
   Link.SetWriteCheck(1);
   const uint8_t v = 1;
-  ASSERT_TRUE(Link.WriteMemory(vc::TableArea + 0x8000, 1, &v));
+  // Past the table's entries, so that the controller still takes its table on activation.
+  ASSERT_TRUE(Link.WriteMemory(vc::TableArea + vc::DefaultTableSize + 0x100, 1, &v));
   ASSERT_TRUE(Link.ReadStatusWord(status));
   EXPECT_EQ(status, 0x8080);
   ASSERT_TRUE(Link.SendCommandWord(0x0141));
@@ -278,7 +279,7 @@ TEST_F(Layers, ControllerTable) {
   uint16_t length = 0;
   ASSERT_TRUE(Link.ReadTableEntryLength(0, length));
   EXPECT_EQ(length, 114);
-  EXPECT_FALSE(Link.ReadTableEntryLength(3, length));  // empty slot
+  EXPECT_FALSE(Link.ReadTableEntryLength(15, length));  // empty slot
   EXPECT_EQ(Link.LastError, 3212u);
   EXPECT_FALSE(Link.ReadTableEntryLength(16, length));  // index equal to the count
 
@@ -286,7 +287,7 @@ TEST_F(Layers, ControllerTable) {
   for (int i = 0; i < 114; ++i) data[i] = static_cast<uint8_t>(i + 1);
   ASSERT_TRUE(Link.WriteTableEntry(0, 114, data.data()));
   Bytes wire;
-  Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::TableArea + 0x100, 118, wire); });
+  Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::TableArea + vc::TableEntryOffset(0), 118, wire); });
   uint32_t sum = 114;
   for (uint8_t b : data) sum += b;
   EXPECT_EQ(wire[0], 0x00);
@@ -319,8 +320,8 @@ TEST_F(Layers, LongEntryOnACpuWithoutTheExtendedForm) {
   Bytes entry(300);
   for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = static_cast<uint8_t>(i * 7);
   Controller.WithMemory([&](TVcMemory& m) {
-    PutTableEntry(m, vc::ProgramArea + 0x400, entry);
-    m.PutBig16(vc::ProgramArea + 0x400 + 302, 0);
+    PutTableEntry(m, vc::ProgramArea + vc::TableEntryOffset(2), entry);
+    m.PutBig16(vc::ProgramArea + vc::TableEntryOffset(2) + 302, 0);
   });
   EditIdentification([](auto& id) { id[11] = 'A'; });
   ASSERT_TRUE(Link.Init(true));

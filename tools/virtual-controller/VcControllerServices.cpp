@@ -2,6 +2,7 @@
 // and the tunnel (48).
 #include <ctime>
 
+#include "VcActivationCheck.h"
 #include "VcDefaultState.h"
 #include "VirtualController.h"
 
@@ -70,7 +71,16 @@ void RegisterControllerServices(TVirtualController& controller) {
         m.Status |= 0x0080;
         NoteRunSwitch(m);
         break;
-      case 0x0141: m.Status &= static_cast<uint16_t>(~0x8100); break;
+      case 0x0141:
+        // A program or table that does not check is not taken: the error bit says so.
+        m.ActivationReport = CheckProgramForActivation(m);
+        if (m.ActivationReport.empty()) {
+          m.Status &= static_cast<uint16_t>(~0x8100);
+          ++m.Activations;
+        } else {
+          m.Status = static_cast<uint16_t>((m.Status | 0x0001) & ~0x0100);
+        }
+        break;
       default: return TVcReply::Refused();
     }
     return TVcReply::Ack();

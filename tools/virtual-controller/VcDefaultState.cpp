@@ -1,6 +1,8 @@
 #include "VcDefaultState.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "common/Fcecrc.h"
 
@@ -11,7 +13,8 @@ uint16_t VcCrcRegister(const uint8_t* bytes, std::size_t count) {
 
 void PutTableEntry(TVcMemory& m, uint32_t address, const std::vector<uint8_t>& data) {
   uint16_t n = static_cast<uint16_t>(data.size());
-  uint32_t sum = n;
+  // The 16-bit sum of the two length bytes and the data.
+  uint32_t sum = (n >> 8) + (n & 0xFFu);
   for (uint8_t b : data) sum += b;
   m.PutBig16(address, n);
   if (!data.empty()) m.WriteAbsolute(address + 2, data.data(), data.size());
@@ -64,7 +67,7 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   id[66] = static_cast<uint8_t>(crc >> 8);
   id[67] = static_cast<uint8_t>(crc);
 
-  // Program header.
+  // Program header: the base program the generator compiles into (see VcMemory.h for its parts).
   uint8_t header[42] = {};
   auto put16 = [&](std::size_t at, uint16_t v) {
     header[at] = static_cast<uint8_t>(v >> 8);
@@ -72,16 +75,20 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   };
   put16(0, 42);
   put16(2, vc::ProgramInfoOffset);
+  // 'K' counts the program in word 6 + 16 x word 8: word 6 the code area, word 8 its 16-byte units.
+  put16(6, static_cast<uint16_t>(vc::CodeAreaOffset));
+  put16(8, vc::OwnCodeUnits);
+  put16(14, static_cast<uint16_t>(vc::LabelTableOffset));
+  put16(22, static_cast<uint16_t>(vc::ImageTablesOffset));
   put16(26, vc::DirectoryOffset);
   put16(28, vc::TableEntries * 2);
-  // 'K' counts the program in word 6 + 16 x word 8: header, information and table directory.
-  constexpr uint32_t programSize = vc::DirectoryOffset + 2u * vc::TableEntries;
-  put16(6, programSize % 16);
-  put16(8, programSize / 16);
+  put16(30, static_cast<uint16_t>(vc::SaveWordOffset));
+  put16(36, 40);
   put16(38, vc::DefaultTableSize);
   uint16_t hcrc = VcCrcRegister(header, 40);
   put16(40, hcrc);
   m.WriteAbsolute(vc::ProgramArea, header, sizeof header);
+  m.PutBig16(vc::ProgramArea + vc::SaveWordOffset, static_cast<uint16_t>(vc::SaveAreaOffset));
 
   // Program information.
   uint32_t info = vc::ProgramArea + vc::ProgramInfoOffset;
@@ -92,24 +99,33 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   PutText(m, info + 37, "01.01.26");
   PutText(m, info + 46, "00:00:00");
 
-  // Controller table: entry 0 the 114-byte identification entry, entry 1 a 231-byte entry,
-  // entry 2 a 300-byte one, entries 10-15 the six 310-byte bus-line headers right behind it; the
-  // other slots are empty. Two short filler entries keep the table one walk of entries from its
-  // two leading bytes to its end, as an upload checks it.
+  // The controller's own code: the start and the end label, each a label and a return, then the
+  // code CRC; the label table points at the two labels.
+  std::vector<uint8_t> code(16u * vc::OwnCodeUnits, 0);
+  const uint8_t own[12] = {0x03, 0x64, 0x00, vc::StartLabel, 0x02, 0x1C, 0x03, 0x64, 0x00, vc::EndLabel, 0x02, 0x1C};
+  std::copy(std::begin(own), std::end(own), code.begin());
+  const uint16_t ccrc = VcCrcRegister(code.data(), code.size() - 2);
+  code[code.size() - 2] = static_cast<uint8_t>(ccrc >> 8);
+  code[code.size() - 1] = static_cast<uint8_t>(ccrc);
+  m.WriteAbsolute(vc::ProgramArea + vc::CodeAreaOffset, code.data(), code.size());
+  m.PutBig32(vc::ProgramArea + vc::LabelTableOffset + 4u * vc::StartLabel, vc::CodeAreaOffset);
+  m.PutBig32(vc::ProgramArea + vc::LabelTableOffset + 4u * vc::EndLabel, vc::CodeAreaOffset + 6);
+
+  // Controller table: the entries back to back at the directory's offsets; the header of master 0
+  // line 0 names the two conversion lists and the unit entries of its slots 0 and 1.
   const uint32_t dir = vc::ProgramArea + vc::DirectoryOffset;
   for (uint16_t i = 0; i < vc::TableEntries; ++i) m.PutBig16(dir + 2u * i, 0);
-  const uint16_t entryOffsets[3] = {0x0100, 0x0200, 0x0400};
-  const std::size_t entrySizes[3] = {114, 231, 300};
-  for (uint16_t i = 0; i < 3; ++i) {
-    m.PutBig16(dir + 2u * i, entryOffsets[i]);
-    PutTableEntry(m, vc::TableArea + entryOffsets[i], std::vector<uint8_t>(entrySizes[i], 0));
-  }
-  PutTableEntry(m, vc::TableArea + 2, std::vector<uint8_t>(2, 0));
-  PutTableEntry(m, vc::TableArea + 0x176, std::vector<uint8_t>(2, 0));
-  for (uint16_t i = 0; i < 6; ++i) {
-    const uint16_t at = static_cast<uint16_t>(vc::LineHeaderEntryOffset + i * (vc::LineHeaderSize + 4u));
-    m.PutBig16(dir + 2u * (vc::FirstLineHeaderEntry + i), at);
-    PutTableEntry(m, vc::TableArea + at, std::vector<uint8_t>(vc::LineHeaderSize, 0));
+  m.PutBig16(vc::TableArea, 0);
+  for (uint16_t i = 0; i < vc::UsedTableEntries; ++i) {
+    std::vector<uint8_t> data(vc::TableEntrySizes[i], 0);
+    if (i == vc::FirstLineHeaderEntry) {
+      PutLittle16(data, 40, vc::InputListEntry);
+      PutLittle16(data, 42, vc::OutputListEntry);
+      PutLittle16(data, 46 + 2, vc::FirstUnitEntry);
+      PutLittle16(data, 46 + 8 + 2, vc::FirstUnitEntry + 1);
+    }
+    m.PutBig16(dir + 2u * i, vc::TableEntryOffset(i));
+    PutTableEntry(m, vc::TableArea + vc::TableEntryOffset(i), data);
   }
 
   // Memory-map block: 'K' counts the 16-bit sizes in KiB.
@@ -156,8 +172,18 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   PutLittle16(map, 17, 3000);
   PutLittle16(map, 23, 3000);
   for (int t = 1; t < 58; ++t) PutLittle16(map, 125 + 2 * t, kBlockSizes[t]);
+  PutLittle16(map, 3, vc::RetentiveEntry);
+  PutLittle16(map, 9, vc::NonRetentiveEntry);
+  // The image's tables, by their offsets in its table area.
+  const std::pair<std::size_t, uint16_t> tables[] = {{15, 0},        {19, 3000},     {355, 15000}, {357, 16488},
+                                                     {353, 16840},   {365, 17480},   {363, 18888}, {369, 19592},
+                                                     {367, 19976},   {381, 22280}};
+  for (const auto& [word, offset] : tables) PutLittle16(map, word, offset);
   PutLittle16(map, 329, 0);    // identification entry: table entry 0
   PutLittle16(map, 331, 114);  // of 114 bytes
+  PutLittle16(map, 333, vc::StartLabel);
+  PutLittle16(map, 335, vc::EndLabel);
+  PutLittle16(map, 337, vc::FirstProgramLabel);
   for (uint16_t i = 0; i < 6; ++i) PutLittle16(map, 341 + 2u * i, static_cast<uint16_t>(vc::FirstLineHeaderEntry + i));
   std::copy(map.begin(), map.end(), m.R.begin() + vc::MapRAddress);
   m.R[0] = static_cast<uint8_t>(vc::MapRAddress & 0xFF);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 enum TVcAreaCode : uint8_t { vcAreaX = 0, vcAreaY = 1, vcAreaS = 2, vcAreaR = 3 };
@@ -25,11 +26,38 @@ constexpr uint32_t ProgramAreaSize = 0x20000;
 constexpr uint32_t ProgramInfoOffset = 0x40;
 constexpr uint32_t DirectoryOffset = 0x80;
 constexpr uint16_t TableEntries = 16;
+// The base program the generator compiles into: a label table, the save area and the word that
+// points at it, the image's table area and the controller's own code (start and end labels).
+constexpr uint32_t SaveWordOffset = 0xA0;
+constexpr uint32_t SaveAreaOffset = 0xB0;
+constexpr uint32_t LabelTableOffset = 0x100;
+constexpr uint16_t LabelCount = 1024;
+constexpr uint32_t ImageTablesOffset = LabelTableOffset + 4u * LabelCount;
+constexpr uint32_t ImageTablesSize = 0x5B00;
+constexpr uint32_t CodeAreaOffset = ImageTablesOffset + ImageTablesSize;
+constexpr uint16_t OwnCodeUnits = 1;
+constexpr uint32_t DefaultProgramSize = CodeAreaOffset + 16u * OwnCodeUnits;
+constexpr uint16_t StartLabel = 1, EndLabel = 2, FirstProgramLabel = 16;
 constexpr uint32_t TableArea = 0x00240000;
-constexpr uint16_t FirstLineHeaderEntry = 10;  // table entries 10-15, named at map offsets 341-351
+// The controller table: entries back to back from its two leading bytes, entry i at the offset
+// the directory's slot i gives; slot 15 is empty. Entry 0 the identification entry, 1 and 2 two
+// entries of their own, 3 and 4 the retentive and non-retentive data spaces, 5 and 6 the
+// conversion lists of master 0 line 0, 7 and 8 the unit entries of its slots 0 and 1, 9-14 the six
+// bus-line headers.
+constexpr uint16_t RetentiveEntry = 3, NonRetentiveEntry = 4;
+constexpr uint16_t InputListEntry = 5, OutputListEntry = 6, FirstUnitEntry = 7;
+constexpr uint16_t FirstLineHeaderEntry = 9;  // table entries 9-14, named at map offsets 341-351
 constexpr std::size_t LineHeaderSize = 310;
-constexpr uint16_t LineHeaderEntryOffset = 0x530;  // right behind entry 2
-constexpr uint16_t DefaultTableSize = LineHeaderEntryOffset + 6 * (LineHeaderSize + 4);
+constexpr uint16_t UsedTableEntries = 15;
+constexpr uint16_t TableEntrySizes[UsedTableEntries] = {114, 231, 300, 16382, 30000, 249, 249, 60,
+                                                        60,  310, 310, 310, 310,   310,   310};
+constexpr uint16_t TableEntryOffset(uint16_t entry) {
+  uint32_t at = 2;
+  for (uint16_t i = 0; i < entry && i < UsedTableEntries; ++i) at += 2u + TableEntrySizes[i] + (TableEntrySizes[i] & 1u) + 2u;
+  return static_cast<uint16_t>(at);
+}
+constexpr uint16_t LineHeaderEntryOffset = TableEntryOffset(FirstLineHeaderEntry);
+constexpr uint16_t DefaultTableSize = TableEntryOffset(UsedTableEntries);
 constexpr uint32_t TableAreaSize = 0x10000;
 constexpr uint32_t MemoryMapBlock = 0x00300000;
 constexpr uint32_t RecordDirectory = 0x00300100;
@@ -54,6 +82,9 @@ struct TVcMemory {
   std::array<uint8_t, 68> Identification{};
   std::array<uint8_t, 7> Clock{};  // as service 8 set it
   std::map<uint32_t, std::vector<uint8_t>> Pages;  // 4 KiB pages of absolute memory outside the data memory
+  // What the last activate command found wrong with the program and table; empty when it took them.
+  std::vector<std::string> ActivationReport;
+  int Activations = 0;  // activate commands that took the program
   // The file store's flash from vc::FileStore; empty for a controller without one (reads give 0).
   std::vector<uint8_t> Flash;
 

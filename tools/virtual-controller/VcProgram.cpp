@@ -67,6 +67,13 @@ void PutVcProgram(TVcMemory& m, const TVcProgram& p) {
   PutBig16(program, 28, vc::TableEntries * 2);
   PutBig16(program, 38, p.Word38);
   PutBig16(program, 40, VcCrcRegister(program.data(), 40));
+  // The directory names no entries, and a code area ends in its CRC, so that the controller takes
+  // the program when it is activated.
+  for (uint32_t i = vc::DirectoryOffset; i < vc::DirectoryOffset + 2u * vc::TableEntries && i < program.size(); ++i)
+    program[i] = 0;
+  const uint32_t codeEnd = static_cast<uint32_t>(p.Word6) + 16u * p.Word8;
+  if ((p.CpuType == 'G' || p.CpuType == 'K') && p.Word8 != 0 && p.Word6 >= 42 && codeEnd <= program.size())
+    PutBig16(program, codeEnd - 2, VcCrcRegister(program.data() + p.Word6, 16u * p.Word8 - 2));
   program[12] = static_cast<uint8_t>((program[12] & 0x0F) | (p.FlagNibble << 4));
   m.WriteAbsolute(vc::ProgramArea, program.data(), program.size());
   std::vector<uint8_t> table = MakeTable(VcTableSize(p));

@@ -248,3 +248,15 @@ std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request)
   out.insert(out.end(), reply.begin(), reply.end());
   return out;
 }
+
+std::vector<std::string> TVirtualController::ActivationReport() {
+  std::vector<std::string> report;
+  WithMemory([&](TVcMemory& m) { report = m.ActivationReport; });
+  return report;
+}
+
+int TVirtualController::Activations() {
+  int n = 0;
+  WithMemory([&](TVcMemory& m) { n = m.Activations; });
+  return n;
+}

@@ -77,6 +77,10 @@ class TVirtualController {
   void ClearDatagramLog();
   // The command words (service 9) received, in order, whether carried out or refused.
   std::vector<uint16_t> CommandWords();
+  // What the last activate command found wrong (empty: it took the program), and how many
+  // activations took a program.
+  std::vector<std::string> ActivationReport();
+  int Activations();
 
   // Every reply waits this long before it is sent (0: none).
   void DelayReply(uint32_t ms);

@@ -50,7 +50,7 @@ TEST(WriteVcFirmwareFiles, DefaultProgramAndTableWithTheChosenVersion) {
   std::vector<uint8_t> area;
   memory.ReadAbsolute(vc::TableArea, table.size(), area);
   EXPECT_EQ(table, std::string(area.begin(), area.end()));
-  EXPECT_EQ(Big16(table, 0x100), 114);  // the identification entry's length
+  EXPECT_EQ(Big16(table, vc::TableEntryOffset(0)), 114);  // the identification entry's length
 }
 
 TEST(WriteVcFirmwareFiles, ReplacesAnEarlierFixture) {

@@ -324,7 +324,7 @@ TEST(VirtualController, DefaultProgramPublishesItsSizesAndLineHeaders) {
   vc.WithMemory([](TVcMemory& m) {
     Bytes header;
     m.ReadAbsolute(vc::ProgramArea, 42, header);
-    EXPECT_EQ((header[6] << 8 | header[7]) + 16 * (header[8] << 8 | header[9]), 0xA0);
+    EXPECT_EQ((header[6] << 8 | header[7]) + 16 * (header[8] << 8 | header[9]), vc::DefaultProgramSize);
     const uint32_t tableSize = static_cast<uint32_t>(header[38] << 8 | header[39]);
     EXPECT_EQ(tableSize, vc::DefaultTableSize);
     Bytes table;
