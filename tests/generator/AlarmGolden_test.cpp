@@ -327,9 +327,9 @@ TEST_F(AlarmGoldenOnline, ConfigLogNamesTheZonesWithoutGroups) {
   ConnectAndStart();
   TCommThreadGeneratorLink link(*Thread);
   TDirectMessageTarget wnd;
-  // No program is built yet on this branch of the run, so nothing is uploaded.
-  EXPECT_FALSE(GenerujSouborProNahraniDoPLC(&project, &link, &wnd, hardware.get(), nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, options));
+  // The on-line run builds, uploads and the controller activates the program.
+  EXPECT_TRUE(GenerujSouborProNahraniDoPLC(&project, &link, &wnd, hardware.get(), nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, options));
   const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
   EXPECT_NE(log.find("[W] Alarm area is not included to alarm groups : Inputs ~ Hall ~ Stairs\r\n"), std::string::npos)
       << log;
