@@ -14,9 +14,7 @@ using namespace stepparts;
 
 namespace {
 
-enum : int32_t { opAND = 10 };
 constexpr int32_t kBitComplemented = 0x600;
-constexpr int32_t kJoin = 0x800;
 constexpr int kAlarmGroups = 16;
 constexpr int kLogBytes = 5;
 constexpr int kCommand = 4;
@@ -103,7 +101,7 @@ TPhaseResult BuildAlarmZones(GeneratorRun& run) {
       Emit(run, code.Code1, opAND, kBitComplemented, BlockBitPointer(p, *ag, kStatus, 0));
       // The size counts the joining OR also for the first group, which has none.
       if (termBuilt)
-        Emit(run, code.Code1, opOR, kJoin, 0);
+        Emit(run, code.Code1, opOR, kAccumulator, 0);
       else
         run.CodeAddress += kInstruction;
       termBuilt = true;

@@ -7,12 +7,11 @@
 #include "generator/PointStepParts.h"
 #include "model/HardwareServices.h"
 
+using namespace stepparts;
+
 namespace {
 
 constexpr int kOut = 21;
-constexpr int32_t kComplemented = 0x200;
-enum : int32_t { opLD = 1, opOR = 8, opAND = 10 };
-constexpr uint32_t kInstruction = 4;
 
 // The point a valve or source names: none when its group is missing or not in use, or when the
 // reference is bad input (reported).

@@ -7,20 +7,17 @@
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
 #include "generator/ModulePass.h"
+#include "generator/PointStepParts.h"
 #include "platform/DebugOut.h"
+
+using namespace stepparts;
 
 namespace {
 
-enum : int32_t { opLD = 1, opWR = 2, opAND = 10, opEQ = 11, opSET = 12 };
 constexpr int32_t kByte = 0x408;
-constexpr int32_t kImmediate = 0x100;
-constexpr int32_t kBit = 0x400;
-constexpr int32_t kAccumulator = 0x800;
-constexpr uint32_t kInstruction = 4;
 
 constexpr int kLightBytes = 5;
 constexpr int kLightOutputs = 4;
-constexpr int kCopyBytes = 8;
 constexpr int kVoiceBytes = 22;
 constexpr int kVoiceInSlot = 6;
 constexpr int kVoiceOutSlot = 7;

@@ -3,13 +3,14 @@
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
 #include "generator/ModulePass.h"
+#include "generator/PointStepParts.h"
+
+using namespace stepparts;
 
 namespace {
 
-enum : int32_t { opLD = 1, opWR = 2 };
 constexpr int32_t kReal = 0x41C;
 constexpr int kCMP2Bytes = 21;
-constexpr int kCopyBytes = 8;
 constexpr int kOutputs = 20;
 
 // False when the run has to end.

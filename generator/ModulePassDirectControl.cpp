@@ -7,13 +7,13 @@
 #include "generator/BuildRefusal.h"
 #include "generator/FBBuilders.h"
 #include "generator/ModulePass.h"
+#include "generator/PointStepParts.h"
+
+using namespace stepparts;
 
 namespace {
 
-enum : int32_t { opLD = 1, opWR = 2, opPUT = 3, opLTF = 14, opGTF = 15 };
 constexpr int32_t kReal = 0x41C;
-constexpr int32_t kImmediate = 0x100;
-constexpr int32_t kBit = 0x400;
 
 uint32_t ValuePointer(const TFBProgram& p, const TZarizeni& group, int point) {
   return MakePointer(group.Area, static_cast<uint32_t>(group.Address) + 4u * static_cast<uint32_t>(point), 255,

@@ -11,9 +11,7 @@ using namespace stepparts;
 
 namespace {
 
-enum : int32_t { opLET = 4, opAND = 10, opRES = 13, opLTF = 14, opGTF = 15 };
 constexpr int32_t kReal = 28;
-constexpr int32_t kImmediate = 0x100;
 constexpr uint32_t kImmediateInstruction = 6;
 constexpr uint32_t kSupplyInput = 0;
 constexpr uint32_t kBatteryInput = 1024;

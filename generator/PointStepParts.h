@@ -6,12 +6,30 @@
 
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
+#include "generator/Fcecompiler.h"
 #include "generator/ModulePass.h"
 
 namespace stepparts {
 
-enum : int32_t { opLD = 1, opWR = 2, opOR = 8, opSET = 12 };
-constexpr int32_t kBit = 0x400;
+// Instruction operations (TInstrukce::Op) as the compile encodes them, and the operand flags.
+enum : int32_t {
+  opLD = 1,
+  opWR = 2,
+  opPUT = 3,
+  opLET = 4,
+  opOR = 8,
+  opXOR = 9,
+  opAND = 10,
+  opEQ = 11,
+  opSET = 12,
+  opRES = 13,
+  opLTF = 14,
+  opGTF = 15
+};
+constexpr int32_t kImmediate = kOperandImmediate;
+constexpr int32_t kComplemented = kOperandComplement;
+constexpr int32_t kBit = kOperandBitAddress;
+constexpr int32_t kAccumulator = kOperandAccumulator;
 constexpr uint32_t kInstruction = 4;
 constexpr int kCopyBytes = 8;
 
