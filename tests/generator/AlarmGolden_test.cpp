@@ -117,14 +117,7 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
     EXPECT_EQ(seen.Blocks[1 + static_cast<std::size_t>(g)].Type, fbAG);
     EXPECT_EQ(seen.Blocks[1 + static_cast<std::size_t>(g)].Place, static_cast<int32_t>(AG(g)));
   }
-  for (std::size_t i = 0; i < std::size(want); ++i) {
-    SCOPED_TRACE(i);
-    const TBlockSeen& b = seen.Blocks[kFirst + i];
-    EXPECT_EQ(b.Type, want[i].Type);
-    EXPECT_EQ(b.Key, want[i].Key);
-    EXPECT_EQ(b.Name, want[i].Name);
-    EXPECT_EQ(b.Place, want[i].Place);
-  }
+  ExpectBlocks(seen.Blocks, kFirst, want);
   // Nothing after the zones is one of the alarm passes' blocks.
   for (std::size_t i = kFirst + std::size(want); i < seen.Blocks.size(); ++i) EXPECT_NE(seen.Blocks[i].Type, fbHWLAr);
   const auto block = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks[kFirst + i]; };

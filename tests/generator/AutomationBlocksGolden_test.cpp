@@ -123,14 +123,7 @@ TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
   ASSERT_EQ(seen.Blocks.size(), kFirst + want.size());
   EXPECT_EQ(seen.Blocks[0].Name, "{CAI uvodni label FB1}");
   for (std::size_t g = 1; g < kFirst; ++g) EXPECT_EQ(seen.Blocks[g].Type, fbAG) << g;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    const TBlockSeen& b = seen.Blocks[kFirst + i];
-    EXPECT_EQ(b.Type, want[i].Type);
-    EXPECT_EQ(b.Key, want[i].Key);
-    EXPECT_EQ(b.Name, want[i].Name);
-    EXPECT_EQ(b.Place, want[i].Place);
-  }
+  ExpectBlocks(seen.Blocks, kFirst, want);
   auto at = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks.at(kFirst + i); };
 
   // The gateway: the centre without its blanks, the PIN.

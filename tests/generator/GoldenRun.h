@@ -2,6 +2,8 @@
 // What the golden counting-run tests share: a hand-made project copied from tests/generator/data,
 // its counting run with the tests' own building phases, the blocks the run made, and readers of
 // pointers and block data against the default controller map.
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <filesystem>
 #include <memory>
@@ -45,6 +47,20 @@ inline std::vector<TBlockSeen> CaptureBlocks(const GeneratorRun& run) {
     blocks.push_back(std::move(s));
   }
   return blocks;
+}
+
+// The blocks from first on are the wanted ones, with their type, key, name and place.
+template <class TWants>
+void ExpectBlocks(const std::vector<TBlockSeen>& blocks, std::size_t first, const TWants& want) {
+  std::size_t i = 0;
+  for (const auto& w : want) {
+    SCOPED_TRACE(i);
+    const TBlockSeen& b = blocks[first + i++];
+    EXPECT_EQ(b.Type, w.Type);
+    EXPECT_EQ(b.Key, w.Key);
+    EXPECT_EQ(b.Name, w.Name);
+    EXPECT_EQ(b.Place, static_cast<int32_t>(w.Place));
+  }
 }
 
 // A counting run of the project in Dir: no link, no progress window, the lists read from the project.

@@ -123,14 +123,7 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
       {fbBoBo, -1, "ventil OFF", S2 + 116},
   };
   ASSERT_GE(seen.Blocks.size(), first + want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    const TBlockSeen& b = seen.Blocks[first + i];
-    EXPECT_EQ(b.Type, want[i].Type);
-    EXPECT_EQ(b.Key, want[i].Key);
-    EXPECT_EQ(b.Name, want[i].Name);
-    EXPECT_EQ(static_cast<uint32_t>(b.Place), want[i].Place);
-  }
+  ExpectBlocks(seen.Blocks, first, want);
   auto at = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks[first + i]; };
 
   // The watch reads the analog input (X 40) and has the zone's levels; the hooks start from its
