@@ -66,13 +66,7 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
   EXPECT_TRUE(run.Messages.empty());
 
   // The opening label and the sixteen alarm groups come first; the users' blocks follow.
-  struct TWant {
-    int Type;
-    int32_t Key;
-    const char* Name;
-    int32_t Place;
-  };
-  const TWant want[] = {
+  const TWantBlock want[] = {
       {fbUSER, -1, "{BLOCK for users control}", 17904},  // Jana
       {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000000}", 17910},
       {fbUSER, -1, "{BLOCK for users control}", 17920},  // Petr

@@ -59,15 +59,9 @@ TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
   const std::string tay = "{0B000000-0000-0000-0000-0000000000B2}";
   const int32_t relay = 10;           // module 10, group 0, point 0
   const int32_t dimmer = 16777236;    // module 20, group 0, point 1
-  struct TWant {
-    int Type;
-    int32_t Key;
-    std::string Name;
-    int32_t Place;
-  };
   // After the opening label and the system module's sixteen alarm groups (49 bytes each from 17120);
   // the retentive blocks follow the alarm groups' two bytes at R 2.
-  const std::vector<TWant> want = {
+  const std::vector<TWantBlock> want = {
       {fbIGSM, -1, "", 17904},
       {fbRING, -1, "", 17925},
       {fbBoBo, -1, "{RING}", 17928},

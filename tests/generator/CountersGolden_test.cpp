@@ -20,13 +20,6 @@ uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
 std::string Guid(int n) { return "{0D000000-0000-0000-0000-00000000000" + std::to_string(n) + "}"; }
 int32_t Key(uint16_t module, uint8_t group, uint8_t io) { return TIOAddress::Make(module, group, io).FileValue(); }
 
-struct TWant {
-  int Type;
-  int32_t Key;
-  std::string Name;
-  int32_t Place;  // register address of the data, the label number of a label
-};
-
 TEST(CountersGolden, TheFirstPhaseOfTheHandMadeProject) {
   const std::string dir = CopyTestData("counters", "counters-golden");
   TPassBench bench;
@@ -48,7 +41,7 @@ TEST(CountersGolden, TheFirstPhaseOfTheHandMadeProject) {
   const int32_t cntr0 = 131071, cntr1 = 16908287, tim0 = 196607, tim3 = 50528255;
   const int32_t zum40 = Key(40, 255, 255), zum41 = Key(41, 255, 255);
   // The alarm groups' bits take retentive bytes 2-3: the counters and timers follow from 4.
-  std::vector<TWant> want = {
+  std::vector<TWantBlock> want = {
       {fbcai, -1, "{CAI uvodni label FB1}", 0},
       {fbCNTR, cntr0, "", 4},
       {fbIFUI, cntr0, "", 17118},

@@ -49,6 +49,13 @@ inline std::vector<TBlockSeen> CaptureBlocks(const GeneratorRun& run) {
   return blocks;
 }
 
+struct TWantBlock {
+  int Type;
+  int32_t Key;
+  std::string Name;
+  int32_t Place;  // register address of the data, the label number of a label
+};
+
 // The blocks from first on are the wanted ones, with their type, key, name and place.
 template <class TWants>
 void ExpectBlocks(const std::vector<TBlockSeen>& blocks, std::size_t first, const TWants& want) {

@@ -64,13 +64,7 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_TRUE(run.Messages.empty());
 
   // Four events reserve 4 + 2 bytes: block data starts at 17112 + 6.
-  struct TWant {
-    int Type;
-    int32_t Key;
-    const char* Name;
-    int32_t Place;
-  };
-  const TWant want[] = {
+  const TWantBlock want[] = {
       {fbcai, -1, "{CAI uvodni label FB1}", 0},
       {fbDMR2, 131082, "", 17118},    // module 10, group 2, point 0: the analog output
       {fbReRe, 131082, "", 17153},    // its output copy
