@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "FileTestUtil.h"
+#include "GoldenRun.h"
 #include "automation/Alarm.h"
-#include "TestEnvironment.h"
 #include "generator/CommThreadLink.h"
-#include "generator/GeneratorRun.h"
 #include "generator/ImageAcquisition.h"
-#include "model/HardwareFile.h"
-#include "platform/IniFile.h"
 #include "tests/link/CommThreadFixture.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 
@@ -25,14 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 enum : int32_t { opLD = 1, opWR = 2, opOR = 8, opAND = 10, opSET = 12 };
-
-struct TBlockSeen {
-  int Type;
-  int32_t Key;
-  std::string Name;
-  int32_t Place;
-  std::vector<uint8_t> Data;
-};
 
 struct TSeen {
   std::vector<TBlockSeen> Blocks;
@@ -47,11 +36,7 @@ struct TSeen {
 TBuildingPhase Capture(TSeen& seen) {
   return [&seen](GeneratorRun& run) {
     const TFBProgram& p = run.Program;
-    for (const auto& b : p.FBList) {
-      TBlockSeen s{b->FBType, b->IOAddress, b->Name, b->FBType == fbcai ? b->DataOffset : b->RegisterAddress(), {}};
-      if (b->Data()) s.Data.assign(b->Data(), b->Data() + p.TypeDataSize(b->FBType));
-      seen.Blocks.push_back(std::move(s));
-    }
+    seen.Blocks = CaptureBlocks(run);
     seen.Main.assign(p.FBcode.begin(), p.FBcode.begin() + p.NumFB);
     seen.Tail.assign(p.TailFBcode.begin(), p.TailFBcode.begin() + p.TailFBCount);
     if (run.AlarmCodeBlock) {
@@ -66,60 +51,22 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-const TPointerAreaMap kAreas = DefaultPointerAreaMap();
-uint32_t R(uint32_t a) { return MakePointer(paR, a, 255, &kAreas); }
-uint32_t RBit(uint32_t a, int bit) { return MakePointer(paR, a, bit, &kAreas); }
-uint32_t XBit(uint32_t a, int bit) { return MakePointer(paX, a, bit, &kAreas); }
-uint32_t YBit(uint32_t a, int bit) { return MakePointer(paY, a, bit, &kAreas); }
-uint32_t SBit(uint32_t a, int bit) { return MakePointer(paS, a, bit, &kAreas); }
 // Ten events reserve 4 + 2 x 2 bytes: event n's bit is in byte 17112 + 4 + n / 8.
 uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
-TInstrukce Ins(int32_t op, int32_t kind, uint32_t operand) {
-  return TInstrukce{.Op = op, .Kind = kind, .Operand = static_cast<int32_t>(operand)};
-}
-uint32_t U32(const TBlockSeen& b, int offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | b.Data.at(static_cast<std::size_t>(offset + i));
-  return v;
-}
-std::vector<uint8_t> Le32(uint32_t v) {
-  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-          static_cast<uint8_t>(v >> 24)};
-}
 
 // The sixteen AG blocks of 49 bytes follow the event bytes; group g's lies at 17120 + 49 g.
 uint32_t AG(int g) { return 17120u + 49u * static_cast<uint32_t>(g); }
 
-std::string CopyProject(const std::string& name) {
-  const std::string dir = MakeTestDir(name);
-  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/alarm"))
-    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
-  return dir;
-}
-
 TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
-  const std::string dir = CopyProject("alarm-count");
-  TMemIniFile project(dir + "/project.oxrm");
-  TModuleIDBitmap ids{};
-  auto hardware = HW_LoadAll(&project, &ids, false);
-  ASSERT_EQ(hardware->size(), 3u);
-  std::vector<std::string> messages;
-  TGeneratorOptions options;
-  options.Messages = &messages;
+  TCountingRun run(CopyTestData("alarm", "alarm-count"));
+  ASSERT_EQ(run.Hardware->size(), 3u);
   TSeen seen;
-  options.ExtraBuildingPhases.push_back(Capture(seen));
-  ASSERT_TRUE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, options));
-  EXPECT_TRUE(messages.empty());
+  run.Options.ExtraBuildingPhases.push_back(Capture(seen));
+  ASSERT_TRUE(run.Run());
+  EXPECT_TRUE(run.Messages.empty());
 
   // The opening label and the sixteen alarm groups come first; the users' blocks follow.
-  struct TWant {
-    int Type;
-    int32_t Key;
-    const char* Name;
-    int32_t Place;
-  };
-  const TWant want[] = {
+  const TWantBlock want[] = {
       {fbUSER, -1, "{BLOCK for users control}", 17904},  // Jana
       {fbBoBo, -1, "USER.LOGIN to {0D000000-0000-0000-0000-000000000000}", 17910},
       {fbUSER, -1, "{BLOCK for users control}", 17920},  // Petr
@@ -164,14 +111,7 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
     EXPECT_EQ(seen.Blocks[1 + static_cast<std::size_t>(g)].Type, fbAG);
     EXPECT_EQ(seen.Blocks[1 + static_cast<std::size_t>(g)].Place, static_cast<int32_t>(AG(g)));
   }
-  for (std::size_t i = 0; i < std::size(want); ++i) {
-    SCOPED_TRACE(i);
-    const TBlockSeen& b = seen.Blocks[kFirst + i];
-    EXPECT_EQ(b.Type, want[i].Type);
-    EXPECT_EQ(b.Key, want[i].Key);
-    EXPECT_EQ(b.Name, want[i].Name);
-    EXPECT_EQ(b.Place, want[i].Place);
-  }
+  ExpectBlocks(seen.Blocks, kFirst, want);
   // Nothing after the zones is one of the alarm passes' blocks.
   for (std::size_t i = kFirst + std::size(want); i < seen.Blocks.size(); ++i) EXPECT_NE(seen.Blocks[i].Type, fbHWLAr);
   const auto block = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks[kFirst + i]; };
@@ -281,23 +221,17 @@ TEST(AlarmGolden, CountingRunOfTheAlarmProject) {
 }
 
 TEST(AlarmGolden, ACodeTheTableCannotHoldFailsTheRun) {
-  const std::string dir = CopyProject("alarm-bad-card");
+  const std::string dir = CopyTestData("alarm", "alarm-bad-card");
   TUserList users;
   Load_Users(dir + "/project.oxrm", &users);
   ASSERT_EQ(users.size(), 3u);
   users[1]->CardNumber = "12345";
   ASSERT_TRUE(Save_Users(dir + "/project.oxrm", &users));
-  TMemIniFile project(dir + "/project.oxrm");
-  TModuleIDBitmap ids{};
-  auto hardware = HW_LoadAll(&project, &ids, false);
-  std::vector<std::string> messages;
-  TGeneratorOptions options;
-  options.Messages = &messages;
-  EXPECT_FALSE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, options));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("Petr Dvořák"), std::string::npos) << messages[0];
-  EXPECT_EQ(messages[0].find("12345"), std::string::npos) << messages[0];
+  TCountingRun run(dir);
+  EXPECT_FALSE(run.Run());
+  ASSERT_EQ(run.Messages.size(), 1u);
+  EXPECT_NE(run.Messages[0].find("Petr Dvořák"), std::string::npos) << run.Messages[0];
+  EXPECT_EQ(run.Messages[0].find("12345"), std::string::npos) << run.Messages[0];
 }
 
 // The same project on line: config.log names the two zones that belong to no served group.
@@ -315,21 +249,14 @@ class AlarmGoldenOnline : public CommThreadTest {
 };
 
 TEST_F(AlarmGoldenOnline, ConfigLogNamesTheZonesWithoutGroups) {
-  const std::string dir = CopyProject("alarm-online");
-  TMemIniFile project(dir + "/project.oxrm");
-  TModuleIDBitmap ids{};
-  auto hardware = HW_LoadAll(&project, &ids, false);
-  std::vector<std::string> messages;
-  TGeneratorOptions options;
-  options.Messages = &messages;
+  TCountingRun run(CopyTestData("alarm", "alarm-online"));
   TSeen seen;
-  options.ExtraBuildingPhases.push_back(Capture(seen));
+  run.Options.ExtraBuildingPhases.push_back(Capture(seen));
   ConnectAndStart();
   TCommThreadGeneratorLink link(*Thread);
   TDirectMessageTarget wnd;
   // The on-line run builds, uploads and the controller activates the program.
-  EXPECT_TRUE(GenerujSouborProNahraniDoPLC(&project, &link, &wnd, hardware.get(), nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, options));
+  EXPECT_TRUE(run.Run(&link, &wnd));
   const std::string log = GetFile(GeneratorWorkDir() + "/config.log");
   EXPECT_NE(log.find("[W] Alarm area is not included to alarm groups : Inputs ~ Hall ~ Stairs\r\n"), std::string::npos)
       << log;
@@ -347,7 +274,7 @@ TEST_F(AlarmGoldenOnline, ConfigLogNamesTheZonesWithoutGroups) {
     EXPECT_EQ(text.find("1357"), std::string::npos) << name;
     EXPECT_EQ(text.find("24680"), std::string::npos) << name;
   }
-  for (const auto& m : messages) {
+  for (const auto& m : run.Messages) {
     EXPECT_EQ(m.find("1357"), std::string::npos) << m;
     EXPECT_EQ(m.find("24680"), std::string::npos) << m;
   }

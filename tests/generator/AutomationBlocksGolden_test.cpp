@@ -5,26 +5,12 @@
 // worked out by hand from the block layouts and the default controller map.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
-#include "generator/GeneratorRun.h"
-#include "model/HardwareFile.h"
-#include "platform/IniFile.h"
-
-namespace fs = std::filesystem;
+#include "GoldenRun.h"
 
 namespace {
-
-struct TBlockSeen {
-  int Type;
-  int32_t Key;
-  std::string Name;
-  int32_t Place;
-  std::vector<uint8_t> Data;
-};
 
 struct TSeen {
   std::vector<TBlockSeen> Blocks;
@@ -37,12 +23,10 @@ struct TSeen {
 
 TBuildingPhase Capture(TSeen& seen) {
   return [&seen](GeneratorRun& run) {
-    const TFBProgram& p = run.Program;
-    for (const auto& b : p.FBList) {
-      TBlockSeen s{b->FBType, b->IOAddress, b->Name, b->FBType == fbcai ? -1 : b->RegisterAddress(), {}};
-      if (b->Data()) s.Data.assign(b->Data(), b->Data() + p.TypeDataSize(b->FBType));
-      seen.Blocks.push_back(std::move(s));
-    }
+    seen.Blocks = CaptureBlocks(run);
+    // Label numbers are not checked here.
+    for (TBlockSeen& b : seen.Blocks)
+      if (b.Type == fbcai) b.Place = -1;
     seen.Marks.assign(run.EventUseMarks.begin(), run.EventUseMarks.begin() + 2);
     for (const auto& ev : *run.Events) {
       seen.Cleared.push_back(ev->Referenced);
@@ -54,38 +38,18 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-const TPointerAreaMap kAreas = DefaultPointerAreaMap();
-uint32_t R(uint32_t a) { return MakePointer(paR, a, 255, &kAreas); }
-uint32_t RBit(uint32_t a, int bit) { return MakePointer(paR, a, bit, &kAreas); }
 // Ten events reserve 4 + 2 x 2 bytes from 17112; event n's bit lies in byte 17116 + n / 8.
 uint32_t EventBit(int n) { return RBit(17116 + static_cast<uint32_t>(n / 8), n % 8); }
 
-uint32_t U32(const TBlockSeen& b, int offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | b.Data.at(static_cast<std::size_t>(offset + i));
-  return v;
-}
-std::vector<uint8_t> Bytes(const TBlockSeen& b, int from, int count) {
-  return std::vector<uint8_t>(b.Data.begin() + from, b.Data.begin() + from + count);
-}
 std::string EventGuid(int n) { return "{0E000000-0000-0000-0000-00000000000" + std::to_string(n) + "}"; }
 
 TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
-  const std::string dir = MakeTestDir("automation-count");
-  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/automation"))
-    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
-  TMemIniFile project(dir + "/project.oxrm");
-  TModuleIDBitmap ids{};
-  auto hardware = HW_LoadAll(&project, &ids, false);
-  ASSERT_EQ(hardware->size(), 3u);
-  std::vector<std::string> messages;
-  TGeneratorOptions options;
-  options.Messages = &messages;
+  TCountingRun run(CopyTestData("automation", "automation-count"));
+  ASSERT_EQ(run.Hardware->size(), 3u);
   TSeen seen;
-  options.ExtraBuildingPhases.push_back(Capture(seen));
-  ASSERT_TRUE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, options));
-  EXPECT_TRUE(messages.empty());
+  run.Options.ExtraBuildingPhases.push_back(Capture(seen));
+  ASSERT_TRUE(run.Run());
+  EXPECT_TRUE(run.Messages.empty());
   EXPECT_TRUE(seen.RunResult);
 
   const std::string tp2 = "{0C000000-0000-0000-0000-0000000000A0}";
@@ -95,15 +59,9 @@ TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
   const std::string tay = "{0B000000-0000-0000-0000-0000000000B2}";
   const int32_t relay = 10;           // module 10, group 0, point 0
   const int32_t dimmer = 16777236;    // module 20, group 0, point 1
-  struct TWant {
-    int Type;
-    int32_t Key;
-    std::string Name;
-    int32_t Place;
-  };
   // After the opening label and the system module's sixteen alarm groups (49 bytes each from 17120);
   // the retentive blocks follow the alarm groups' two bytes at R 2.
-  const std::vector<TWant> want = {
+  const std::vector<TWantBlock> want = {
       {fbIGSM, -1, "", 17904},
       {fbRING, -1, "", 17925},
       {fbBoBo, -1, "{RING}", 17928},
@@ -159,14 +117,7 @@ TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {
   ASSERT_EQ(seen.Blocks.size(), kFirst + want.size());
   EXPECT_EQ(seen.Blocks[0].Name, "{CAI uvodni label FB1}");
   for (std::size_t g = 1; g < kFirst; ++g) EXPECT_EQ(seen.Blocks[g].Type, fbAG) << g;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    const TBlockSeen& b = seen.Blocks[kFirst + i];
-    EXPECT_EQ(b.Type, want[i].Type);
-    EXPECT_EQ(b.Key, want[i].Key);
-    EXPECT_EQ(b.Name, want[i].Name);
-    EXPECT_EQ(b.Place, want[i].Place);
-  }
+  ExpectBlocks(seen.Blocks, kFirst, want);
   auto at = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks.at(kFirst + i); };
 
   // The gateway: the centre without its blanks, the PIN.

@@ -5,41 +5,23 @@
 // layouts and the default controller map; none is read back from the code.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GoldenRun.h"
 #include "ModulePassBench.h"
-#include "TestEnvironment.h"
-#include "model/HardwareFile.h"
-#include "platform/IniFile.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 enum : int32_t { opLD = 1, opWR = 2, opLET = 4, opAND = 10, opSET = 12, opRES = 13, opLTF = 14, opGTF = 15 };
 
-const TPointerAreaMap kAreas = DefaultPointerAreaMap();
-uint32_t R(uint32_t a) { return MakePointer(paR, a, 255, &kAreas); }
-uint32_t RBit(uint32_t a, int bit) { return MakePointer(paR, a, bit, &kAreas); }
-uint32_t X(uint32_t a) { return MakePointer(paX, a, 255, &kAreas); }
 // Six events reserve 4 + 2 bytes from 17112; event n's bit is in byte 17116 + n / 8.
 uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
 std::string Guid(int n) { return "{0D000000-0000-0000-0000-00000000000" + std::to_string(n) + "}"; }
 int32_t Key(uint16_t module, uint8_t group, uint8_t io) { return TIOAddress::Make(module, group, io).FileValue(); }
 
-struct TWant {
-  int Type;
-  int32_t Key;
-  std::string Name;
-  int32_t Place;  // register address of the data, the label number of a label
-};
-
 TEST(CountersGolden, TheFirstPhaseOfTheHandMadeProject) {
-  const std::string dir = MakeTestDir("counters-golden");
-  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/counters"))
-    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
+  const std::string dir = CopyTestData("counters", "counters-golden");
   TPassBench bench;
   TMemIniFile project(dir + "/project.oxrm");
   TModuleIDBitmap ids{};
@@ -59,7 +41,7 @@ TEST(CountersGolden, TheFirstPhaseOfTheHandMadeProject) {
   const int32_t cntr0 = 131071, cntr1 = 16908287, tim0 = 196607, tim3 = 50528255;
   const int32_t zum40 = Key(40, 255, 255), zum41 = Key(41, 255, 255);
   // The alarm groups' bits take retentive bytes 2-3: the counters and timers follow from 4.
-  std::vector<TWant> want = {
+  std::vector<TWantBlock> want = {
       {fbcai, -1, "{CAI uvodni label FB1}", 0},
       {fbCNTR, cntr0, "", 4},
       {fbIFUI, cntr0, "", 17118},

@@ -11,6 +11,7 @@
 
 #include "FileTestUtil.h"
 #include "GeneratorTestLink.h"
+#include "GoldenRun.h"
 #include "TestEnvironment.h"
 #include "generator/GeneratorRun.h"
 #include "link/Synplccom.h"
@@ -24,12 +25,7 @@ namespace {
 
 constexpr const char* kGuid0 = "{0A000000-0000-0000-0000-000000000000}";
 
-std::string CopyProject(const std::string& name) {
-  const std::string dir = MakeTestDir(name);
-  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/count"))
-    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
-  return dir;
-}
+std::string CopyProject(const std::string& name) { return CopyTestData("count", name); }
 
 std::map<std::string, std::string> Snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;

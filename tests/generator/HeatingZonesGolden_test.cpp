@@ -7,33 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
-#include "generator/GeneratorRun.h"
-#include "model/HardwareFile.h"
-#include "platform/IniFile.h"
-
-namespace fs = std::filesystem;
+#include "GoldenRun.h"
 
 namespace {
 
 enum : int32_t { opLD = 1, opOR = 8, opAND = 10 };
-
-struct TBlockSeen {
-  int Type;
-  int32_t Key;
-  std::string Name;
-  int32_t Place;
-  std::string Comment;
-  std::vector<uint8_t> Data;
-  TInstrukceList Code1, Code2;
-  uint8_t HeatSource;
-  int32_t HeatSourceTime;
-};
 
 struct TSeen {
   std::vector<TBlockSeen> Blocks;
@@ -44,13 +25,7 @@ struct TSeen {
 
 TBuildingPhase Capture(TSeen& seen) {
   return [&seen](GeneratorRun& run) {
-    const TFBProgram& p = run.Program;
-    for (const auto& b : p.FBList) {
-      TBlockSeen s{b->FBType, b->IOAddress, b->Name, b->FBType == fbcai ? b->DataOffset : b->RegisterAddress(),
-                   b->Comment, {}, b->Code1, b->Code2, b->HeatSource, b->HeatSourceTime};
-      if (b->Data()) s.Data.assign(b->Data(), b->Data() + p.TypeDataSize(b->FBType));
-      seen.Blocks.push_back(std::move(s));
-    }
+    seen.Blocks = CaptureBlocks(run);
     seen.Table = run.HeatingTable;
     seen.TableCount = run.HeatingTableCount;
     seen.Marks = run.EventUseMarks[0];
@@ -58,19 +33,7 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-const TPointerAreaMap kAreas = DefaultPointerAreaMap();
-uint32_t X(uint32_t a, int bit = 255) { return MakePointer(paX, a, bit, &kAreas); }
-uint32_t Y(uint32_t a, int bit = 255) { return MakePointer(paY, a, bit, &kAreas); }
-uint32_t R(uint32_t a, int bit = 255) { return MakePointer(paR, a, bit, &kAreas); }
-TInstrukce Ins(int32_t op, int32_t kind, uint32_t operand) {
-  return TInstrukce{.Op = op, .Kind = kind, .Operand = static_cast<int32_t>(operand)};
-}
-uint32_t U32(const TBlockSeen& b, int offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | b.Data.at(static_cast<std::size_t>(offset + i));
-  return v;
-}
-float Real(const TBlockSeen& b, int offset) { return std::bit_cast<float>(U32(b, offset)); }
+using ::U32;  // the block reader beside the table one
 uint32_t U32(const std::array<uint8_t, kHeatingTableSize>& t, std::size_t offset) {
   return static_cast<uint32_t>(t[offset]) | static_cast<uint32_t>(t[offset + 1]) << 8 |
          static_cast<uint32_t>(t[offset + 2]) << 16 | static_cast<uint32_t>(t[offset + 3]) << 24;
@@ -81,21 +44,12 @@ const std::string kHot = "{0C000000-0000-0000-0000-000000000000}";
 const std::string kCooled = "{0C000000-0000-0000-0000-000000000001}";
 
 TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
-  const std::string dir = MakeTestDir("heating-count");
-  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/heating"))
-    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
-  TMemIniFile project(dir + "/project.oxrm");
-  TModuleIDBitmap ids{};
-  auto hardware = HW_LoadAll(&project, &ids, false);
-  ASSERT_EQ(hardware->size(), 5u);
-  std::vector<std::string> messages;
-  TGeneratorOptions options;
-  options.Messages = &messages;
+  TCountingRun run(CopyTestData("heating", "heating-count"));
+  ASSERT_EQ(run.Hardware->size(), 5u);
   TSeen seen;
-  options.ExtraBuildingPhases.push_back(Capture(seen));
-  ASSERT_TRUE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, options));
-  EXPECT_TRUE(messages.empty());
+  run.Options.ExtraBuildingPhases.push_back(Capture(seen));
+  ASSERT_TRUE(run.Run());
+  EXPECT_TRUE(run.Messages.empty());
 
   // Before the zones: the opening label, the system module's sixteen alarm groups (49 bytes each)
   // and the room control module's base block (65 bytes), after the three events' 4 + 2 bytes; then
@@ -169,14 +123,7 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
       {fbBoBo, -1, "ventil OFF", S2 + 116},
   };
   ASSERT_GE(seen.Blocks.size(), first + want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(i);
-    const TBlockSeen& b = seen.Blocks[first + i];
-    EXPECT_EQ(b.Type, want[i].Type);
-    EXPECT_EQ(b.Key, want[i].Key);
-    EXPECT_EQ(b.Name, want[i].Name);
-    EXPECT_EQ(static_cast<uint32_t>(b.Place), want[i].Place);
-  }
+  ExpectBlocks(seen.Blocks, first, want);
   auto at = [&](std::size_t i) -> const TBlockSeen& { return seen.Blocks[first + i]; };
 
   // The watch reads the analog input (X 40) and has the zone's levels; the hooks start from its
@@ -186,10 +133,10 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_EQ(Real(at(1), 4), 70.0f);
   EXPECT_EQ(Real(at(1), 8), 5.0f);
   EXPECT_EQ(Real(at(1), 12), 0.5f);
-  EXPECT_EQ(U32(at(2), 0), R(C + 24, 0));
-  EXPECT_EQ(U32(at(2), 4), R(17116, 0));
-  EXPECT_EQ(U32(at(3), 0), R(C + 24, 1));
-  EXPECT_EQ(U32(at(3), 4), R(17116, 1));
+  EXPECT_EQ(U32(at(2), 0), RBit(C + 24, 0));
+  EXPECT_EQ(U32(at(2), 4), RBit(17116, 0));
+  EXPECT_EQ(U32(at(3), 0), RBit(C + 24, 1));
+  EXPECT_EQ(U32(at(3), 4), RBit(17116, 1));
   // Event 0 runs an action and is marked; event 1 has none and is not.
   EXPECT_EQ(seen.Marks & 1, 1);
   EXPECT_EQ(seen.Marks & 2, 0);
@@ -205,8 +152,8 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_EQ(at(7).Data[0], 1);
   EXPECT_EQ(Real(at(7), 13), 0.5f);
   EXPECT_EQ(U32(at(7), 17), 0u);
-  EXPECT_EQ(U32(at(8), 0), R(C + 24, 0));
-  EXPECT_EQ(U32(at(8), 4), R(H, 1));
+  EXPECT_EQ(U32(at(8), 0), RBit(C + 24, 0));
+  EXPECT_EQ(U32(at(8), 4), RBit(H, 1));
   EXPECT_EQ(U32(at(9), 0), R(T + 187));
   EXPECT_EQ(U32(at(9), 4), R(H + 1));
   EXPECT_EQ(U32(at(10), 0), R(T + 191));
@@ -216,34 +163,34 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
   // The NOVU unit: inputs X 20, LEDs Y 21, correction X 44.
   EXPECT_EQ(U32(at(12), 0), X(44));
   EXPECT_EQ(U32(at(12), 4), R(H + 17));
-  EXPECT_EQ(U32(at(13), 0), X(20, 1));
-  EXPECT_EQ(U32(at(13), 4), R(H, 0));
-  EXPECT_EQ(U32(at(14), 0), X(20, 0));
-  EXPECT_EQ(U32(at(14), 4), R(T, 7));
-  const uint32_t ledSources[] = {R(H, 0), R(H + 21, 0), R(T + 195, 6), R(T + 195, 5)};
+  EXPECT_EQ(U32(at(13), 0), XBit(20, 1));
+  EXPECT_EQ(U32(at(13), 4), RBit(H, 0));
+  EXPECT_EQ(U32(at(14), 0), XBit(20, 0));
+  EXPECT_EQ(U32(at(14), 4), RBit(T, 7));
+  const uint32_t ledSources[] = {RBit(H, 0), RBit(H + 21, 0), RBit(T + 195, 6), RBit(T + 195, 5)};
   for (int led = 0; led < 4; ++led) {
     SCOPED_TRACE(led);
     const std::size_t sa = 15 + 3 * static_cast<std::size_t>(led);
     const uint32_t out = want[sa].Place + 10;
     EXPECT_EQ(U32(at(sa), 1), 5000u);
     EXPECT_EQ(U32(at(sa), 5), 5000u);
-    EXPECT_EQ(U32(at(sa + 1), 0), R(out, 0));
-    EXPECT_EQ(U32(at(sa + 1), 4), Y(21, led));
+    EXPECT_EQ(U32(at(sa + 1), 0), RBit(out, 0));
+    EXPECT_EQ(U32(at(sa + 1), 4), YBit(21, led));
     EXPECT_EQ(U32(at(sa + 2), 0), ledSources[led]);
-    EXPECT_EQ(U32(at(sa + 2), 4), R(out, 0));
+    EXPECT_EQ(U32(at(sa + 2), 4), RBit(out, 0));
   }
   // The analog valve (Y 80): its dimmer's on and off inputs are bits 1 and 2.
   EXPECT_EQ(U32(at(28), 0), R(S + 313 + 39));
   EXPECT_EQ(U32(at(28), 4), Y(80));
-  EXPECT_EQ(U32(at(29), 0), R(H + 21, 0));
-  EXPECT_EQ(U32(at(29), 4), R(S + 313, 1));
-  EXPECT_EQ(U32(at(30), 0), R(H + 21, 1));
-  EXPECT_EQ(U32(at(30), 4), R(S + 313, 2));
+  EXPECT_EQ(U32(at(29), 0), RBit(H + 21, 0));
+  EXPECT_EQ(U32(at(29), 4), RBit(S + 313, 1));
+  EXPECT_EQ(U32(at(30), 0), RBit(H + 21, 1));
+  EXPECT_EQ(U32(at(30), 4), RBit(S + 313, 2));
   // The boiler (Y 8 bit 0) gathers both zones' demand, its run-up taken from its point. The end
   // code takes the gathered terms over (they open its two lists) and runs the boiler up through a
   // delay block of the point's 7000 ms.
   const TBlockSeen& boiler = at(31);
-  EXPECT_EQ(U32(at(32), 4), Y(8, 0));
+  EXPECT_EQ(U32(at(32), 4), YBit(8, 0));
   EXPECT_EQ(boiler.HeatSource, 1);
   EXPECT_EQ(boiler.HeatSourceTime, 7000);
   const TBlockSeen* end = nullptr;
@@ -271,11 +218,11 @@ TEST(HeatingZonesGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_EQ(U32(at(36), 4), R(H2 + 1));
   EXPECT_EQ(U32(at(38), 0), R(M2 + 20));
   EXPECT_EQ(U32(at(38), 4), R(H2 + 9));
-  EXPECT_EQ(U32(at(40), 4), Y(8, 1));
-  EXPECT_EQ(U32(at(41), 0), R(H2 + 21, 0));
-  EXPECT_EQ(U32(at(41), 4), R(S2 + 79, 0));
-  EXPECT_EQ(U32(at(42), 0), R(H2 + 21, 1));
-  EXPECT_EQ(U32(at(42), 4), R(S2 + 79, 1));
+  EXPECT_EQ(U32(at(40), 4), YBit(8, 1));
+  EXPECT_EQ(U32(at(41), 0), RBit(H2 + 21, 0));
+  EXPECT_EQ(U32(at(41), 4), RBit(S2 + 79, 0));
+  EXPECT_EQ(U32(at(42), 0), RBit(H2 + 21, 1));
+  EXPECT_EQ(U32(at(42), 4), RBit(S2 + 79, 1));
   // The base block points at the kitchen's thermostat and the week program.
   EXPECT_EQ(U32(base, 12), R(H2 + 9));
   EXPECT_EQ(U32(base, 20), R(H2 + 1));

@@ -6,29 +6,15 @@
 
 #include <array>
 #include <bit>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
-#include "generator/GeneratorRun.h"
+#include "GoldenRun.h"
 #include "generator/ModulePass.h"
-#include "model/HardwareFile.h"
-#include "platform/IniFile.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 enum : int32_t { opLD = 1, opWR = 2, opPUT = 3, opAND = 10, opEQ = 11, opSET = 12, opLTF = 14 };
-
-struct TBlockSeen {
-  int Type;
-  int32_t Key;
-  std::string Name;
-  int32_t Place;  // register address, or label number of a label block
-  std::vector<uint8_t> Data;
-};
 
 struct TSeen {
   std::vector<TBlockSeen> Blocks;
@@ -45,13 +31,10 @@ struct TSeen {
 TBuildingPhase Capture(TSeen& seen) {
   return [&seen](GeneratorRun& run) {
     const TFBProgram& p = run.Program;
-    for (const auto& b : p.FBList) {
-      TBlockSeen s{b->FBType, b->IOAddress, b->Name, b->FBType == fbcai ? b->DataOffset : b->RegisterAddress(), {}};
-      if (b->Data()) s.Data.assign(b->Data(), b->Data() + p.TypeDataSize(b->FBType));
+    seen.Blocks = CaptureBlocks(run);
+    for (const auto& b : p.FBList)
       if (b->FBType == fbVOICE)
         for (std::size_t slot : {17u, 18u, 19u}) seen.Voice.push_back(*b->GroupLists[slot]);
-      seen.Blocks.push_back(std::move(s));
-    }
     seen.Main.assign(p.FBcode.begin(), p.FBcode.begin() + p.NumFB);
     seen.Tail.assign(p.TailFBcode.begin(), p.TailFBcode.begin() + p.TailFBCount);
     seen.Code1 = run.OpeningLabel->Code1;
@@ -68,51 +51,20 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-const TPointerAreaMap kAreas = DefaultPointerAreaMap();
-uint32_t X(uint32_t a) { return MakePointer(paX, a, 255, &kAreas); }
-uint32_t Y(uint32_t a) { return MakePointer(paY, a, 255, &kAreas); }
-uint32_t R(uint32_t a) { return MakePointer(paR, a, 255, &kAreas); }
-uint32_t RBit(uint32_t a, int bit) { return MakePointer(paR, a, bit, &kAreas); }
-uint32_t SBit(uint32_t a, int bit) { return MakePointer(paS, a, bit, &kAreas); }
 // Event n's bit: byte 17112 + 4 + n / 8.
 uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
-TInstrukce Ins(int32_t op, int32_t kind, uint32_t operand) {
-  return TInstrukce{.Op = op, .Kind = kind, .Operand = static_cast<int32_t>(operand)};
-}
-
-uint32_t U32(const TBlockSeen& b, int offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | b.Data.at(static_cast<std::size_t>(offset + i));
-  return v;
-}
-float Real(const TBlockSeen& b, int offset) { return std::bit_cast<float>(U32(b, offset)); }
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
-  const std::string dir = MakeTestDir("golden-count");
-  for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/golden"))
-    fs::copy_file(e.path(), dir + "/" + e.path().filename().string());
-  TMemIniFile project(dir + "/project.oxrm");
-  TModuleIDBitmap ids{};
-  auto hardware = HW_LoadAll(&project, &ids, false);
-  ASSERT_EQ(hardware->size(), 5u);
-  std::vector<std::string> messages;
-  TGeneratorOptions options;
-  options.Messages = &messages;
+  TCountingRun run(CopyTestData("golden", "golden-count"));
+  ASSERT_EQ(run.Hardware->size(), 5u);
   TSeen seen;
-  options.ExtraBuildingPhases.push_back(Capture(seen));
-  ASSERT_TRUE(GenerujSouborProNahraniDoPLC(&project, nullptr, nullptr, hardware.get(), nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, options));
-  EXPECT_TRUE(messages.empty());
+  run.Options.ExtraBuildingPhases.push_back(Capture(seen));
+  ASSERT_TRUE(run.Run());
+  EXPECT_TRUE(run.Messages.empty());
 
   // Four events reserve 4 + 2 bytes: block data starts at 17112 + 6.
-  struct TWant {
-    int Type;
-    int32_t Key;
-    const char* Name;
-    int32_t Place;
-  };
-  const TWant want[] = {
+  const TWantBlock want[] = {
       {fbcai, -1, "{CAI uvodni label FB1}", 0},
       {fbDMR2, 131082, "", 17118},    // module 10, group 2, point 0: the analog output
       {fbReRe, 131082, "", 17153},    // its output copy
@@ -174,7 +126,7 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
     EXPECT_EQ(U32(arrival, 4), RBit(17218 + 8, 5));
     // Its keypad entry: the catalogue's plain caption ("AG1" ... "AG8", then the fixed kinds' keys),
     // cut to 14 bytes, the rest of the name bytes 0xFF.
-    const std::string caption = (*hardware)[0]->Groups[4]->Points[static_cast<std::size_t>(g)].Caption;
+    const std::string caption = (*run.Hardware)[0]->Groups[4]->Points[static_cast<std::size_t>(g)].Caption;
     EXPECT_EQ(caption, g < 8 ? "AG" + std::to_string(g + 1) : caption);
     for (std::size_t i = 0; i < 14; ++i)
       EXPECT_EQ(seen.Keypad[22 * static_cast<std::size_t>(g) + i], i < caption.size() ? caption[i] : 0xFF) << i;
@@ -251,7 +203,7 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   EXPECT_EQ(U32(b[kOld[13]], 16), 0xFFFFFFFFu);
   for (int w = 5; w < 10; ++w) EXPECT_EQ(U32(b[kOld[13]], 4 * w), 0xFFFFFFFFu) << w;
   EXPECT_EQ(b[kOld[13]].Data[40], 1);
-  EXPECT_EQ((*hardware)[3]->Groups[5]->Address, 18513 + 40);
+  EXPECT_EQ((*run.Hardware)[3]->Groups[5]->Address, 18513 + 40);
   // The keyboard block with the default options.
   EXPECT_EQ(U32(b[kOld[14]], 0), X(32));
   EXPECT_EQ(U32(b[kOld[14]], 4), Y(40));
@@ -302,7 +254,7 @@ TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {
   // labels, 80 for the system point's watch of the power supply.
   EXPECT_EQ(seen.CodeAddress, kCodeStart + 6 + 24 + 4 * 18 + 6 + 4 * 96 + 2 * 6 + 80);
   // A counting run leaves the project's points as they were.
-  EXPECT_EQ((*hardware)[2]->Groups[6]->Points[0].FBType, 0);
+  EXPECT_EQ((*run.Hardware)[2]->Groups[6]->Points[0].FBType, 0);
 }
 
 }  // namespace
