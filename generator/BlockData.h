@@ -7,6 +7,7 @@
 #include "generator/Plc_program.h"
 #include "generator/PlcPointer.h"
 #include "model/IOTypes.h"
+#include "platform/ByteOrder.h"
 
 class TBlockData {
  public:
@@ -24,12 +25,11 @@ class TBlockData {
   }
   void U16(int offset, uint16_t value) {
     if (!Fits(offset, 2)) return;
-    FData[offset] = static_cast<uint8_t>(value);
-    FData[offset + 1] = static_cast<uint8_t>(value >> 8);
+    PutLE16(FData + offset, value);
   }
   void U32(int offset, uint32_t value) {
     if (!Fits(offset, 4)) return;
-    for (int i = 0; i < 4; ++i) FData[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    PutLE32(FData + offset, value);
   }
   void Real(int offset, float value) { U32(offset, std::bit_cast<uint32_t>(value)); }
 

@@ -8,6 +8,7 @@
 #include "generator/ControllerText.h"
 #include "generator/HeatingZoneSteps.h"
 #include "generator/PointStepParts.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -28,17 +29,13 @@ constexpr int kTpC = 191;
 constexpr int kTeplota = 20;
 constexpr int kLimitFlags = 24;
 
-void PutU32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void FillTableEntry(GeneratorRun& run, const THeatingZone& zone) {
   uint8_t* entry = run.HeatingTable.data() + static_cast<std::size_t>(kEntryBytes * zone.Entry);
   const std::string name = ControllerPlainText(zone.Zone->Caption);
   std::copy_n(name.begin(), std::min(name.size(), kNameBytes), entry);
   const TFBProgram& p = run.Program;
-  PutU32(entry + kEntryProgram, BlockBytePointer(p, *zone.WeekProgram, 0));
-  PutU32(entry + kEntryThermometer, BlockBytePointer(p, *zone.RoomThermometer, 0));
+  PutLE32(entry + kEntryProgram, BlockBytePointer(p, *zone.WeekProgram, 0));
+  PutLE32(entry + kEntryThermometer, BlockBytePointer(p, *zone.RoomThermometer, 0));
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 
 namespace {
-
-void PutU32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // How the controller reads the slot's records: 0 a bit or a byte, 7 a real, 5 a light intensity.
 uint8_t ValueTypeOf(int32_t kind) {
@@ -31,7 +28,7 @@ TIOArchiveTable MakeIOArchiveTable(const TIOLogList& items, const THardwareList*
                                    const TPointerAreaMap* areaMap, std::vector<std::string>* warnings) {
   TIOArchiveTable table{};
   table[0] = 1;  // State
-  for (int s = 0; s < IOLogSlotCount; ++s) PutU32(&table[kIOArchiveHeaderSize + kIOArchiveSlotSize * s], 0xFFFFFFFFu);
+  for (int s = 0; s < IOLogSlotCount; ++s) PutLE32(&table[kIOArchiveHeaderSize + kIOArchiveSlotSize * s], 0xFFFFFFFFu);
   const std::size_t count = std::min<std::size_t>(items.size(), IOLogSlotCount);
   for (std::size_t s = 0; s < count; ++s) {
     const TIOLogFileItem& item = items[s];
@@ -52,8 +49,8 @@ TIOArchiveTable MakeIOArchiveTable(const TIOLogList& items, const THardwareList*
       pointer = MakePointer(group->Area, base, io, areaMap);
     else
       pointer = MakePointer(group->Area, FourBytePoint(group->Kind) ? base + 4u * io : base, 255, areaMap);
-    PutU32(slot, pointer);
-    PutU32(slot + 4, item.Enabled ? static_cast<uint32_t>(item.IntervalMs) : 0u);
+    PutLE32(slot, pointer);
+    PutLE32(slot + 4, item.Enabled ? static_cast<uint32_t>(item.IntervalMs) : 0u);
     slot[8] = ValueTypeOf(group->Kind);
     const std::string caption = Utf8ToAnsi(item.Caption).Text;
     std::memcpy(slot + 9, caption.data(), std::min(caption.size(), kIOArchiveCaptionSize - 1));

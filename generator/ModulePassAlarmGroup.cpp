@@ -7,6 +7,7 @@
 
 #include "generator/ControllerText.h"
 #include "generator/PointStepParts.h"
+#include "platform/ByteOrder.h"
 
 using namespace stepparts;
 
@@ -32,10 +33,8 @@ void AddKeypadEntry(GeneratorRun& run, const TPointVisit& visit, const TUsedIO& 
   const std::string name = ControllerPlainText(visit.Point.Caption);
   std::memcpy(entry, name.data(), std::min(name.size(), kKeypadNameBytes));
   const uint32_t pointer = BlockBytePointer(run.Program, ag, 0);
-  for (int i = 0; i < 4; ++i) {
-    entry[14 + i] = static_cast<uint8_t>(pointer >> (8 * i));
-    entry[18 + i] = 0xFF;
-  }
+  PutLE32(entry + 14, pointer);
+  PutLE32(entry + 18, 0xFFFFFFFFu);
 }
 
 // False when the run has to end.

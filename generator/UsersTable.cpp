@@ -12,6 +12,7 @@
 #include "generator/ControllerText.h"
 #include "generator/EventLink.h"
 #include "generator/PointStepParts.h"
+#include "platform/ByteOrder.h"
 #include "platform/DebugOut.h"
 
 namespace {
@@ -35,9 +36,7 @@ class TUserEntry {
     std::memcpy(FBytes + offset, text.data(), std::min(text.size(), width));
   }
   void Byte(std::size_t offset, uint8_t value) { FBytes[offset] = value; }
-  void U32(std::size_t offset, uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) FBytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-  }
+  void U32(std::size_t offset, uint32_t value) { PutLE32(FBytes + offset, value); }
 
  private:
   uint8_t* FBytes;
