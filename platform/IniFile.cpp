@@ -69,50 +69,43 @@ bool NoCaseEqual(std::string_view a, std::string_view b) {
 }  // namespace
 
 template <class NameAt>
+std::size_t TMemIniFile::TNameIndex::Probe(std::string_view name, uint32_t hash, const NameAt& nameAt) const {
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = FSlots[i];
+    if (slot.Pos == 0 || (slot.Hash == hash && NoCaseEqual(nameAt(slot.Pos - 1), name))) return i;
+  }
+}
+
+template <class NameAt>
 std::size_t TMemIniFile::TNameIndex::Find(std::string_view name, const NameAt& nameAt) const {
   if (FSlots.empty()) return npos;
-  const uint32_t h = NoCaseHash(name);
-  const std::size_t mask = FSlots.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    const TSlot& slot = FSlots[i];
-    if (slot.Pos == 0) return npos;
-    if (slot.Hash == h && NoCaseEqual(nameAt(slot.Pos - 1), name)) return slot.Pos - 1;
-  }
+  const TSlot& slot = FSlots[Probe(name, NoCaseHash(name), nameAt)];
+  return slot.Pos == 0 ? npos : slot.Pos - 1;
 }
 
 template <class NameAt>
 bool TMemIniFile::TNameIndex::Add(std::string_view name, std::size_t pos, const NameAt& nameAt) {
   if ((FCount + 1) * 2 > FSlots.size()) Grow();
   const uint32_t h = NoCaseHash(name);
-  const std::size_t mask = FSlots.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    TSlot& slot = FSlots[i];
-    if (slot.Pos == 0) {
-      slot.Hash = h;
-      slot.Pos = static_cast<uint32_t>(pos + 1);
-      ++FCount;
-      return true;
-    }
-    if (slot.Hash == h && NoCaseEqual(nameAt(slot.Pos - 1), name)) return false;
-  }
+  TSlot& slot = FSlots[Probe(name, h, nameAt)];
+  if (slot.Pos != 0) return false;
+  slot.Hash = h;
+  slot.Pos = static_cast<uint32_t>(pos + 1);
+  ++FCount;
+  return true;
 }
 
 template <class NameAt>
 void TMemIniFile::TNameIndex::Set(std::string_view name, std::size_t pos, const NameAt& nameAt) {
   if ((FCount + 1) * 2 > FSlots.size()) Grow();
   const uint32_t h = NoCaseHash(name);
-  const std::size_t mask = FSlots.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    TSlot& slot = FSlots[i];
-    if (slot.Pos == 0) {
-      slot.Hash = h;
-      ++FCount;
-    } else if (slot.Hash != h || !NoCaseEqual(nameAt(slot.Pos - 1), name)) {
-      continue;
-    }
-    slot.Pos = static_cast<uint32_t>(pos + 1);
-    return;
+  TSlot& slot = FSlots[Probe(name, h, nameAt)];
+  if (slot.Pos == 0) {
+    slot.Hash = h;
+    ++FCount;
   }
+  slot.Pos = static_cast<uint32_t>(pos + 1);
 }
 
 void TMemIniFile::TNameIndex::Grow() {

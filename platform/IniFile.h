@@ -132,6 +132,9 @@ class TMemIniFile {
       uint32_t Pos = 0;  // position + 1, 0 for an empty slot
     };
     void Grow();
+    // The slot that holds the name, or the empty slot where it would go; FSlots must not be empty.
+    template <class NameAt>
+    std::size_t Probe(std::string_view name, uint32_t hash, const NameAt& nameAt) const;
     std::vector<TSlot> FSlots;
     std::size_t FCount = 0;
   };
