@@ -46,8 +46,8 @@ void SlotFault(const TSlot& s, const char* role, const TIOAddress& ref, const st
 // The group of a point the alarm group names. None without a report when the reference is none or
 // its group is missing or not in use; none with a report when the point cannot be wired.
 TZarizeni* ReferencedGroup(const TSlot& s, const TIOAddress& ref, int32_t kind, const char* role) {
-  if (ref.IsNone() || !HW_FindGroup(s.Run.Hardware, &ref, true)) return nullptr;
   const TFoundPoint found = HW_FindUsedPoint(s.Run.Hardware, &ref);
+  if (found.GroupMissing) return nullptr;
   std::string why = found.Reason;
   if (found && found.Group->Kind != kind)
     why = kind == ikDO ? "the point is not a switched output" : "the point is not a binary input";

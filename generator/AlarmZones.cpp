@@ -34,9 +34,8 @@ std::string ZoneText(const GeneratorRun& run, const TIOAddress& ref) {
 // missing, unused or of another kind is not one and is passed over; a point the group cannot have
 // is reported.
 const TDataDI* ZoneInput(GeneratorRun& run, std::size_t z, const TIOAddress& ref, TZarizeni** group) {
-  TZarizeni* g = HW_FindGroup(run.Hardware, &ref, true);
-  if (!g || g->Kind != ikDI) return nullptr;
   const auto found = HW_FindUsedPointRecord<TDataDI>(run.Hardware, &ref);
+  if (found.GroupMissing || found.Group->Kind != ikDI) return nullptr;
   if (!found) {
     run.Report("Alarm zone " + std::to_string(z + 1) + " (" +
                GetHardwarePopis(run.Hardware, &ref, "[MO] ~ [UN] ~ [IO]", std::to_string(ref.FileValue())) +

@@ -17,8 +17,8 @@ constexpr int kOut = 21;
 // reference is bad input (reported).
 TFoundPoint ZoneOutputPoint(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref,
                             const std::string& what) {
-  if (!HW_FindGroup(run.Hardware, &ref, true)) return {};
   TFoundPoint point = HW_FindUsedPoint(run.Hardware, &ref);
+  if (point.GroupMissing) return {};
   if (!point) ZoneInputFault(run, zone, "the " + what + ": " + point.Reason);
   return point;
 }

@@ -11,8 +11,8 @@ constexpr int kHeatingTableEntries = 64;
 TZoneThermometer FindZoneThermometer(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref,
                                      const std::string& what) {
   TZoneThermometer found;
-  if (!HW_FindGroup(run.Hardware, &ref, true)) return found;
   const TFoundPoint point = HW_FindUsedPoint(run.Hardware, &ref);
+  if (point.GroupMissing) return found;
   if (!point) {
     ZoneInputFault(run, zone, "the " + what + ": " + point.Reason);
     found.Fault = true;

@@ -61,13 +61,16 @@ TFoundPoint HW_FindUsedPoint(const THardwareList* list, const TIOAddress* addres
   TFoundPoint found;
   if (!address || address->IsNone()) {
     found.Reason = "no point is chosen";
+    found.GroupMissing = true;
     return found;
   }
   TZarizeni* group = HW_FindGroup(list, address, true);
   if (!group) {
     found.Reason = "the point's module or group is missing or not in use";
+    found.GroupMissing = true;
     return found;
   }
+  found.Group = group;
   const uint8_t io = address->IO();
   if (io >= kGroupPoints) {
     found.Reason = "the point index " + std::to_string(io) + " is above 63";
@@ -78,7 +81,6 @@ TFoundPoint HW_FindUsedPoint(const THardwareList* list, const TIOAddress* addres
     found.Reason = "the point does not exist on its module";
     return found;
   }
-  found.Group = group;
   found.Point = &point;
   return found;
 }

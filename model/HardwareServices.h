@@ -31,11 +31,15 @@ THardware_Module* HW_FindModuleByType(const THardwareList* list, int32_t typeCod
 TZarizeni* HW_FindGroup(const THardwareList* list, const TIOAddress* address, bool usedOnly);
 
 // A point a generation pass wires by reference: the group in use, IO below 64, the point present
-// on its module. Reason says why not, for a message naming the referring item.
+// on its module. Reason says why not, for a message naming the referring item. GroupMissing tells
+// the reference that names no group in use (none, or its module or group missing or unused), which
+// the passes skip without a message, from a point the group cannot have; Group is set whenever the
+// group was found.
 struct TFoundPoint {
   TZarizeni* Group = nullptr;
   TIOZarizeni* Point = nullptr;
   std::string Reason;
+  bool GroupMissing = false;
   explicit operator bool() const { return Point != nullptr; }
 };
 TFoundPoint HW_FindUsedPoint(const THardwareList* list, const TIOAddress* address);

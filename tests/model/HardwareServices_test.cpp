@@ -283,16 +283,17 @@ TEST(HardwareServices, CheckedPointLookupSaysWhyAPointCannotBeWired) {
   struct Row {
     const char* name;
     TIOAddress address;
-    bool point, record;
+    bool point, record, groupMissing;
     const char* reason;
   } rows[] = {
-      {"present point with its record", TIOAddress::Make(20, 0, 2), true, true, ""},
-      {"none", TIOAddress(), false, false, "no point is chosen"},
-      {"unused group", TIOAddress::Make(21, 0, 0), false, false, "the point's module or group is missing or not in use"},
-      {"IO 64", TIOAddress::Make(20, 0, 64), false, false, "the point index 64 is above 63"},
-      {"IO 200", TIOAddress::Make(20, 0, 200), false, false, "the point index 200 is above 63"},
-      {"absent point", TIOAddress::Make(20, 0, 5), false, false, "the point does not exist on its module"},
-      {"beyond the group's points", TIOAddress::Make(20, 0, 40), false, false,
+      {"present point with its record", TIOAddress::Make(20, 0, 2), true, true, false, ""},
+      {"none", TIOAddress(), false, false, true, "no point is chosen"},
+      {"unused group", TIOAddress::Make(21, 0, 0), false, false, true,
+       "the point's module or group is missing or not in use"},
+      {"IO 64", TIOAddress::Make(20, 0, 64), false, false, false, "the point index 64 is above 63"},
+      {"IO 200", TIOAddress::Make(20, 0, 200), false, false, false, "the point index 200 is above 63"},
+      {"absent point", TIOAddress::Make(20, 0, 5), false, false, false, "the point does not exist on its module"},
+      {"beyond the group's points", TIOAddress::Make(20, 0, 40), false, false, false,
        "the point does not exist on its module"},
   };
   for (const Row& r : rows) {
@@ -302,9 +303,10 @@ TEST(HardwareServices, CheckedPointLookupSaysWhyAPointCannotBeWired) {
     const auto rec = HW_FindUsedPointRecord<TDataDI>(&l, &r.address);
     EXPECT_EQ(static_cast<bool>(rec), r.record);
     EXPECT_EQ(rec.Reason, r.reason);
-    if (r.point) {
-      EXPECT_EQ(found.Group, &buttons);
-    }
+    EXPECT_EQ(found.GroupMissing, r.groupMissing);
+    EXPECT_EQ(rec.GroupMissing, r.groupMissing);
+    // The group comes back whenever it was found, also for a point it cannot have.
+    EXPECT_EQ(found.Group, r.groupMissing ? nullptr : &buttons);
   }
   // A point whose record is of another kind.
   const TIOAddress two = TIOAddress::Make(20, 0, 2);
