@@ -6,6 +6,7 @@
 #include "generator/AlarmGroups.h"
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
+#include "generator/PlainBlock.h"
 #include "generator/PointStepParts.h"
 #include "model/HardwareServices.h"
 #include "platform/CodePage.h"
@@ -83,8 +84,7 @@ TPhaseResult BuildAlarmZones(GeneratorRun& run) {
       continue;
     }
 
-    if (!TypeHoldsBytes(p, fbHWLAr, kLogBytes)) return TPhaseResult::EndRun;
-    TUsedIO* log = AllocateOrRefuse(fbHWLAr, false, nullptr, "HwLAr", &p, nullptr, false);
+    TUsedIO* log = AllocatePlainBlock(p, fbHWLAr, false, "HwLAr", kLogBytes);
     if (!log) return TPhaseResult::EndRun;
     TBlockData(*log, p.TypeDataSize(fbHWLAr)).U32(1, ref.FullAddress);
 

@@ -4,6 +4,7 @@
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
 #include "generator/FBBuilders.h"
+#include "generator/PlainBlock.h"
 
 namespace {
 
@@ -158,8 +159,7 @@ bool MakeEndCode(const TDirectControlInputs& in) {
       code.Add(end->Code1, Instruction(2, MakePointer(paR, d, sa.HeatSource ? 4 : 0, &p.AreaMap)));
       code.Add(end->Code1, Instruction(2, collectorBit));
       if (sa.HeatSource) {
-        if (!TypeHoldsBytes(p, fbBo32, 12)) return false;
-        TUsedIO* heat = AllocateOrRefuse(fbBo32, false, nullptr, "HEAT - copper ON", &p, nullptr, false);
+        TUsedIO* heat = AllocatePlainBlock(p, fbBo32, false, "HEAT - copper ON", 12);
         if (!heat) return false;
         TBlockData data(*heat, p.TypeDataSize(fbBo32));
         data.U32(0, collectorBit);

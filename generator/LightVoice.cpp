@@ -7,6 +7,7 @@
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
 #include "generator/ModulePass.h"
+#include "generator/PlainBlock.h"
 #include "generator/PointStepParts.h"
 #include "platform/DebugOut.h"
 
@@ -67,8 +68,7 @@ void LightStep(GeneratorRun& run, const TPointVisit& visit) {
   for (const TLevel level : {TLevel{low, "LIGHT.LO", 0}, TLevel{middle, "LIGHT.MI", 1}, TLevel{high, "LIGHT.HI", 2}}) {
     if (level.Index < 0) continue;
     MarkRunEvent(run, level.Index);
-    if (!TypeHoldsBytes(p, fbBoBo, kCopyBytes)) return;
-    TUsedIO* copy = AllocateOrRefuse(fbBoBo, false, nullptr, level.Name, &p, nullptr, false);
+    TUsedIO* copy = AllocatePlainBlock(p, fbBoBo, false, level.Name, kCopyBytes);
     if (!copy) return;
     TBlockData wire(*copy, p.TypeDataSize(fbBoBo));
     wire.U32(0, BlockBitPointer(p, *block, kLightOutputs, level.Bit));

@@ -2,6 +2,7 @@
 // dimmer's input; the event walk leaves these actions out.
 #include "automation/EventCommands.h"
 #include "generator/FBBuilders.h"
+#include "generator/PlainBlock.h"
 #include "generator/PointStepParts.h"
 
 using namespace stepparts;
@@ -72,8 +73,7 @@ void Wire(GeneratorRun& run, const TMasterEventList& event, std::size_t from, ui
       if (!gated) return;  // refused: the run ends
     }
     source = *gated;
-    if (!TypeHoldsBytes(p, fbBoBo, kCopyBytes)) return;
-    TUsedIO* wire = AllocateOrRefuse(fbBoBo, false, nullptr, "et_DMR_ONE", &p, nullptr, false);
+    TUsedIO* wire = AllocatePlainBlock(p, fbBoBo, false, "et_DMR_ONE", kCopyBytes);
     if (!wire) return;
     TUsedIO* dimmer = MakeDMRBlock(&p, group, &target, "");
     if (!Got(run, dimmer, "dimmer of point " + std::to_string(key))) return;

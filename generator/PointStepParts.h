@@ -8,6 +8,7 @@
 #include "generator/BuildRefusal.h"
 #include "generator/Fcecompiler.h"
 #include "generator/ModulePass.h"
+#include "generator/PlainBlock.h"
 
 namespace stepparts {
 
@@ -70,8 +71,7 @@ inline bool Got(GeneratorRun& run, const TUsedIO* block, const std::string& what
 // A BoBo or SET from one bit to another; false when it was refused.
 inline bool WireBits(GeneratorRun& run, int type, const std::string& name, uint32_t from, uint32_t to) {
   TFBProgram& p = run.Program;
-  if (!TypeHoldsBytes(p, type, kCopyBytes)) return false;
-  TUsedIO* copy = AllocateOrRefuse(type, false, nullptr, name, &p, nullptr, false);
+  TUsedIO* copy = AllocatePlainBlock(p, type, false, name, kCopyBytes);
   if (!copy) return false;
   TBlockData data(*copy, p.TypeDataSize(type));
   data.U32(0, from);

@@ -11,6 +11,7 @@
 #include "generator/BuildRefusal.h"
 #include "generator/ControllerText.h"
 #include "generator/EventLink.h"
+#include "generator/PlainBlock.h"
 #include "generator/PointStepParts.h"
 #include "platform/ByteOrder.h"
 #include "platform/DebugOut.h"
@@ -87,8 +88,7 @@ TPhaseResult FillUsers(GeneratorRun& run) {
     entry.U32(kGroupsOffset, user.AlarmGroups);
     entry.Byte(kLevelOffset, user.Level);
 
-    if (!TypeHoldsBytes(p, fbUSER, kUserBlockBytes)) return TPhaseResult::EndRun;
-    TUsedIO* block = AllocateOrRefuse(fbUSER, false, nullptr, kUserBlockName, &p, nullptr, false);
+    TUsedIO* block = AllocatePlainBlock(p, fbUSER, false, kUserBlockName, kUserBlockBytes);
     if (!block) return TPhaseResult::EndRun;
     entry.U32(kBlockOffset, BlockBytePointer(p, *block, 0));
     ++k;
