@@ -3,26 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "LinkFrames.h"
 #include "link/MultiReply.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
 
-uint8_t Sum(const Bytes& b, std::size_t from) {
-  uint8_t s = 0;
-  for (std::size_t i = from; i < b.size(); ++i) s = static_cast<uint8_t>(s + b[i]);
-  return s;
-}
-
-// A request frame from station 125 to the controller (0), as the link sends it.
-Bytes Request(uint8_t service, uint8_t fc, const Bytes& data) {
-  uint8_t l = static_cast<uint8_t>(data.size() + 4);
-  Bytes f = {0x68, l, l, 0x68, 0, 125, fc, service};
-  f.insert(f.end(), data.begin(), data.end());
-  f.push_back(Sum(f, 4));
-  f.push_back(0x16);
-  return f;
-}
 Bytes AreaRead(uint8_t area, uint16_t address, uint8_t count) {
   return Request(11, 0x6C, {area, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8), count});
 }
@@ -46,17 +31,6 @@ Bytes DataReply(std::size_t n, uint8_t seed) {
 }
 const Bytes kAck = {0xE5};
 const Bytes kRefused = {0x10, 125, 0, 0x01, 126, 0x16};
-
-Bytes Datagram(const std::vector<Bytes>& frames, const Bytes& tail = {}) {
-  Bytes d = {0x11, 0x11, 0x02, 0x00, 0, 0};
-  for (const auto& f : frames) d.insert(d.end(), f.begin(), f.end());
-  d.insert(d.end(), tail.begin(), tail.end());
-  std::size_t n = d.size() - 6;
-  d[4] = static_cast<uint8_t>(n >> 8);
-  d[5] = static_cast<uint8_t>(n);
-  if (d.size() & 1) d.push_back(0);
-  return d;
-}
 
 Bytes BadCheck(Bytes f) {
   f[f.size() - 2] ^= 0x01;
@@ -108,7 +82,7 @@ std::vector<Row> Rows() {
       {"empty_datagram", {AreaRead(0, 10, 10)}, Bytes{}, false, "0"},
       // What may follow the last reply.
       {"pad_byte_after_an_odd_total", {AreaRead(3, 0, 2)}, Datagram({DataReply(2, 3)}), true, "1"},
-      {"garbage_after_the_last_reply", {AreaRead(3, 0, 2)}, Datagram({DataReply(2, 3)}, {0x16, 0x16}), false, "0"},
+      {"garbage_after_the_last_reply", {AreaRead(3, 0, 2)}, Datagram({DataReply(2, 3)}, 0x1111, {0x16, 0x16}), false, "0"},
       {"no_header", {AreaRead(3, 0, 2)}, Bytes{0x11, 0x11, 0x02}, false, "0"},
   };
 }

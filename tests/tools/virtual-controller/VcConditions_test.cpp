@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileTestUtil.h"
+#include "LinkFrames.h"
 #include "TestEnvironment.h"
 
 #include "common/PlcResetKeyword.h"
@@ -16,28 +17,6 @@
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
-
-Bytes Request(uint8_t service, uint8_t fc, Bytes data) {
-  uint8_t l = static_cast<uint8_t>(data.size() + 4);
-  Bytes f = {0x68, l, l, 0x68, 0, 125, fc, service};
-  for (uint8_t b : data) f.push_back(b);
-  uint8_t sum = 0;
-  for (std::size_t i = 4; i < f.size(); ++i) sum = static_cast<uint8_t>(sum + f[i]);
-  f.push_back(sum);
-  f.push_back(0x16);
-  return f;
-}
-
-Bytes Datagram(std::vector<Bytes> frames) {
-  Bytes d = {0x11, 0x11, 2, 0, 0, 0};
-  for (const auto& f : frames) d.insert(d.end(), f.begin(), f.end());
-  std::size_t n = d.size() - 6;
-  d[4] = static_cast<uint8_t>(n >> 8);
-  d[5] = static_cast<uint8_t>(n);
-  if (d.size() & 1) d.push_back(0);
-  return d;
-}
 
 Bytes Absolute(uint8_t count, uint32_t a) {
   return {count, static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16), static_cast<uint8_t>(a >> 8),

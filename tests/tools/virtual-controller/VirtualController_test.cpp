@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LinkFrames.h"
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
 #include "tools/virtual-controller/VcFaultOption.h"
@@ -11,28 +12,6 @@
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
-
-Bytes Request(uint8_t service, uint8_t fc, Bytes data, uint8_t dest = 0, uint8_t src = 125) {
-  uint8_t l = static_cast<uint8_t>(data.size() + 4);
-  Bytes f = {0x68, l, l, 0x68, dest, src, fc, service};
-  for (uint8_t b : data) f.push_back(b);
-  uint8_t sum = 0;
-  for (std::size_t i = 4; i < f.size(); ++i) sum = static_cast<uint8_t>(sum + f[i]);
-  f.push_back(sum);
-  f.push_back(0x16);
-  return f;
-}
-
-Bytes Datagram(std::vector<Bytes> frames, uint16_t seq = 0x0107) {
-  Bytes d = {static_cast<uint8_t>(seq & 0xFF), static_cast<uint8_t>(seq >> 8), 2, 0, 0, 0};
-  for (const auto& f : frames) d.insert(d.end(), f.begin(), f.end());
-  std::size_t n = d.size() - 6;
-  d[4] = static_cast<uint8_t>(n >> 8);
-  d[5] = static_cast<uint8_t>(n);
-  if (d.size() & 1) d.push_back(0);
-  return d;
-}
 
 std::vector<Bytes> Answer(TVirtualController& vc, const Bytes& d) {
   std::vector<Bytes> out;
@@ -43,7 +22,7 @@ std::vector<Bytes> Answer(TVirtualController& vc, const Bytes& d) {
 
 TEST(VirtualController, StatusWordReply) {
   TVirtualController vc;
-  auto out = Answer(vc, Datagram({Request(10, 0x6C, {})}));
+  auto out = Answer(vc, Datagram({Request(10, 0x6C, {})}, 0x0107));
   ASSERT_EQ(out.size(), 1u);
   // Header with the request's sequence, then 68 05 05 68 7D 00 08 00 80 check 16, padded to 18.
   Bytes expect = {0x07, 0x01, 2, 0, 0, 11, 0x68, 5, 5, 0x68, 125, 0, 0x08, 0x00, 0x80,
