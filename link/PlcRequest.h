@@ -16,3 +16,13 @@ struct TPlcRequest {
   std::array<uint8_t, 300> Data{};
   uint8_t Done = 0;
 };
+
+// A read of length bytes of an area (service 11).
+inline TPlcRequest AreaReadRequest(uint8_t area, uint32_t address, uint8_t length) {
+  TPlcRequest r;
+  r.Service = 11;
+  r.Area = area;
+  r.Address = address;
+  r.Length = length;
+  return r;
+}

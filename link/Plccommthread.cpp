@@ -31,23 +31,14 @@ const char* CommStateText(TCommState state, bool software) {
 TPLCCommThread::TPLCCommThread(TMessageTarget* mainWnd, TMessagePump* pump)
     : FMainWnd(mainWnd), FPump(pump), RegisterMirror(REGISTER_MIRROR_SIZE, 0), ImageRequests(2 * IMAGE_PAGES) {
   for (std::size_t i = 0; i < IMAGE_PAGES; ++i) {
-    for (std::size_t k = 0; k < 2; ++k) {
-      TPlcRequest& r = ImageRequests[i + k * IMAGE_PAGES];
-      r.Service = 11;
-      r.Area = k == 0 ? paY : paX;
-      r.Address = static_cast<uint32_t>(IMAGE_PAGE_BYTES * i);
-      r.Length = static_cast<uint8_t>(IMAGE_PAGE_READ);
-    }
+    const auto address = static_cast<uint32_t>(IMAGE_PAGE_BYTES * i);
+    for (std::size_t k = 0; k < 2; ++k)
+      ImageRequests[i + k * IMAGE_PAGES] =
+          AreaReadRequest(k == 0 ? paY : paX, address, static_cast<uint8_t>(IMAGE_PAGE_READ));
   }
   FStatusRequest.Service = 10;
-  FSystemRequest.Service = 11;
-  FSystemRequest.Area = paS;
-  FSystemRequest.Address = 0;
-  FSystemRequest.Length = static_cast<uint8_t>(SYSTEM_BLOCK_SIZE);
-  FMapPointerRequest.Service = 11;
-  FMapPointerRequest.Area = paR;
-  FMapPointerRequest.Address = 0;
-  FMapPointerRequest.Length = 2;
+  FSystemRequest = AreaReadRequest(paS, 0, static_cast<uint8_t>(SYSTEM_BLOCK_SIZE));
+  FMapPointerRequest = AreaReadRequest(paR, 0, 2);
 }
 
 TPLCCommThread::~TPLCCommThread() {
@@ -188,11 +179,7 @@ bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, 
   if (buffer == nullptr || length == 0 || length > QUEUED_READ_MAX) return false;
   if (area == paR && (address > REGISTER_MIRROR_SIZE || length > REGISTER_MIRROR_SIZE - address)) return false;
   if (area != paR && address > 0xFFFF) return false;
-  TPlcRequest r;
-  r.Service = 11;
-  r.Area = area;
-  r.Address = address;
-  r.Length = static_cast<uint8_t>(length);
+  TPlcRequest r = AreaReadRequest(area, address, static_cast<uint8_t>(length));
   {
     std::lock_guard<std::mutex> g(FDataLock);
     if (area == paR) std::memcpy(buffer, RegisterMirror.data() + address, length);

@@ -53,14 +53,6 @@ class UdpLink : public ::testing::Test {
   TSynPlcCom Link;
 };
 
-TPlcRequest AreaRead(uint8_t area, uint32_t address, uint8_t length) {
-  TPlcRequest r;
-  r.Service = 11;
-  r.Area = area;
-  r.Address = address;
-  r.Length = length;
-  return r;
-}
 
 // A done read of X whose data are the bytes of X at its own address.
 bool HoldsX(const TPlcRequest& r) {
@@ -230,7 +222,7 @@ TEST_F(UdpLink, ChunkedExchangeStopsAtTheFirstFailure) {
 
 TEST_F(UdpLink, MultiFiveReadsInOneDatagram) {
   TPlcRequest r[5];
-  for (int i = 0; i < 5; ++i) r[i] = AreaRead(2, 200u * i, 200);
+  for (int i = 0; i < 5; ++i) r[i] = AreaReadRequest(2, 200u * i, 200);
   uint32_t tx = Link.TxBytes;
   ASSERT_EQ(Link.CommunicMultiETH(&r[0], &r[1], &r[2], &r[3], &r[4], true), 0);
   EXPECT_EQ(Link.TxBytes - tx, EthFrameBytes(76));
@@ -245,7 +237,7 @@ TEST_F(UdpLink, MultiMixedRequest) {
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
   TPlcRequest status;
   status.Service = 10;
-  TPlcRequest s = AreaRead(2, 0, 200), reg = AreaRead(3, 0, 2);
+  TPlcRequest s = AreaReadRequest(2, 0, 200), reg = AreaReadRequest(3, 0, 2);
   uint32_t tx = Link.TxBytes;
   ASSERT_EQ(Link.CommunicMultiETH(&status, &s, &reg, nullptr, nullptr, true), 0);
   EXPECT_EQ(Link.TxBytes - tx, EthFrameBytes(44));
@@ -265,7 +257,7 @@ TEST_F(UdpLink, MultiSkipsZeroLengthRecords) {
   empty.Done = 1;
   TPlcRequest unknown;
   unknown.Service = 9;
-  TPlcRequest reg = AreaRead(3, 4, 2);
+  TPlcRequest reg = AreaReadRequest(3, 4, 2);
   ASSERT_EQ(Link.CommunicMultiETH(&empty, &unknown, &reg, nullptr, nullptr, false), 0);
   EXPECT_EQ(empty.Done, 0);
   EXPECT_EQ(unknown.Done, 0);
@@ -280,11 +272,11 @@ TEST_F(UdpLink, MultiSkipsRequestsThatDoNotFitAFrame) {
   longWrite.Area = 1;
   longWrite.Length = 247;
   longWrite.WriteData = data;
-  TPlcRequest longRead = AreaRead(2, 0, 251);
+  TPlcRequest longRead = AreaReadRequest(2, 0, 251);
   TPlcRequest noData;
   noData.Service = 3;
   noData.Length = 4;
-  TPlcRequest reg = AreaRead(3, 4, 2);
+  TPlcRequest reg = AreaReadRequest(3, 4, 2);
   ASSERT_EQ(Link.CommunicMultiETH(&longWrite, &longRead, &noData, &reg, nullptr, false), 0);
   EXPECT_EQ(longWrite.Done, 0);
   EXPECT_EQ(longRead.Done, 0);
@@ -293,7 +285,7 @@ TEST_F(UdpLink, MultiSkipsRequestsThatDoNotFitAFrame) {
 }
 
 TEST_F(UdpLink, MultiBadCheckInSecondOfThree) {
-  TPlcRequest a = AreaRead(2, 0, 10), b = AreaRead(2, 10, 10), c = AreaRead(3, 0, 2);
+  TPlcRequest a = AreaReadRequest(2, 0, 10), b = AreaReadRequest(2, 10, 10), c = AreaReadRequest(3, 0, 2);
   Controller.InjectFault(TVcFault::CorruptCheck, 1, 1);
   ASSERT_EQ(Link.CommunicMultiETH(&a, &b, &c, nullptr, nullptr, false), 0);
   EXPECT_EQ(a.Done, 1);
@@ -304,7 +296,7 @@ TEST_F(UdpLink, MultiBadCheckInSecondOfThree) {
 
 TEST_F(UdpLink, MultiOmittedReplyIsNotTakenByTheNextRecord) {
   const uint8_t value[4] = {1, 2, 3, 4};
-  TPlcRequest s = AreaRead(2, 0, 200), reg = AreaRead(3, 0, 2);
+  TPlcRequest s = AreaReadRequest(2, 0, 200), reg = AreaReadRequest(3, 0, 2);
   TPlcRequest w;
   w.Service = 12;
   w.Area = 1;
@@ -320,7 +312,7 @@ TEST_F(UdpLink, MultiOmittedReplyIsNotTakenByTheNextRecord) {
 
 TEST_F(UdpLink, MultiOmittedReplyShiftsNothing) {
   for (bool repeat : {false, true}) {
-    TPlcRequest r[3] = {AreaRead(0, 0, 10), AreaRead(0, 10, 10), AreaRead(0, 20, 10)};
+    TPlcRequest r[3] = {AreaReadRequest(0, 0, 10), AreaReadRequest(0, 10, 10), AreaReadRequest(0, 20, 10)};
     Controller.InjectFault(TVcFault::OmitReply, 1);
     uint32_t before = Requests();
     int result = Link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, repeat);
@@ -336,11 +328,11 @@ TEST_F(UdpLink, MultiOmittedReplyShiftsNothing) {
 }
 
 TEST_F(UdpLink, MultiLateReplyIsNotTakenForTheNextDatagram) {
-  TPlcRequest s = AreaRead(2, 0, 200);
+  TPlcRequest s = AreaReadRequest(2, 0, 200);
   Controller.InjectFault(TVcFault::HoldReply, 1);
   EXPECT_EQ(Link.CommunicMultiETH(&s, nullptr, nullptr, nullptr, nullptr, false), -1);
   EXPECT_EQ(s.Done, 0);
-  TPlcRequest reg = AreaRead(3, 0, 2);
+  TPlcRequest reg = AreaReadRequest(3, 0, 2);
   EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, false), 0);
   ASSERT_EQ(reg.Done, 1);  // the 200 bytes that came first were the earlier datagram's
   EXPECT_EQ(reg.Data[1], 1 ^ 0x5A);
@@ -348,10 +340,10 @@ TEST_F(UdpLink, MultiLateReplyIsNotTakenForTheNextDatagram) {
 
 TEST_F(UdpLink, MultiLateReplyOfTheSameSizesIsNotTaken) {
   // The held reply of two 10-byte reads comes just before the reply to one 10-byte read.
-  TPlcRequest a[2] = {AreaRead(0, 0, 10), AreaRead(0, 20, 10)};
+  TPlcRequest a[2] = {AreaReadRequest(0, 0, 10), AreaReadRequest(0, 20, 10)};
   Controller.InjectFault(TVcFault::HoldReply, 1);
   EXPECT_EQ(Link.CommunicMultiETH(&a[0], &a[1], nullptr, nullptr, nullptr, false), -1);
-  TPlcRequest b = AreaRead(0, 10, 10);
+  TPlcRequest b = AreaReadRequest(0, 10, 10);
   EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0);
   EXPECT_TRUE(HoldsX(b));
 }
@@ -360,14 +352,14 @@ TEST_F(UdpLink, MultiLateReplyIsDroppedBeforeTheNextDatagram) {
   // The attempt gives up after about a second; the late reply comes half a second after that.
   const auto tillLateReplyWaits = std::chrono::milliseconds(VC_LATE_MS - 1000 + 300);
   for (bool emptyInFront : {false, true}) {
-    TPlcRequest a = AreaRead(0, 0, 10);
+    TPlcRequest a = AreaReadRequest(0, 0, 10);
     Controller.InjectFault(TVcFault::LateReply, 1);
     // An empty datagram in front is reported by the socket as nothing waiting.
     if (emptyInFront) Controller.InjectFault(TVcFault::EmptyDatagram, 1);
     EXPECT_EQ(Link.CommunicMultiETH(&a, nullptr, nullptr, nullptr, nullptr, false), -1);
     EXPECT_EQ(a.Done, 0);
     std::this_thread::sleep_for(tillLateReplyWaits);
-    TPlcRequest b = AreaRead(0, 10, 10);
+    TPlcRequest b = AreaReadRequest(0, 10, 10);
     EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0) << emptyInFront;
     EXPECT_TRUE(HoldsX(b)) << emptyInFront;
   }
@@ -375,7 +367,7 @@ TEST_F(UdpLink, MultiLateReplyIsDroppedBeforeTheNextDatagram) {
 
 TEST_F(UdpLink, MultiPassesOverEmptyDatagrams) {
   for (int i = 0; i < 3; ++i) {
-    TPlcRequest r = AreaRead(0, static_cast<uint32_t>(10 * i), 10);
+    TPlcRequest r = AreaReadRequest(0, static_cast<uint32_t>(10 * i), 10);
     Controller.InjectFault(TVcFault::EmptyDatagram, 1);
     EXPECT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false), 0) << i;
     EXPECT_TRUE(HoldsX(r)) << i;
@@ -383,7 +375,7 @@ TEST_F(UdpLink, MultiPassesOverEmptyDatagrams) {
 }
 
 TEST_F(UdpLink, MultiWaitsForADelayedReply) {
-  TPlcRequest r = AreaRead(0, 0, 10);
+  TPlcRequest r = AreaReadRequest(0, 0, 10);
   Controller.InjectFault(TVcFault::DelayReply, 1);
   uint32_t before = Requests();
   EXPECT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true), 0);
@@ -392,7 +384,7 @@ TEST_F(UdpLink, MultiWaitsForADelayedReply) {
 }
 
 TEST_F(UdpLink, MultiRepeatsAfterNoReply) {
-  TPlcRequest reg = AreaRead(3, 0, 2);
+  TPlcRequest reg = AreaReadRequest(3, 0, 2);
   Controller.InjectFault(TVcFault::DropReply, 2);
   uint32_t before = Requests();
   EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), 0);
@@ -430,7 +422,7 @@ TEST_F(UdpLink, MultiBitWrite) {
 
 TEST(UdpLinkClosed, MultiNeedsAUdpLink) {
   TSynPlcCom link;
-  TPlcRequest r = AreaRead(2, 0, 4);
+  TPlcRequest r = AreaReadRequest(2, 0, 4);
   r.Done = 7;
   EXPECT_EQ(link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true), -1);
   EXPECT_EQ(r.Done, 7);

@@ -10,14 +10,6 @@
 #include "tools/virtual-controller/VcProcess.h"
 
 namespace {
-TPlcRequest AreaRead(uint8_t area, uint32_t address, uint8_t length) {
-  TPlcRequest r;
-  r.Service = 11;
-  r.Area = area;
-  r.Address = address;
-  r.Length = length;
-  return r;
-}
 
 struct ProgramCase {
   const char* Name;
@@ -43,7 +35,7 @@ TEST_P(VirtualControllerProgram, FaultsFromTheCommandLine) {
   TSynPlcCom link;
   ASSERT_EQ(link.Open("E", "127.0.0.1", program.Port(), "0"), 0);
   // Three pieces of the controller map, each of its own bytes; the two exchanges must agree.
-  TPlcRequest r[3] = {AreaRead(3, 0x4000, 10), AreaRead(3, 0x400A, 10), AreaRead(3, 0x4014, 10)};
+  TPlcRequest r[3] = {AreaReadRequest(3, 0x4000, 10), AreaReadRequest(3, 0x400A, 10), AreaReadRequest(3, 0x4014, 10)};
   EXPECT_EQ(link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, false), c.FirstResult);
   TPlcRequest again[3] = {r[0], r[1], r[2]};
   for (auto& a : again) a.Data.fill(0xEE);
