@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "generator/TextFormat.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -12,17 +13,6 @@ namespace {
 
 constexpr int kFirstUnitType = 1001;
 constexpr int kLastUnitType = 3998;
-
-std::string Format(const char* format, const std::string& text) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, format, text.c_str());
-  return buf;
-}
-std::string Format(const char* format, int n) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, format, n);
-  return buf;
-}
 
 struct TMembers {
   std::string Text;
@@ -46,7 +36,7 @@ bool NamesOwnPoints(int type) { return type == 3157 || type == 3209; }
 // The name of digital point n of an ikDI or ikSTAT group.
 std::string DigitalName(const TUnit& unit, const TZarizeni& group, int n) {
   const TIOZarizeni& point = group.Points[static_cast<std::size_t>(n)];
-  std::string name = Format("DI%i", n);
+  std::string name = Fmt("DI%i", n);
   if (unit.Named && !point.ImageName.empty()) name = point.ImageName;
   if (group.Kind != ikSTAT) return name;
   const int type = unit.Module.TypeCode;
@@ -72,17 +62,17 @@ void Digital(TUnit& unit, const TZarizeni& group) {
   for (int n = 0; n < 8 * Bytes(c); ++n) {
     if (n < c) {
       if (group.AlwaysUsed)
-        unit.In.Text += Format(unit.Named ? "\n    BI%i : BOOL;" : "\n    SW%i : BOOL;", n);
+        unit.In.Text += Fmt(unit.Named ? "\n    BI%i : BOOL;" : "\n    SW%i : BOOL;", n);
       else
-        unit.In.Text += Format("\n    %s : BOOL;", DigitalName(unit, group, n));
+        unit.In.Text += Fmt("\n    %s : BOOL;", DigitalName(unit, group, n).c_str());
     } else if (!unit.Named) {
-      unit.In.Text += Format(group.AlwaysUsed ? "\n    SW_dummy%i {HIDDEN} : BOOL;" : "\n    DI_dummy%i {HIDDEN} : BOOL;", n);
+      unit.In.Text += Fmt(group.AlwaysUsed ? "\n    SW_dummy%i {HIDDEN} : BOOL;" : "\n    DI_dummy%i {HIDDEN} : BOOL;", n);
     }
   }
   unit.In.Size += Bytes(c);
   if (!IsTamperModule(unit.Module.TypeCode)) return;
   if (unit.Named) {
-    for (int t = 0; t < 8; ++t) unit.In.Text += Format("\n    TAMP%i : bool;", t);
+    for (int t = 0; t < 8; ++t) unit.In.Text += Fmt("\n    TAMP%i : bool;", t);
   } else {
     unit.In.Text += "\n    TAMPER : USINT;";
   }
@@ -112,21 +102,21 @@ void ByKind(TUnit& unit, const TZarizeni& group) {
       for (int n = 0; n < c; ++n) {
         const std::string& decl = group.Points[static_cast<std::size_t>(n)].ImageName;
         if (named && !decl.empty())
-          unit.In.Text += Format("\n    %s : REAL;", decl);
+          unit.In.Text += Fmt("\n    %s : REAL;", decl.c_str());
         else
-          unit.In.Text += Format("\n    AI%i : REAL;", unit.Analog++);
+          unit.In.Text += Fmt("\n    AI%i : REAL;", unit.Analog++);
       }
       unit.In.Size += 4 * c;
       return;
     case ikTHERM:
       if (named && !group.ImageName.empty())
-        unit.In.Text += Format("\n    %s : REAL;", group.ImageName);
+        unit.In.Text += Fmt("\n    %s : REAL;", group.ImageName.c_str());
       else if (NamesOwnPoints(type))
-        unit.In.Text += Format("\n    %sO : REAL;", group.ImageName);
+        unit.In.Text += Fmt("\n    %sO : REAL;", group.ImageName.c_str());
       else if (unit.Thermo == 0)
         unit.In.Text += "\n    THERMO : REAL;";
       else
-        unit.In.Text += Format("\n    THERMO%i : REAL;", unit.Thermo + 1);
+        unit.In.Text += Fmt("\n    THERMO%i : REAL;", unit.Thermo + 1);
       ++unit.Thermo;
       unit.In.Size += 4;
       return;
@@ -135,7 +125,7 @@ void ByKind(TUnit& unit, const TZarizeni& group) {
       unit.In.Size += 1;
       return;
     case ikCARD:
-      unit.In.Text += Format("\n    CARD : Array[0..%i] of USINT;", c - 1);
+      unit.In.Text += Fmt("\n    CARD : Array[0..%i] of USINT;", c - 1);
       unit.In.Size += c;
       return;
     case ikLIN:
@@ -143,7 +133,7 @@ void ByKind(TUnit& unit, const TZarizeni& group) {
       unit.In.Size += 1;
       return;
     case ikIRIN:
-      unit.In.Text += named ? std::string(kIRNamed) : Format("\n    IRIN : Array[0..%i] of USINT;", 3 * c - 1);
+      unit.In.Text += named ? std::string(kIRNamed) : Fmt("\n    IRIN : Array[0..%i] of USINT;", 3 * c - 1);
       unit.In.Size += 3 * c;
       return;
     case ikVOICEIN:
@@ -152,16 +142,13 @@ void ByKind(TUnit& unit, const TZarizeni& group) {
                                           "\n    Vdummy4 {HIDDEN} : BOOL;\n    ERR              : BOOL;"
                                           "\n    OK               : BOOL;\n    MSG              : BOOL;"
                                           "\n    MsgCode          : USINT;")
-                            : Format("\n    VOICEIN : ARRAY [0..%i] of USINT;", 2 * c - 1);
+                            : Fmt("\n    VOICEIN : ARRAY [0..%i] of USINT;", 2 * c - 1);
       unit.In.Size += 2 * c;
       return;
-    case ikDataIN: {
-      char buf[512];
-      std::snprintf(buf, sizeof buf, "\n    %s : array [0..%i] of usint;", group.ImageName.c_str(), group.InputSize - 1);
-      unit.In.Text += buf;
+    case ikDataIN:
+      unit.In.Text += Fmt("\n    %s : array [0..%i] of usint;", group.ImageName.c_str(), group.InputSize - 1);
       unit.In.Size += group.InputSize;
       return;
-    }
     case ikPTV:
       unit.Out.Text += "\n    Value       : INT;\n    ValueError  : USINT;";
       unit.Out.Size += 3;
@@ -172,15 +159,15 @@ void ByKind(TUnit& unit, const TZarizeni& group) {
       for (int n = 0; n < c; ++n) {
         const TIOZarizeni& point = group.Points[static_cast<std::size_t>(n)];
         if (point.Absent) {
-          unit.Out.Text += Format("\n    UnSupported%i {HIDDEN} : BOOL;", unsupported++);
+          unit.Out.Text += Fmt("\n    UnSupported%i {HIDDEN} : BOOL;", unsupported++);
           continue;
         }
         if (NamesOwnPoints(type))
-          unit.Out.Text += Format("\n    %s : BOOL;", point.Caption);
+          unit.Out.Text += Fmt("\n    %s : BOOL;", point.Caption.c_str());
         else if (named && !point.ImageName.empty())
-          unit.Out.Text += Format("\n    %s : BOOL;", point.ImageName);
+          unit.Out.Text += Fmt("\n    %s : BOOL;", point.ImageName.c_str());
         else
-          unit.Out.Text += Format("\n    DO%i : BOOL;", outputs);
+          unit.Out.Text += Fmt("\n    DO%i : BOOL;", outputs);
         ++outputs;
       }
       unit.Out.Size += Bytes(c);
@@ -189,31 +176,28 @@ void ByKind(TUnit& unit, const TZarizeni& group) {
     case ikAO:
       for (int n = 0; n < c; ++n) {
         const std::string& decl = group.Points[static_cast<std::size_t>(n)].ImageName;
-        unit.Out.Text += named && !decl.empty() ? Format("\n    %s : REAL;", decl) : Format("\n    AO%i : REAL;", n);
+        unit.Out.Text += named && !decl.empty() ? Fmt("\n    %s : REAL;", decl.c_str()) : Fmt("\n    AO%i : REAL;", n);
       }
       unit.Out.Size += 4 * c;
       return;
     case ikDISP:
-      unit.Out.Text += named ? "\n    DISP : USINT;" + Format("\n    DATA : ARRAY [0..%i] of USINT;", c - 2)
-                             : Format("\n    DISP : ARRAY [0..%i] of USINT;", c - 1);
+      unit.Out.Text += named ? "\n    DISP : USINT;" + Fmt("\n    DATA : ARRAY [0..%i] of USINT;", c - 2)
+                             : Fmt("\n    DISP : ARRAY [0..%i] of USINT;", c - 1);
       unit.Out.Size += c;
       return;
     case ikIROUT:
-      unit.Out.Text += named ? std::string(kIRNamed) : Format("\n    IROUT : ARRAY [0..%i] of USINT;", 3 * c - 1);
+      unit.Out.Text += named ? std::string(kIRNamed) : Fmt("\n    IROUT : ARRAY [0..%i] of USINT;", 3 * c - 1);
       unit.Out.Size += 3 * c;
       return;
     case ikVOICEOUT:
       unit.Out.Text += named ? std::string("\n    CmdCode : USINT;\n    MsgCode : USINT;")
-                             : Format("\n    VOICEOUT : ARRAY [0..%i] of USINT;", 2 * c - 1);
+                             : Fmt("\n    VOICEOUT : ARRAY [0..%i] of USINT;", 2 * c - 1);
       unit.Out.Size += 2 * c;
       return;
-    case ikDataOUT: {
-      char buf[512];
-      std::snprintf(buf, sizeof buf, "\n    %s : array [0..%i] of usint;", group.ImageName.c_str(), group.OutputSize - 1);
-      unit.Out.Text += buf;
+    case ikDataOUT:
+      unit.Out.Text += Fmt("\n    %s : array [0..%i] of usint;", group.ImageName.c_str(), group.OutputSize - 1);
       unit.Out.Size += group.OutputSize;
       return;
-    }
     default: return;
   }
 }
