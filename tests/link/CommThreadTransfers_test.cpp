@@ -158,7 +158,8 @@ TEST_F(Transfers, ModeCommandWords) {
     if (c.Run) {
       EXPECT_EQ(Thread->CommState(), csRun);  // refreshed at once; a HALT shows at the next poll
     }
-    ASSERT_TRUE(PumpPolls(1));
+    // The controller logs a poll before its reply is handled; once the second has arrived the first is done.
+    ASSERT_TRUE(PumpPolls(2));
     EXPECT_EQ(Thread->CommState(), c.Run ? csRun : csHalt);
   }
 }
