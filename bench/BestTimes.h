@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TBestTimes : public benchmark::ConsoleReporter {
  public:
@@ -32,8 +33,16 @@ class TBestTimes : public benchmark::ConsoleReporter {
 };
 
 // Runs the benchmarks the command line names, reporting through the given reporter; false for an
-// argument the library does not know.
-inline bool RunWithBestTimes(int argc, char** argv, TBestTimes& reporter) {
+// argument the library does not know. Repetitions are interleaved unless `interleave` is false, so a
+// stretch of load on the machine falls on both sides of a comparison instead of on one.
+inline bool RunWithBestTimes(int argc, char** argv, TBestTimes& reporter, bool interleave = true) {
+  static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args{argv[0]};
+  if (interleave) args.push_back(interleaved);
+  args.insert(args.end(), argv + 1, argv + argc);
+  args.push_back(nullptr);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -124,7 +124,10 @@ BENCHMARK(BM_TakeInBigSectionAndDelete2000Keys)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
   TBestTimes reporter;
-  if (!RunWithBestTimes(argc, argv, reporter)) return 1;
+  // Not interleaved: after the INI object's runs have grown the heap, the line split no longer pays
+  // for fresh pages and runs about three times faster than on its own, which would make this
+  // comparison measure the allocator's state rather than the reader.
+  if (!RunWithBestTimes(argc, argv, reporter, false)) return 1;
   std::remove(Fixture().Path.c_str());
   ::rmdir(Fixture().Dir.c_str());
 

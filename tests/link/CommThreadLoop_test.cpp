@@ -430,8 +430,7 @@ TEST_P(CommThreadFaults, NoByteOfAFaultyReplyReachesTheMirrorOrTheMap) {
   ASSERT_TRUE(Thread->QueueRead(paR, 0x2000, value, 2));
   ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csCommErr; }, 30000));
   std::size_t states = States.size();
-  PumpFor(100);
-  EXPECT_GT(States.size(), states);  // the loop goes on
+  EXPECT_TRUE(PumpUntil([&] { return States.size() > states; }));  // the loop goes on
   EXPECT_EQ(Thread->CommState(), csCommErr);
   uint8_t mirror[2] = {1, 1};
   ASSERT_TRUE(Thread->ReadMirror(0x2000, 2, mirror));
