@@ -2,14 +2,10 @@
 
 #include "common/Fcecrc.h"
 #include "deploy/FileStoreFormat.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 
 namespace {
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t LE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool Fail(std::string* error, std::string what) {
   if (error) *error = std::move(what);
@@ -23,21 +19,21 @@ std::string FieldText(const uint8_t* p, std::size_t size) {
 }
 // Header length 64, a header CRC that checks and the type word: an image begins here.
 bool IsImageHeader(const std::vector<uint8_t>& h) {
-  return h.size() >= kFileStoreHeaderSize && LE16(h.data() + kHeaderLengthField) == kFileStoreHeaderSize &&
-         Crc16(h.data(), kFileStoreHeaderSize) == 0 && LE16(h.data()) == kFileStoreType;
+  return h.size() >= kFileStoreHeaderSize && LittleWord(h.data() + kHeaderLengthField) == kFileStoreHeaderSize &&
+         Crc16(h.data(), kFileStoreHeaderSize) == 0 && LittleWord(h.data()) == kFileStoreType;
 }
 }  // namespace
 
 bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* imageLength, std::string* error) {
   if (!header || size < kFileStoreHeaderSize) return Fail(error, "the image is shorter than its header");
-  if (LE16(header + kHeaderLengthField) != kFileStoreHeaderSize) return Fail(error, "the header length is not 64");
+  if (LittleWord(header + kHeaderLengthField) != kFileStoreHeaderSize) return Fail(error, "the header length is not 64");
   if (Crc16(header, kFileStoreHeaderSize) != 0) return Fail(error, "the header CRC does not check");
-  if (LE16(header) != kFileStoreType) return Fail(error, "not a file-store image");
-  const uint32_t afterHeader = LE32(header + kHeaderAfterHeaderField);
+  if (LittleWord(header) != kFileStoreType) return Fail(error, "not a file-store image");
+  const uint32_t afterHeader = LittleDWord(header + kHeaderAfterHeaderField);
   // At least the directory, its CRC and the final CRC; and a length the store can address.
   if (afterHeader < kFileStoreDirectorySize + 4 || afterHeader > 0xFFFFFFFFu - kFileStoreHeaderSize)
     return Fail(error, "the image length " + std::to_string(afterHeader) + " is impossible");
-  if (LE32(header + kHeaderCoveredField) != afterHeader - 2)
+  if (LittleDWord(header + kHeaderCoveredField) != afterHeader - 2)
     return Fail(error, "the header's two lengths do not agree");
   if (imageLength) *imageLength = afterHeader + static_cast<uint32_t>(kFileStoreHeaderSize);
   return true;
@@ -48,16 +44,16 @@ bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageIn
   uint32_t length = 0;
   if (!CheckFileStoreHeader(data, size, &length, error)) return false;
   if (size < length) return Fail(error, "the image is cut off: " + std::to_string(size) + " of " + std::to_string(length) + " bytes");
-  const uint32_t count = LE32(data + kDirectoryCountField);
+  const uint32_t count = LittleDWord(data + kDirectoryCountField);
   if (count > kFileStoreMaxEntries) return Fail(error, "the directory claims " + std::to_string(count) + " entries");
   const std::size_t directoryLength = kFileStoreDirectorySize + count * kFileStoreEntrySize;
-  if (LE16(data + kDirectoryLengthField) != directoryLength)
+  if (LittleWord(data + kDirectoryLengthField) != directoryLength)
     return Fail(error, "the directory length does not match its entries");
   const std::size_t bodyStart = kDirectoryOffset + directoryLength + 2;
   if (bodyStart > length - 2) return Fail(error, "the directory reaches past the image");
   if (Crc16(data + kDirectoryOffset, directoryLength + 2) != 0) return Fail(error, "the directory CRC does not check");
   if (Crc16(data + kDirectoryOffset, length - kDirectoryOffset) != 0) return Fail(error, "the image CRC does not check");
-  const uint32_t slot = LE32(data + kDirectorySlotField);
+  const uint32_t slot = LittleDWord(data + kDirectorySlotField);
   if (slot < length - kFileStoreHeaderSize) return Fail(error, "the image is longer than its slot");
 
   info.ImageName = FieldText(data + kHeaderNameField, kFileStoreImageNameSize);
@@ -68,8 +64,8 @@ bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageIn
     const uint8_t* entry = data + kFirstEntryOffset + i * kFileStoreEntrySize;
     std::string name = FieldText(entry + kFileStoreEntryNameOffset, kFileStoreNameSize);
     if (name.empty()) continue;  // a free slot
-    const uint64_t bodyLength = LE32(entry);
-    const uint64_t offset = static_cast<uint64_t>(LE32(entry + 4)) + kFileStoreHeaderSize;
+    const uint64_t bodyLength = LittleDWord(entry);
+    const uint64_t offset = static_cast<uint64_t>(LittleDWord(entry + 4)) + kFileStoreHeaderSize;
     if (offset < bodyStart || offset + bodyLength > length - 2)
       return Fail(error, "the body of " + name + " lies outside the image");
     info.Entries.push_back(TFileStoreEntryInfo{std::move(name), static_cast<uint32_t>(offset), static_cast<uint32_t>(bodyLength)});

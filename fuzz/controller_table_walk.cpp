@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PutLE16(header + kBranchOutputListEntry, static_cast<uint16_t>(12 + (pick >> 6)));
   header[kBranchSlotCount] = pick & 0x10 ? 2 : 0;
   header[kBranchSlots0] = 0xC0;
-  PutLE16(header + kBranchSlots0 + 2, 13);
+  PutLE16(header + kBranchSlots0 + kSlotUnitEntry, 13);
   PutBE16(bus.Bytes.data() + TBusConfiguration::UnitRecordOffset(0, 0, 0), 30);
   const std::vector<uint8_t> rem(100, 1), norem(200, 2);
   TIDInfo record;

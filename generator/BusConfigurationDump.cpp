@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/ModuleCatalogue.h"
+#include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -39,9 +40,6 @@ std::string CharList(const std::string& utf8, std::size_t width) {
   return out;
 }
 
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t LE32(const uint8_t* p) { return static_cast<uint32_t>(LE16(p)) | (static_cast<uint32_t>(LE16(p + 2)) << 16); }
-
 // A conversion list up to and including its first zero byte, at most the whole list.
 void AddList(std::string& out, std::span<const uint8_t> list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -59,14 +57,14 @@ void AddRecord(std::string& out, std::span<const uint8_t> slot) {
   for (std::size_t i = 0; i < n; ++i) {
     if (i) out += ',';
     if (i == 2) {
-      const uint16_t code = LE16(data);
+      const uint16_t code = LittleWord(data);
       Add(out, " ;code = %i '%s'\n", code, HW_GetTypeName(code, false).c_str());
       out += kAlign;
     } else if (i == 4) {
-      Add(out, " ;mode = $%02X\n", LE16(data + 2));
+      Add(out, " ;mode = $%02X\n", LittleWord(data + 2));
       out += kAlign;
     } else if (i == 6) {
-      Add(out, " ;fadr = $%04X\n", LE16(data + 4));
+      Add(out, " ;fadr = $%04X\n", LittleWord(data + 4));
       out += kAlign;
     } else if (i == 8) {
       Add(out, " ;ladr = $%02X, ndev \n", data[6]);
@@ -119,19 +117,19 @@ void AddLineBlock(std::string& out, const THardwareList& modules, const TBusConf
   }
   out += "\n\n";
   Add(out, "#table _TTS_ORVINIT_CH _Table_ORVAN_%s = \n", N);
-  Add(out, "       $%04X,$%04X,\n", LE16(h), LE16(h + 2));
+  Add(out, "       $%04X,$%04X,\n", LittleWord(h), LittleWord(h + 2));
   Add(out, "       %i,%i,$%X,%i,%i,__indx(desttable_%s),%i,\n", h[4], h[5], h[6], h[7], h[8], N, h[11]);
   out += "       0,0,0,0,\n";
-  Add(out, "       __offset32(%%X%u), ;\n", LE32(h + kBranchInputStart) & 0xFFFFFF);
-  Add(out, "       __offset32(%%Y%u), ;\n", LE32(h + kBranchOutputStart) & 0xFFFFFF);
-  Add(out, "       __offset32(ORV_Stat_%s),   ;0x%X  \n", N, LE32(h + 32));
-  Add(out, "       __offset32(ORV_Err_%s),    ;0x%X  \n", N, LE32(h + 36));
-  Add(out, "       __indx(konvert_IN_%s), ;0x%X  \n", N, LE16(h + 40));
-  Add(out, "       __indx(konvert_OUT_%s),;0x%X  \n", N, LE16(h + 42));
+  Add(out, "       __offset32(%%X%u), ;\n", LittleDWord(h + kBranchInputStart) & 0xFFFFFF);
+  Add(out, "       __offset32(%%Y%u), ;\n", LittleDWord(h + kBranchOutputStart) & 0xFFFFFF);
+  Add(out, "       __offset32(ORV_Stat_%s),   ;0x%X  \n", N, LittleDWord(h + 32));
+  Add(out, "       __offset32(ORV_Err_%s),    ;0x%X  \n", N, LittleDWord(h + 36));
+  Add(out, "       __indx(konvert_IN_%s), ;0x%X  \n", N, LittleWord(h + kBranchInputListEntry));
+  Add(out, "       __indx(konvert_OUT_%s),;0x%X  \n", N, LittleWord(h + kBranchOutputListEntry));
   Add(out, "       %i,%i", h[kBranchSlotCount], h[kBranchSlotCapacity]);
   for (int k = 0; k < used; ++k) {
     const uint8_t* d = h + kBranchSlots0 + static_cast<std::size_t>(k) * kBranchSlotSize;
-    Add(out, ",\n       $%x,$%x,__indx(iniJed_%s_J%i),%i,%i", d[0], d[1], N, k, LE16(d + 4), LE16(d + 6));
+    Add(out, ",\n       $%x,$%x,__indx(iniJed_%s_J%i),%i,%i", d[0], d[1], N, k, LittleWord(d + 4), LittleWord(d + 6));
   }
   out += "\n\n";
 }

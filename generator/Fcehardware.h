@@ -10,6 +10,7 @@
 
 #include "generator/ValueWithUnit.h"
 #include "model/Hardware.h"
+#include "platform/ByteOrder.h"
 
 constexpr uint32_t mtBusMaster = 3128;
 constexpr uint32_t mtRFInterface = 1131;
@@ -52,10 +53,15 @@ constexpr uint32_t kBranchImageSize = 1024;
 // Branch header fields (offsets within a header).
 constexpr std::size_t kBranchInputStart = 24;
 constexpr std::size_t kBranchOutputStart = 28;
+// Table-file entry numbers of the branch's two conversion lists.
+constexpr std::size_t kBranchInputListEntry = 40;
+constexpr std::size_t kBranchOutputListEntry = 42;
 constexpr std::size_t kBranchSlotCount = 44;
 constexpr std::size_t kBranchSlotCapacity = 45;
 constexpr std::size_t kBranchSlots0 = 46;
 constexpr std::size_t kBranchSlotSize = 8;
+// Slot fields: flags at 0, the table-file entry number of the unit's record at 2, sizes at 4 and 6.
+constexpr std::size_t kSlotUnitEntry = 2;
 
 // The table as the controller's table file holds it: little-endian integers, the unit records with
 // their big-endian length and checksum.
@@ -80,11 +86,28 @@ struct TBusConfiguration {
   }
 
   uint8_t SlotCount(int master, int branch) const { return Bytes[BranchHeaderOffset(master, branch) + kBranchSlotCount]; }
-  uint32_t InputStart(int master, int branch) const { return U32(BranchHeaderOffset(master, branch) + kBranchInputStart); }
-  uint32_t OutputStart(int master, int branch) const { return U32(BranchHeaderOffset(master, branch) + kBranchOutputStart); }
+  uint32_t InputStart(int master, int branch) const {
+    return LittleDWord(&Bytes[BranchHeaderOffset(master, branch) + kBranchInputStart]);
+  }
+  uint32_t OutputStart(int master, int branch) const {
+    return LittleDWord(&Bytes[BranchHeaderOffset(master, branch) + kBranchOutputStart]);
+  }
   uint8_t SlotFlags(int master, int branch, int slot) const { return Bytes[SlotOffset(master, branch, slot)]; }
-  uint16_t SlotInputSize(int master, int branch, int slot) const { return U16(SlotOffset(master, branch, slot) + 4); }
-  uint16_t SlotOutputSize(int master, int branch, int slot) const { return U16(SlotOffset(master, branch, slot) + 6); }
+  uint16_t SlotUnitEntry(int master, int branch, int slot) const {
+    return LittleWord(&Bytes[SlotOffset(master, branch, slot) + kSlotUnitEntry]);
+  }
+  uint16_t SlotInputSize(int master, int branch, int slot) const {
+    return LittleWord(&Bytes[SlotOffset(master, branch, slot) + 4]);
+  }
+  uint16_t SlotOutputSize(int master, int branch, int slot) const {
+    return LittleWord(&Bytes[SlotOffset(master, branch, slot) + 6]);
+  }
+  uint16_t InputListEntry(int master, int branch) const {
+    return LittleWord(&Bytes[BranchHeaderOffset(master, branch) + kBranchInputListEntry]);
+  }
+  uint16_t OutputListEntry(int master, int branch) const {
+    return LittleWord(&Bytes[BranchHeaderOffset(master, branch) + kBranchOutputListEntry]);
+  }
   std::span<const uint8_t> UnitRecord(int master, int branch, int slot) const {
     return std::span<const uint8_t>(Bytes).subspan(UnitRecordOffset(master, branch, slot), kUnitRecordSize);
   }
@@ -96,13 +119,6 @@ struct TBusConfiguration {
   }
   static std::size_t SlotOffset(int master, int branch, int slot) {
     return BranchHeaderOffset(master, branch) + kBranchSlots0 + static_cast<std::size_t>(slot) * kBranchSlotSize;
-  }
-
- private:
-  uint16_t U16(std::size_t at) const { return static_cast<uint16_t>(Bytes[at] | (Bytes[at + 1] << 8)); }
-  uint32_t U32(std::size_t at) const {
-    return static_cast<uint32_t>(Bytes[at]) | (static_cast<uint32_t>(Bytes[at + 1]) << 8) |
-           (static_cast<uint32_t>(Bytes[at + 2]) << 16) | (static_cast<uint32_t>(Bytes[at + 3]) << 24);
   }
 };
 

@@ -13,10 +13,6 @@
 
 namespace {
 
-uint16_t Big16(std::span<const uint8_t> b, std::size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
-void PutBig32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
 
 bool Fail(std::string* reason, std::string text) {
   if (reason) *reason = std::move(text);
@@ -120,7 +116,7 @@ class TCompiler {
       return Fail(reason, "The label table of the controller image has no entry for label " + std::to_string(label) +
                               ": it would lie at " + std::to_string(at) + ", past the table's end at " +
                               std::to_string(Layout.LabelTableEnd) + ".");
-    PutBig32(Out.data() + at, position);
+    PutBE32(Out.data() + at, position);
     return true;
   }
 
@@ -205,16 +201,16 @@ class TCompiler {
 bool ReadImageLayout(std::span<const uint8_t> image, TImageLayout& l, std::string* reason) {
   if (image.size() < IMAGE_HEADER_LENGTH)
     return Fail(reason, "The controller image has " + std::to_string(image.size()) + " bytes, fewer than its header.");
-  if (Big16(image, 0) != IMAGE_HEADER_LENGTH)
-    return Fail(reason, "The controller image's header length is " + std::to_string(Big16(image, 0)) + ", not 42.");
+  if (BigWord(image.data()) != IMAGE_HEADER_LENGTH)
+    return Fail(reason, "The controller image's header length is " + std::to_string(BigWord(image.data())) + ", not 42.");
   const std::size_t size = image.size();
-  l.ProgramInfo = Big16(image, 2);
-  l.CodeArea = Big16(image, kImageCodeAreaWord);
-  l.CodeUnits = Big16(image, kImageCodeUnitsWord);
-  l.LabelTable = Big16(image, kImageLabelTableWord);
-  l.TableArea = Big16(image, kImageTableAreaWord);
-  const std::size_t directory = Big16(image, kImageDirectoryWord);
-  const std::size_t savePointer = Big16(image, kImageSaveAreaWord);
+  l.ProgramInfo = BigWord(image.data() + 2);
+  l.CodeArea = BigWord(image.data() + kImageCodeAreaWord);
+  l.CodeUnits = BigWord(image.data() + kImageCodeUnitsWord);
+  l.LabelTable = BigWord(image.data() + kImageLabelTableWord);
+  l.TableArea = BigWord(image.data() + kImageTableAreaWord);
+  const std::size_t directory = BigWord(image.data() + kImageDirectoryWord);
+  const std::size_t savePointer = BigWord(image.data() + kImageSaveAreaWord);
   auto inside = [&](std::size_t at, std::size_t n) { return at >= IMAGE_HEADER_LENGTH && at + n <= size; };
   if (!inside(l.ProgramInfo, kProgramInfoTagsEnd))
     return Fail(reason, "The controller image's program information lies outside the image.");
@@ -224,7 +220,7 @@ bool ReadImageLayout(std::span<const uint8_t> image, TImageLayout& l, std::strin
                             std::to_string(16u * l.CodeUnits) + " bytes) lies outside the " + std::to_string(size) +
                             "-byte image.");
   if (!inside(savePointer, 2)) return Fail(reason, "The controller image's save-area word lies outside the image.");
-  l.SaveArea = Big16(image, savePointer);
+  l.SaveArea = BigWord(image.data() + savePointer);
   if (!inside(l.SaveArea, kSaveAreaSize)) return Fail(reason, "The controller image's save area lies outside the image.");
   if (!inside(l.LabelTable, 4)) return Fail(reason, "The controller image's label table lies outside the image.");
   if (!inside(l.TableArea, 1)) return Fail(reason, "The controller image's table area lies outside the image.");
@@ -273,7 +269,7 @@ bool CompileImage(std::vector<uint8_t>& image, TImageCompile& c, std::string* re
   } else {
     std::memcpy(startEntry, save + kSavedStartLabel, 4);
     std::memcpy(endEntry, save + kSavedEndLabel, 4);
-    units = Big16(std::span<const uint8_t>(out), layout.SaveArea + kSavedCodeUnits);
+    units = BigWord(out.data() + layout.SaveArea + kSavedCodeUnits);
     if (units == 0 || layout.CodeArea + 16u * units > out.size())
       return Fail(reason, "The controller image's save area gives a code length outside the image.");
   }

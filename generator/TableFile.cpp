@@ -7,8 +7,6 @@
 
 namespace {
 
-uint16_t Big16(std::span<const uint8_t> b, std::size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
-uint16_t Little16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 bool Fail(std::string* reason, std::string text) {
   if (reason) *reason = std::move(text);
@@ -44,7 +42,7 @@ class TWalker {
           W.Directory[static_cast<std::size_t>(number)] != at)
         return Fail(reason, EntryName(number) + " lies at " + std::to_string(at) + ", its directory gives " +
                                 std::to_string(W.Directory[static_cast<std::size_t>(number)]) + ".");
-      std::size_t length = Big16(F, at);
+      std::size_t length = BigWord(F.data() + at);
       std::size_t span = length;
       if (!Entry(number, at, length, span, reason)) return false;
       span += span & 1;
@@ -76,7 +74,7 @@ class TWalker {
     const int i = static_cast<int>((word - TOrvanMap::LineHeaders) / 2);
     if (!W.Bus) return {};
     return std::span<const uint8_t>(W.Bus->Bytes).subspan(TBusConfiguration::BranchHeaderOffset(i / 2, i % 2),
-                                                         kLineHeaderEntryBytes);
+                                                         kBranchHeaderSize);
   }
 
   bool Entry(int number, std::size_t at, std::size_t length, std::size_t& span, std::string* reason) {
@@ -99,11 +97,10 @@ class TWalker {
     if (owned || !W.Bus) return true;
     for (int m = 0; m < kBusMasters; ++m) {
       for (int b = 0; b < 2; ++b) {
-        const uint8_t* header = W.Bus->Bytes.data() + TBusConfiguration::BranchHeaderOffset(m, b);
-        const std::pair<std::size_t, std::span<const uint8_t>> lists[2] = {
-            {kBranchInputListEntry, W.Bus->InputList(m, b)}, {kBranchOutputListEntry, W.Bus->OutputList(m, b)}};
-        for (const auto& [field, list] : lists) {
-          if (Little16(header + field) != number) continue;
+        const std::pair<uint16_t, std::span<const uint8_t>> lists[2] = {
+            {W.Bus->InputListEntry(m, b), W.Bus->InputList(m, b)}, {W.Bus->OutputListEntry(m, b), W.Bus->OutputList(m, b)}};
+        for (const auto& [entry, list] : lists) {
+          if (entry != number) continue;
           if (length > list.size())
             return Fail(reason, EntryName(number) + " holds " + std::to_string(length) +
                                     " bytes, more than the bus line's conversion list of " +
@@ -112,15 +109,14 @@ class TWalker {
           Write(at, length, list.first(length));
         }
         for (int s = 0; s < kBranchSlots; ++s) {
-          const uint8_t* slot = header + kBranchSlots0 + static_cast<std::size_t>(s) * kBranchSlotSize;
-          if (Little16(slot + 2) != number) continue;
+          if (W.Bus->SlotUnitEntry(m, b, s) != number) continue;
           span = kUnitEntrySpan;
           if (!Fits(at, kUnitEntrySpan))
             return Fail(reason, "The unit " + EntryName(number) + " has no room for its 60 bytes in the table file.");
-          const uint8_t flags = slot[0];
-          if (header[kBranchSlotCount] == 0 || (flags != 0x80 && flags != 0xC0)) continue;
+          const uint8_t flags = W.Bus->SlotFlags(m, b, s);
+          if (W.Bus->SlotCount(m, b) == 0 || (flags != 0x80 && flags != 0xC0)) continue;
           const std::span<const uint8_t> record = W.Bus->UnitRecord(m, b, s);
-          const std::size_t n = Big16(record, 0);
+          const std::size_t n = BigWord(record.data());
           if (n + 2 > kUnitEntrySpan || n + 2 > record.size())
             return Fail(reason, "The unit record for " + EntryName(number) + " is " + std::to_string(n) +
                                     " bytes long, more than its entry holds.");
@@ -157,9 +153,9 @@ bool RewriteTableFile(std::vector<uint8_t>& file, const TTableWalk& walk, std::s
 std::vector<uint16_t> ImageTableDirectory(std::span<const uint8_t> image) {
   std::vector<uint16_t> directory;
   if (image.size() < 30) return directory;
-  const std::size_t at = Big16(image, 26);
-  const std::size_t bytes = Big16(image, 28);
+  const std::size_t at = BigWord(image.data() + 26);
+  const std::size_t bytes = BigWord(image.data() + 28);
   if (at == 0 || at + bytes > image.size()) return directory;
-  for (std::size_t i = 0; i + 1 < bytes; i += 2) directory.push_back(Big16(image, at + i));
+  for (std::size_t i = 0; i + 1 < bytes; i += 2) directory.push_back(BigWord(image.data() + at + i));
   return directory;
 }

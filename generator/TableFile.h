@@ -17,9 +17,6 @@ struct TBusConfiguration;
 class TMemIniFile;
 
 constexpr std::size_t kUnitEntrySpan = 60;
-constexpr std::size_t kLineHeaderEntryBytes = 310;
-constexpr std::size_t kBranchInputListEntry = 40;
-constexpr std::size_t kBranchOutputListEntry = 42;
 
 // The check word of an entry whose length word lies at `at`.
 uint16_t TableEntryCheck(std::span<const uint8_t> file, std::size_t at, std::size_t length);

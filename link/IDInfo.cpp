@@ -6,12 +6,7 @@
 #include "platform/ByteOrder.h"
 
 namespace {
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-uint32_t LE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // A text field up to its first zero byte, never beyond `limit` bytes.
 std::string TextField(const uint8_t* p, std::size_t limit) {
@@ -45,17 +40,17 @@ std::string TIDInfo::Name() const { return TextField(Bytes.data() + NameOffset, 
 
 void TIDInfo::SetName(std::string_view name) { PutTextField(Bytes.data() + NameOffset, NameSize, NameMaxLength, name); }
 
-uint32_t TIDInfo::TimeMs() const { return LE32(Bytes.data() + TimeOffset); }
-uint32_t TIDInfo::Day() const { return LE32(Bytes.data() + DayOffset); }
+uint32_t TIDInfo::TimeMs() const { return LittleDWord(Bytes.data() + TimeOffset); }
+uint32_t TIDInfo::Day() const { return LittleDWord(Bytes.data() + DayOffset); }
 
 void TIDInfo::SetTimeStamp(uint32_t timeMs, uint32_t day) {
   PutLE32(Bytes.data() + TimeOffset, timeMs);
   PutLE32(Bytes.data() + DayOffset, day);
 }
 
-uint16_t TIDInfo::Major() const { return LE16(Bytes.data() + MajorOffset); }
-uint16_t TIDInfo::Minor() const { return LE16(Bytes.data() + MinorOffset); }
-uint16_t TIDInfo::Release() const { return LE16(Bytes.data() + ReleaseOffset); }
+uint16_t TIDInfo::Major() const { return LittleWord(Bytes.data() + MajorOffset); }
+uint16_t TIDInfo::Minor() const { return LittleWord(Bytes.data() + MinorOffset); }
+uint16_t TIDInfo::Release() const { return LittleWord(Bytes.data() + ReleaseOffset); }
 
 void TIDInfo::SetVersion(uint16_t major, uint16_t minor, uint16_t release) {
   PutLE16(Bytes.data() + MajorOffset, major);

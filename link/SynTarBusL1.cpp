@@ -5,12 +5,6 @@
 #include "platform/Tick.h"
 
 namespace {
-void PutBig32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 bool Inside(uint64_t a, uint64_t n, uint64_t start, uint64_t size) { return a >= start && a + n <= start + size; }
 
@@ -176,7 +170,7 @@ bool TSynTarBusL1::ReadMemoryBlock(uint32_t address, uint16_t count, void* desti
 
 bool TSynTarBusL1::TransferAbsolute(uint8_t service, uint32_t address, uint8_t count, const void* source) {
   TxData[0] = count;
-  PutBig32(TxData.data() + 1, address);
+  PutBE32(TxData.data() + 1, address);
   TxLen = 5;
   if (source != nullptr) {
     if (count > 245) return false;

@@ -5,6 +5,7 @@
 
 #include "link/PlcRecords.h"
 #include "link/Synplccom.h"
+#include "platform/ByteOrder.h"
 
 struct TClockTime {
   uint8_t Minute = 0, Hour = 0, Hundredths = 0, Second = 0;
@@ -59,10 +60,4 @@ class TSynTarBusL1 : public TSynPlcCom {
   TAuxAreaTable FAux;
 };
 
-// Big-endian readers of controller blocks.
-inline uint16_t BigWord(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-inline uint32_t BigDWord(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 inline TAddrSize BigAddrSize(const uint8_t* p) { return TAddrSize{BigDWord(p), BigWord(p + 4)}; }

@@ -7,6 +7,7 @@
 #include "link/MultiReply.h"
 #include "link/PlcRequest.h"
 #include "link/Synplccom.h"
+#include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/Tick.h"
@@ -14,12 +15,6 @@
 namespace {
 constexpr std::size_t MULTI_BUFFER = 7010;
 
-void PutBig32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 // A record is sent only when its request fits one frame and its reply can be received whole.
 bool Taken(TPlcRequest& r) {
@@ -50,11 +45,11 @@ std::size_t PutRequestData(const TPlcRequest& r, uint8_t* p) {
   switch (r.Service) {
     case 2: case 35:
       p[0] = r.Length;
-      PutBig32(p + 1, r.AbsAddress);
+      PutBE32(p + 1, r.AbsAddress);
       return 5;
     case 3: case 34:
       p[0] = r.Length;
-      PutBig32(p + 1, r.AbsAddress);
+      PutBE32(p + 1, r.AbsAddress);
       if (r.WriteData != nullptr) std::memcpy(p + 5, r.WriteData, r.Length);
       return r.Length + 5u;
     case 11:
