@@ -1,8 +1,5 @@
 #include "generator/TableFilePhase.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "generator/GeneratorRun.h"
 #include "generator/ImageAcquisition.h"
 #include "generator/TableFile.h"
@@ -20,19 +17,6 @@ bool Failed(GeneratorRun& run, const std::string& text) {
   run.Report("The controller table file cannot be written: " + text);
   run.RunResult = false;
   return false;
-}
-
-// The dumps hold the password digests: readable by their owner only.
-void WriteDump(const std::string& path, std::span<const uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
 }
 
 std::vector<uint8_t> LoadBytes(const std::string& path, bool& ok) {
@@ -71,8 +55,12 @@ bool WriteControllerTable(GeneratorRun& run) {
   walk.Record = &record;
   if (ok) walk.Directory = ImageTableDirectory(image);
   const std::string dir = run.WorkDir;
+  // The dumps hold the password digests: readable by their owner only. A dump that cannot be
+  // written costs nothing but the dump.
   walk.Dump = [&dir](int number, std::span<const uint8_t> bytes) {
-    WriteDump(dir + "/table" + std::to_string(number), bytes);
+    WriteFileAtomic(dir + "/table" + std::to_string(number),
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), nullptr,
+                    TFileAccess::OwnerOnly);
   };
   std::string reason;
   if (!RewriteTableFile(table, walk, &reason)) return Failed(run, reason);
