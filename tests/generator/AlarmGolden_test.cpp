@@ -51,10 +51,8 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-// Ten events reserve 4 + 2 x 2 bytes: event n's bit is in byte 17112 + 4 + n / 8.
-uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
-
-// The sixteen AG blocks of 49 bytes follow the event bytes; group g's lies at 17120 + 49 g.
+// Ten events reserve 4 + 2 x 2 bytes from 17112; the sixteen AG blocks of 49 bytes follow them, group
+// g's at 17120 + 49 g.
 uint32_t AG(int g) { return 17120u + 49u * static_cast<uint32_t>(g); }
 
 TEST(AlarmGolden, CountingRunOfTheAlarmProject) {

@@ -38,9 +38,6 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-// Ten events reserve 4 + 2 x 2 bytes from 17112; event n's bit lies in byte 17116 + n / 8.
-uint32_t EventBit(int n) { return RBit(17116 + static_cast<uint32_t>(n / 8), n % 8); }
-
 std::string EventGuid(int n) { return "{0E000000-0000-0000-0000-00000000000" + std::to_string(n) + "}"; }
 
 TEST(AutomationBlocksGolden, CountingRunOfTheHandMadeProject) {

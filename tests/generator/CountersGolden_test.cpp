@@ -15,8 +15,6 @@ namespace {
 
 enum : int32_t { opLD = 1, opWR = 2, opLET = 4, opAND = 10, opSET = 12, opRES = 13, opLTF = 14, opGTF = 15 };
 
-// Six events reserve 4 + 2 bytes from 17112; event n's bit is in byte 17116 + n / 8.
-uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
 std::string Guid(int n) { return "{0D000000-0000-0000-0000-00000000000" + std::to_string(n) + "}"; }
 int32_t Key(uint16_t module, uint8_t group, uint8_t io) { return TIOAddress::Make(module, group, io).FileValue(); }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "FileTestUtil.h"
+#include "TestData.h"
 #include "TestEnvironment.h"
 #include "generator/CommThreadLink.h"
 #include "generator/GeneratorRun.h"
@@ -31,9 +32,7 @@ class OnlineRun : public CommThreadTest {
  protected:
   void SetUp() override {
     CommThreadTest::SetUp();
-    Dir = MakeTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/count"))
-      fs::copy_file(e.path(), Dir + "/" + e.path().filename().string());
+    Dir = CopyTestData("count", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Project = std::make_unique<TMemIniFile>(Dir + "/project.oxrm");
     Hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, 0));
     Hardware.push_back(std::make_unique<THardware_Module>(3119, 5, 1));

@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "ModulePassBench.h"  // Ins
-#include "TestEnvironment.h"
+#include "TestData.h"
 #include "generator/GeneratorRun.h"
 #include "model/HardwareFile.h"
 #include "platform/IniFile.h"
-
-// A copy of tests/generator/data/<data> in a fresh test folder named name.
-inline std::string CopyTestData(const std::string& data, const std::string& name) {
-  const std::string dir = MakeTestDir(name);
-  for (const auto& e : std::filesystem::directory_iterator(std::string(OXR_TEST_DATA) + "/" + data))
-    std::filesystem::copy_file(e.path(), dir + "/" + e.path().filename().string());
-  return dir;
-}
 
 struct TBlockSeen {
   int Type;
@@ -97,6 +89,8 @@ inline uint32_t RBit(uint32_t a, int bit) { return MakePointer(paR, a, bit, &kAr
 inline uint32_t XBit(uint32_t a, int bit) { return MakePointer(paX, a, bit, &kAreas); }
 inline uint32_t YBit(uint32_t a, int bit) { return MakePointer(paY, a, bit, &kAreas); }
 inline uint32_t SBit(uint32_t a, int bit) { return MakePointer(paS, a, bit, &kAreas); }
+// Event n's trigger bit: the event bits start 4 bytes into the event space at R 17112.
+inline uint32_t EventBit(int n) { return RBit(17116 + static_cast<uint32_t>(n / 8), n % 8); }
 
 inline uint32_t U32(const TBlockSeen& b, int offset) {
   uint32_t v = 0;

@@ -51,8 +51,6 @@ TBuildingPhase Capture(TSeen& seen) {
   };
 }
 
-// Event n's bit: byte 17112 + 4 + n / 8.
-uint32_t EventBit(int n) { return RBit(17116 + n / 8, n % 8); }
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 TEST(ModulePassGolden, CountingRunOfTheHandMadeProject) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GeneratorTestLink.h"
-#include "TestEnvironment.h"
+#include "TestData.h"
 #include "generator/GeneratorRun.h"
 #include "platform/IniFile.h"
 
@@ -23,9 +23,7 @@ struct TRun {
   std::vector<std::string> Messages;
   TGeneratorOptions Options;
 
-  explicit TRun(const std::string& name) : Dir(MakeTestDir(name)) {
-    for (const auto& e : fs::directory_iterator(std::string(OXR_TEST_DATA) + "/count"))
-      fs::copy_file(e.path(), Dir + "/" + e.path().filename().string());
+  explicit TRun(const std::string& name) : Dir(CopyTestData("count", name)) {
     Project = std::make_unique<TMemIniFile>(Dir + "/project.oxrm");
     Hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, 0xFFFF));
     Hardware.push_back(std::make_unique<THardware_Module>(3112, 1, 1));
