@@ -156,16 +156,8 @@ TEST_F(OnlineRun, FailedUpdateEndsTheRunBeforeTheBusTable) {
 TEST_F(OnlineRun, ABuiltProgramIsTakenAndARerunUploadsTheSame) {
   Project->WriteInteger("SETUP", "AutoIncrement", 0);  // the release stays, so only the time differs
   ConnectAndStart();
-  auto program = [&](std::size_t size) {
-    std::vector<uint8_t> bytes;
-    Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::ProgramArea, size, bytes); });
-    return bytes;
-  };
-  auto table = [&] {
-    std::vector<uint8_t> bytes;
-    Controller.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::TableArea, vc::DefaultTableSize, bytes); });
-    return bytes;
-  };
+  auto program = [&](std::size_t size) { return Absolute(Controller, vc::ProgramArea, size); };
+  auto table = [&] { return Absolute(Controller, vc::TableArea, vc::DefaultTableSize); };
   ASSERT_TRUE(Run());
   EXPECT_TRUE(Messages.empty());
   EXPECT_TRUE(Controller.ActivationReport().empty());

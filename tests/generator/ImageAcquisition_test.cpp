@@ -19,18 +19,11 @@
 namespace {
 
 std::string ProgramArea(TVirtualController& vc, std::size_t count) {
-  std::vector<uint8_t> out;
-  vc.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(vc::ProgramArea, count, out); });
+  const std::vector<uint8_t> out = Absolute(vc, vc::ProgramArea, count);
   return std::string(out.begin(), out.end());
 }
 
-std::size_t ProgramWrites(TVirtualController& vc) {
-  std::size_t n = 0;
-  for (const auto& d : vc.DatagramLog())
-    for (const auto& f : d.Frames)
-      if (f.Service == 3 && f.Address >= vc::ProgramArea && f.Address < vc::ProgramArea + vc::ProgramAreaSize) ++n;
-  return n;
-}
+std::size_t ProgramWrites(TVirtualController& vc) { return WritesInto(vc, vc::ProgramArea, vc::ProgramAreaSize); }
 
 std::size_t HeaderReads(TVirtualController& vc) {
   std::size_t n = 0;

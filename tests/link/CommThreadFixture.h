@@ -63,6 +63,22 @@ class Recorded {
   std::vector<T> FValues;
 };
 
+// The controller's memory at an absolute address.
+inline std::vector<uint8_t> Absolute(TVirtualController& vc, uint32_t address, std::size_t count) {
+  std::vector<uint8_t> out;
+  vc.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(address, count, out); });
+  return out;
+}
+
+// Memory writes (service 3) the controller received at addresses in [from, from + size).
+inline std::size_t WritesInto(TVirtualController& vc, uint32_t from, uint32_t size) {
+  std::size_t n = 0;
+  for (const auto& d : vc.DatagramLog())
+    for (const auto& f : d.Frames)
+      if (f.Service == 3 && f.Address >= from && f.Address < from + size) ++n;
+  return n;
+}
+
 // Records the command words (service 9) the controller receives.
 inline void RecordCommands(TVirtualController& vc, Recorded<uint16_t>& commands) {
   vc.SetHandler(9, [inner = vc.Handler(9), &commands](TVcMemory& m, const TVcRequest& r) {

@@ -11,12 +11,6 @@
 namespace {
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::vector<uint8_t> Absolute(TVirtualController& vc, uint32_t address, std::size_t count) {
-  std::vector<uint8_t> out;
-  vc.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(address, count, out); });
-  return out;
-}
-
 class ProgramTransfer : public CommThreadTest {
  protected:
   void SetUp() override {

@@ -13,20 +13,6 @@ void PutMapWord(TVcMemory& m, std::size_t offset, uint16_t v) {
   m.R[vc::MapRAddress + offset + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-std::vector<uint8_t> Absolute(TVirtualController& vc, uint32_t address, std::size_t count) {
-  std::vector<uint8_t> out;
-  vc.WithMemory([&](TVcMemory& m) { m.ReadAbsolute(address, count, out); });
-  return out;
-}
-
-std::size_t TableWrites(TVirtualController& vc) {
-  std::size_t n = 0;
-  for (const auto& d : vc.DatagramLog())
-    for (const auto& f : d.Frames)
-      if (f.Service == 3 && f.Address >= vc::TableArea && f.Address < vc::TableArea + vc::TableAreaSize) ++n;
-  return n;
-}
-
 TIDInfo Numbered() {
   TIDInfo e;
   for (std::size_t i = 0; i < TIDInfo::Size; ++i) e.Bytes[i] = static_cast<uint8_t>(i + 1);
@@ -136,7 +122,7 @@ TEST_F(ControllerMap, IdentificationEntryOfLengthZeroIsNeitherReadNorWritten) {
   EXPECT_EQ(entry.Bytes, TIDInfo{}.Bytes);
   entry = Numbered();
   EXPECT_FALSE(SetTIDInfo(Thread.get(), &entry));
-  EXPECT_EQ(TableWrites(Controller), 0u);
+  EXPECT_EQ(WritesInto(Controller, vc::TableArea, vc::TableAreaSize), 0u);
   EXPECT_EQ(Absolute(Controller, vc::TableArea + vc::TableEntryOffset(0), 118), before);
   EXPECT_FALSE(GetTIDInfo(nullptr, &entry));
   EXPECT_FALSE(SetTIDInfo(nullptr, &entry));
