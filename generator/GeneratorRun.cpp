@@ -389,6 +389,9 @@ bool GeneratorRun::BuildingStretch() {
       if (phase && EndsRun(phase(*this))) return false;
     }
     if (ProgressWnd) ProgressWnd->Post(WM_GEN_CODE_USAGE, (CodeAddress + 16) >> 4, kCodeAreaUnits);
+    // The direct control's scratch bytes are taken once every block has its data space: the lists
+    // show them, and the compile needs them.
+    if (EndsRun(BookRunScratchBytes(*this))) return false;
     // On line the compile, the image and the table file follow here; only both together give
     // files to upload.
     if (Online()) ImageBuilt = CloseProgram(*this);
@@ -525,7 +528,6 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     EarlyEnd = true;
   }
   if (!EarlyEnd) BuildingStretch();
-  if (!EarlyEnd) EndsRun(BookRunScratchBytes(*this));
   if (!EarlyEnd && (Online() || Options.DebugMode)) {
     WriteBlockLists(*this);
     WriteDebugDeclarations(*this);

@@ -9,7 +9,6 @@
 #include "generator/HardwareDeclarations.h"
 #include "generator/ProgramClosing.h"
 #include "generator/ProgramImagePhase.h"
-#include "generator/ScratchBytes.h"
 #include "generator/TableFilePhase.h"
 #include "platform/CodePage.h"
 
@@ -63,12 +62,6 @@ void GeneratorRun::WriteModuleDeclarations() {
 }
 
 bool CloseProgram(GeneratorRun& run) {
-  // The compile needs the direct control's scratch bytes; a space without room for them ends the
-  // run where the booking is checked after the building phases.
-  if (BookRunScratchBytes(run) == TPhaseResult::EndRun) {
-    run.RunResult = false;
-    return false;
-  }
   // The table file follows also a failed compile, so that its dumps show what the run had.
   const bool compiled = CompileProgramImage(run);
   const bool table = WriteControllerTable(run);

@@ -227,6 +227,27 @@ TEST_F(OnlineRun, AFailedCompileUploadsNothing) {
   EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/table0"));
 }
 
+TEST_F(OnlineRun, NoFreeScratchByteStopsTheRunBeforeTheCompile) {
+  // A last phase that leaves the direct control two scratch bytes to find and none free.
+  Options.ExtraBuildingPhases.push_back([](GeneratorRun& run) {
+    TFBProgram& p = run.Program;
+    run.DirectControlBytes = 2;
+    const auto start = static_cast<std::size_t>(p.IndxDataSpaceNoREM);
+    const std::size_t end = std::min<std::size_t>(start + static_cast<std::size_t>(p.LenDataSpaceNoREM), kHardMapSize);
+    std::fill(p.HardMap.begin() + static_cast<std::ptrdiff_t>(start), p.HardMap.begin() + static_cast<std::ptrdiff_t>(end),
+              uint8_t{0xFF});
+    return TPhaseResult::Continue;
+  });
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Said("scratch bytes"));
+  EXPECT_TRUE(Controller.CommandWords().empty());
+  EXPECT_EQ(Snapshot(Dir), before);
+  // Stopped before the compile: no table file phase, no dumps.
+  EXPECT_FALSE(FileExists(GeneratorWorkDir() + "/table0"));
+}
+
 TEST_F(OnlineRun, EveryConnectedRunDumpsTheOwnedEntriesForItsOwnerOnly) {
   ConnectAndStart();
   ASSERT_TRUE(Run());
