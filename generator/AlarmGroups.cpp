@@ -5,6 +5,7 @@
 #include <string>
 
 #include "generator/BlockData.h"
+#include "generator/BlockFields.h"
 #include "generator/BuildRefusal.h"
 #include "generator/FBBuilderParts.h"
 #include "generator/FBBuilders.h"
@@ -20,10 +21,6 @@ constexpr int kAlarmGroupSlot = 4;
 constexpr int32_t kSirenByte = 59;  // system area, bit 0
 constexpr int64_t kLongestAlarm = std::numeric_limits<uint32_t>::max() / 1000;
 
-// AG block data.
-constexpr int kCommand = 4;   // bit 1 restore, 2 guard on, 3 guard off
-constexpr int kStatus = 26;   // bit 3 alarm, 4 restore, 5 guard on, 6 guard off, 7 siren impulse
-constexpr int kToggles = 27;  // bit 0 violation output, 1 guard-signal output
 // SA command bits in data byte 0.
 constexpr int kOn = 0, kOff = 1, kToggle = 2, kImpulse = 3;
 
@@ -100,11 +97,11 @@ bool WireSiren(const TSlot& s, std::optional<uint32_t> sirenTime) {
   if (!Got(s.Run, siren, "siren switch")) return false;
   if (sirenTime) TBlockData(*siren, p.TypeDataSize(fbSA)).U32(1, *sirenTime);
   TInstrukceList& code = s.Run.AlarmCodeBlock->Code1;
-  Emit(s.Run, code, opLD, kBit, s.Bit(kStatus, 4));
+  Emit(s.Run, code, opLD, kBit, s.Bit(agfield::kStatus, 4));
   Emit(s.Run, code, opSET, kBit, BlockBitPointer(p, *siren, 0, kOff));
-  Emit(s.Run, code, opLD, kBit, s.Bit(kStatus, 6));
+  Emit(s.Run, code, opLD, kBit, s.Bit(agfield::kStatus, 6));
   Emit(s.Run, code, opSET, kBit, BlockBitPointer(p, *siren, 0, kOff));
-  Emit(s.Run, code, opLD, kBit, s.Bit(kStatus, 7));
+  Emit(s.Run, code, opLD, kBit, s.Bit(agfield::kStatus, 7));
   Emit(s.Run, code, opSET, kBit, BlockBitPointer(p, *siren, 0, kImpulse));
   return true;
 }
@@ -112,10 +109,10 @@ bool WireSiren(const TSlot& s, std::optional<uint32_t> sirenTime) {
 bool ServeSlot(const TSlot& s, const TDATA_AG& record, std::optional<uint32_t> sirenTime) {
   if (!WireSiren(s, sirenTime)) return false;
   if (!WireOutput(s, record.AlarmSignalPoint, "violation output", fbBoBo,
-                  {{kToggles, 0, kToggle}, {kStatus, 4, kOff}, {kStatus, 6, kOff}}))
+                  {{agfield::kToggles, 0, kToggle}, {agfield::kStatus, 4, kOff}, {agfield::kStatus, 6, kOff}}))
     return false;
   if (!WireOutput(s, record.GuardSignalPoint, "guard-signal output", fbCOBO,
-                  {{kToggles, 1, kToggle}, {kStatus, 5, kOn}, {kStatus, 6, kOff}}))
+                  {{agfield::kToggles, 1, kToggle}, {agfield::kStatus, 5, kOn}, {agfield::kStatus, 6, kOff}}))
     return false;
 
   struct TInput {
@@ -131,7 +128,7 @@ bool ServeSlot(const TSlot& s, const TDATA_AG& record, std::optional<uint32_t> s
     const TZarizeni* group = ReferencedGroup(s, in.Ref, ikDI, in.Role);
     if (!group) continue;
     if (!WireBits(s.Run, fbBoBo, in.Name, fbparts::GroupBitPointer(s.Run.Program, *group, in.Ref.IO()),
-                  s.Bit(kCommand, in.Command)))
+                  s.Bit(agfield::kCommand, in.Command)))
       return false;
   }
 
@@ -148,7 +145,7 @@ bool ServeSlot(const TSlot& s, const TDATA_AG& record, std::optional<uint32_t> s
     const int index = FindEvent(s.Run, ev.Guid);
     if (index < 0) continue;
     MarkRunEvent(s.Run, index);
-    if (!WireBits(s.Run, fbBoBo, ev.Name, s.Bit(kStatus, ev.StatusBit), EventTriggerBit(s.Run, index))) return false;
+    if (!WireBits(s.Run, fbBoBo, ev.Name, s.Bit(agfield::kStatus, ev.StatusBit), EventTriggerBit(s.Run, index))) return false;
   }
   return true;
 }

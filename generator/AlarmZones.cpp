@@ -5,6 +5,8 @@
 
 #include "generator/AlarmGroups.h"
 #include "generator/BlockData.h"
+#include "generator/BlockFields.h"
+#include "generator/FBBuilderParts.h"
 #include "generator/BuildRefusal.h"
 #include "generator/PlainBlock.h"
 #include "generator/PointStepParts.h"
@@ -15,11 +17,9 @@ using namespace stepparts;
 
 namespace {
 
-constexpr int32_t kBitComplemented = 0x600;
+constexpr int32_t kBitComplemented = kBit | kComplemented;
 constexpr int kAlarmGroups = 16;
 constexpr int kLogBytes = 5;
-constexpr int kCommand = 4;
-constexpr int kStatus = 26;  // bit 1 set and bit 0 clear: the group takes its zones
 
 // The bit of the AG's command byte a zone of the type sets; an unknown type acts at once.
 int TriggerBit(int32_t zoneType) {
@@ -89,15 +89,15 @@ TPhaseResult BuildAlarmZones(GeneratorRun& run) {
     TBlockData(*log, p.TypeDataSize(fbHWLAr)).U32(1, ref.FullAddress);
 
     const uint32_t address = static_cast<uint32_t>(group->Address);
-    const uint32_t inputBit = MakePointer(group->Area, address, ref.IO(), &p.AreaMap);
+    const uint32_t inputBit = fbparts::GroupBitPointer(p, *group, ref.IO());
     const uint32_t loopBit = MakePointer(group->Area, address + (group->InputSize == 3 ? 2 : 1), ref.IO(), &p.AreaMap);
     const int32_t mode = input->Negated ? kBitComplemented : kBit;
     const bool balanced = input->Balanced && input->CanBalance;
     const int trigger = TriggerBit(zone->ZoneType);
     bool termBuilt = false;
     for (const TUsedIO* ag : groups) {
-      Emit(run, code.Code1, opLD, kBit, BlockBitPointer(p, *ag, kStatus, 1));
-      Emit(run, code.Code1, opAND, kBitComplemented, BlockBitPointer(p, *ag, kStatus, 0));
+      Emit(run, code.Code1, opLD, kBit, BlockBitPointer(p, *ag, agfield::kStatus, 1));
+      Emit(run, code.Code1, opAND, kBitComplemented, BlockBitPointer(p, *ag, agfield::kStatus, 0));
       // The size counts the joining OR also for the first group, which has none.
       if (termBuilt)
         Emit(run, code.Code1, opOR, kAccumulator, 0);
@@ -106,7 +106,7 @@ TPhaseResult BuildAlarmZones(GeneratorRun& run) {
       termBuilt = true;
       Emit(run, code.Code2, opLD, mode, inputBit);
       if (balanced) Emit(run, code.Code2, opOR, kBit, loopBit);
-      Emit(run, code.Code2, opSET, kBit, BlockBitPointer(p, *ag, kCommand, trigger));
+      Emit(run, code.Code2, opSET, kBit, BlockBitPointer(p, *ag, agfield::kCommand, trigger));
     }
     Emit(run, code.Code1, opAND, mode, inputBit);
     Emit(run, code.Code1, opWR, kBit, BlockBitPointer(p, *log, 0, 0));

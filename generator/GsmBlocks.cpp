@@ -6,6 +6,7 @@
 #include "generator/FBBuilders.h"
 #include "generator/PlainBlock.h"
 #include "generator/PointStepParts.h"
+#include "platform/TextUtils.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ constexpr int kCommandNameBytes = 10;
 void PutField(TBlockData& data, int offset, const std::string& text, int width) {
   for (int i = 0; i < width && static_cast<std::size_t>(i) < text.size(); ++i)
     data.Byte(offset + i, static_cast<uint8_t>(text[static_cast<std::size_t>(i)]));
-}
-
-std::string WithoutSpaces(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 bool BuildGateway(GeneratorRun& run, const TGSMSetup& gsm) {
@@ -132,7 +122,7 @@ bool BuildCommand(GeneratorRun& run, const TActiveSMS& command) {
   TUsedIO* block = AllocatePlainBlock(p, fbActSMS, false, "", 16);
   if (!block) return false;
   TBlockData data(*block, p.TypeDataSize(fbActSMS));
-  PutField(data, 0, AsciiUpper(command.Name), kCommandNameBytes);
+  PutField(data, 0, UpperAscii(command.Name), kCommandNameBytes);
   data.Byte(11, command.Confirm ? 1 : 0);
   data.Byte(12, command.Level);
   data.Byte(13, static_cast<uint8_t>(command.Condition));

@@ -1,6 +1,7 @@
 // The zone's critical-temperature watch, a thermometer block of its own with the zone's limit and
 // hooks from its limit flags to the zone's events, then the zone's core blocks and its room unit.
 #include "generator/BlockData.h"
+#include "generator/BlockFields.h"
 #include "generator/EventLink.h"
 #include "generator/FBBuilderParts.h"
 #include "generator/FBBuilders.h"
@@ -10,10 +11,6 @@
 
 namespace {
 
-constexpr int kTempH = 4;
-constexpr int kTempL = 8;
-constexpr int kHyst = 12;
-constexpr int kLimitFlags = 24;
 constexpr float kCriticalLow = 5.0f;
 constexpr float kCriticalHysteresis = 0.5f;
 
@@ -38,9 +35,9 @@ TZoneStep CriticalWatch(GeneratorRun& run, THeatingZone& zone) {
     return TZoneStep::EndRun;
   ReadWatchedPoint(run, *watched.Group, z.CriticalThermometer, name);
   TBlockData data(*watch, p.TypeDataSize(fbTHM));
-  data.Real(kTempH, z.CriticalTemperature);
-  data.Real(kTempL, kCriticalLow);
-  data.Real(kHyst, kCriticalHysteresis);
+  data.Real(thmfield::kTempH, z.CriticalTemperature);
+  data.Real(thmfield::kTempL, kCriticalLow);
+  data.Real(thmfield::kHyst, kCriticalHysteresis);
   zone.Critical = watch;
 
   struct THook {
@@ -53,7 +50,7 @@ TZoneStep CriticalWatch(GeneratorRun& run, THeatingZone& zone) {
   // Every event found is hooked, whether or not it has anything to run; only one that has is marked.
   const TEventLinkRule rule{.LinkFoundEvent = true, .Mark = true};
   for (const THook& h : hooks) {
-    const TEventLinkResult link = MakeEventLink(run, BlockBitPointer(p, *watch, kLimitFlags, h.Bit), h.Guid,
+    const TEventLinkResult link = MakeEventLink(run, BlockBitPointer(p, *watch, thmfield::kLimitFlags, h.Bit), h.Guid,
                                                 zone.Program->GUID + h.Text + h.Guid, rule);
     if (!link.Ok) return TZoneStep::EndRun;
   }

@@ -2,6 +2,7 @@
 // zones share, gather one switch-on and one switch-off term per zone in their switch block, so that
 // a source runs while any of its zones asks for it.
 #include "generator/BlockData.h"
+#include "generator/BlockFields.h"
 #include "generator/FBBuilders.h"
 #include "generator/HeatingZoneSteps.h"
 #include "generator/PointStepParts.h"
@@ -11,21 +12,10 @@ using namespace stepparts;
 
 namespace {
 
-constexpr int kOut = 21;
-
-// The point a valve or source names: none when its group is missing or not in use, or when the
-// reference is bad input (reported).
-TFoundPoint ZoneOutputPoint(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref,
-                            const std::string& what) {
-  TFoundPoint point = HW_FindUsedPoint(run.Hardware, &ref);
-  if (point.GroupMissing) return {};
-  if (!point) ZoneInputFault(run, zone, "the " + what + ": " + point.Reason);
-  return point;
-}
 
 TZoneStep Valve(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref, const std::string& what,
                 int onDemand, int offDemand) {
-  const TFoundPoint point = ZoneOutputPoint(run, zone, ref, what);
+  const TFoundPoint point = FindZonePoint(run, zone, ref, what);
   if (!point) return TZoneStep::Continue;
   TFBProgram& p = run.Program;
   TUsedIO* output = nullptr;
@@ -47,8 +37,8 @@ TZoneStep Valve(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& r
     return TZoneStep::EndRun;
   const TUsedIO& ths = *zone.Thermostat;
   using stepparts::WireBits;
-  if (!WireBits(run, fbBoBo, "ventil ON", BlockBitPointer(p, ths, kOut, onDemand), BlockBitPointer(p, *output, 0, on)) ||
-      !WireBits(run, fbBoBo, "ventil OFF", BlockBitPointer(p, ths, kOut, offDemand),
+  if (!WireBits(run, fbBoBo, "ventil ON", BlockBitPointer(p, ths, thsfield::kOut, onDemand), BlockBitPointer(p, *output, 0, on)) ||
+      !WireBits(run, fbBoBo, "ventil OFF", BlockBitPointer(p, ths, thsfield::kOut, offDemand),
                 BlockBitPointer(p, *output, 0, off)))
     return TZoneStep::EndRun;
   return TZoneStep::Continue;
@@ -56,7 +46,7 @@ TZoneStep Valve(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& r
 
 TZoneStep Source(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref, const std::string& what,
                  int demand) {
-  const TFoundPoint point = ZoneOutputPoint(run, zone, ref, what);
+  const TFoundPoint point = FindZonePoint(run, zone, ref, what);
   if (!point) return TZoneStep::Continue;
   // The source's switch block copies its state into the point's bit: on any other kind of group that
   // would write into a value or an input image.
@@ -68,7 +58,7 @@ TZoneStep Source(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& 
   TUsedIO* sa = MakeSABlock(&p, point.Group, &ref, "", false);
   if (!stepparts::Got(run, sa, "switch block of the " + what + " of heating zone \"" + zone.Zone->Caption + "\""))
     return TZoneStep::EndRun;
-  const auto demandByte = static_cast<int32_t>(BlockBytePointer(p, *zone.Thermostat, kOut));
+  const auto demandByte = static_cast<int32_t>(BlockBytePointer(p, *zone.Thermostat, thsfield::kOut));
   if (sa->Gather1.empty()) {
     if (const TDataDO* record = point.Point->Data.As<TDataDO>()) {
       sa->HeatSource = record->BoilerDelay ? 1 : 0;

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "generator/BlockData.h"
+#include "generator/BlockFields.h"
+#include "generator/FBBuilderParts.h"
 #include "generator/FBBuilders.h"
 #include "generator/HeatingZoneSteps.h"
 #include "generator/PointStepParts.h"
@@ -13,12 +15,7 @@ constexpr int kInputs = 0;
 constexpr int kLeds = 1;
 constexpr int kCorrection = 2;
 
-// Thermostat and week-program members the unit reads or drives.
-constexpr int kACT = 0;
-constexpr int kRQH = 1;
-constexpr int kIn = 9;
-constexpr int kKor = 17;
-constexpr int kOut = 21;
+// Week-program members the unit reads or drives, and the switch block's output.
 constexpr int kStat = 195;
 constexpr int kNOVUBit = 7;
 constexpr int kPrezT = 6;
@@ -47,9 +44,9 @@ void ConnectPTV(GeneratorRun& run, const THeatingZone& zone) {
   const TUsedIO& ths = *zone.Thermostat;
   const TUsedIO& tp4 = *zone.WeekProgram;
   TBlockData data(*base, p.TypeDataSize(fbPTV_Bas));
-  data.U32(20, BlockBytePointer(p, ths, kRQH));
-  data.U32(12, BlockBytePointer(p, ths, kIn));
-  data.U32(28, BlockBytePointer(p, ths, kKor));
+  data.U32(20, BlockBytePointer(p, ths, thsfield::kRQH));
+  data.U32(12, BlockBytePointer(p, ths, thsfield::kIn));
+  data.U32(28, BlockBytePointer(p, ths, thsfield::kKor));
   data.U32(32, BlockBytePointer(p, tp4, kStat));
   data.U32(36, BlockBytePointer(p, tp4, 0));
 }
@@ -73,15 +70,15 @@ struct TUnitLayout {
 
 const TUnitLayout kNOVU = {
     1, "z NOVU.STAT zapina/vypina THS ..", 0, "z NOVU.MODE prepina jednotlive mody TP4",
-    {{{0, fbBoBo, "stav THS.Act zobrazit na NOVU.STAT.GREEN", false, kACT, 0},
-      {1, fbBoBo, "THS.OutA (topi se) zobrazit na NOVU.STAT.RED", false, kOut, 0},
+    {{{0, fbBoBo, "stav THS.Act zobrazit na NOVU.STAT.GREEN", false, thsfield::kACT, 0},
+      {1, fbBoBo, "THS.OutA (topi se) zobrazit na NOVU.STAT.RED", false, thsfield::kOut, 0},
       {2, fbBoBo, "NOVU mode.GREEN  == TP4.PrezT", true, kStat, kPrezT},
       {3, fbBoBo, "NOVU mode.RED    == TP4.Vnuc", true, kStat, kVnuc}}}};
 
 const TUnitLayout kVEKA = {
     1, "z VEKA.STAT zapina/vypina THS ..", 2, "z VEKA.MODE prepina jednotlive mody TP4",
-    {{{0, fbCOBO, "stav THS.Act zobrazit na VEKA.On", false, kACT, 0},
-      {1, fbBoBo, "THS.OutA (topi se) zobrazit na VEKA.RED", false, kOut, 0},
+    {{{0, fbCOBO, "stav THS.Act zobrazit na VEKA.On", false, thsfield::kACT, 0},
+      {1, fbBoBo, "THS.OutA (topi se) zobrazit na VEKA.RED", false, thsfield::kOut, 0},
       {2, fbBoBo, "VEKA hand  == TP4.PrezT", true, kStat, kPrezT},
       {3, fbBoBo, "VEKA man     == TP4.Vnuc", true, kStat, kVnuc}}}};
 
@@ -93,10 +90,6 @@ TZarizeni* UsedGroup(THardware_Module& unit, int slot) {
   return group && group->Used ? group : nullptr;
 }
 
-uint32_t GroupPointer(const TFBProgram& p, const TZarizeni& group, int bit) {
-  return MakePointer(group.Area, static_cast<uint32_t>(group.Address), bit, &p.AreaMap);
-}
-
 bool ConnectPanel(GeneratorRun& run, const THeatingZone& zone, const TUnitLayout& layout) {
   using stepparts::WireBits;
   TFBProgram& p = run.Program;
@@ -104,13 +97,13 @@ bool ConnectPanel(GeneratorRun& run, const THeatingZone& zone, const TUnitLayout
   const TUsedIO& ths = *zone.Thermostat;
   const TUsedIO& tp4 = *zone.WeekProgram;
   if (TZarizeni* correction = UsedGroup(unit, kCorrection))
-    if (!WireBits(run, fbReRe, "THM.Teplota na THS.In", GroupPointer(p, *correction, 255),
-                  BlockBytePointer(p, ths, kKor)))
+    if (!WireBits(run, fbReRe, "THM.Teplota na THS.In", fbparts::GroupBitPointer(p, *correction, 255),
+                  BlockBytePointer(p, ths, thsfield::kKor)))
       return false;
   if (TZarizeni* inputs = UsedGroup(unit, kInputs)) {
-    if (!WireBits(run, fbBONEG, layout.OnOffName, GroupPointer(p, *inputs, layout.OnOffBit),
-                  BlockBitPointer(p, ths, kACT, 0)) ||
-        !WireBits(run, fbCOBO, layout.ModeName, GroupPointer(p, *inputs, layout.ModeBit),
+    if (!WireBits(run, fbBONEG, layout.OnOffName, fbparts::GroupBitPointer(p, *inputs, layout.OnOffBit),
+                  BlockBitPointer(p, ths, thsfield::kACT, 0)) ||
+        !WireBits(run, fbCOBO, layout.ModeName, fbparts::GroupBitPointer(p, *inputs, layout.ModeBit),
                   BlockBitPointer(p, tp4, 0, kNOVUBit)))
       return false;
   }

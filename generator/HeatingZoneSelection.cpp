@@ -8,14 +8,18 @@ constexpr int kHeatingTableEntries = 64;
 
 }  // namespace
 
+TFoundPoint FindZonePoint(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref, const std::string& what) {
+  TFoundPoint point = HW_FindUsedPoint(run.Hardware, &ref);
+  if (!point && !point.GroupMissing) ZoneInputFault(run, zone, "the " + what + ": " + point.Reason);
+  return point;
+}
+
 TZoneThermometer FindZoneThermometer(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref,
                                      const std::string& what) {
   TZoneThermometer found;
-  const TFoundPoint point = HW_FindUsedPoint(run.Hardware, &ref);
-  if (point.GroupMissing) return found;
+  const TFoundPoint point = FindZonePoint(run, zone, ref, what);
   if (!point) {
-    ZoneInputFault(run, zone, "the " + what + ": " + point.Reason);
-    found.Fault = true;
+    found.Fault = !point.GroupMissing;
     return found;
   }
   if (point.Group->Kind != ikTHERM && point.Group->Kind != ikAI) {

@@ -9,6 +9,7 @@
 #include "automation/Vytapeni.h"
 #include "generator/GeneratorRun.h"
 #include "model/Hardware.h"
+#include "model/HardwareServices.h"
 
 struct THeatingZone {
   TOkruhVytapeni* Zone = nullptr;
@@ -38,6 +39,10 @@ TZoneStep BuildZoneCoreBlocks(GeneratorRun& run, THeatingZone& zone);
 TZoneStep SetUpZoneThermostat(GeneratorRun& run, THeatingZone& zone);
 TZoneStep ConnectZoneRoomUnit(GeneratorRun& run, THeatingZone& zone);
 TZoneStep ConnectZoneOutputs(GeneratorRun& run, THeatingZone& zone);
+
+// A point the zone names: none when its group is missing or not in use (GroupMissing, the zone goes
+// without it) or when the reference is bad input, then reported as the zone's `what`.
+TFoundPoint FindZonePoint(GeneratorRun& run, const THeatingZone& zone, const TIOAddress& ref, const std::string& what);
 
 // A thermometer the zone names: Group none when its group is missing or not in use (the zone goes
 // without it); Fault when the reference is bad input, already reported. An analog input used as a

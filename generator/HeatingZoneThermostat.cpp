@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "generator/BlockData.h"
+#include "generator/BlockFields.h"
 #include "generator/ControllerText.h"
 #include "generator/HeatingZoneSteps.h"
 #include "generator/PointStepParts.h"
@@ -18,16 +19,8 @@ constexpr int kEntryProgram = 14;
 constexpr int kEntryThermometer = 18;
 constexpr int kTHSBytes = 22;
 
-constexpr int kACT = 0;
-constexpr int kRQH = 1;
-constexpr int kRQC = 5;
-constexpr int kIn = 9;
-constexpr int kHystAt = 13;
-constexpr int kKor = 17;
 constexpr int kTpH = 187;
 constexpr int kTpC = 191;
-constexpr int kTeplota = 20;
-constexpr int kLimitFlags = 24;
 
 void FillTableEntry(GeneratorRun& run, const THeatingZone& zone) {
   uint8_t* entry = run.HeatingTable.data() + static_cast<std::size_t>(kEntryBytes * zone.Entry);
@@ -49,18 +42,18 @@ TZoneStep SetUpZoneThermostat(GeneratorRun& run, THeatingZone& zone) {
 
   if (!TypeHoldsBytes(p, fbTHS, kTHSBytes)) return TZoneStep::EndRun;
   TBlockData data(ths, p.TypeDataSize(fbTHS));
-  data.Bit(kACT, 0, true);
-  data.U32(kHystAt, std::bit_cast<uint32_t>(zone.Zone->Hysteresis));
-  data.U32(kKor, 0);
+  data.Bit(thsfield::kACT, 0, true);
+  data.U32(thsfield::kHyst, std::bit_cast<uint32_t>(zone.Zone->Hysteresis));
+  data.U32(thsfield::kKor, 0);
 
   using stepparts::WireBits;
-  if (zone.Critical && !WireBits(run, fbCOBO, "rizeni KRIT", BlockBitPointer(p, *zone.Critical, kLimitFlags, 0),
-                                 BlockBitPointer(p, ths, kACT, 1)))
+  if (zone.Critical && !WireBits(run, fbCOBO, "rizeni KRIT", BlockBitPointer(p, *zone.Critical, thmfield::kLimitFlags, 0),
+                                 BlockBitPointer(p, ths, thsfield::kACT, 1)))
     return TZoneStep::EndRun;
-  if (!WireBits(run, fbReRe, "TP4.TpH na THS.RQH", BlockBytePointer(p, tp4, kTpH), BlockBytePointer(p, ths, kRQH)) ||
-      !WireBits(run, fbReRe, "TP4.TpC na THS.RQC", BlockBytePointer(p, tp4, kTpC), BlockBytePointer(p, ths, kRQC)) ||
-      !WireBits(run, fbReRe, "THM.Teplota na THS.In", BlockBytePointer(p, *zone.RoomThermometer, kTeplota),
-                BlockBytePointer(p, ths, kIn)))
+  if (!WireBits(run, fbReRe, "TP4.TpH na THS.RQH", BlockBytePointer(p, tp4, kTpH), BlockBytePointer(p, ths, thsfield::kRQH)) ||
+      !WireBits(run, fbReRe, "TP4.TpC na THS.RQC", BlockBytePointer(p, tp4, kTpC), BlockBytePointer(p, ths, thsfield::kRQC)) ||
+      !WireBits(run, fbReRe, "THM.Teplota na THS.In", BlockBytePointer(p, *zone.RoomThermometer, thmfield::kTeplota),
+                BlockBytePointer(p, ths, thsfield::kIn)))
     return TZoneStep::EndRun;
   return TZoneStep::Continue;
 }

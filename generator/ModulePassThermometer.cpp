@@ -1,16 +1,11 @@
 // A thermometer point: its block and a copy of each limit flag into the bit of its event.
 #include <array>
 
+#include "generator/BlockFields.h"
 #include "generator/FBBuilders.h"
 #include "generator/PointStepParts.h"
 
 using namespace stepparts;
-
-namespace {
-
-constexpr int kLimitFlags = 24;
-
-}  // namespace
 
 void ThermometerStep(GeneratorRun& run, const TPointVisit& visit) {
   const TDataTeplomer* record = visit.Point.Data.As<TDataTeplomer>();
@@ -40,7 +35,7 @@ void ThermometerStep(GeneratorRun& run, const TPointVisit& visit) {
     if (l.Event < 0) continue;
     MarkRunEvent(run, l.Event);
     if (!WireBits(run, fbBoBo, TriggerName(visit, l.Text, GuidOf(run, l.Event)),
-                  BlockBitPointer(p, *thm, kLimitFlags, l.Bit), EventTriggerBit(run, l.Event)))
+                  BlockBitPointer(p, *thm, thmfield::kLimitFlags, l.Bit), EventTriggerBit(run, l.Event)))
       return;
   }
 }

@@ -6,19 +6,13 @@
 #include "generator/ProgramImage.h"
 #include "model/GsmRecords.h"
 #include "platform/CodePage.h"
+#include "platform/TextUtils.h"
 
 namespace {
 
 void PutText(uint8_t* entry, std::size_t maxLength, const std::string& utf8) {
   const std::string ansi = Utf8ToAnsi(utf8).Text;
   std::memcpy(entry, ansi.data(), std::min(ansi.size(), maxLength));
-}
-
-std::string WithoutBlanks(const std::string& number) {
-  std::string out;
-  for (char c : number)
-    if (c != ' ') out += c;
-  return out;
 }
 
 void WarnDropped(const std::function<void(const std::string&)>& warn, std::size_t count, std::size_t room,
@@ -54,7 +48,7 @@ TGsmTables BuildGsmTables(const TGSMSetup* gsm, const std::function<void(const s
     const auto& list = *gsm->TelNumbers;
     WarnDropped(warn, list.size(), kTelNumberCount, "telephone numbers");
     for (std::size_t i = 0; i < list.size() && i < kTelNumberCount; ++i)
-      if (list[i]) PutText(t.Numbers.data() + i * kTelNumberEntry, kTelNumberEntry - 1, WithoutBlanks(list[i]->Number));
+      if (list[i]) PutText(t.Numbers.data() + i * kTelNumberEntry, kTelNumberEntry - 1, WithoutSpaces(list[i]->Number));
   }
   return t;
 }

@@ -90,6 +90,14 @@ std::string LowerAscii(std::string_view text) {
   return s;
 }
 
+std::string WithoutSpaces(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (c != ' ') s += c;
+  return s;
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string s(text);
   std::transform(s.begin(), s.end(), s.begin(), Upper);

@@ -14,6 +14,7 @@ std::string SeparateRight(std::string_view text, std::string_view separator);
 std::string ReplaceString(std::string_view text, std::string_view search, std::string_view replacement);
 
 std::string Trim(std::string_view text);
+std::string WithoutSpaces(std::string_view text);  // every ' ' taken out
 std::string LowerAscii(std::string_view text);
 std::string UpperAscii(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);  // ASCII letters without case
