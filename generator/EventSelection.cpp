@@ -1,5 +1,6 @@
 #include "generator/EventSelection.h"
 
+#include "generator/FBBuilderParts.h"
 #include "generator/ModulePass.h"
 #include "generator/PlainBlock.h"
 
@@ -36,9 +37,7 @@ bool MakeLogPair(GeneratorRun& run, const TMasterEventList& event, uint32_t trig
     RefuseRun(p, "its log blocks could not be made");
     return false;
   }
-  TBlockData copyData(*copy, p.TypeDataSize(fbBoBo));
-  copyData.U32(0, trigger);
-  copyData.U32(4, BlockBitPointer(p, *log, 0, 0));
+  fbparts::WireCopy(p, *copy, trigger, BlockBitPointer(p, *log, 0, 0));
   TBlockData logData(*log, p.TypeDataSize(fbLAr));
   logData.U16(1, event.EventID);
   return true;

@@ -68,11 +68,9 @@ void LightStep(GeneratorRun& run, const TPointVisit& visit) {
   for (const TLevel level : {TLevel{low, "LIGHT.LO", 0}, TLevel{middle, "LIGHT.MI", 1}, TLevel{high, "LIGHT.HI", 2}}) {
     if (level.Index < 0) continue;
     MarkRunEvent(run, level.Index);
-    TUsedIO* copy = AllocatePlainBlock(p, fbBoBo, false, level.Name, kCopyBytes);
-    if (!copy) return;
-    TBlockData wire(*copy, p.TypeDataSize(fbBoBo));
-    wire.U32(0, BlockBitPointer(p, *block, kLightOutputs, level.Bit));
-    wire.U32(4, EventTriggerBit(run, level.Index));
+    if (!WireBits(run, fbBoBo, level.Name, BlockBitPointer(p, *block, kLightOutputs, level.Bit),
+                  EventTriggerBit(run, level.Index)))
+      return;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "generator/ModulePass.h"
 
+#include "generator/ActionWalk.h"
 #include "generator/BuildRefusal.h"
 #include "generator/EventMarking.h"
 
@@ -55,10 +56,7 @@ void MarkRunEvent(GeneratorRun& run, int index) {
   if (index >= 0) SetEventList(run.Events, index, &run.EventUseMarks, run.EventPositionBase, run.EventGuids.get());
 }
 
-uint32_t EventTriggerBit(const GeneratorRun& run, int index) {
-  const auto byte = static_cast<uint32_t>(run.Program.IndxDataSpaceNoREM + 4 + index / 8);
-  return MakePointer(paR, byte, index % 8, &run.Program.AreaMap);
-}
+uint32_t EventTriggerBit(const GeneratorRun& run, int index) { return EventTriggerBit(run.Program, index); }
 
 void AppendCode(GeneratorRun& run, TInstrukceList& list, const TInstrukce& instruction, uint32_t size) {
   list.push_back(instruction);

@@ -17,13 +17,7 @@ constexpr int kOutputs = 20;
 bool EventCopy(GeneratorRun& run, const TUsedIO& compare, int index, const char* name, int bit) {
   if (index < 0) return true;
   MarkRunEvent(run, index);
-  TFBProgram& p = run.Program;
-  TUsedIO* copy = AllocateOrRefuse(fbBoBo, false, nullptr, name, &p, nullptr, false);
-  if (!copy) return false;
-  TBlockData data(*copy, p.TypeDataSize(fbBoBo));
-  data.U32(0, BlockBitPointer(p, compare, kOutputs, bit));
-  data.U32(4, EventTriggerBit(run, index));
-  return true;
+  return WireBits(run, fbBoBo, name, BlockBitPointer(run.Program, compare, kOutputs, bit), EventTriggerBit(run, index));
 }
 
 }  // namespace

@@ -77,9 +77,7 @@ void Wire(GeneratorRun& run, const TMasterEventList& event, std::size_t from, ui
     if (!wire) return;
     TUsedIO* dimmer = MakeDMRBlock(&p, group, &target, "");
     if (!Got(run, dimmer, "dimmer of point " + std::to_string(key))) return;
-    TBlockData data(*wire, p.TypeDataSize(fbBoBo));
-    data.U32(0, source);
-    data.U32(4, BlockBitPointer(p, *dimmer, 0, 0));
+    fbparts::WireCopy(p, *wire, source, BlockBitPointer(p, *dimmer, 0, 0));
   }
 }
 

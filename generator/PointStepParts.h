@@ -6,6 +6,7 @@
 
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
+#include "generator/FBBuilderParts.h"
 #include "generator/Fcecompiler.h"
 #include "generator/ModulePass.h"
 #include "generator/PlainBlock.h"
@@ -73,9 +74,7 @@ inline bool WireBits(GeneratorRun& run, int type, const std::string& name, uint3
   TFBProgram& p = run.Program;
   TUsedIO* copy = AllocatePlainBlock(p, type, false, name, kCopyBytes);
   if (!copy) return false;
-  TBlockData data(*copy, p.TypeDataSize(type));
-  data.U32(0, from);
-  data.U32(4, to);
+  fbparts::WireCopy(p, *copy, from, to);
   return true;
 }
 
