@@ -42,12 +42,8 @@ void LightStep(GeneratorRun& run, const TPointVisit& visit) {
   }
   TFBProgram& p = run.Program;
   const int32_t key = visit.Address.FileValue();
-  TUsedIO* block = FindBlock(&p, fbLIGHT, &key, "");
-  if (!block) {
-    if (!TypeHoldsBytes(p, fbLIGHT, kLightBytes)) return;
-    block = AllocateOrRefuse(fbLIGHT, false, &key, "", &p, nullptr, false);
-    if (!block) return;
-  }
+  TUsedIO* block = FindOrAllocateKeyedBlock(p, fbLIGHT, key, kLightBytes);
+  if (!block) return;
   TInstrukceList& code = run.OpeningLabel->Code1;
   Emit(run, code, opLD, kByte,
        Operand(MakePointer(visit.Group.Area, static_cast<uint32_t>(visit.Group.Address), 255, &p.AreaMap)));

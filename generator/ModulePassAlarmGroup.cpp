@@ -60,12 +60,8 @@ bool WireKeypads(GeneratorRun& run, const TUsedIO& ag, bool loud) {
     for (const TLink& link : links) {
       if (!link.Made) continue;
       const int32_t key = TIOAddress::Make(module->ModuleID, 0xFF, 0xFF).FileValue();
-      TUsedIO* keyboard = FindBlock(&p, fbZUM2, &key, "");
-      if (!keyboard) {
-        if (!TypeHoldsBytes(p, fbZUM2, kZUM2Bytes)) return false;
-        keyboard = AllocateOrRefuse(fbZUM2, false, &key, "", &p, nullptr, false);
-        if (!keyboard) return false;
-      }
+      TUsedIO* keyboard = FindOrAllocateKeyedBlock(p, fbZUM2, key, kZUM2Bytes);
+      if (!keyboard) return false;
       if (!WireBits(run, fbBoBo, link.Name, BlockBitPointer(p, ag, link.Offset, link.Bit),
                     BlockBitPointer(p, *keyboard, kBeepInputs, link.Input)))
         return false;

@@ -39,12 +39,8 @@ void IRReceiverStep(GeneratorRun& run, const TPointVisit& visit) {
   }
   TFBProgram& p = run.Program;
   const int32_t key = visit.Address.FileValue();
-  TUsedIO* receiver = FindBlock(&p, fbrecIR, &key, "");
-  if (!receiver) {
-    if (!TypeHoldsBytes(p, fbrecIR, kRecIRBytes)) return;
-    receiver = AllocateOrRefuse(fbrecIR, false, &key, "", &p, nullptr, false);
-    if (!receiver) return;
-  }
+  TUsedIO* receiver = FindOrAllocateKeyedBlock(p, fbrecIR, key, kRecIRBytes);
+  if (!receiver) return;
   TBlockData data(*receiver, p.TypeDataSize(fbrecIR));
   data.U32(0, MakePointer(visit.Group.Area, static_cast<uint32_t>(visit.Group.Address), 255, &p.AreaMap));
   data.U32(4, MakePointer(leds->Area, static_cast<uint32_t>(leds->Address), 0, &p.AreaMap));

@@ -20,12 +20,8 @@ void IRTransmitterStep(GeneratorRun& run, const TPointVisit& visit) {
   if (!receiver || !transmitter || !receiver->Used || !transmitter->Used) return;
   TFBProgram& p = run.Program;
   const int32_t key = visit.Address.FileValue();
-  TUsedIO* block = FindBlock(&p, fbsendIR, &key, "");
-  if (!block) {
-    if (!TypeHoldsBytes(p, fbsendIR, kSendIRBytes)) return;
-    block = AllocateOrRefuse(fbsendIR, false, &key, "", &p, nullptr, false);
-    if (!block) return;
-  }
+  TUsedIO* block = FindOrAllocateKeyedBlock(p, fbsendIR, key, kSendIRBytes);
+  if (!block) return;
   TBlockData data(*block, p.TypeDataSize(fbsendIR));
   data.U32(4, ImagePointer(p, *transmitter));
   data.U32(0, ImagePointer(p, *receiver));

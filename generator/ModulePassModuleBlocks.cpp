@@ -3,6 +3,7 @@
 #include "generator/BlockData.h"
 #include "generator/BuildRefusal.h"
 #include "generator/ModulePass.h"
+#include "generator/PlainBlock.h"
 #include "model/HardwareServices.h"
 
 namespace {
@@ -13,13 +14,6 @@ constexpr int kZUM2Bytes = 9;
 constexpr int kDisplayGroup = 5;
 constexpr int kDisplayByte = 40;
 constexpr int kOptions = 8;
-
-TUsedIO* FindOrAllocate(GeneratorRun& run, int type, int32_t key, int bytes) {
-  TFBProgram& p = run.Program;
-  if (TUsedIO* found = FindBlock(&p, type, &key, "")) return found;
-  if (!TypeHoldsBytes(p, type, bytes)) return nullptr;
-  return AllocateOrRefuse(type, false, &key, "", &p, nullptr, false);
-}
 
 // Pointer to slot's data in area; none (left as it is) when the module has no group there.
 bool GroupPointer(const GeneratorRun& run, const THardware_Module& module, int slot, int area, uint32_t* pointer) {
@@ -44,7 +38,7 @@ void WriteThermometerWord(GeneratorRun& run, TBlockData& data, int offset, TIOAd
 }
 
 void RoomControlBlock(GeneratorRun& run, THardware_Module& module, int32_t key) {
-  TUsedIO* block = FindOrAllocate(run, fbPTV_Bas, key, kPTVBytes);
+  TUsedIO* block = FindOrAllocateKeyedBlock(run.Program, fbPTV_Bas, key, kPTVBytes);
   if (!block) return;
   if (TZarizeni* display = module.Groups[kDisplayGroup].get()) display->Address = block->RegisterAddress() + kDisplayByte;
   TBlockData data(*block, run.Program.TypeDataSize(fbPTV_Bas));
@@ -60,7 +54,7 @@ void RoomControlBlock(GeneratorRun& run, THardware_Module& module, int32_t key) 
 }
 
 void KeyboardBlock(GeneratorRun& run, THardware_Module& module, int32_t key) {
-  TUsedIO* block = FindOrAllocate(run, fbZUM2, key, kZUM2Bytes);
+  TUsedIO* block = FindOrAllocateKeyedBlock(run.Program, fbZUM2, key, kZUM2Bytes);
   if (!block) return;
   const bool withReader = module.TypeCode == 3111;
   TBlockData data(*block, run.Program.TypeDataSize(fbZUM2));
