@@ -10,6 +10,7 @@
 #include "deploy/FileStoreReader.h"
 #include "deploy/FileStoreUnpack.h"
 #include "deploy/FileStoreUpload.h"
+#include "link/CommAccess.h"
 #include "link/Plccommthread.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
@@ -49,24 +50,26 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
     return false;
   }
   if (!EmptyFolder(restore, notes)) return false;
-  bool opened = false;
-  if (!thread->StartCommunicate(opened)) {
-    Note(notes, "the controller's link is busy");
-    return false;
+  TFileStoreWalk walk;
+  {
+    const TCommAccess access(*thread);
+    if (!access.Granted()) {
+      Note(notes, "the controller's link is busy");
+      return false;
+    }
+    walk = WalkFileStore(
+        [thread](uint32_t address, uint32_t length, std::vector<uint8_t>& out) {
+          if (length == kFileStoreHeaderSize) {
+            out.assign(length, 0);
+            return thread->Link.ReadFlashBlock(address, static_cast<uint8_t>(length), out.data());
+          }
+          return thread->ReadFlash(address, length, out) && out.size() == length;
+        },
+        kFileStoreAddress, kFileStoreSize,
+        [&](int index, const std::vector<uint8_t>& image, const TFileStoreImageInfo& info) {
+          UnpackFileStoreImage(image, info, index, restore, notes);
+        });
   }
-  TFileStoreWalk walk = WalkFileStore(
-      [thread](uint32_t address, uint32_t length, std::vector<uint8_t>& out) {
-        if (length == kFileStoreHeaderSize) {
-          out.assign(length, 0);
-          return thread->Link.ReadFlashBlock(address, static_cast<uint8_t>(length), out.data());
-        }
-        return thread->ReadFlash(address, length, out) && out.size() == length;
-      },
-      kFileStoreAddress, kFileStoreSize,
-      [&](int index, const std::vector<uint8_t>& image, const TFileStoreImageInfo& info) {
-        UnpackFileStoreImage(image, info, index, restore, notes);
-      });
-  thread->FinishCommunicate(opened);
   if (!walk.Stop.empty()) Note(notes, "reading the controller's file store: " + walk.Stop);
   if (walk.ReadFailed) return false;
   result = restore;

@@ -9,6 +9,7 @@
 #include "deploy/FileStoreFormat.h"
 #include "deploy/FileStoreReader.h"
 #include "deploy/Projectbackup.h"
+#include "link/CommAccess.h"
 #include "link/Plccommthread.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -72,13 +73,8 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes))
     return fail("the file-store images could not be built");
 
-  bool opened = false;
-  if (!thread->StartCommunicate(opened)) return fail("the controller's link is busy; nothing was written");
-  struct TRelease {
-    TPLCCommThread* Thread;
-    bool Opened;
-    ~TRelease() { Thread->FinishCommunicate(Opened); }
-  } release{thread, opened};
+  const TCommAccess access(*thread);
+  if (!access.Granted()) return fail("the controller's link is busy; nothing was written");
 
   uint32_t probe = 0;
   if (!thread->Link.ReadFlashBlock(kFileStoreAddress, 4, &probe))

@@ -71,6 +71,7 @@ constexpr uint32_t AuxData = 0x00320000, AuxProgram = 0x00330000, AuxSize = 0x10
 constexpr uint32_t EventLogRing = 0x00400000, IOLogRing = 0x00410000, IOArchiveRing = 0x00420000;
 // The file store (services 34, 35): its own flash, erased to 0xFF; 2 MiB unless set otherwise.
 constexpr uint32_t FileStore = 0x10000000, FileStoreSize = 0x200000;
+constexpr uint32_t MaxFileStoreSize = 0x10000000;  // 256 MiB: a larger size means a damaged state file
 constexpr uint16_t MapRAddress = 0x4000;  // the 389-byte map in R
 constexpr std::size_t MapSize = 389;
 }  // namespace vc

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr char kMagic[8] = {'O', 'X', 'R', 'V', 'C', 'S', '1', '\n'};
-constexpr uint32_t kMaxFileStore = 0x10000000;  // 256 MiB: a larger size means a damaged file
 
 void Put32(std::string& s, uint32_t v) {
   for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -94,7 +93,7 @@ bool ParseState(const std::string& s, TVcMemory& m) {
   // State files written before the file store had its own flash end here and keep the default one.
   if (r.At != s.size()) {
     uint32_t size = 0, used = 0;
-    if (!r.Get32(size) || size > kMaxFileStore || !r.Get32(used) || used > size || s.size() - r.At != used) return false;
+    if (!r.Get32(size) || size > vc::MaxFileStoreSize || !r.Get32(used) || used > size || s.size() - r.At != used) return false;
     loaded.Flash.assign(size, 0xFF);
     std::memcpy(loaded.Flash.data(), s.data() + r.At, used);
     r.At += used;

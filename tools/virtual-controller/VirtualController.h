@@ -95,7 +95,7 @@ class TVirtualController {
   // The file store's size from vc::FileStore (0: none, its reads give 0); what fits stays, new bytes
   // are erased. Kept in the state file; at most MaxFileStoreSize.
   bool SetFileStoreSize(uint32_t bytes);
-  static constexpr uint32_t MaxFileStoreSize = 0x10000000;
+  static constexpr uint32_t MaxFileStoreSize = vc::MaxFileStoreSize;
 
  private:
   std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);
