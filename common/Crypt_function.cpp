@@ -1,5 +1,6 @@
 #include "common/Crypt_function.h"
 
+#include <algorithm>
 #include <mutex>
 #include <openssl/evp.h>
 
@@ -34,28 +35,24 @@ uint16_t Roll(uint16_t k, unsigned char scrambled, const TScrambleSettings& s) {
 }
 }  // namespace
 
-std::string Sha1Digest(std::string_view text) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha1(), nullptr) != 1) return {};
-  std::string out;
-  for (unsigned int i = 0; i < len && md[i] != 0; ++i) out.push_back(static_cast<char>(md[i]));
-  return out;
-}
-
-std::array<uint8_t, 20> Sha1DigestField(std::string_view text) {
-  std::array<uint8_t, 20> field{};
-  std::string d = Sha1Digest(text);
-  for (std::size_t i = 0; i < d.size() && i < field.size(); ++i) field[i] = static_cast<uint8_t>(d[i]);
-  return field;
-}
-
 std::array<uint8_t, 20> Sha1DigestBytes(std::string_view text) {
   std::array<uint8_t, 20> field{};
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha1(), nullptr) != 1) return field;
   for (unsigned int i = 0; i < len && i < field.size(); ++i) field[i] = md[i];
+  return field;
+}
+
+std::string Sha1Digest(std::string_view text) {
+  const std::array<uint8_t, 20> digest = Sha1DigestBytes(text);
+  const auto end = std::find(digest.begin(), digest.end(), uint8_t{0});
+  return std::string(digest.begin(), end);
+}
+
+std::array<uint8_t, 20> Sha1DigestField(std::string_view text) {
+  std::array<uint8_t, 20> field = Sha1DigestBytes(text);
+  std::fill(std::find(field.begin(), field.end(), uint8_t{0}), field.end(), uint8_t{0});
   return field;
 }
 
