@@ -1,5 +1,5 @@
-// The file store (34, 35) is its own flash at vc::FileStore and nothing else, apart from the reset
-// command; the activate command may leave the controller busy for a while.
+// The reset command and the write limit around the file store's writes (34); the activate command
+// may leave the controller busy for a while.
 #include <algorithm>
 
 #include "VcConditions.h"
@@ -10,11 +10,6 @@ namespace {
 uint32_t Big32(const uint8_t* p) {
   return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
          p[3];
-}
-
-bool InsideFileStore(const TVcMemory& m, uint32_t address, uint32_t count) {
-  const std::size_t size = m.Flash.size();
-  return address >= vc::FileStore && count <= size && address - vc::FileStore <= size - count;
 }
 
 bool IsResetCommand(const TVcRequest& r) {
@@ -48,32 +43,17 @@ void RegisterConditionServices(TVirtualController& controller, TVcConditions& c)
     }
     return status(m, r);
   });
-  controller.SetHandler(34, [&c](TVcMemory& m, const TVcRequest& r) {
+  TVcHandler write = controller.Handler(34);
+  controller.SetHandler(34, [write, &c](TVcMemory& m, const TVcRequest& r) {
     if (IsResetCommand(r)) {
       c.SilentForever = c.ResetSilenceMs < 0;
       c.SilentUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int32_t>(c.ResetSilenceMs, 0));
       return TVcReply::Ack();
     }
-    if (r.Data.size() < 5) return TVcReply::Refused();
-    uint32_t count = r.Data[0];
-    uint32_t address = Big32(&r.Data[1]);
-    if (r.Data.size() != count + 5u || !InsideFileStore(m, address, count)) return TVcReply::Refused();
+    const uint32_t count = r.Data.empty() ? 0 : r.Data[0];
     if (c.FileStoreLimit >= 0 && c.FileStoreWritten + count > c.FileStoreLimit) return TVcReply::Refused();
-    if (r.Function != 0x63 && r.Function != 0x64) return TVcReply::Refused();
-    std::copy(r.Data.begin() + 5, r.Data.end(), m.Flash.begin() + (address - vc::FileStore));
-    c.FileStoreWritten += count;
-    return TVcReply::Ack();
-  });
-  controller.SetHandler(35, [](TVcMemory& m, const TVcRequest& r) {
-    if (r.Data.size() != 5) return TVcReply::Refused();
-    uint32_t count = r.Data[0];
-    uint32_t address = Big32(&r.Data[1]);
-    // A controller without a file store answers its reads with zeros.
-    bool none = m.Flash.empty() && address >= vc::FileStore;
-    if (!none && !InsideFileStore(m, address, count)) return TVcReply::Refused();
-    if ((r.Function != 0x6C && r.Function != 0x64) || count == 0 || count > 250) return TVcReply::Refused();
-    if (none) return TVcReply::WithData(std::vector<uint8_t>(count, 0));
-    auto from = m.Flash.begin() + (address - vc::FileStore);
-    return TVcReply::WithData(std::vector<uint8_t>(from, from + count));
+    TVcReply reply = write(m, r);
+    if (reply.Kind == TVcReplyKind::Acknowledge) c.FileStoreWritten += count;
+    return reply;
   });
 }

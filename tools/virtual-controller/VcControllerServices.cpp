@@ -1,5 +1,5 @@
-// Identification (1), absolute memory (2, 3), file store (34, 35), clock (8), command word (9)
-// and the tunnel (48).
+// Identification (1), absolute memory (2, 3), the file store (34, 35: its own flash at
+// vc::FileStore and nothing else), clock (8), command word (9) and the tunnel (48).
 #include <ctime>
 
 #include "VcActivationCheck.h"
@@ -44,6 +44,29 @@ TVcReply AbsoluteWrite(TVcMemory& m, const TVcRequest& r) {
     m.Status |= 0x8000;
   return TVcReply::Ack();
 }
+bool InsideFileStore(const TVcMemory& m, uint32_t address, uint32_t count) {
+  const std::size_t size = m.Flash.size();
+  return address >= vc::FileStore && count <= size && address - vc::FileStore <= size - count;
+}
+
+TVcReply FileStoreRead(TVcMemory& m, const TVcRequest& r) {
+  if (!IsRead(r.Function) || r.Data.size() != 5 || r.Data[0] == 0 || r.Data[0] > 250) return TVcReply::Refused();
+  const uint32_t count = r.Data[0];
+  const uint32_t address = Big32(&r.Data[1]);
+  // A controller without a file store answers its reads with zeros.
+  if (m.Flash.empty() && address >= vc::FileStore) return TVcReply::WithData(std::vector<uint8_t>(count, 0));
+  if (!InsideFileStore(m, address, count)) return TVcReply::Refused();
+  auto from = m.Flash.begin() + (address - vc::FileStore);
+  return TVcReply::WithData(std::vector<uint8_t>(from, from + count));
+}
+
+TVcReply FileStoreWrite(TVcMemory& m, const TVcRequest& r) {
+  if (!IsWrite(r.Function) || r.Data.size() < 5 || r.Data.size() != r.Data[0] + 5u) return TVcReply::Refused();
+  const uint32_t address = Big32(&r.Data[1]);
+  if (!InsideFileStore(m, address, r.Data[0])) return TVcReply::Refused();
+  std::copy(r.Data.begin() + 5, r.Data.end(), m.Flash.begin() + (address - vc::FileStore));
+  return TVcReply::Ack();
+}
 }  // namespace
 
 void RegisterControllerServices(TVirtualController& controller) {
@@ -52,9 +75,9 @@ void RegisterControllerServices(TVirtualController& controller) {
     return TVcReply::WithData(std::vector<uint8_t>(m.Identification.begin(), m.Identification.end()));
   });
   controller.SetHandler(2, AbsoluteRead);
-  controller.SetHandler(35, AbsoluteRead);
   controller.SetHandler(3, AbsoluteWrite);
-  controller.SetHandler(34, AbsoluteWrite);
+  controller.SetHandler(34, FileStoreWrite);
+  controller.SetHandler(35, FileStoreRead);
   controller.SetHandler(8, [](TVcMemory& m, const TVcRequest& r) {
     if (!IsWrite(r.Function) || r.Data.size() != 7) return TVcReply::Refused();
     std::copy(r.Data.begin(), r.Data.end(), m.Clock.begin());
