@@ -20,13 +20,17 @@ std::optional<uint16_t> CpuVersionOfImage(std::string_view image) {
   return static_cast<uint16_t>(major * 256 + minor);
 }
 
-uint16_t GetCPUVersion(const std::string& fileName) {
-  std::string image;
-  std::optional<uint16_t> version;
-  if (ReadWholeFile(fileName, image) == TReadResult::Ok) version = CpuVersionOfImage(image);
+uint16_t GetCPUVersionOfImage(std::string_view image) {
+  const std::optional<uint16_t> version = CpuVersionOfImage(image);
   if (!version) {
     DebugOut("{OXR} GetCPUVersion catch::GetCPUVersion");
     return 0;
   }
   return *version;
+}
+
+uint16_t GetCPUVersion(const std::string& fileName) {
+  std::string image;
+  if (ReadWholeFile(fileName, image) != TReadResult::Ok) image.clear();
+  return GetCPUVersionOfImage(image);
 }

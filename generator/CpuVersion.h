@@ -11,3 +11,5 @@
 uint16_t GetCPUVersion(const std::string& fileName);
 // The same over the image's bytes; nothing where the file version gives 0 for a failure.
 std::optional<uint16_t> CpuVersionOfImage(std::string_view image);
+// As GetCPUVersion, over bytes already read.
+uint16_t GetCPUVersionOfImage(std::string_view image);

@@ -91,14 +91,9 @@ std::string DebugDeclarationsText(const GeneratorRun& run) {
   out += "  OXRinfo   : array[1.._LenOXRinfo] of usint := [    //tabulka operacnich kodu FB\n";
   out += "];\n";
   out += "END_VAR\n";
-  std::string_view types = DebugDeclarationTypes();
-  while (!types.empty()) {
-    const std::size_t end = types.find('\n');
-    out.append(types.substr(0, end));
-    out += "\n";
-    if (end == std::string_view::npos) break;
-    types.remove_prefix(end + 1);
-  }
+  const std::string_view types = DebugDeclarationTypes();
+  out += types;
+  if (!types.empty() && types.back() != '\n') out += '\n';
   out += "var_global\n";
   LocatedDeclarations(p, out);
   out += "  // blok_xxx AT DataSpaceNoREM[] : Txxxxx\n";

@@ -257,7 +257,6 @@ bool GeneratorRun::PrepareWorkDir() {
 }
 
 void GeneratorRun::ResetCounters() {
-  ImageStream.clear();
   Program.FBList.Clear();
   OpeningLabel = nullptr;
   LinkAccessTaken = false;
@@ -434,7 +433,7 @@ void GeneratorRun::EndOfRun() {
     if (RunResult && !EarlyEnd) {
       if (!ImageBuilt) {
         Fail("The controller program was not built, so nothing is uploaded.");
-      } else if (!(uploaded = CommThread->UploadProgram(WorkDir + "/ORVAN_CPU_E2.58R"))) {
+      } else if (!(uploaded = CommThread->UploadProgram(WorkDir + "/" + kImageFileName))) {
         Fail("The program could not be uploaded into the controller.");
       }
     }
@@ -452,7 +451,6 @@ void GeneratorRun::EndOfRun() {
   FOwnTimePrograms.reset();
   FOwnTimeActions.reset();
   IRCodes.clear();
-  ImageStream = {};
   Program.TailFBcode = {};
   Program.TailFBptr = {};
   Program.HardMap = {};

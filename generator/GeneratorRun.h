@@ -109,7 +109,6 @@ class GeneratorRun {
 
   std::string RunHeader;
   std::string WorkDir;
-  std::vector<uint8_t> ImageStream;
   bool LinkAccessTaken = false;
   bool RunResult = true;
   bool EarlyEnd = false;    // a phase ended the run: no statistics, nothing uploaded

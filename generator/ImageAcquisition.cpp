@@ -1,8 +1,5 @@
 #include "generator/ImageAcquisition.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "common/SpecialFolders.h"
 #include "generator/CpuVersion.h"
 #include "generator/ImageHeader.h"
@@ -10,17 +7,12 @@
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
+#include "platform/TextUtils.h"
 
 namespace {
 constexpr const char* kFunction = "GenerujSouborProNahraniDoPLC";
 
 void Debug(const std::string& text) { DebugOut(std::string("{OXR} ") + kFunction + " " + text); }
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // A download that fails once (a lost or damaged reply) is tried again before it counts as failed:
 // a failed download leads to loading the base program, which may be older than the controller's.
@@ -111,12 +103,11 @@ bool AcquireControllerImage(TImageAcquisition& a) {
       Debug(*a.RunHeader);
     }
     // An empty or damaged program is no base to build on, whatever its name says.
-    if (usable) usable = EqualsIgnoringCase(name, kBaseProgramName) && CheckImageHeader(stream);
+    if (usable) usable = SameText(name, kBaseProgramName) && CheckImageHeader(stream);
   }
-  stream.clear();
-
   if (usable && a.Link) {
-    const uint16_t vON = GetCPUVersion(image);
+    // The image just read is the controller's: its version comes from the same bytes.
+    const uint16_t vON = GetCPUVersionOfImage(stream);
     const uint16_t vOFF = GetCPUVersion(a.FirmwareDir + "/" + kImageFileName);
     if (vOFF > vON) usable = false;
     if (a.RunHeader) *a.RunHeader += "vON : " + std::to_string(vON) + "\nvOFF: " + std::to_string(vOFF) + "\n";

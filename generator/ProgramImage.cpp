@@ -174,7 +174,7 @@ class TCompiler {
     const uint8_t* data = block.Data();
     if (!data) return Fail(reason, "The block " + block.Name + " has no data for its label numbers.");
     const std::size_t at = LabelWordAt(block.FBType);
-    const auto first = static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
+    const uint16_t first = LittleWord(data + at);
     for (int c = 1; c <= LabelsOf(block.FBType); ++c) {
       const auto label = static_cast<uint16_t>(first + c - 1);
       std::size_t slot = 0;

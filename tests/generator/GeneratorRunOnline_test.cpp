@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = fs::is_regular_file(e.path()) ? GetFile(e.path().string()) : "<dir>";
-  return files;
-}
-
 class OnlineRun : public CommThreadTest {
  protected:
   void SetUp() override {

@@ -27,13 +27,6 @@ constexpr const char* kGuid0 = "{0A000000-0000-0000-0000-000000000000}";
 
 std::string CopyProject(const std::string& name) { return CopyTestData("count", name); }
 
-std::map<std::string, std::string> Snapshot(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = fs::is_regular_file(e.path()) ? GetFile(e.path().string()) : "<dir>";
-  return files;
-}
-
 std::vector<TMessage> Posted(TDirectMessageTarget& wnd) {
   auto q = wnd.TakePosted();
   return std::vector<TMessage>(q.begin(), q.end());
