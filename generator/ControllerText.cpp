@@ -1,5 +1,6 @@
 #include "generator/ControllerText.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -32,4 +33,9 @@ std::string ControllerPlainText(std::string_view utf8) {
     if (!replaced) plain.push_back(utf8[i++]);
   }
   return ConvertCodePage(plain, "UTF-8", "CP1250").Text;
+}
+
+void PutControllerText(uint8_t* field, std::size_t width, std::string_view utf8) {
+  const std::string plain = ControllerPlainText(utf8);
+  std::copy_n(plain.begin(), std::min(plain.size(), width), field);
 }

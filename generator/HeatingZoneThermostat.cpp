@@ -1,7 +1,6 @@
 // The zone's thermostat: where it lives (for the week program's editor), the zone's table entry,
 // its first data, and the links that switch it on a critical temperature and feed it the set points
 // and the room temperature.
-#include <algorithm>
 #include <bit>
 
 #include "generator/BlockData.h"
@@ -24,8 +23,7 @@ constexpr int kTpC = 191;
 
 void FillTableEntry(GeneratorRun& run, const THeatingZone& zone) {
   uint8_t* entry = run.HeatingTable.data() + static_cast<std::size_t>(kEntryBytes * zone.Entry);
-  const std::string name = ControllerPlainText(zone.Zone->Caption);
-  std::copy_n(name.begin(), std::min(name.size(), kNameBytes), entry);
+  PutControllerText(entry, kNameBytes, zone.Zone->Caption);
   const TFBProgram& p = run.Program;
   PutLE32(entry + kEntryProgram, BlockBytePointer(p, *zone.WeekProgram, 0));
   PutLE32(entry + kEntryThermometer, BlockBytePointer(p, *zone.RoomThermometer, 0));

@@ -1,7 +1,5 @@
 // An alarm-group point: its block with the project's alarm timings, its entry in the keypad table,
 // and the connectors that make every keyboard with a used indicator group beep for it.
-#include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -30,8 +28,7 @@ std::optional<uint32_t> Milliseconds(int64_t units, int64_t perUnit) {
 void AddKeypadEntry(GeneratorRun& run, const TPointVisit& visit, const TUsedIO& ag) {
   if (run.KeypadTableCount >= kKeypadEntries) return;
   uint8_t* entry = run.KeypadTable.data() + kKeypadEntryBytes * static_cast<std::size_t>(run.KeypadTableCount++);
-  const std::string name = ControllerPlainText(visit.Point.Caption);
-  std::memcpy(entry, name.data(), std::min(name.size(), kKeypadNameBytes));
+  PutControllerText(entry, kKeypadNameBytes, visit.Point.Caption);
   const uint32_t pointer = BlockBytePointer(run.Program, ag, 0);
   PutLE32(entry + 14, pointer);
   PutLE32(entry + 18, 0xFFFFFFFFu);
