@@ -9,6 +9,7 @@
 #include "PointStepsBench.h"
 #include "generator/BuildRefusal.h"
 #include "generator/HeatingZones.h"
+#include "platform/ByteOrder.h"
 
 struct THeatingBench : TStepBench {
   TTimeProgList Programs;
@@ -78,9 +79,5 @@ struct THeatingBench : TStepBench {
   }
   uint32_t Addr(const TUsedIO& b) const { return static_cast<uint32_t>(b.RegisterAddress()); }
   const uint8_t* Entry(int e) const { return Run->HeatingTable.data() + 22 * e; }
-  uint32_t EntryU32(int e, int offset) const {
-    const uint8_t* at = Entry(e) + offset;
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-  }
+  uint32_t EntryU32(int e, int offset) const { return LittleDWord(Entry(e) + offset); }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GoldenRun.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ TBuildingPhase Capture(TSeen& seen) {
 
 using ::U32;  // the block reader beside the table one
 uint32_t U32(const std::array<uint8_t, kHeatingTableSize>& t, std::size_t offset) {
-  return static_cast<uint32_t>(t[offset]) | static_cast<uint32_t>(t[offset + 1]) << 8 |
-         static_cast<uint32_t>(t[offset + 2]) << 16 | static_cast<uint32_t>(t[offset + 3]) << 24;
+  return LittleDWord(t.data() + offset);
 }
 
 const std::string kWeek = "{0D000000-0000-0000-0000-000000000001}";
