@@ -26,21 +26,6 @@ namespace {
 bool Marked(const std::vector<uint8_t>& marks, std::size_t i) { return (marks[i / 8] >> (i % 8)) & 1; }
 void Mark(std::vector<uint8_t>& marks, std::size_t i) { marks[i / 8] = static_cast<uint8_t>(marks[i / 8] | (1u << (i % 8))); }
 
-int FindCalled(TEventList& events, const std::string& guid, int base, const TEventGuidIndex* guids) {
-  if (!guids) {
-    int found = -1;
-    MasterEvent_FindByGUID(&events, guid, &found, base);
-    return found;
-  }
-  const int found = guids->Find(guid);
-  if (found >= 0 && base != -1) {
-    TMasterEventList& ev = *events[static_cast<std::size_t>(found)];
-    ev.PosByte = base + found / 8;
-    ev.PosBit = static_cast<int8_t>(found % 8);
-  }
-  return found;
-}
-
 // Marks one event when it can be marked; false for a null entry.
 bool Enter(TEventList& events, std::size_t i, std::vector<uint8_t>& marks) {
   if (!events[i]) return false;
@@ -49,6 +34,25 @@ bool Enter(TEventList& events, std::size_t i, std::vector<uint8_t>& marks) {
 }
 
 }  // namespace
+
+void PlaceEvent(TMasterEventList& event, int base, int index) {
+  if (base == -1) return;
+  event.PosByte = base + index / 8;
+  event.PosBit = static_cast<int8_t>(index % 8);
+}
+
+int FindEventPlaced(TEventList& events, const std::string& guid, int base, const TEventGuidIndex* guids) {
+  if (!guids) {
+    int found = -1;
+    MasterEvent_FindByGUID(&events, guid, &found, base);
+    return found;
+  }
+  const int found = guids->Find(guid);
+  if (found >= 0) PlaceEvent(*events[static_cast<std::size_t>(found)], base, found);
+  return found;
+}
+
+bool EventMarked(const std::vector<uint8_t>& marks, std::size_t i) { return i / 8 < marks.size() && Marked(marks, i); }
 
 bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, int base, const TEventGuidIndex* guids) {
   if (!events || !marks || index < 0 || static_cast<std::size_t>(index) >= events->size()) return false;
@@ -73,7 +77,7 @@ bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, in
       }
       const TEventAction* action = actions[top.NextAction++].get();
       if (!action || action->Code != et_UserEvent) continue;
-      const int called = FindCalled(*events, action->TargetGUID, base, guids);
+      const int called = FindEventPlaced(*events, action->TargetGUID, base, guids);
       if (called < 0) continue;
       const auto c = static_cast<std::size_t>(called);
       if (c / 8 >= marks->size() || Marked(*marks, c)) continue;

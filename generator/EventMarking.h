@@ -1,6 +1,7 @@
 #pragma once
 // Marking the events that something in the installation triggers, through the events they call.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,14 @@ class TEventGuidIndex {
  private:
   std::unordered_map<std::string_view, int> FFirst;
 };
+
+// The first event of the GUID, through guids when given (they must index the same list); -1 when
+// none. With a base other than -1 the event gets its place in the event area.
+int FindEventPlaced(TEventList& events, const std::string& guid, int base, const TEventGuidIndex* guids = nullptr);
+// The event's place in the event area: byte base + index / 8, bit index mod 8; nothing with base -1.
+void PlaceEvent(TMasterEventList& event, int base, int index);
+// Whether event i is marked; false past the marks.
+bool EventMarked(const std::vector<uint8_t>& marks, std::size_t i);
 
 // One bit per event index, sized to the list so that no index writes past it.
 std::vector<uint8_t> MakeEventUseMarks(std::size_t eventCount);

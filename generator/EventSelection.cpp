@@ -1,5 +1,6 @@
 #include "generator/EventSelection.h"
 
+#include "generator/EventMarking.h"
 #include "generator/FBBuilderParts.h"
 #include "generator/ModulePass.h"
 #include "generator/PlainBlock.h"
@@ -8,10 +9,7 @@ namespace {
 
 constexpr const char* kLogPairName = "LAr";
 
-bool Used(const GeneratorRun& run, int index) {
-  const auto i = static_cast<std::size_t>(index);
-  return i / 8 < run.EventUseMarks.size() && ((run.EventUseMarks[i / 8] >> (i % 8)) & 1);
-}
+bool Used(const GeneratorRun& run, int index) { return EventMarked(run.EventUseMarks, static_cast<std::size_t>(index)); }
 
 TMasterEventList* EventAt(const GeneratorRun& run, int index) {
   if (!run.Events || index < 0 || static_cast<std::size_t>(index) >= run.Events->size()) return nullptr;
@@ -19,12 +17,6 @@ TMasterEventList* EventAt(const GeneratorRun& run, int index) {
 }
 
 bool OutsideUse(const TMasterEventList& event) { return event.CanUseOnWWW || event.UseForScada; }
-
-void Place(GeneratorRun& run, TMasterEventList& event, int index) {
-  if (run.EventPositionBase == -1) return;
-  event.PosByte = run.EventPositionBase + index / 8;
-  event.PosBit = static_cast<int8_t>(index % 8);
-}
 
 // The copy feeds the event's trigger bit into the log block's input; the log block writes the
 // event's ID. Both are asked for before either is looked at.
@@ -51,7 +43,7 @@ void PlaceUnusedWebEvents(GeneratorRun& run) {
     const int index = static_cast<int>(i);
     TMasterEventList* event = EventAt(run, index);
     if (!event || Used(run, index) || !OutsideUse(*event)) continue;
-    Place(run, *event, index);
+    PlaceEvent(*event, run.EventPositionBase, index);
     MarkRunEvent(run, index);
   }
 }
@@ -61,7 +53,7 @@ bool EventHead(GeneratorRun& run, int index) {
   if (!event) return false;
   const bool used = Used(run, index);
   if (!used && !OutsideUse(*event)) return false;
-  if (!used) Place(run, *event, index);
+  if (!used) PlaceEvent(*event, run.EventPositionBase, index);
   MarkRunEvent(run, index);
   if (event->LogEvent && !MakeLogPair(run, *event, EventTriggerBit(run, index))) return false;
   return !event->Actions.empty();

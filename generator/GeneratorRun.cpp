@@ -137,17 +137,7 @@ void GeneratorRun::ConfigLogLine(const std::string& line) {
 
 bool GeneratorRun::MarkEventByGUID(const std::string& guid) {
   if (!Events) return false;
-  int index = -1;
-  if (EventGuids) {
-    index = EventGuids->Find(guid);
-    if (index >= 0 && EventPositionBase != -1) {
-      TMasterEventList& ev = *(*Events)[static_cast<std::size_t>(index)];
-      ev.PosByte = EventPositionBase + index / 8;
-      ev.PosBit = static_cast<int8_t>(index % 8);
-    }
-  } else {
-    MasterEvent_FindByGUID(Events, guid, &index, EventPositionBase);
-  }
+  const int index = FindEventPlaced(*Events, guid, EventPositionBase, EventGuids.get());
   return index >= 0 && SetEventList(Events, index, &EventUseMarks, EventPositionBase, EventGuids.get());
 }
 

@@ -38,18 +38,7 @@ void PointInputFault(GeneratorRun& run, const TPointVisit& visit, const std::str
 
 int LookUpRunEvent(GeneratorRun& run, const std::string& guid) {
   if (!run.Events) return -1;
-  int index = -1;
-  if (run.EventGuids) {
-    index = run.EventGuids->Find(guid);
-    if (index >= 0 && run.EventPositionBase != -1) {
-      TMasterEventList& ev = *(*run.Events)[static_cast<std::size_t>(index)];
-      ev.PosByte = run.EventPositionBase + index / 8;
-      ev.PosBit = static_cast<int8_t>(index % 8);
-    }
-  } else {
-    MasterEvent_FindByGUID(run.Events, guid, &index, run.EventPositionBase);
-  }
-  return index;
+  return FindEventPlaced(*run.Events, guid, run.EventPositionBase, run.EventGuids.get());
 }
 
 void MarkRunEvent(GeneratorRun& run, int index) {
