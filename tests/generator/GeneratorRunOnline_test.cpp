@@ -186,10 +186,7 @@ TEST_F(OnlineRun, ConnectedRunWritesTheListsWithoutDebug) {
 
 // The controller map's word at `offset` in the virtual controller.
 void SetMapWord(TVirtualController& controller, std::size_t offset, uint16_t value) {
-  controller.WithMemory([&](TVcMemory& m) {
-    m.R[vc::MapRAddress + offset] = static_cast<uint8_t>(value);
-    m.R[vc::MapRAddress + offset + 1] = static_cast<uint8_t>(value >> 8);
-  });
+  controller.WithMemory([&](TVcMemory& m) { m.PutMapWord(offset, value); });
 }
 
 TEST_F(OnlineRun, AProgramTheControllerRefusesWritesNothingBack) {

@@ -8,11 +8,6 @@
 
 namespace {
 
-void PutMapWord(TVcMemory& m, std::size_t offset, uint16_t v) {
-  m.R[vc::MapRAddress + offset] = static_cast<uint8_t>(v);
-  m.R[vc::MapRAddress + offset + 1] = static_cast<uint8_t>(v >> 8);
-}
-
 TIDInfo Numbered() {
   TIDInfo e;
   for (std::size_t i = 0; i < TIDInfo::Size; ++i) e.Bytes[i] = static_cast<uint8_t>(i + 1);
@@ -24,22 +19,22 @@ class ControllerMap : public CommThreadTest {
   // A map of its own beside the defaults: other data spaces, an event-log ring, entry words.
   void PublishOwnMap() {
     Controller.WithMemory([](TVcMemory& m) {
-      PutMapWord(m, 5, 100);
-      PutMapWord(m, 7, 200);
-      PutMapWord(m, 11, 20000);
-      PutMapWord(m, 13, 1000);
-      PutMapWord(m, 17, 50);
-      PutMapWord(m, 23, 60);
-      PutMapWord(m, 127, 99);
-      PutMapWord(m, 239, 98);
-      PutMapWord(m, 325, 0x1234);
-      PutMapWord(m, 327, 0x0041);
+      m.PutMapWord(5, 100);
+      m.PutMapWord(7, 200);
+      m.PutMapWord(11, 20000);
+      m.PutMapWord(13, 1000);
+      m.PutMapWord(17, 50);
+      m.PutMapWord(23, 60);
+      m.PutMapWord(127, 99);
+      m.PutMapWord(239, 98);
+      m.PutMapWord(325, 0x1234);
+      m.PutMapWord(327, 0x0041);
     });
   }
   void SetIDInfoPlace(uint16_t index, uint16_t length) {
     Controller.WithMemory([&](TVcMemory& m) {
-      PutMapWord(m, 329, index);
-      PutMapWord(m, 331, length);
+      m.PutMapWord(329, index);
+      m.PutMapWord(331, length);
     });
   }
   void ClearStatusBit15() {
@@ -70,7 +65,7 @@ TEST_F(ControllerMap, RunningControllerGivesItsOwnMap) {
   EXPECT_EQ(map.Word(23), 60);
   EXPECT_EQ(map.DWord(325), 0x00411234u);
   // A fresh read sees what changed since the connection.
-  Controller.WithMemory([](TVcMemory& m) { PutMapWord(m, 13, 1234); });
+  Controller.WithMemory([](TVcMemory& m) { m.PutMapWord(13, 1234); });
   bool fresh = false;
   ASSERT_TRUE(GetTOrvanMap(Thread.get(), &map, true, &fresh));
   EXPECT_TRUE(fresh);

@@ -1,17 +1,10 @@
 #include "VcActivationCheck.h"
 
 #include "VcDefaultState.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
-uint16_t Big16(const std::vector<uint8_t>& b, std::size_t at) { return static_cast<uint16_t>((b[at] << 8) | b[at + 1]); }
-uint32_t Big32(const std::vector<uint8_t>& b, std::size_t at) {
-  return (static_cast<uint32_t>(Big16(b, at)) << 16) | Big16(b, at + 2);
-}
-uint16_t MapWord(const TVcMemory& m, std::size_t word) {
-  const std::size_t at = vc::MapRAddress + word;
-  return static_cast<uint16_t>(m.R[at] | (m.R[at + 1] << 8));
-}
 
 class TCheck {
  public:
@@ -19,20 +12,21 @@ class TCheck {
 
   std::vector<std::string> Run() {
     if (!M.ReadAbsolute(vc::ProgramArea, 42, Header)) return Found("the program header cannot be read");
-    if (Big16(Header, 0) != 42) return Found("the header length word is " + std::to_string(Big16(Header, 0)));
+    if (BigWord(Header.data()) != 42)
+      return Found("the header length word is " + std::to_string(BigWord(Header.data())));
     std::vector<uint8_t> h(Header);
     h[12] &= 0x0F;
     if (VcCrcRegister(h.data(), h.size()) != 0) return Found("the header CRC does not check");
     const char cpu = static_cast<char>(M.Identification[11]);
-    const uint32_t codeAt = Big16(Header, 6);
-    const uint32_t units = Big16(Header, 8);
+    const uint32_t codeAt = BigWord(Header.data() + 6);
+    const uint32_t units = BigWord(Header.data() + 8);
     if (cpu == 'G' || cpu == 'K') {
       const uint32_t size = codeAt + 16u * units;
       if (size > vc::ProgramAreaSize) return Found("the program's " + std::to_string(size) + " bytes exceed the program area");
       if (!M.ReadAbsolute(vc::ProgramArea, size < 42 ? 42 : size, Program)) return Found("the program cannot be read");
       if (units != 0) CheckCode(codeAt, units);
-      if (Big16(Header, 14) != 0) CheckLabels(Big16(Header, 14), codeAt, size);
-      if (Big16(Header, 22) != 0) CheckBlockCodes(Big16(Header, 22));
+      if (BigWord(Header.data() + 14) != 0) CheckLabels(BigWord(Header.data() + 14), codeAt, size);
+      if (BigWord(Header.data() + 22) != 0) CheckBlockCodes(BigWord(Header.data() + 22));
     }
     CheckTable();
     return Findings;
@@ -58,29 +52,29 @@ class TCheck {
       return;
     }
     for (uint32_t label = 0; label < vc::LabelCount; ++label) {
-      const uint32_t at = Big32(Program, table + 4 * label);
+      const uint32_t at = BigDWord(Program.data() + table + 4 * label);
       if (at == 0) continue;
       if (at < codeAt || at + 4 > size) {
         Found("label " + std::to_string(label) + " points outside the code area");
         continue;
       }
-      if (Program[at] != 0x03 || Program[at + 1] != 0x64 || Big16(Program, at + 2) != label)
+      if (Program[at] != 0x03 || Program[at + 1] != 0x64 || BigWord(Program.data() + at + 2) != label)
         Found("label " + std::to_string(label) + " does not point at its label instruction");
     }
   }
 
   void CheckBlockCodes(uint32_t tables) {
-    const uint32_t at = tables + MapWord(M, 15);
-    const uint32_t maxFB = MapWord(M, 23);
+    const uint32_t at = tables + M.MapWord(15);
+    const uint32_t maxFB = M.MapWord(23);
     for (uint32_t i = 0; i < maxFB && at + i < Program.size(); ++i)
       if (Program[at + i] == 0) return;
     Found("the block code table has no end within its " + std::to_string(maxFB) + " entries");
   }
 
   void CheckTable() {
-    const uint32_t size = Big16(Header, 38);
-    const uint32_t dirAt = Big16(Header, 26);
-    const uint32_t dirBytes = Big16(Header, 28);
+    const uint32_t size = BigWord(Header.data() + 38);
+    const uint32_t dirAt = BigWord(Header.data() + 26);
+    const uint32_t dirBytes = BigWord(Header.data() + 28);
     std::vector<uint8_t> table, dir;
     if (size == 0 || dirBytes == 0) return;
     if (!M.ReadAbsolute(vc::TableArea, size, table) || !M.ReadAbsolute(vc::ProgramArea + dirAt, dirBytes, dir)) {
@@ -89,20 +83,18 @@ class TCheck {
     }
     std::vector<int> lengths(dirBytes / 2, -1);
     for (std::size_t i = 0; i < lengths.size(); ++i) {
-      const uint32_t at = Big16(dir, 2 * i);
+      const uint32_t at = BigWord(dir.data() + 2 * i);
       if (at == 0) continue;
       if (at + 4 > size) {
         Found("table entry " + std::to_string(i) + " lies outside the table");
         continue;
       }
-      const uint32_t n = Big16(table, at);
+      const uint32_t n = BigWord(table.data() + at);
       if (at + 2 + n + 2 > size) {
         Found("table entry " + std::to_string(i) + " runs past the table's end");
         continue;
       }
-      uint32_t sum = 0;
-      for (uint32_t k = 0; k < n + 2; ++k) sum += table[at + k];
-      if (static_cast<uint16_t>(sum) != Big16(table, at + 2 + n)) {
+      if (VcTableCheckWord(table.data() + at, n) != BigWord(table.data() + at + 2 + n)) {
         Found("the check word of table entry " + std::to_string(i) + " does not match");
         continue;
       }
@@ -110,9 +102,9 @@ class TCheck {
     }
     const std::pair<std::size_t, std::size_t> named[] = {{3, 7}, {9, 13}, {329, 331}};
     for (const auto& [entryWord, lengthWord] : named) {
-      const uint16_t entry = MapWord(M, entryWord);
-      if (entry >= lengths.size() || Big16(dir, 2u * entry) == 0) continue;
-      const int want = MapWord(M, lengthWord);
+      const uint16_t entry = M.MapWord(entryWord);
+      if (entry >= lengths.size() || BigWord(dir.data() + 2u * entry) == 0) continue;
+      const int want = M.MapWord(lengthWord);
       if (lengths[entry] >= 0 && lengths[entry] != want)
         Found("table entry " + std::to_string(entry) + " holds " + std::to_string(lengths[entry]) +
               " bytes, the map gives " + std::to_string(want));

@@ -5,16 +5,12 @@
 #include "VcConditions.h"
 #include "VirtualController.h"
 #include "common/PlcResetKeyword.h"
+#include "platform/ByteOrder.h"
 
 namespace {
-uint32_t Big32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
-         p[3];
-}
-
 bool IsResetCommand(const TVcRequest& r) {
   return r.Data.size() == 5 + PLC_RESET_KEYWORD.size() && r.Data[0] == PLC_RESET_KEYWORD.size() &&
-         Big32(&r.Data[1]) == PLC_RESET_ADDRESS && std::equal(PLC_RESET_KEYWORD.begin(), PLC_RESET_KEYWORD.end(), r.Data.begin() + 5);
+         BigDWord(&r.Data[1]) == PLC_RESET_ADDRESS && std::equal(PLC_RESET_KEYWORD.begin(), PLC_RESET_KEYWORD.end(), r.Data.begin() + 5);
 }
 }  // namespace
 

@@ -5,12 +5,9 @@
 #include "VcActivationCheck.h"
 #include "VcDefaultState.h"
 #include "VirtualController.h"
+#include "platform/ByteOrder.h"
 
 namespace {
-uint32_t Big32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
-         p[3];
-}
 bool Overlaps(uint32_t a, std::size_t n, uint32_t start, uint32_t size) {
   return a < start + size && start < a + n;
 }
@@ -31,13 +28,13 @@ bool IsWrite(uint8_t fc) { return fc == 0x63 || fc == 0x64; }
 TVcReply AbsoluteRead(TVcMemory& m, const TVcRequest& r) {
   if (!IsRead(r.Function) || r.Data.size() != 5 || r.Data[0] == 0 || r.Data[0] > 250) return TVcReply::Refused();
   std::vector<uint8_t> out;
-  if (!m.ReadAbsolute(Big32(&r.Data[1]), r.Data[0], out)) return TVcReply::Refused();
+  if (!m.ReadAbsolute(BigDWord(&r.Data[1]), r.Data[0], out)) return TVcReply::Refused();
   return TVcReply::WithData(std::move(out));
 }
 
 TVcReply AbsoluteWrite(TVcMemory& m, const TVcRequest& r) {
   if (!IsWrite(r.Function) || r.Data.size() < 5 || r.Data.size() != r.Data[0] + 5u) return TVcReply::Refused();
-  uint32_t a = Big32(&r.Data[1]);
+  uint32_t a = BigDWord(&r.Data[1]);
   if (!m.WriteAbsolute(a, r.Data.data() + 5, r.Data[0])) return TVcReply::Refused();
   // A new program or table waits for the activate command.
   if (Overlaps(a, r.Data[0], vc::ProgramArea, vc::ProgramAreaSize) || Overlaps(a, r.Data[0], vc::TableArea, vc::TableAreaSize))
@@ -52,7 +49,7 @@ bool InsideFileStore(const TVcMemory& m, uint32_t address, uint32_t count) {
 TVcReply FileStoreRead(TVcMemory& m, const TVcRequest& r) {
   if (!IsRead(r.Function) || r.Data.size() != 5 || r.Data[0] == 0 || r.Data[0] > 250) return TVcReply::Refused();
   const uint32_t count = r.Data[0];
-  const uint32_t address = Big32(&r.Data[1]);
+  const uint32_t address = BigDWord(&r.Data[1]);
   // A controller without a file store answers its reads with zeros.
   if (m.Flash.empty() && address >= vc::FileStore) return TVcReply::WithData(std::vector<uint8_t>(count, 0));
   if (!InsideFileStore(m, address, count)) return TVcReply::Refused();
@@ -62,7 +59,7 @@ TVcReply FileStoreRead(TVcMemory& m, const TVcRequest& r) {
 
 TVcReply FileStoreWrite(TVcMemory& m, const TVcRequest& r) {
   if (!IsWrite(r.Function) || r.Data.size() < 5 || r.Data.size() != r.Data[0] + 5u) return TVcReply::Refused();
-  const uint32_t address = Big32(&r.Data[1]);
+  const uint32_t address = BigDWord(&r.Data[1]);
   if (!InsideFileStore(m, address, r.Data[0])) return TVcReply::Refused();
   std::copy(r.Data.begin() + 5, r.Data.end(), m.Flash.begin() + (address - vc::FileStore));
   return TVcReply::Ack();

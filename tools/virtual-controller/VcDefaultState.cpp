@@ -11,14 +11,18 @@ uint16_t VcCrcRegister(const uint8_t* bytes, std::size_t count) {
   return static_cast<uint16_t>((swapped << 8) | (swapped >> 8));
 }
 
+uint16_t VcTableCheckWord(const uint8_t* entry, std::size_t n) {
+  uint32_t sum = 0;
+  for (std::size_t k = 0; k < n + 2; ++k) sum += entry[k];
+  return static_cast<uint16_t>(sum);
+}
+
 void PutTableEntry(TVcMemory& m, uint32_t address, const std::vector<uint8_t>& data) {
-  uint16_t n = static_cast<uint16_t>(data.size());
-  // The 16-bit sum of the two length bytes and the data.
-  uint32_t sum = (n >> 8) + (n & 0xFFu);
-  for (uint8_t b : data) sum += b;
-  m.PutBig16(address, n);
-  if (!data.empty()) m.WriteAbsolute(address + 2, data.data(), data.size());
-  m.PutBig16(address + 2 + n, static_cast<uint16_t>(sum));
+  const auto n = static_cast<uint16_t>(data.size());
+  std::vector<uint8_t> entry{static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+  entry.insert(entry.end(), data.begin(), data.end());
+  m.PutBig16(address + 2 + n, VcTableCheckWord(entry.data(), n));
+  m.WriteAbsolute(address, entry.data(), entry.size());
 }
 
 namespace {

@@ -90,3 +90,14 @@ void TVcMemory::PutBig32(uint32_t address, uint32_t v) {
                         static_cast<uint8_t>(v)};
   WriteAbsolute(address, b, 4);
 }
+
+uint16_t TVcMemory::MapWord(std::size_t offset) const {
+  const std::size_t at = vc::MapRAddress + offset;
+  return static_cast<uint16_t>(R[at] | (R[at + 1] << 8));
+}
+
+void TVcMemory::PutMapWord(std::size_t offset, uint16_t value) {
+  const std::size_t at = vc::MapRAddress + offset;
+  R[at] = static_cast<uint8_t>(value);
+  R[at + 1] = static_cast<uint8_t>(value >> 8);
+}

@@ -103,4 +103,7 @@ struct TVcMemory {
   // Big-endian helpers for laying out records.
   void PutBig16(uint32_t address, uint16_t value);
   void PutBig32(uint32_t address, uint32_t value);
+  // The controller map's little-endian word at `offset` in R.
+  uint16_t MapWord(std::size_t offset) const;
+  void PutMapWord(std::size_t offset, uint16_t value);
 };

@@ -3,14 +3,10 @@
 #include <vector>
 
 #include "VcDefaultState.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 bool HasNoTable(char c) { return c == 'A' || c == 'D' || c == 'E' || c == 'M' || c == 'S'; }
-
-void PutBig16(std::vector<uint8_t>& b, std::size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v >> 8);
-  b[at + 1] = static_cast<uint8_t>(v);
-}
 
 // Two leading bytes, then entries of length word, data and check word (the 16-bit sum of the
 // length bytes and the data) that end exactly at the end of the table.
@@ -23,10 +19,8 @@ std::vector<uint8_t> MakeTable(uint32_t size) {
     uint32_t rest = size - at;
     uint32_t n = rest - 4 <= 200 ? rest - 4 : (rest - 204 >= 4 ? 200 : 198);
     n &= ~1u;
-    PutBig16(t, at, static_cast<uint16_t>(n));
-    uint32_t sum = t[at] + t[at + 1];
-    for (uint32_t i = 0; i < n; ++i) sum += t[at + 2 + i];
-    PutBig16(t, at + 2 + n, static_cast<uint16_t>(sum));
+    PutBE16(t.data() + at, static_cast<uint16_t>(n));
+    PutBE16(t.data() + at + 2 + n, VcTableCheckWord(t.data() + at, n));
     at += 4 + n;
   }
   return t;
@@ -59,21 +53,21 @@ void PutVcProgram(TVcMemory& m, const TVcProgram& p) {
   uint32_t size = VcProgramSize(p);
   std::vector<uint8_t> program(size < 42 ? 42 : size, 0);
   for (uint32_t i = 42; i < program.size(); ++i) program[i] = VcProgramByte(i);
-  PutBig16(program, 0, 42);
-  PutBig16(program, 2, vc::ProgramInfoOffset);
-  PutBig16(program, 6, p.Word6);
-  PutBig16(program, 8, p.Word8);
-  PutBig16(program, 26, vc::DirectoryOffset);
-  PutBig16(program, 28, vc::TableEntries * 2);
-  PutBig16(program, 38, p.Word38);
-  PutBig16(program, 40, VcCrcRegister(program.data(), 40));
+  PutBE16(program.data(), 42);
+  PutBE16(program.data() + 2, vc::ProgramInfoOffset);
+  PutBE16(program.data() + 6, p.Word6);
+  PutBE16(program.data() + 8, p.Word8);
+  PutBE16(program.data() + 26, vc::DirectoryOffset);
+  PutBE16(program.data() + 28, vc::TableEntries * 2);
+  PutBE16(program.data() + 38, p.Word38);
+  PutBE16(program.data() + 40, VcCrcRegister(program.data(), 40));
   // The directory names no entries, and a code area ends in its CRC, so that the controller takes
   // the program when it is activated.
   for (uint32_t i = vc::DirectoryOffset; i < vc::DirectoryOffset + 2u * vc::TableEntries && i < program.size(); ++i)
     program[i] = 0;
   const uint32_t codeEnd = static_cast<uint32_t>(p.Word6) + 16u * p.Word8;
   if ((p.CpuType == 'G' || p.CpuType == 'K') && p.Word8 != 0 && p.Word6 >= 42 && codeEnd <= program.size())
-    PutBig16(program, codeEnd - 2, VcCrcRegister(program.data() + p.Word6, 16u * p.Word8 - 2));
+    PutBE16(program.data() + codeEnd - 2, VcCrcRegister(program.data() + p.Word6, 16u * p.Word8 - 2));
   program[12] = static_cast<uint8_t>((program[12] & 0x0F) | (p.FlagNibble << 4));
   m.WriteAbsolute(vc::ProgramArea, program.data(), program.size());
   std::vector<uint8_t> table = MakeTable(VcTableSize(p));

@@ -34,9 +34,6 @@ uint16_t Activate(TVirtualController& controller) {
   return status;
 }
 
-uint16_t MapWord(const TVcMemory& m, std::size_t word) {
-  return static_cast<uint16_t>(m.R[vc::MapRAddress + word] | (m.R[vc::MapRAddress + word + 1] << 8));
-}
 
 }  // namespace
 
@@ -90,7 +87,7 @@ TEST(VcActivation, EachFindingKeepsTheProgramFromActivation) {
   }
   TVcMemory m;
   BuildDefaultState(m, true);
-  EXPECT_EQ(MapWord(m, 3), vc::RetentiveEntry);
+  EXPECT_EQ(m.MapWord(3), vc::RetentiveEntry);
 }
 
 TEST(VcActivation, TheCommandWordActivatesAProgramThatChecks) {

@@ -316,8 +316,7 @@ TEST(VirtualController, DefaultProgramPublishesItsSizesAndLineHeaders) {
     }
     EXPECT_EQ(at, table.size());
     for (uint16_t i = 0; i < 6; ++i) {
-      const std::size_t word = vc::MapRAddress + 341u + 2u * i;
-      const uint16_t entry = static_cast<uint16_t>(m.R[word] | (m.R[word + 1] << 8));
+      const uint16_t entry = m.MapWord(341u + 2u * i);
       EXPECT_EQ(entry, vc::FirstLineHeaderEntry + i);
       Bytes slot;
       m.ReadAbsolute(vc::ProgramArea + vc::DirectoryOffset + 2u * entry, 2, slot);
