@@ -15,10 +15,6 @@ constexpr uint16_t kBusy = 0x0100;
 constexpr uint16_t kActivateCommand = 0x0141;
 constexpr uint32_t kStatusPaceMs = 50;
 
-void Tick(TPLCCommThread& thread) {
-  if (thread.Link.NotifyWnd != nullptr) thread.Link.NotifyWnd->Send(WM_TIMECHANGE, 0, 0);
-}
-
 struct TEntryPlace {
   uint16_t Index = 0;
   uint16_t Length = 0;
@@ -44,12 +40,7 @@ bool GetTOrvanMap(TPLCCommThread* thread, TOrvanMap* map, bool readNow, bool* fr
   if (readNow) {
     TCommAccess access(*thread);
     if (!access.Granted()) return false;
-    uint8_t pointer[2] = {};
-    const bool pointerRead = thread->ReadArea(paR, 0, 2, pointer);
-    Tick(*thread);
-    bool mapRead = false;
-    if (pointerRead) mapRead = thread->ReadMapCopy(static_cast<uint16_t>(pointer[0] | (pointer[1] << 8)));
-    Tick(*thread);
+    const bool mapRead = thread->ReadMapNow();
     defaults = !mapRead;
     if (freshRead) *freshRead = mapRead;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/CommAccess.h"
+#include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/TextUtils.h"
 
@@ -114,7 +115,7 @@ bool TPLCCommThread::ReadMapAt(uint16_t address) {
 bool TPLCCommThread::ReadControllerMap() {
   uint8_t pointer[2] = {};
   if (!Link.ReadArea(paR, 0, 2, pointer)) return false;
-  return ReadMapAt(static_cast<uint16_t>(pointer[0] | (pointer[1] << 8)));
+  return ReadMapAt(LittleWord(pointer));
 }
 
 bool TPLCCommThread::Connect(const std::string& kind, const std::string& target, int32_t plcAddress) {
@@ -189,9 +190,15 @@ bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, 
   return true;
 }
 
-bool TPLCCommThread::ReadMapCopy(uint16_t address) {
+bool TPLCCommThread::ReadMapNow() {
   TCommAccess access(*this);
-  return access.Granted() && ReadMapAt(address);
+  if (!access.Granted()) return false;
+  uint8_t pointer[2] = {};
+  const bool pointerRead = Link.ReadBlock(paR, 0, 2, pointer);
+  Tick();
+  const bool mapRead = pointerRead && ReadMapAt(LittleWord(pointer));
+  Tick();
+  return mapRead;
 }
 
 std::array<uint8_t, MAP_COPY_SIZE> TPLCCommThread::GetMapCopy() const {

@@ -85,9 +85,9 @@ class TPLCCommThread {
 
   // Copies of controller data, taken under the thread's data lock.
   std::array<uint8_t, MAP_COPY_SIZE> GetMapCopy() const;
-  // Reads the map at R `address` into the copy, under exclusive access; the copy changes only
-  // with a whole map.
-  bool ReadMapCopy(uint16_t address);
+  // Reads the map's place (R 0-1) and then the map into the copy, under exclusive access, with a
+  // time notice after each read; the copy changes only with a whole map.
+  bool ReadMapNow();
   // False until the first poll has delivered the system area.
   bool GetSystemBlock(std::array<uint8_t, SYSTEM_BLOCK_SIZE>& out) const;
   bool ReadMirror(uint32_t address, std::size_t length, uint8_t* out) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/Plccommthread.h"
+#include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
 
@@ -147,7 +148,7 @@ void TPLCCommThread::Poll() {
     }
     // The map is read only at a pointer that arrived in this poll.
     if (FCommState != csRun && (status & 0x0080) && FMapPointerRequest.Done && FMapPointerRequest.ReplyLength == 2)
-      ReadMapAt(static_cast<uint16_t>(FMapPointerRequest.Data[0] | (FMapPointerRequest.Data[1] << 8)));
+      ReadMapAt(LittleWord(FMapPointerRequest.Data.data()));
     SetCommState((status & 0x0001) ? csErr : (status & 0x0080) ? csRun : csHalt);
   }
   NotifyState();
