@@ -7,12 +7,8 @@
 #include "link/Plccommthread.h"
 #include "model/IOTypes.h"
 #include "platform/Log.h"
-#include "platform/Tick.h"
 
 namespace {
-constexpr uint16_t kActivationWanted = 0x8000;
-constexpr uint16_t kBusy = 0x0100;
-constexpr uint16_t kActivateCommand = 0x0141;
 constexpr uint32_t kStatusPaceMs = 50;
 
 struct TEntryPlace {
@@ -77,15 +73,8 @@ bool SetTIDInfo(TPLCCommThread* thread, const TIDInfo* entry) {
   std::vector<uint8_t> buffer(place.Length, 0);
   std::copy_n(entry->Bytes.begin(), std::min<std::size_t>(place.Length, TIDInfo::Size), buffer.begin());
   bool written = thread->Link.WriteTableEntry(place.Index, place.Length, buffer.data());
-  uint16_t status = 0;
-  if (!thread->Link.ReadStatusWord(status) || !(status & kActivationWanted)) return written;
-  thread->Link.SendCommandWord(kActivateCommand);
-  const uint32_t start = GetTickCount();
-  while (true) {
-    if (thread->Link.ReadStatusWord(status) && !(status & kBusy)) return written;
-    if (TicksSince(start, GetTickCount()) >= kIDInfoActivationTimeoutMs) break;
-    SleepWithMessages(kStatusPaceMs, nullptr, thread->Pump());
-  }
+  if (thread->ActivateWhenWanted(kIDInfoActivationTimeoutMs, kStatusPaceMs) != TPLCCommThread::TActivation::TimedOut)
+    return written;
   LogMessage("SetTIDInfo", "the controller did not finish activating the identification entry within 5 s");
   return false;
 }

@@ -128,6 +128,10 @@ class TPLCCommThread {
   // Program transfer: 1 on success, else 0.
   int saplcfi(const std::string& programFile);
   int lofiplc(const std::string& programFile);
+  // After a write into the program or table area: when the status word asks for it, the activate
+  // command, then status reads every paceMs until the controller is no longer busy. Needs access.
+  enum class TActivation { NotWanted, Done, TimedOut };
+  TActivation ActivateWhenWanted(uint32_t timeoutMs, uint32_t paceMs);
 
   // Tunnel.
   bool PosliTunelemE5(const uint8_t* packet, std::size_t length);

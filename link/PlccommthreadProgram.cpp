@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kStatusPaceMs = 100;
 constexpr uint16_t kActivationWanted = 0x8000;
 constexpr uint16_t kActivating = 0x0100;
-
+constexpr uint16_t kActivateCommand = 0x0141;
 
 bool HasNoTable(char c) { return c == 'A' || c == 'D' || c == 'E' || c == 'M' || c == 'S'; }
 
@@ -144,16 +144,20 @@ int TPLCCommThread::lofiplc(const std::string& programFile) {
     SetLastMessage("controller program incomplete");
     return 0;
   }
-  uint16_t status = 0;
-  if (!Link.ReadStatusWord(status) || !(status & kActivationWanted)) return 1;
-  Link.SendCommandWord(0x0141);
-  const uint32_t start = GetTickCount();
-  while (true) {
-    if (Link.ReadStatusWord(status) && !(status & kActivating)) return 1;
-    if (TicksSince(start, GetTickCount()) >= StatusBitTimeoutMs) break;
-    SleepWithMessages(kStatusPaceMs, nullptr, FPump);
-  }
+  if (ActivateWhenWanted(StatusBitTimeoutMs, kStatusPaceMs) != TActivation::TimedOut) return 1;
   SetLastMessage("the controller did not finish activating the program within " +
                  std::to_string(StatusBitTimeoutMs / 1000) + " s");
   return 0;
+}
+
+TPLCCommThread::TActivation TPLCCommThread::ActivateWhenWanted(uint32_t timeoutMs, uint32_t paceMs) {
+  uint16_t status = 0;
+  if (!Link.ReadStatusWord(status) || !(status & kActivationWanted)) return TActivation::NotWanted;
+  Link.SendCommandWord(kActivateCommand);
+  const uint32_t start = GetTickCount();
+  while (true) {
+    if (Link.ReadStatusWord(status) && !(status & kActivating)) return TActivation::Done;
+    if (TicksSince(start, GetTickCount()) >= timeoutMs) return TActivation::TimedOut;
+    SleepWithMessages(paceMs, nullptr, FPump);
+  }
 }
