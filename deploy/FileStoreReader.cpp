@@ -18,17 +18,17 @@ std::string FieldText(const uint8_t* p, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(p), n);
 }
 // Header length 64, a header CRC that checks and the type word: an image begins here.
-bool IsImageHeader(const std::vector<uint8_t>& h) {
-  return h.size() >= kFileStoreHeaderSize && LittleWord(h.data() + kHeaderLengthField) == kFileStoreHeaderSize &&
-         Crc16(h.data(), kFileStoreHeaderSize) == 0 && LittleWord(h.data()) == kFileStoreType;
-}
-}  // namespace
-
-bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* imageLength, std::string* error) {
+bool IsImageHeader(const uint8_t* header, std::size_t size, std::string* error) {
   if (!header || size < kFileStoreHeaderSize) return Fail(error, "the image is shorter than its header");
   if (LittleWord(header + kHeaderLengthField) != kFileStoreHeaderSize) return Fail(error, "the header length is not 64");
   if (Crc16(header, kFileStoreHeaderSize) != 0) return Fail(error, "the header CRC does not check");
   if (LittleWord(header) != kFileStoreType) return Fail(error, "not a file-store image");
+  return true;
+}
+}  // namespace
+
+bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* imageLength, std::string* error) {
+  if (!IsImageHeader(header, size, error)) return false;
   const uint32_t afterHeader = LittleDWord(header + kHeaderAfterHeaderField);
   // At least the directory, its CRC and the final CRC; and a length the store can address.
   if (afterHeader < kFileStoreDirectorySize + 4 || afterHeader > 0xFFFFFFFFu - kFileStoreHeaderSize)
@@ -90,7 +90,7 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
     std::string why;
     if (!CheckFileStoreHeader(header.data(), header.size(), &length, &why)) {
       // A header that is one but whose lengths cannot be is damage, not the end of the images.
-      if (IsImageHeader(header)) walk.Stop = "image " + std::to_string(walk.Images) + ": " + why;
+      if (IsImageHeader(header.data(), header.size(), nullptr)) walk.Stop = "image " + std::to_string(walk.Images) + ": " + why;
       return walk;
     }
     if (walk.Images == kFileStoreMaxImages) {
