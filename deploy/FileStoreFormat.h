@@ -9,6 +9,8 @@ constexpr uint32_t kFileStoreAddress = 0x10000000;       // FS_other
 constexpr uint32_t kFileStoreOtherHeaderTail = 0x10000002;  // the header's bytes 2 to 65, written last
 constexpr uint32_t kFileStorePlansAddress = 0x10100000;  // FS_plans
 constexpr uint32_t kFileStoreOtherSlot = 0x100000;       // FS_other's reserved size
+// The controller's file store: FS_other's slot from its start, FS_plans after it, to its end.
+constexpr uint32_t kFileStoreSize = 0x200000;
 
 constexpr uint16_t kFileStoreType = 0x0300;
 constexpr std::size_t kFileStoreHeaderSize = 64;

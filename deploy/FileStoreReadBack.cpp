@@ -9,7 +9,6 @@
 #include "deploy/FileStoreFormat.h"
 #include "deploy/FileStoreReader.h"
 #include "deploy/FileStoreUnpack.h"
-#include "deploy/FileStoreUpload.h"
 #include "link/CommAccess.h"
 #include "link/Plccommthread.h"
 #include "platform/FileIO.h"

@@ -13,15 +13,12 @@
 #include "link/Plccommthread.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 
 namespace {
 constexpr uint32_t kHeaderTail = 64;  // the header's bytes 2 to 65, written last
 
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
+std::string Hex(uint32_t v) { return "0x" + IntToHex(v, 8); }
 
 void Show(TMessageTarget* progress, const char* key) {
   if (progress) progress->Send(WM_FILESTORE_PROGRESS, 0, reinterpret_cast<intptr_t>(key));
