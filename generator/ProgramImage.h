@@ -32,6 +32,7 @@ constexpr std::size_t kImageCodeUnitsWord = 8;
 constexpr std::size_t kImageLabelTableWord = 14;
 constexpr std::size_t kImageTableAreaWord = 22;
 constexpr std::size_t kImageDirectoryWord = 26;
+constexpr std::size_t kImageDirectoryBytesWord = 28;
 constexpr std::size_t kImageSaveAreaWord = 30;
 constexpr std::size_t kImageBusWord = 36;
 constexpr std::size_t kSavedStartLabel = 58;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "generator/Fcehardware.h"
+#include "generator/ProgramImage.h"
 #include "platform/ByteOrder.h"
 
 namespace {
@@ -152,9 +153,9 @@ bool RewriteTableFile(std::vector<uint8_t>& file, const TTableWalk& walk, std::s
 
 std::vector<uint16_t> ImageTableDirectory(std::span<const uint8_t> image) {
   std::vector<uint16_t> directory;
-  if (image.size() < 30) return directory;
-  const std::size_t at = BigWord(image.data() + 26);
-  const std::size_t bytes = BigWord(image.data() + 28);
+  if (image.size() < kImageDirectoryBytesWord + 2) return directory;
+  const std::size_t at = BigWord(image.data() + kImageDirectoryWord);
+  const std::size_t bytes = BigWord(image.data() + kImageDirectoryBytesWord);
   if (at == 0 || at + bytes > image.size()) return directory;
   for (std::size_t i = 0; i + 1 < bytes; i += 2) directory.push_back(BigWord(image.data() + at + i));
   return directory;
