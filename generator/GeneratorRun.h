@@ -82,6 +82,8 @@ class GeneratorRun {
   bool Online() const { return CommThread != nullptr; }
   // A message for the user: kept for the caller and written to the log.
   void Report(const std::string& text);
+  // A message for the user, and the run's result is false.
+  void Fail(const std::string& text);
   // One line of config.log (on-line runs), with CR LF.
   void ConfigLogLine(const std::string& line);
   bool PlanUses(int32_t fullAddress) const { return PlanUsedAddresses.Contains(fullAddress); }
@@ -156,7 +158,6 @@ class GeneratorRun {
   bool EndsRun(TPhaseResult result);  // true when the phase ended the run
   void EndOfRun();
   bool SaveProjectParts();
-  void Fail(const std::string& text);
 
   std::unique_ptr<TEventList> FOwnEvents;
   std::unique_ptr<TTimeProgList> FOwnTimePrograms;

@@ -29,8 +29,7 @@ bool BuildGateway(GeneratorRun& run, const TGSMSetup& gsm) {
   PutField(data, 0, WithoutSpaces(gsm.Gate), kGateBytes);
   // A cut PIN would lock the SIM after a few restarts; the message never carries the PIN itself.
   if (gsm.PIN.size() > static_cast<std::size_t>(kPinBytes)) {
-    run.Report("The GSM gateway's SIM PIN is longer than 4 characters; the controller cannot use it.");
-    run.RunResult = false;
+    run.Fail("The GSM gateway's SIM PIN is longer than 4 characters; the controller cannot use it.");
     return true;
   }
   PutField(data, kGateBytes, gsm.PIN, kPinBytes);

@@ -3,8 +3,7 @@
 #include "generator/HeatingZoneSteps.h"
 
 void ZoneInputFault(GeneratorRun& run, const THeatingZone& zone, const std::string& what) {
-  run.Report("Heating zone \"" + zone.Zone->Caption + "\": " + what);
-  run.RunResult = false;
+  run.Fail("Heating zone \"" + zone.Zone->Caption + "\": " + what);
 }
 
 TPhaseResult BuildHeatingZones(GeneratorRun& run) {

@@ -27,8 +27,7 @@ TPhaseResult BuildIRCodeTable(GeneratorRun& run) {
     FillTable(run);
   } catch (const std::exception& e) {
     DebugOut("{OXR} GenerujSouborProNahraniDoPLC catch::3141");
-    run.Report(std::string("The infrared code table could not be filled: ") + e.what());
-    run.RunResult = false;
+    run.Fail(std::string("The infrared code table could not be filled: ") + e.what());
   }
   return TPhaseResult::Continue;
 }

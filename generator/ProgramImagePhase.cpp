@@ -23,8 +23,7 @@ std::span<const uint8_t> Bytes(const std::array<uint8_t, N>& a) {
 
 bool Failed(GeneratorRun& run, const std::string& text) {
   if (LogFile().IsOpen()) LogError(kFunction, "DIRECT COMPILER", 5095);
-  run.Report("The controller image cannot be compiled: " + text);
-  run.RunResult = false;
+  run.Fail("The controller image cannot be compiled: " + text);
   return false;
 }
 

@@ -14,8 +14,7 @@ constexpr const char* kFunction = "GenerujSouborProNahraniDoPLC";
 
 bool Failed(GeneratorRun& run, const std::string& text) {
   if (LogFile().IsOpen()) LogError(kFunction, "", 5271);
-  run.Report("The controller table file cannot be written: " + text);
-  run.RunResult = false;
+  run.Fail("The controller table file cannot be written: " + text);
   return false;
 }
 

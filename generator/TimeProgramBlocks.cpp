@@ -17,8 +17,7 @@ constexpr THookNames kTP2Hooks{" TimeProgram.ACT to ", " TimeProgram.DEACT to "}
 constexpr THookNames kTP1Hooks{" TimeProgram_TP1.ACT to ", " TimeProgram_TP1..DEACT to "};
 
 void BadProgram(GeneratorRun& run, const TCasovyProgram& program, const std::string& what) {
-  run.Report("Time program \"" + program.Caption + "\": " + what + "; the program gets no block.");
-  run.RunResult = false;
+  run.Fail("Time program \"" + program.Caption + "\": " + what + "; the program gets no block.");
 }
 
 bool SwitchPointsOk(GeneratorRun& run, const TCasovyProgram& program) {

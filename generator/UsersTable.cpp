@@ -51,8 +51,7 @@ bool CardTextFits(std::string_view card) {
 
 // Never the code itself: the message goes to the log and to the user's screen.
 void UserFault(GeneratorRun& run, const TUser& user, const std::string& what) {
-  run.Report("Alarm user \"" + user.Name + "\": " + what);
-  run.RunResult = false;
+  run.Fail("Alarm user \"" + user.Name + "\": " + what);
 }
 
 // The user's codes into the entry. A code the field cannot hold stays out: cut or left empty it
