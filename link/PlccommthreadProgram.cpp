@@ -78,8 +78,7 @@ int TPLCCommThread::saplcfi(const std::string& programFile) {
   uint8_t header[PROGRAM_HEADER_SIZE];
   if (!Link.ReadMemory(id.ProgramArea.Address, PROGRAM_HEADER_SIZE, header)) return 0;
   // The sizes of the program there now: an upload since the link was opened changes them.
-  TProgramHeader fresh;
-  for (std::size_t i = 0; i + 1 < fresh.Words.size(); ++i) fresh.Words[i] = BigWord(header + 2 * i);
+  const TProgramHeader fresh = ProgramHeaderFromBytes(header);
   uint32_t programSize = 0, tableSize = 0;
   Sizes(id.CpuType(), fresh, programSize, tableSize);
   if (programSize < PROGRAM_HEADER_SIZE) return 0;

@@ -73,14 +73,16 @@ bool TSynTarBusL1::ReadProgramHeader(TProgramHeader& destination) {
   if (!ReadMemory(FIdentification.ProgramArea.Address, PROGRAM_HEADER_SIZE, b)) return false;
   b[12] &= 0x0F;
   bool valid = CalcCrc16(b, PROGRAM_HEADER_SIZE) == 0 && BigWord(b) == PROGRAM_HEADER_SIZE;
-  destination = TProgramHeader{};
   HeaderValid = valid ? 1 : 0;
-  if (valid) {
-    for (std::size_t i = 0; i + 1 < destination.Words.size(); ++i) destination.Words[i] = BigWord(b + 2 * i);
-    // The check word is kept in the bytes it came in.
-    std::memcpy(&destination.Words[20], b + 40, 2);
-  }
+  destination = valid ? ProgramHeaderFromBytes(b) : TProgramHeader{};
   return true;
+}
+
+TProgramHeader ProgramHeaderFromBytes(const uint8_t* bytes) {
+  TProgramHeader header;
+  for (std::size_t i = 0; i + 1 < header.Words.size(); ++i) header.Words[i] = BigWord(bytes + 2 * i);
+  std::memcpy(&header.Words[20], bytes + 40, 2);
+  return header;
 }
 
 bool TSynTarBusL1::ReadMemoryMap(TMemoryAreaMap& map) {

@@ -61,3 +61,5 @@ class TSynTarBusL1 : public TSynPlcCom {
 };
 
 inline TAddrSize BigAddrSize(const uint8_t* p) { return TAddrSize{BigDWord(p), BigWord(p + 4)}; }
+// The program header's words from its big-endian bytes; the check word is kept in the bytes it came in.
+TProgramHeader ProgramHeaderFromBytes(const uint8_t* bytes);
