@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/Plc_program.h"
+#include "generator/program/Plc_program.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "generator/GeneratorRun.h"
+#include "generator/run/GeneratorRun.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"

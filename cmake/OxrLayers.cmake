@@ -13,6 +13,7 @@ set(OXR_LAYERS
   "lang"
   "automation"
   "link"
+  "plans"
   "generator"
   "deploy"
   "ui/forms"

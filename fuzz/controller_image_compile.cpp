@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "generator/ImageHeader.h"
-#include "generator/ProgramImage.h"
+#include "generator/image/ImageHeader.h"
+#include "generator/image/ProgramImage.h"
 #include "link/SynTarBusL1.h"
 #include "model/FBType.h"
 

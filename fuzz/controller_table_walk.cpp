@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "generator/Fcehardware.h"
-#include "generator/TableFile.h"
+#include "generator/busconfig/Fcehardware.h"
+#include "generator/image/TableFile.h"
 #include "platform/ByteOrder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "generator/CpuVersion.h"
-#include "generator/ImageHeader.h"
+#include "generator/image/CpuVersion.h"
+#include "generator/image/ImageHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string image(reinterpret_cast<const char*>(data), size);  // exactly sized, so an overread is caught

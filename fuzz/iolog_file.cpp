@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/side_file_check.h"
-#include "generator/IOArchiveTable.h"
+#include "generator/image/IOArchiveTable.h"
 #include "link/Fce_iolog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BuilderBench.h"
-#include "generator/ActionWalk.h"
+#include "generator/passes/events/ActionWalk.h"
 
 constexpr uint16_t kWalkModule = 0x0102;
 

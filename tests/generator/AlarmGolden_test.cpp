@@ -12,8 +12,8 @@
 #include "FileTestUtil.h"
 #include "GoldenRun.h"
 #include "automation/Alarm.h"
-#include "generator/CommThreadLink.h"
-#include "generator/ImageAcquisition.h"
+#include "generator/run/CommThreadLink.h"
+#include "generator/image/ImageAcquisition.h"
 #include "tests/link/CommThreadFixture.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 

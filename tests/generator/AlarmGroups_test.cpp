@@ -1,6 +1,6 @@
 // The alarm-group pass: the alarm code block, the shared siren, the outputs, inputs and events of
 // each alarm group, the order of the blocks, and what it does with points it cannot wire.
-#include "generator/AlarmGroups.h"
+#include "generator/passes/alarm/AlarmGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "PointStepsBench.h"
 #include "automation/EventCommands.h"
-#include "generator/BuildRefusal.h"
+#include "generator/program/BuildRefusal.h"
 
 namespace {
 

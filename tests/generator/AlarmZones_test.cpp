@@ -1,6 +1,6 @@
 // The alarm-zone pass: the code each zone adds to the alarm code block, its log block, the trigger
 // bit of its delay type, the balanced and negated inputs, and the zones it passes over or reports.
-#include "generator/AlarmZones.h"
+#include "generator/passes/alarm/AlarmZones.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "FileTestUtil.h"
 #include "PointStepsBench.h"
 #include "TestEnvironment.h"
-#include "generator/AlarmGroups.h"
-#include "generator/BuildRefusal.h"
+#include "generator/passes/alarm/AlarmGroups.h"
+#include "generator/program/BuildRefusal.h"
 
 namespace {
 

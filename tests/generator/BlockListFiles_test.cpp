@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "ModulePassBench.h"
-#include "generator/BlockData.h"
-#include "generator/BlockListFiles.h"
-#include "generator/ScratchBytes.h"
-#include "generator/TextFormat.h"
+#include "generator/program/BlockData.h"
+#include "generator/run/BlockListFiles.h"
+#include "generator/image/ScratchBytes.h"
+#include "generator/program/TextFormat.h"
 
 namespace {
 

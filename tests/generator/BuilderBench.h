@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/FBBuilders.h"
-#include "generator/Plc_program.h"
+#include "generator/builders/FBBuilders.h"
+#include "generator/program/Plc_program.h"
 
 struct TBuilderBench {
   TFBProgram Program;

@@ -5,7 +5,7 @@
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
-#include "generator/BusConfigurationDump.h"
+#include "generator/busconfig/BusConfigurationDump.h"
 #include "model/ModuleCatalogue.h"
 
 namespace {

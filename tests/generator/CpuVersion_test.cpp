@@ -1,4 +1,4 @@
-#include "generator/CpuVersion.h"
+#include "generator/image/CpuVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ModulePassBench.h"
-#include "generator/DebugDeclarations.h"
+#include "generator/run/DebugDeclarations.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BuilderBench.h"
-#include "generator/DirectControl.h"
+#include "generator/passes/DirectControl.h"
 
 namespace {
 

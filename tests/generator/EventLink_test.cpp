@@ -1,4 +1,4 @@
-#include "generator/EventLink.h"
+#include "generator/passes/events/EventLink.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PointStepsBench.h"
-#include "generator/BuildRefusal.h"
+#include "generator/program/BuildRefusal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/EventMarking.h"
+#include "generator/program/EventMarking.h"
 
 namespace {
 

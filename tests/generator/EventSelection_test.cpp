@@ -7,9 +7,9 @@
 
 #include "PointStepsBench.h"
 #include "automation/EventCommands.h"
-#include "generator/ActionWalk.h"
-#include "generator/BuildRefusal.h"
-#include "generator/EventSelection.h"
+#include "generator/passes/events/ActionWalk.h"
+#include "generator/program/BuildRefusal.h"
+#include "generator/passes/events/EventSelection.h"
 
 namespace {
 

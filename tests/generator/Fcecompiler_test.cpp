@@ -1,4 +1,4 @@
-#include "generator/Fcecompiler.h"
+#include "generator/program/Fcecompiler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "generator/Fcehardware.h"
+#include "generator/busconfig/Fcehardware.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "generator/Fcehardware.h"
+#include "generator/busconfig/Fcehardware.h"
 
 namespace {
 

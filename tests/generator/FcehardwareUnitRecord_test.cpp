@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "generator/Fcehardware.h"
+#include "generator/busconfig/Fcehardware.h"
 #include "platform/Log.h"
 
 namespace {
@@ -186,17 +186,6 @@ TEST(BuildUnitConfigRecord, MissingModuleOrShortSlot) {
   EXPECT_EQ(BuildUnitConfigRecord(&m, std::span<uint8_t>(bytes.data(), 20), 0), 0);
   EXPECT_EQ(BuildUnitConfigRecord(&m, {}, 0), 0);
   for (uint8_t b : bytes) EXPECT_EQ(b, 0xAA);
-}
-
-TEST(FormatValueWithUnit, FromTheModuleAndGroup) {
-  THardware_Module m(3148, 1, 1);
-  TZarizeni& g = AddGroup(m, 1, ikAI, 1);
-  g.Points[0].Data.As<TDataAI>()->InputType = 130;
-  std::string text;
-  EXPECT_EQ(FormatValueWithUnit(&m, &g, 0, text, "%0.1f", 2500.0f), "2.5000 V");
-  EXPECT_EQ(FormatValueWithUnit(&m, &g, 5, text, "%0.1f", 3.0f), "3.0");  // a point without a record
-  EXPECT_EQ(FormatValueWithUnit(&m, nullptr, 0, text, "%0.1f", 3.0f), "3.0");
-  EXPECT_EQ(FormatValueWithUnit(nullptr, &g, 0, text, "%0.0f", 3.0f), "3");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "GeneratorTestLink.h"
 #include "GoldenRun.h"
 #include "TestEnvironment.h"
-#include "generator/GeneratorRun.h"
+#include "generator/run/GeneratorRun.h"
 #include "link/Synplccom.h"
 #include "platform/DebugOut.h"
 #include "platform/IniFile.h"

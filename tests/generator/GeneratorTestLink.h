@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/GeneratorLink.h"
+#include "generator/program/GeneratorLink.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 
 class TTestGeneratorLink : public TGeneratorLink {

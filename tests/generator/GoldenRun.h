@@ -12,7 +12,7 @@
 
 #include "ModulePassBench.h"  // Ins
 #include "TestData.h"
-#include "generator/GeneratorRun.h"
+#include "generator/run/GeneratorRun.h"
 #include "model/HardwareFile.h"
 #include "platform/IniFile.h"
 

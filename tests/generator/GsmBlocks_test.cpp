@@ -10,8 +10,8 @@
 
 #include "PointStepsBench.h"
 #include "TestEnvironment.h"
-#include "generator/BuildRefusal.h"
-#include "generator/GsmBlocks.h"
+#include "generator/program/BuildRefusal.h"
+#include "generator/passes/GsmBlocks.h"
 
 namespace {
 

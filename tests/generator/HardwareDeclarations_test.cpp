@@ -5,7 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "generator/HardwareDeclarations.h"
+#include "generator/run/HardwareDeclarations.h"
 #include "model/Hardware.h"
 
 namespace {

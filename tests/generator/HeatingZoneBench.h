@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "PointStepsBench.h"
-#include "generator/BuildRefusal.h"
-#include "generator/HeatingZones.h"
+#include "generator/program/BuildRefusal.h"
+#include "generator/passes/heating/HeatingZones.h"
 #include "platform/ByteOrder.h"
 
 struct THeatingBench : TStepBench {

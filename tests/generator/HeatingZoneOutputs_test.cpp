@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HeatingZoneBench.h"
-#include "generator/FBBuilders.h"
+#include "generator/builders/FBBuilders.h"
 
 namespace {
 

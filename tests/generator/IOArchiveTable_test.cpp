@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TestEnvironment.h"
-#include "generator/IOArchiveTable.h"
+#include "generator/image/IOArchiveTable.h"
 #include "platform/FileIO.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ModulePassBench.h"
-#include "generator/IRCodeTable.h"
+#include "generator/passes/IRCodeTable.h"
 #include "platform/DebugOut.h"
 
 namespace {

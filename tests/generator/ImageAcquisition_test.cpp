@@ -1,6 +1,6 @@
 // The image phase of an on-line run against the virtual controller: when the controller's program
 // is kept, when the firmware folder's base program is loaded first, and how a failed step ends it.
-#include "generator/ImageAcquisition.h"
+#include "generator/image/ImageAcquisition.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
-#include "generator/CommThreadLink.h"
-#include "generator/ImageHeader.h"
+#include "generator/run/CommThreadLink.h"
+#include "generator/image/ImageHeader.h"
 #include "platform/FileIO.h"
 #include "tests/link/CommThreadFixture.h"
 #include "tools/virtual-controller/VcDefaultState.h"

@@ -1,4 +1,4 @@
-#include "generator/ImageHeader.h"
+#include "generator/image/ImageHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "PointStepsBench.h"
 #include "automation/EventCommands.h"
-#include "generator/FBBuilders.h"
+#include "generator/builders/FBBuilders.h"
 
 namespace {
 

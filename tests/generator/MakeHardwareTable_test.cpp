@@ -5,7 +5,7 @@
 #include "FileTestUtil.h"
 #include "GeneratorTestLink.h"
 #include "TestEnvironment.h"
-#include "generator/MakeHardwareTable.h"
+#include "generator/busconfig/MakeHardwareTable.h"
 
 namespace {
 

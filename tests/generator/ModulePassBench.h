@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "GeneratorTestLink.h"
-#include "generator/EventMarking.h"
-#include "generator/GeneratorRun.h"
-#include "generator/ModulePass.h"
+#include "generator/program/EventMarking.h"
+#include "generator/run/GeneratorRun.h"
+#include "generator/passes/module/ModulePass.h"
 
 struct TPassBench {
   THardwareList Hardware;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GoldenRun.h"
-#include "generator/ModulePass.h"
+#include "generator/passes/module/ModulePass.h"
 
 namespace {
 

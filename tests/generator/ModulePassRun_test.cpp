@@ -8,7 +8,7 @@
 
 #include "GeneratorTestLink.h"
 #include "TestData.h"
-#include "generator/GeneratorRun.h"
+#include "generator/run/GeneratorRun.h"
 #include "platform/IniFile.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ModulePassBench.h"
-#include "generator/BuildRefusal.h"
-#include "generator/FBBuilders.h"
+#include "generator/program/BuildRefusal.h"
+#include "generator/builders/FBBuilders.h"
 #include "platform/DebugOut.h"
 
 namespace {

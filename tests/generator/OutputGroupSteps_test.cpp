@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PointStepsBench.h"
-#include "generator/FBBuilders.h"
+#include "generator/builders/FBBuilders.h"
 
 namespace {
 

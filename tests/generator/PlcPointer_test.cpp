@@ -1,4 +1,4 @@
-#include "generator/PlcPointer.h"
+#include "generator/program/PlcPointer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "generator/Plc_program.h"
+#include "generator/program/Plc_program.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
-#include "generator/Fcehardware.h"
-#include "generator/ImageHeader.h"
-#include "generator/ProgramImage.h"
+#include "generator/busconfig/Fcehardware.h"
+#include "generator/image/ImageHeader.h"
+#include "generator/image/ProgramImage.h"
 #include "link/SynTarBusL1.h"
 #include "platform/ByteOrder.h"
 #include "model/GsmRecords.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PointStepsBench.h"
-#include "generator/ControllerText.h"
+#include "common/ControllerText.h"
 
 namespace {
 

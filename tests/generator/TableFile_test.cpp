@@ -9,8 +9,8 @@
 
 #include "TestEnvironment.h"
 #include "common/Crypt_function.h"
-#include "generator/Fcehardware.h"
-#include "generator/TableFile.h"
+#include "generator/busconfig/Fcehardware.h"
+#include "generator/image/TableFile.h"
 #include "platform/ByteOrder.h"
 #include "platform/IniFile.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PointStepsBench.h"
-#include "generator/BuildRefusal.h"
-#include "generator/TimeProgramBlocks.h"
+#include "generator/program/BuildRefusal.h"
+#include "generator/passes/TimeProgramBlocks.h"
 
 namespace {
 

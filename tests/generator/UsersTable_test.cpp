@@ -1,6 +1,6 @@
 // The users table and the users' blocks: the table's bytes per user, which users get an entry, the
 // login copies, codes the controller cannot hold, and refused blocks.
-#include "generator/UsersTable.h"
+#include "generator/passes/alarm/UsersTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "FileTestUtil.h"
 #include "PointStepsBench.h"
 #include "TestEnvironment.h"
-#include "generator/BuildRefusal.h"
+#include "generator/program/BuildRefusal.h"
 #include "platform/IniFile.h"
 
 namespace {

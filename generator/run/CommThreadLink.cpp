@@ -1,0 +1,80 @@
+#include "generator/run/CommThreadLink.h"
+
+#include "link/CommAccess.h"
+#include "link/ControllerMapAccess.h"
+#include "link/Plccommthread.h"
+
+bool TCommThreadGeneratorLink::StartCommunicate(bool& taken) { return FThread.StartCommunicate(taken); }
+
+void TCommThreadGeneratorLink::FinishCommunicate(bool taken) { FThread.FinishCommunicate(taken); }
+
+TOrvanMap TCommThreadGeneratorLink::MapCopy() { return TOrvanMap{FThread.GetMapCopy()}; }
+
+bool TCommThreadGeneratorLink::ControllerRunning() { return FThread.CommState() == csRun; }
+
+TPointerAreaMap TCommThreadGeneratorLink::MemoryMap() {
+  const TMemoryAreaMap& m = FThread.Link.GetMemoryMap();
+  if (m.XSize == 0 && m.RSize == 0) return DefaultPointerAreaMap();
+  TPointerAreaMap map;
+  map.X = {m.XStart, m.XSize};
+  map.Y = {m.YStart, m.YSize};
+  map.S = {m.SStart, m.SSize};
+  map.D = {m.DStart, m.DSize};
+  map.R = {m.RStart, m.RSize};
+  return map;
+}
+
+bool TCommThreadGeneratorLink::ReadTableDirectory(int& count) {
+  count = 0;
+  TCommAccess access(FThread);
+  if (!access.Granted()) return false;
+  uint32_t n = 0;
+  if (!FThread.Link.ReadTableDirectory(n)) return false;
+  count = static_cast<int>(n);
+  return true;
+}
+
+bool TCommThreadGeneratorLink::ReadTableEntry(int index, std::vector<uint8_t>& data) {
+  data.clear();
+  if (index < 0) return false;
+  TCommAccess access(FThread);
+  if (!access.Granted()) return false;
+  uint16_t length = 0;
+  if (!FThread.Link.ReadTableEntryLength(static_cast<uint32_t>(index), length)) return false;
+  // The buffer bounds the read, whatever length the entry claims.
+  std::vector<uint8_t> buffer(kGeneratorEntryCapacity, 0);
+  if (!FThread.Link.ReadTableEntry(static_cast<uint32_t>(index), buffer.data(), buffer.size())) return false;
+  buffer.resize(length);
+  data = std::move(buffer);
+  return true;
+}
+
+bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile) {
+  if (FThread.lofiplc(imageFile) != 1) return false;
+  // A controller that refused the program keeps asking for an activation.
+  TCommAccess access(FThread);
+  if (!access.Granted()) return false;
+  uint16_t status = 0;
+  return FThread.Link.ReadStatusWord(status) && (status & 0x8000) == 0;
+}
+
+bool TCommThreadGeneratorLink::DownloadProgram(const std::string& imageFile) {
+  return FThread.saplcfi(imageFile) == 1;
+}
+
+bool TCommThreadGeneratorLink::ChangeMode(bool toRun) { return FThread.ChangePLCMode(toRun, false, false); }
+
+bool TCommThreadGeneratorLink::ReadMap(TOrvanMap& map) {
+  bool fresh = false;
+  return GetTOrvanMap(&FThread, &map, true, &fresh) && fresh;
+}
+
+bool TCommThreadGeneratorLink::ReadIDInfo(TIDInfo& entry) { return GetTIDInfo(&FThread, &entry); }
+
+void TCommThreadGeneratorLink::Sleep(uint32_t ms) { SleepWithMessages(ms, FThread.Link.NotifyWnd, FThread.Pump()); }
+
+TMessageTarget* TCommThreadGeneratorLink::NotifyWnd() { return FThread.Link.NotifyWnd; }
+
+uint32_t TCommThreadGeneratorLink::ProgramAreaSize() {
+  return FThread.Link.ProgramAreaSize(FThread.Link.GetIdentification());
+}

@@ -1,0 +1,4 @@
+#pragma once
+#include "generator/program/Beta.h"
+
+int Alpha();

@@ -1,0 +1,3 @@
+#include "generator/run/Sequence.h"
+
+int Pass() { return Sequence(); }
