@@ -26,6 +26,7 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
+#include "ui/forms/WindowOpeners.h"
 #include "ui/lang/Frm_langsetup.h"
 
 namespace {
@@ -45,6 +46,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   BuildToolBars();
   BuildClient();
   FillLanguageMenu();
+  FillWindowOpeners();
 
   ForceDirectories(JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\"));
   DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");
@@ -78,7 +80,16 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   ApplyAccessLevelToUi();
 }
 
-TfrmMain::~TfrmMain() { LogMessage("TfrmMain::FormDestroy", ""); }
+TfrmMain::~TfrmMain() {
+  LogMessage("TfrmMain::FormDestroy", "");
+  // The openers reach the windows through this one's workspace, so none may outlive it.
+  WindowOpeners() = {};
+}
+
+void TfrmMain::FillWindowOpeners() {
+  // Each large window that another area opens is set here once it exists: the events manager, the
+  // week programs and the time actions. Until then its opener stays empty and callers say so.
+}
 
 std::string TfrmMain::GlobalText(const char* key, const char* def) {
   return GlobalTextOr(Ws.Language.get(), key, def);

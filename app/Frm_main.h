@@ -98,6 +98,7 @@ class TfrmMain : public TWindowForm {
   void BuildToolBars();
   void BuildClient();
   void FillLanguageMenu();
+  void FillWindowOpeners();
   void ShowProjectState();
   void ApplyLanguageTexts();
   bool CloseQuery();

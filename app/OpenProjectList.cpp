@@ -8,6 +8,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/TextUtils.h"
 
 namespace {
 unsigned char UpperAsciiChar(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
@@ -25,15 +26,6 @@ std::string FolderInside(const std::string& file, const std::string& root) {
   return folder.string();
 }
 }  // namespace
-
-int CompareText(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = UpperAsciiChar(a[i]), y = UpperAsciiChar(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 void TOpenProjectList::Setup(const std::string& lastProject) {
   FLastProject = lastProject;

@@ -46,6 +46,3 @@ class TOpenProjectList {
   std::string FSelectedCaption;
   std::string FSelectedFile;
 };
-
-// Letters A-Z compared without case, other bytes by value: <0, 0, >0.
-int CompareText(const std::string& a, const std::string& b);

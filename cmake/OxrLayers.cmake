@@ -3,7 +3,9 @@
 # once every folder is configured and stops the configuration with the two folder names of any
 # wrong arrow.
 
-# Bottom to top. Folders on one line are peers: neither may link the other.
+# Bottom to top, one rank a line. Folders on one line are peers: neither may link the other. A line
+# ending in "/*" is the rank of every folder below it without a line of its own (the ui areas, which
+# are peers too). A line may name a folder that has no code yet.
 set(OXR_LAYERS
   "resources"
   "platform"
@@ -15,9 +17,10 @@ set(OXR_LAYERS
   "link"
   "plans"
   "generator"
-  "deploy"
+  "online deploy"
   "ui/forms"
   "ui/lang"
+  "ui/common"
   "ui/*"
   "app")
 # Folders that no other folder may link (test and demo peers).
@@ -30,20 +33,26 @@ endfunction()
 
 function(_oxr_layer_rank out folder)
   set(rank 0)
-  foreach(layer IN LISTS OXR_LAYERS)
-    if(layer STREQUAL folder)
-      set(${out} ${rank} PARENT_SCOPE)
-      return()
-    endif()
+  set(areas -1)
+  foreach(line IN LISTS OXR_LAYERS)
+    string(REPLACE " " ";" peers "${line}")
+    foreach(layer IN LISTS peers)
+      if(layer STREQUAL folder)
+        set(${out} ${rank} PARENT_SCOPE)
+        return()
+      endif()
+      if(areas LESS 0 AND layer MATCHES "^(.+)/\\*$")
+        string(LENGTH "${CMAKE_MATCH_1}/" length)
+        string(SUBSTRING "${folder}" 0 ${length} start)
+        if(start STREQUAL "${CMAKE_MATCH_1}/")
+          set(areas ${rank})
+        endif()
+      endif()
+    endforeach()
     math(EXPR rank "${rank} + 1")
   endforeach()
-  # an area of ui/ without a line of its own
-  list(FIND OXR_LAYERS "ui/*" areas)
-  if(folder MATCHES "^ui/" AND areas GREATER -1)
-    set(${out} ${areas} PARENT_SCOPE)
-    return()
-  endif()
-  set(${out} -1 PARENT_SCOPE)
+  # a folder without a line of its own takes the rank of its "/*" line
+  set(${out} ${areas} PARENT_SCOPE)
 endfunction()
 
 function(oxr_check_layers)
@@ -84,7 +93,11 @@ function(oxr_check_layers)
       _oxr_layer_rank(otherRank ${other})
       list(FIND OXR_LAYER_LEAVES ${other} leaf)
       if(leaf GREATER -1 OR otherRank LESS 0 OR NOT otherRank LESS rank)
-        list(APPEND faults "folder '${folder}' (${target}) links folder '${other}' (${item}), which is not below it")
+        set(why "")
+        if(otherRank EQUAL rank AND leaf LESS 0)
+          set(why " (they are peers)")
+        endif()
+        list(APPEND faults "folder '${folder}' (${target}) links folder '${other}' (${item}), which is not below it${why}")
       endif()
     endforeach()
   endforeach()

@@ -1,6 +1,9 @@
 #include "common/FileOperations.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -224,4 +227,17 @@ void ListImageFiles(const std::string& folder, std::vector<std::string>* list) {
   if (!list) return;
   list->clear();
   for (const char* mask : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif"}) FindFilesRecursive(folder, mask, list, "");
+}
+
+std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix) {
+  fs::path p = fs::path(folder).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "." + p.filename().string() + std::string(suffix) + std::to_string(rd() % 1000000000u);
+    const fs::path candidate = p.parent_path() / name;
+    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate.string();
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Copying and deleting folder trees and searching them for files.
+// Copying and deleting folder trees, searching them for files, and a fresh folder beside one.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Copies everything in sourceFolder (files and subfolders) into targetFolder, creating it with its
@@ -25,3 +26,7 @@ void FindFilesRecursive(const std::string& folder, const std::string& mask, std:
 
 // Clears the list, then searches for "*.bmp", "*.jpg", "*.jpeg", "*.png" and "*.gif", in this order.
 void ListImageFiles(const std::string& folder, std::vector<std::string>* list);
+
+// A fresh hidden folder beside the given one ("." + its name + a suffix + random digits), created;
+// empty on failure.
+std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix);

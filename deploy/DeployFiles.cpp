@@ -93,17 +93,6 @@ bool IsPlainFileName(std::string_view name) {
          name.find('\\') == std::string_view::npos;
 }
 
-std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix) {
-  fs::path p = fs::path(folder).lexically_normal();
-  if (!p.has_filename()) p = p.parent_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = p.parent_path() / ("." + p.filename().string() + std::string(suffix) + RandomSuffix());
-    if (::mkdir(candidate.c_str(), 0777) == 0) return candidate.string();
-    if (errno != EEXIST) return {};
-  }
-  return {};
-}
-
 namespace {
 void CollectWithoutCase(const fs::path& at, const std::vector<std::string>& parts, std::size_t index,
                         std::vector<std::string>& out) {

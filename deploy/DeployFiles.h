@@ -15,8 +15,6 @@ bool WritePrivateFile(const std::string& path, std::string_view content, std::st
 std::string WorkFolder(std::string_view name);
 // A plain file name: no separator of either kind, not empty, not "." or "..".
 bool IsPlainFileName(std::string_view name);
-// A fresh hidden folder beside the given one ("." + its name + a suffix), created; empty on failure.
-std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix);
 // Every path below base whose "/"-separated parts match the relative text without ASCII case:
 // the exact spelling first, then the others in name order.
 std::vector<std::string> FindPathsWithoutCase(const std::string& base, std::string_view relative);

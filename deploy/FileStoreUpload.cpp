@@ -46,12 +46,6 @@ constexpr uint64_t kOtherEnd = uint64_t{kFileStoreAddress} + kFileStoreOtherSlot
 constexpr uint64_t kStoreEnd = uint64_t{kFileStoreAddress} + kFileStoreSize;
 }  // namespace
 
-bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length) {
-  if (thread == nullptr || data == nullptr || length == 0) return false;
-  TProfiler profiler("WriteToFlash");
-  return thread->WriteMemory(34, address, length, data);
-}
-
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
                                         bool& plansUploaded) {
   DebugOut("{OXR} TfrmMain::MakeAndWriteAllKPXFile ");

@@ -16,10 +16,6 @@ constexpr uint32_t WM_FILESTORE_PROGRESS = WM_APP + 40;
 constexpr const char* kTextSaveProjectToPLC = GlobalKey("textINFO_SaveProjectToPLC");
 constexpr const char* kTextPlansUpdate = GlobalKey("textINFO_PlansUpdate");
 
-// Writes the bytes into the controller's file store at the address (file-store write service).
-// False at once, without writing, for a null thread or data or a length of 0; else the write's result.
-bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length);
-
 struct TKPXUploadResult {
   bool Ok = false;
   bool Supported = true;            // false when the controller has no file store (probe reads 0)

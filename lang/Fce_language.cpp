@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdlib>
 
+#include "common/FileOperations.h"
 #include "common/SpecialFolders.h"
 #include "lang/LanguageFile.h"
 #include "platform/FileIO.h"
+#include "platform/Numbers.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/TextUtils.h"
@@ -65,6 +67,23 @@ std::string GetLanguageDisplayName(int lcid) {
 }
 
 std::string LanguageFileName(int lcid) { return std::to_string(lcid) + "_" + GetLanguageName(lcid) + ".lng"; }
+
+std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder) {
+  std::vector<std::string> files;
+  FindFilesRecursive(langFolder, "*.lng", &files, "");
+  std::vector<TAvailableLanguage> languages;
+  for (const auto& path : files) {
+    const std::string name = ExtractFileName(path);
+    const size_t underscore = name.find('_');
+    if (underscore == std::string::npos) continue;
+    const auto lcid = ParseInt(name.substr(0, underscore));
+    if (!lcid || *lcid <= 0 || *lcid > 0xFFFF) continue;
+    const std::string display = GetLanguageDisplayName(int(*lcid));
+    if (display.empty()) continue;
+    languages.push_back({display, int(*lcid)});
+  }
+  return languages;
+}
 
 bool ShowHtmlHelp(const std::string& helpFile, const std::string& topic) {
   // The help viewer opens the file at its first page; topics are keywords of the old help format.

@@ -1,7 +1,8 @@
 #pragma once
-// The localisation service: language files (INI text, UTF-8 or UTF-16, see LanguageFile), translated texts by section and key,
-// shared texts of [GlobalLangItem], the built-in languages and the context help. The walk over a
-// form's controls (SetCaption and the editor's collection) belongs to the form layer.
+// The localisation service: language files (INI text, UTF-8 or UTF-16, see LanguageFile), translated
+// texts by section and key, shared texts of [GlobalLangItem], the built-in languages, the languages
+// on offer in a folder and the context help. The walk over a form's controls (SetCaption and the
+// editor's collection) belongs to the form layer.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@ struct TAvailableLanguage {
   std::string Name;
   int Lcid = 0;
 };
+
+// The languages on offer from the "*.lng" files of the folder and its subfolders, in the order
+// found: "<LCID>_<abbreviation>.lng" with an LCID the program knows. Files without "_", with
+// LCID 0 or an unknown one are skipped and left where they are.
+std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder);
 
 class TLanguage : public TGlobalTextProvider {
  public:

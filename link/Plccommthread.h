@@ -201,3 +201,7 @@ class TPLCCommThread {
   std::thread FThread;
   std::atomic<std::thread::id> FLoopId{};
 };
+
+// Writes the bytes into the controller's file store at the address (file-store write service).
+// False at once, without writing, for a null thread or data or a length of 0; else the write's result.
+bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length);

@@ -123,6 +123,12 @@ bool TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t len
   return true;
 }
 
+bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length) {
+  if (thread == nullptr || data == nullptr || length == 0) return false;
+  TProfiler profiler("WriteToFlash");
+  return thread->WriteMemory(34, address, length, data);
+}
+
 bool TPLCCommThread::ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t* cursor) {
   if (!IsConnectedState(FCommState)) return false;
   const std::size_t base = area == paX ? IMAGE_PAGES : 0;

@@ -18,6 +18,8 @@ std::string WithoutSpaces(std::string_view text);  // every ' ' taken out
 std::string LowerAscii(std::string_view text);
 std::string UpperAscii(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);  // ASCII letters without case
+// Letters A-Z compared without case, other bytes by value: <0, 0, >0.
+int CompareText(std::string_view a, std::string_view b);
 bool StartsWithText(std::string_view text, std::string_view prefix);
 bool EndsWithText(std::string_view text, std::string_view suffix);
 std::vector<std::string> SplitLines(std::string_view text);  // LF or CRLF

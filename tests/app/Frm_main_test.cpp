@@ -15,6 +15,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "ui/forms/WindowOpeners.h"
 #include "common/SpecialFolders.h"
 #include "TestEnvironment.h"
 
@@ -327,4 +328,17 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
   EXPECT_EQ(picker.List().SelectedCaption(), "Hall copy");
   EXPECT_EQ(picker.List().Entries().size(), 2u);
   EXPECT_EQ(TMemIniFile(picker.SelectedFile()).ReadString("SETUP", "NAME", ""), "Hall copy");
+}
+
+TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
+  {
+    TfrmMain main;
+    Quiet(main);
+    // no large window of an area exists yet, so none is filled
+    EXPECT_FALSE(WindowOpeners().OpenEventsManager);
+    EXPECT_FALSE(WindowOpeners().OpenWeekPrograms);
+    EXPECT_FALSE(WindowOpeners().OpenTimeActions);
+    WindowOpeners().OpenTimeActions = [](QWidget*) {};
+  }
+  EXPECT_FALSE(WindowOpeners().OpenTimeActions);
 }

@@ -6,21 +6,6 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 
-TEST(MainFrame, LanguageFilesOnOfferAndTheOnesSkipped) {
-  const std::string dir = MakeTestDir("lang");
-  ForceDirectories(dir + "/more");
-  for (const char* f : {"1033_ENU.lng", "0_X.lng", "9999_X.lng", "english.lng", "more/1033_ENU.lng", "1029_CSY.txt"})
-    WriteFileAtomic(dir + "/" + f, "[GlobalLangItem]\r\n");
-  const auto langs = ScanLanguageFiles(dir);
-  ASSERT_EQ(langs.size(), 2u);  // the two 1033 files
-  for (const auto& l : langs) {
-    EXPECT_EQ(l.Lcid, 1033);
-    EXPECT_EQ(l.Name, "English");
-  }
-  // Skipped files stay where they are.
-  for (const char* f : {"0_X.lng", "9999_X.lng", "english.lng"}) EXPECT_TRUE(FileExists(dir + "/" + f)) << f;
-}
-
 TEST(MainFrame, SplitterLimitsAndClosingState) {
   EXPECT_FALSE(SplitterSizeAllowed(164));
   EXPECT_TRUE(SplitterSizeAllowed(165));

@@ -239,3 +239,20 @@ TEST(MiniDeleteFile, DebuggerLines) {
   EXPECT_EQ(lines[2], "{OXR} mini_DeleteFile::end");
   EXPECT_EQ(lines[3].rfind("{OXR} [PROFILER] endtime   mini_DeleteFile   ", 0), 0u);
 }
+
+TEST(MakeHiddenSibling, FreshHiddenFolderBesideTheGivenOne) {
+  const std::string dir = MakeTestDir("sibling");
+  const std::string first = MakeHiddenSibling(dir + "/Hall", ".restore");
+  const std::string second = MakeHiddenSibling(dir + "/Hall/", ".restore");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  for (const std::string& made : {first, second}) {
+    EXPECT_TRUE(fs::is_directory(made)) << made;
+    EXPECT_EQ(fs::path(made).parent_path(), fs::path(dir)) << made;
+    EXPECT_EQ(fs::path(made).filename().string().rfind(".Hall.restore", 0), 0u) << made;
+  }
+  // the given folder itself need not exist, but its parent must
+  EXPECT_FALSE(fs::exists(dir + "/Hall"));
+  EXPECT_EQ(MakeHiddenSibling(dir + "/missing/Hall", ".restore"), "");
+}

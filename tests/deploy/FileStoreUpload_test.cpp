@@ -245,18 +245,6 @@ TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
   }
 }
 
-TEST_F(Upload, WriteToFlashOfNothingIsRefusedWithoutProfilerLines) {
-  DebugCapture debug;
-  const uint8_t byte = 1;
-  EXPECT_FALSE(WriteToFlash(Thread.get(), kFileStoreAddress, &byte, 0));
-  EXPECT_FALSE(WriteToFlash(Thread.get(), kFileStoreAddress, nullptr, 1));
-  EXPECT_FALSE(WriteToFlash(nullptr, kFileStoreAddress, &byte, 1));
-  EXPECT_FALSE(debug.Has("PROFILER"));
-  EXPECT_TRUE(WriteToFlash(Thread.get(), kFileStoreAddress, &byte, 1));
-  EXPECT_TRUE(debug.Has("{OXR} [PROFILER] START     WriteToFlash"));
-  EXPECT_TRUE(debug.Has("{OXR} [PROFILER] endtime   WriteToFlash   "));
-}
-
 TEST_F(Upload, BuildUploadReadBackGivesTheFixtureBack) {
   ASSERT_TRUE(Run().Ok);
   PutFile(Restore() + "stale.txt", "old");

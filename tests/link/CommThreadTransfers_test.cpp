@@ -127,6 +127,21 @@ TEST_F(Transfers, FullFileStoreFailsAtTheFirstRefusal) {
   EXPECT_EQ(FramesPerDatagram(34), std::vector<std::size_t>{5});
 }
 
+TEST_F(Transfers, WriteToFlashOfNothingIsRefusedWithoutProfilerLines) {
+  DebugCapture debug;
+  const uint8_t byte = 1;
+  EXPECT_FALSE(WriteToFlash(Thread.get(), vc::FileStore, &byte, 0));
+  EXPECT_FALSE(WriteToFlash(Thread.get(), vc::FileStore, nullptr, 1));
+  EXPECT_FALSE(WriteToFlash(nullptr, vc::FileStore, &byte, 1));
+  EXPECT_FALSE(debug.Has("PROFILER"));
+  EXPECT_TRUE(WriteToFlash(Thread.get(), vc::FileStore, &byte, 1));
+  EXPECT_TRUE(debug.Has("{OXR} [PROFILER] START     WriteToFlash"));
+  EXPECT_TRUE(debug.Has("{OXR} [PROFILER] endtime   WriteToFlash   "));
+  std::vector<uint8_t> back;
+  Held([&] { EXPECT_TRUE(Thread->ReadFlash(vc::FileStore, 1, back)); });
+  EXPECT_EQ(back, std::vector<uint8_t>{byte});
+}
+
 TEST_F(Transfers, WriteMemoryOfNothingSendsNothing) {
   Held([&] { EXPECT_TRUE(Thread->WriteMemory(3, kBlock, 0, nullptr)); });
   EXPECT_TRUE(Log.empty());

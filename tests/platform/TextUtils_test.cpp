@@ -34,3 +34,19 @@ TEST(Separate, WholeTextOnBothSidesWithoutSeparator) {
   EXPECT_EQ(ReplaceString("a.b.c", ".", "::"), "a::b::c");
   EXPECT_EQ(ReplaceString("aaa", "aa", "a"), "aa");
 }
+
+TEST(CompareText, LettersWithoutCaseOtherBytesByValue) {
+  EXPECT_EQ(CompareText("Alpha", "aLPHA"), 0);
+  EXPECT_LT(CompareText("alpha", "Beta"), 0);
+  EXPECT_GT(CompareText("beta", "Alpha"), 0);
+  // a shorter text that is the other's start comes first
+  EXPECT_LT(CompareText("Hall", "hall 2"), 0);
+  EXPECT_GT(CompareText("hall 2", "HALL"), 0);
+  EXPECT_EQ(CompareText("", ""), 0);
+  // letters compare as capitals, so "_" (0x5F) comes after every letter and "2" before
+  EXPECT_GT(CompareText("_x", "zeta"), 0);
+  EXPECT_LT(CompareText("2nd floor", "alpha"), 0);
+  // bytes above 0x7F are not letters here, and come after them
+  EXPECT_GT(CompareText("\xC3\xA1", "z"), 0);
+  EXPECT_NE(CompareText("\xC3\xA1", "\xC3\x81"), 0);
+}

@@ -1,0 +1,103 @@
+#include "ui/forms/WindowOpeners.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Frm_TestModal.h"
+#include "common/TextProvider.h"
+#include "ui/forms/Frm_Dialogs.h"
+
+namespace {
+
+// Each test starts and ends with the program's openers empty, as they are before app/ fills them.
+class WindowOpenersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WindowOpeners() = {}; }
+  void TearDown() override { WindowOpeners() = {}; }
+  // The text of the next message dialog, closed with its OK button.
+  void CaptureMessage() {
+    WhenModal([this](QWidget* w) {
+      ++Shown;
+      if (auto* message = Child<QLabel>(w, "Message")) Message = message->text().toStdString();
+      Title = w->windowTitle().toStdString();
+      if (auto* ok = Child<QPushButton>(w, "OK")) ok->click();
+    });
+  }
+  int Shown = 0;
+  std::string Message;
+  std::string Title;
+};
+
+}  // namespace
+
+TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNoMessage) {
+  QWidget owner;
+  std::vector<QWidget*> owners;
+  std::string preselected;
+  std::optional<uint32_t> filter;
+  int timeActions = 0;
+  WindowOpeners().OpenEventsManager = [&](QWidget* o) {
+    owners.push_back(o);
+    return std::string("{EVENT}");
+  };
+  WindowOpeners().OpenWeekPrograms = [&](QWidget* o, const std::string& guid, std::optional<uint32_t> kind) {
+    owners.push_back(o);
+    preselected = guid;
+    filter = kind;
+    return std::string("{PROGRAM}");
+  };
+  WindowOpeners().OpenTimeActions = [&](QWidget* o) {
+    owners.push_back(o);
+    ++timeActions;
+  };
+  CaptureMessage();
+  EXPECT_EQ(OpenEventsManager(&owner, nullptr), "{EVENT}");
+  EXPECT_EQ(OpenWeekPrograms(&owner, "{OLD}", 1u, nullptr), "{PROGRAM}");
+  EXPECT_EQ(preselected, "{OLD}");
+  EXPECT_EQ(filter, std::optional<uint32_t>(1u));
+  EXPECT_EQ(OpenWeekPrograms(&owner, "", std::nullopt, nullptr), "{PROGRAM}");
+  EXPECT_EQ(filter, std::nullopt);
+  OpenTimeActions(&owner, nullptr);
+  EXPECT_EQ(timeActions, 1);
+  EXPECT_EQ(owners, (std::vector<QWidget*>(4, &owner)));
+  EXPECT_EQ(Shown, 0);
+  // The capture still waits; a message of the test's own serves it, so that it cannot take a later
+  // test's dialog.
+  if (Shown == 0) ShowMessageBox(nullptr, "served", false, nullptr);
+  EXPECT_EQ(Message, "served");
+}
+
+TEST_F(WindowOpenersTest, AnEmptyOpenerSaysTheWindowIsNotAvailableAndNothingIsChosen) {
+  QWidget owner;
+  owner.setWindowTitle("IO configuration");
+  CaptureMessage();
+  EXPECT_EQ(OpenEventsManager(&owner, nullptr), "");
+  EXPECT_EQ(Shown, 1);
+  EXPECT_EQ(Message, "This window is not available in this version.");
+  EXPECT_EQ(Title, "IO configuration");
+
+  CaptureMessage();
+  EXPECT_EQ(OpenWeekPrograms(&owner, "{OLD}", 0u, nullptr), "");
+  EXPECT_EQ(Shown, 2);
+
+  // The text is the language's shared text.
+  TKeyTextProvider keys;
+  CaptureMessage();
+  OpenTimeActions(&owner, &keys);
+  EXPECT_EQ(Shown, 3);
+  EXPECT_EQ(Message, "textMSG_WindowNotAvailable");
+}
+
+TEST_F(WindowOpenersTest, OneFilledOpenerLeavesTheOthersNotAvailable) {
+  WindowOpeners().OpenTimeActions = [](QWidget*) {};
+  CaptureMessage();
+  EXPECT_EQ(OpenEventsManager(nullptr, nullptr), "");
+  EXPECT_EQ(Shown, 1);
+  OpenTimeActions(nullptr, nullptr);
+  EXPECT_EQ(Shown, 1);
+}

@@ -1,0 +1,45 @@
+#include "ui/forms/WindowOpeners.h"
+
+#include "common/TextProvider.h"
+#include "ui/forms/Frm_Dialogs.h"
+
+namespace {
+void ShowNotAvailable(QWidget* owner, TGlobalTextProvider* language) {
+  ShowMessageBox(owner,
+                 GlobalTextOr(language, "textMSG_WindowNotAvailable", "This window is not available in this version."),
+                 false, language);
+}
+}  // namespace
+
+TWindowOpeners& WindowOpeners() {
+  static TWindowOpeners openers;
+  return openers;
+}
+
+std::string OpenEventsManager(QWidget* owner, TGlobalTextProvider* language) {
+  const auto& open = WindowOpeners().OpenEventsManager;
+  if (!open) {
+    ShowNotAvailable(owner, language);
+    return {};
+  }
+  return open(owner);
+}
+
+std::string OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter,
+                             TGlobalTextProvider* language) {
+  const auto& open = WindowOpeners().OpenWeekPrograms;
+  if (!open) {
+    ShowNotAvailable(owner, language);
+    return {};
+  }
+  return open(owner, preselectedGuid, kindFilter);
+}
+
+void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language) {
+  const auto& open = WindowOpeners().OpenTimeActions;
+  if (!open) {
+    ShowNotAvailable(owner, language);
+    return;
+  }
+  open(owner);
+}
