@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/CommAccess.h"
+#include "link/SubscriptionRegistry.h"
 #include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/TextUtils.h"
@@ -30,7 +31,11 @@ const char* CommStateText(TCommState state, bool software) {
 }
 
 TPLCCommThread::TPLCCommThread(TMessageTarget* mainWnd, TMessagePump* pump)
-    : FMainWnd(mainWnd), FPump(pump), RegisterMirror(REGISTER_MIRROR_SIZE, 0), ImageRequests(2 * IMAGE_PAGES) {
+    : FMainWnd(mainWnd),
+      FPump(pump),
+      FSubscriptions(std::make_shared<TSubscriptionRegistry>(pump)),
+      RegisterMirror(REGISTER_MIRROR_SIZE, 0),
+      ImageRequests(2 * IMAGE_PAGES) {
   for (std::size_t i = 0; i < IMAGE_PAGES; ++i) {
     const auto address = static_cast<uint32_t>(IMAGE_PAGE_BYTES * i);
     for (std::size_t k = 0; k < 2; ++k)
@@ -163,18 +168,11 @@ bool TPLCCommThread::RefreshState() {
   return read;
 }
 
-bool TPLCCommThread::AddNotifyWindow(std::unique_ptr<TNotifyWindow> record) {
-  if (record == nullptr || record->Wnd.load() == nullptr) return false;
-  std::lock_guard<std::mutex> g(FListLock);
-  FNotifyWindows.push_back(std::move(record));
-  return true;
+TSubscription TPLCCommThread::Subscribe(std::unique_ptr<TNotifyWindow> record) {
+  return FSubscriptions->Add(std::move(record));
 }
 
-bool TPLCCommThread::RemoveNotifyWindow(TNotifyWindow* record) {
-  if (record == nullptr) return false;
-  record->Wnd = nullptr;
-  return true;
-}
+std::size_t TPLCCommThread::Subscriptions() const { return FSubscriptions->Count(); }
 
 bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, std::size_t length) {
   if (buffer == nullptr || length == 0 || length > QUEUED_READ_MAX) return false;

@@ -14,24 +14,19 @@
 #include <vector>
 
 #include "link/PlcRequest.h"
+#include "link/Subscription.h"
 #include "link/SynTarBusL2.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
+
+class TSubscriptionRegistry;
 
 enum TCommState : uint8_t { csNoComm = 0, csCommErr = 1, csHalt = 2, csRun = 3, csErr = 4, csTry = 5 };
 
 // The text the main window shows for a state; the second form for the software controller.
 const char* CommStateText(TCommState state, bool softwareController);
 inline bool IsConnectedState(TCommState s) { return s == csHalt || s == csRun || s == csErr; }
-
-// A subscription. The subscriber keeps using Wnd, Tag and Enabled after adding it; the thread owns
-// the record and frees it once Wnd has been released.
-struct TNotifyWindow {
-  std::atomic<TMessageTarget*> Wnd{nullptr};
-  int32_t Tag = 0;
-  std::atomic<bool> Enabled{false};
-};
 
 constexpr std::size_t MAP_COPY_SIZE = 389;
 constexpr std::size_t SYSTEM_BLOCK_SIZE = 200;
@@ -79,8 +74,10 @@ class TPLCCommThread {
   bool StartCommunicate(bool& opened);
   void FinishCommunicate(bool opened);
 
-  bool AddNotifyWindow(std::unique_ptr<TNotifyWindow> record);
-  bool RemoveNotifyWindow(TNotifyWindow* record);
+  // The record's window gets WM_COMM_NOTIFY after each cycle's queued reads while the record is
+  // enabled and the handle held; an empty handle for no record or no window.
+  TSubscription Subscribe(std::unique_ptr<TNotifyWindow> record);
+  std::size_t Subscriptions() const;
   bool QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, std::size_t length);
 
   // Copies of controller data, taken under the thread's data lock.
@@ -179,9 +176,10 @@ class TPLCCommThread {
   // grant never comes after its request was given up.
   std::mutex FHandOver;
 
-  // The two lists, changed by both threads; never held while a message is sent.
+  // Shared with the subscription handles, which may outlive the thread.
+  const std::shared_ptr<TSubscriptionRegistry> FSubscriptions;
+  // The request queue, changed by both threads; never held while a message is sent.
   mutable std::mutex FListLock;
-  std::vector<std::unique_ptr<TNotifyWindow>> FNotifyWindows;
   std::deque<TPlcRequest> FRequestQueue;
 
   // Controller data the loop writes and the windows copy.

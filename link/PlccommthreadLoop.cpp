@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/Plccommthread.h"
+#include "link/SubscriptionRegistry.h"
 #include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
@@ -108,30 +109,7 @@ void TPLCCommThread::DrainQueue() {
 
 void TPLCCommThread::NotifyWindows() {
   if (!IsConnectedState(FCommState)) return;
-  std::size_t index = 0;
-  while (!FTerminated) {
-    TNotifyWindow* record = nullptr;
-    TMessageTarget* wnd = nullptr;
-    {
-      std::lock_guard<std::mutex> g(FListLock);
-      while (index < FNotifyWindows.size()) {
-        TNotifyWindow* r = FNotifyWindows[index].get();
-        if (r->Wnd.load() == nullptr) {
-          FNotifyWindows.erase(FNotifyWindows.begin() + static_cast<std::ptrdiff_t>(index));
-          continue;
-        }
-        ++index;
-        if (r->Enabled) {
-          record = r;
-          wnd = r->Wnd.load();
-          break;
-        }
-      }
-    }
-    if (record == nullptr) break;
-    // Released between the look and the send: the record gets nothing more.
-    if (wnd != nullptr) SendNotice(wnd, WM_COMM_NOTIFY, reinterpret_cast<uintptr_t>(record));
-  }
+  FSubscriptions->NotifyAll(FTerminated);
   FLinkHeld = false;
 }
 

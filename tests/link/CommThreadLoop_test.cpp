@@ -178,75 +178,54 @@ TEST_F(CommThreadTest, QueueReadRefusesWhatCannotBeOneRequest) {
 }
 
 TEST_F(CommThreadTest, SubscriptionsAreNotifiedInOrderReleasedAndDisabledOnesNot) {
+  // The windows all live on the GUI thread, as in the program: their notices come through the main
+  // window, told apart by the tags of the records they carry.
+  auto record = [&](char tag, bool enabled) {
+    auto r = std::make_unique<TNotifyWindow>();
+    r->Wnd = &MainWnd;
+    r->Tag = tag;
+    r->Enabled = enabled;
+    return r;
+  };
   std::vector<std::string> got;
-  TQueuedMessageTarget windowA([&](const TMessage& m) {
-    if (m.Msg == WM_COMM_NOTIFY) got.push_back("A");
-    return intptr_t{0};
-  });
-  TQueuedMessageTarget windowB([&](const TMessage& m) {
-    if (m.Msg == WM_COMM_NOTIFY) got.push_back("B");
-    return intptr_t{0};
-  });
-  TQueuedMessageTarget windowC([&](const TMessage& m) {
-    if (m.Msg == WM_COMM_NOTIFY) got.push_back("C");
-    return intptr_t{0};
-  });
+  TSubscription a, b, c;
   MainWnd.SetHandler([&](const TMessage& m) {
     if (m.Msg == WM_COMM_STATE) got.push_back("state");
+    if (m.Msg != WM_COMM_NOTIFY) return intptr_t{0};
+    const auto* r = reinterpret_cast<const TNotifyWindow*>(m.WParam);
+    got.emplace_back(1, static_cast<char>(r->Tag));
+    if (r->Tag == 'A') {
+      // The reset below empties the handle before it serves a notice that was on its way.
+      if (a) {
+        EXPECT_EQ(r, a.Record());
+      }
+      // A record added while the walk runs is reached by the same walk.
+      if (!c) c = Thread->Subscribe(record('C', true));
+    }
     return intptr_t{0};
   });
   ConnectAndStart();
-  auto a = std::make_unique<TNotifyWindow>();
-  auto b = std::make_unique<TNotifyWindow>();
-  auto c = std::make_unique<TNotifyWindow>();
-  TNotifyWindow* ra = a.get();
-  TNotifyWindow* rb = b.get();
-  TNotifyWindow* rc = c.get();
-  ra->Wnd = &windowA;
-  ra->Enabled = true;
-  rb->Wnd = &windowB;
-  rc->Wnd = &windowC;
-  rc->Enabled = true;
-  bool added = false;
-  // A record added while the walk runs is reached by the same walk.
-  windowA.SetHandler([&](const TMessage& m) {
-    if (m.Msg != WM_COMM_NOTIFY) return intptr_t{0};
-    EXPECT_EQ(reinterpret_cast<TNotifyWindow*>(m.WParam), ra);
-    got.push_back("A");
-    if (!added) added = Thread->AddNotifyWindow(std::move(c));
-    return intptr_t{0};
-  });
-  EXPECT_FALSE(Thread->AddNotifyWindow(nullptr));
-  auto unset = std::make_unique<TNotifyWindow>();
-  EXPECT_FALSE(Thread->AddNotifyWindow(std::move(unset)));
-  ASSERT_TRUE(Thread->AddNotifyWindow(std::move(a)));
-  ASSERT_TRUE(Thread->AddNotifyWindow(std::move(b)));
-  auto pumpAll = [&](uint32_t ms) {
-    uint32_t start = GetTickCount();
-    while (TicksSince(start, GetTickCount()) < ms) {
-      MainWnd.Pump(1);
-      windowA.Pump(1);
-      windowB.Pump(1);
-      windowC.Pump(1);
-    }
-  };
-  pumpAll(300);
-  ASSERT_TRUE(added);
+  EXPECT_FALSE(Thread->Subscribe(nullptr));
+  EXPECT_FALSE(Thread->Subscribe(std::make_unique<TNotifyWindow>()));
+  a = Thread->Subscribe(record('A', true));
+  b = Thread->Subscribe(record('B', false));
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  PumpFor(300);
+  ASSERT_TRUE(c);
   auto first = std::find(got.begin(), got.end(), "A");
   ASSERT_NE(first, got.end());
   ASSERT_LT(first + 1, got.end());
   EXPECT_EQ(*(first + 1), "C");
   EXPECT_EQ(std::count(got.begin(), got.end(), "B"), 0);
 
-  EXPECT_FALSE(Thread->RemoveNotifyWindow(nullptr));
-  ASSERT_TRUE(Thread->RemoveNotifyWindow(ra));
-  pumpAll(50);
+  a.Reset();
   got.clear();
-  pumpAll(300);
+  PumpFor(300);
   EXPECT_EQ(std::count(got.begin(), got.end(), "A"), 0);
   EXPECT_GT(std::count(got.begin(), got.end(), "C"), 0);
   EXPECT_GT(std::count(got.begin(), got.end(), "state"), 0);
-  Thread.reset();  // before the windows and what their handlers write go
+  Thread.reset();  // before what the handler writes goes
 }
 
 TEST_F(CommThreadTest, NestedAccessAndNothingSentWhileHeld) {
