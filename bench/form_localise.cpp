@@ -3,6 +3,7 @@
 // figures side by side show what the walk adds to building the form, for when a form opens slowly.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 
 #include <QApplication>
@@ -49,10 +50,7 @@ struct TFixture {
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    fx.Dir = templ;
+    fx.Dir = MakeBenchFolder();
     for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
       setenv(v, (fx.Dir + "/" + v).c_str(), 1);
     if (!ForceDirectories(fx.Dir + "/program/lang") ||

@@ -5,6 +5,7 @@
 // the block table.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 
 #include <cstdio>
@@ -49,10 +50,7 @@ struct TFixture {
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    fx.Dir = templ;
+    fx.Dir = MakeBenchFolder();
     // The run empties its work folder: keep it inside the fixture.
     setenv("OXR_COMMON_APPDATA", (fx.Dir + "/appdata").c_str(), 1);
 

@@ -3,6 +3,7 @@
 // to parse and to write the same file.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 #include <unistd.h>
 
@@ -53,10 +54,7 @@ THardwareList MaximalProject() {
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    fx.Dir = templ;
+    fx.Dir = MakeBenchFolder();
     fx.Path = fx.Dir + "/project.oxrm";
     TMemIniFile ini(fx.Path);
     ini.WriteString("Project", "Name", "Rodinný dům");

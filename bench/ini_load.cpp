@@ -3,6 +3,7 @@
 // must add less than half to taking in that section's text.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 
 #include <algorithm>
@@ -30,10 +31,7 @@ struct TFixture {
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    fx.Dir = templ;
+    fx.Dir = MakeBenchFolder();
     fx.Path = fx.Dir + "/project.oxrm";
     std::string text;
     text.reserve(11 << 20);
