@@ -426,3 +426,21 @@ bool TfrmEventsManager::CloseQuery(TModalResult& result) {
   if (ok) result = mrOk;
   return true;
 }
+
+TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
+                                       const std::optional<TNewEvent>& newEvent, TLanguage* language) {
+  TfrmEventsManager form(owner, main, language);
+  std::unique_ptr<TMasterEventList> event;
+  if (newEvent) {
+    event = std::make_unique<TMasterEventList>(newEvent->GUID.empty());
+    if (!newEvent->GUID.empty()) event->GUID = newEvent->GUID;
+    event->Caption = newEvent->Caption;
+    event->GroupMask = newEvent->GroupMask;
+  }
+  const std::string guid = event ? event->GUID : std::string();
+  form.Setup(projectIni, std::move(event));
+  TEventsManagerResult result;
+  result.GUID = form.SelectEvent(guid);
+  result.Result = form.ShowModal();
+  return result;
+}

@@ -18,6 +18,7 @@
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/forms/WindowOpeners.h"
 
 class TPLCCommThread;
 
@@ -137,3 +138,8 @@ class TfrmEventsManager : public TDialogForm {
   TEventRowsModel* FRows = nullptr;
   bool FSelecting = false;
 };
+
+// One display of the events manager over the project, in the callers' order: built over the owner,
+// set up with the new event (or none), that event selected, shown modally, destroyed.
+TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
+                                       const std::optional<TNewEvent>& newEvent, TLanguage* language = nullptr);
