@@ -62,9 +62,7 @@ bool TEventsManager::Setup(TEventsManagerSetup setup) {
     TimePrograms = FOwnTimePrograms.get();
   }
   Usage.SetTotalsFromMap(setup.Map.LenDataSpaceNoREM, setup.Map.LenDataSpaceREM, setup.Map.LenFBcode);
-  for (std::size_t i = 0; i < Events.size(); ++i)
-    if (Events[i] && Events[i]->Caption.empty()) Events[i]->Caption = "event" + std::to_string(i);
-  RebuildRows();
+  FillRows();
   RecountMemoryUsed();
   return true;
 }
@@ -72,6 +70,12 @@ bool TEventsManager::Setup(TEventsManagerSetup setup) {
 void TEventsManager::SetTimePrograms(TTimeProgList* programs) {
   TimePrograms = programs;
   FOwnTimePrograms.reset();
+}
+
+void TEventsManager::FillRows() {
+  for (std::size_t i = 0; i < Events.size(); ++i)
+    if (Events[i] && Events[i]->Caption.empty()) Events[i]->Caption = "event" + std::to_string(i);
+  RebuildRows();
 }
 
 void TEventsManager::RebuildRows() {

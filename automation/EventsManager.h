@@ -91,6 +91,9 @@ class TEventsManager {
   int Selected = -1;
 
   bool Setup(TEventsManagerSetup setup);
+  // Set-up's list fill: an event without a caption is named "event" and its list index, then the
+  // rows are the events in list order.
+  void FillRows();
   // A caller's time programs replace (and free) the ones Setup loaded.
   void SetTimePrograms(TTimeProgList* programs);
 

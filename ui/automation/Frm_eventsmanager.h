@@ -80,6 +80,8 @@ class TfrmEventsManager : public TDialogForm {
   bool Setup(TMemIniFile* projectIni, std::unique_ptr<TMasterEventList> newEvent = nullptr,
              const TGroupList* lightingGroups = nullptr, const TGroupList* binaryGroups = nullptr);
   std::string SelectEvent(std::string_view guid);
+  // Shows the manager's rows again, after its list changed as a whole.
+  void RowsChanged();
 
   QWidget* pnlLeft_NoLang = nullptr;
   QLabel* lblSeznamUdalosti = nullptr;
@@ -126,7 +128,6 @@ class TfrmEventsManager : public TDialogForm {
   void BuildRight();
   void BuildMenu();
   intptr_t WndProc(const TMessage& message);
-  void RowsChanged();
   void ShowSelection();
   void FillRightPanel();
   void UpdateBar();
