@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "AutomationTestFiles.h"
+#include "automation/Gsm.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -440,4 +441,40 @@ TEST(EventsManagerGroupItems, MenuOrderAndBits) {
   std::vector<std::pair<std::string, uint32_t>> items;
   for (const TEventGroupItem& i : EventsManagerGroupItems()) items.emplace_back(i.Name, i.Bit);
   EXPECT_EQ(items, expected);
+}
+
+TEST_F(ManagerFixture, DamagedGsmAndIrFilesOpenWithTheirReferencesKept) {
+  Project = TestProject("em_damaged_side_files");
+  TEventList events;
+  events.push_back(Event("sms"));
+  auto sms = Action(et_SMS_SEND, 0);
+  sms->Param1 = -1;
+  sms->TelNumberID = "{PHONE}";
+  sms->SMSID = "{TEXT}";
+  events[0]->Actions.push_back(std::move(sms));
+  WriteEvents(Project, std::move(events));
+  PutFile(GSM_FileName(Project), std::string("\0\0garbage", 9));
+  PutFile(IRCodes_FileName(Project), std::string("[IR\x01\x00", 5));
+  Open("em_damaged_side_files");
+  ASSERT_EQ(M.Rows.size(), 1u);
+  const TEventAction& a = *M.Rows[0]->Actions[0];
+  EXPECT_EQ(a.TelNumberID, "{PHONE}");
+  EXPECT_EQ(a.SMSID, "{TEXT}");
+  EXPECT_TRUE(M.IRCodeList.empty());
+}
+
+TEST_F(ManagerFixture, EachCountIsFramedByTheProfilerLinesAlsoWhenItFails) {
+  CapturedDebugLines debug;
+  Open("em_profiler");
+  CountResult = false;
+  M.RecountMemoryUsed();
+  std::vector<std::string> lines;
+  for (const std::string& l : debug.Lines)
+    if (l.find("TfrmEventsManager::RecountMemoryUsed") != std::string::npos) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 4u);
+  for (int i = 0; i < 4; i += 2) {
+    EXPECT_EQ(lines[i], "{OXR} [PROFILER] START     TfrmEventsManager::RecountMemoryUsed");
+    EXPECT_EQ(lines[i + 1].rfind("{OXR} [PROFILER] endtime   TfrmEventsManager::RecountMemoryUsed   ", 0), 0u)
+        << lines[i + 1];
+  }
 }

@@ -156,13 +156,12 @@ TfrmEventsManager::TfrmEventsManager(QWidget* owner, TEventsManagerMain main, TL
     return ConfirmDialog(grpNastaveniUdalosti->title().toStdString(), text, mbYesNo, Texts(), this) == mrYes;
   };
   Manager.Count = [](TEventsManager& m, TMessageTarget* progress, std::vector<std::string>* messages) {
-    static THardwareList noModules;
     TGeneratorOptions options;
     options.DebugMode = DebugMode != 0;
     options.Messages = messages;
-    return GenerujSouborProNahraniDoPLC(m.ProjectIni, nullptr, progress, m.Hardware ? m.Hardware : &noModules,
-                                        &m.Events, m.LightingGroups, m.BinaryGroups, m.TimePrograms, m.TimeActions,
-                                        nullptr, m.AlarmSetup, m.GsmSetup, options);
+    return GenerujSouborProNahraniDoPLC(m.ProjectIni, nullptr, progress, m.Hardware, &m.Events, m.LightingGroups,
+                                        m.BinaryGroups, m.TimePrograms, m.TimeActions, nullptr, m.AlarmSetup,
+                                        m.GsmSetup, options);
   };
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
 }
@@ -279,7 +278,7 @@ bool TfrmEventsManager::Setup(TMemIniFile* projectIni, std::unique_ptr<TMasterEv
   s.NewEvent = std::move(newEvent);
   s.LightingGroups = lightingGroups;
   s.BinaryGroups = binaryGroups;
-  s.Hardware = FMain.HardwareList;
+  s.Hardware = FMain.HardwareList ? FMain.HardwareList : &FNoModules;
   s.TimeProgramsFile = FMain.ProjectFile.empty() && projectIni ? projectIni->FileName() : FMain.ProjectFile;
   TOrvanMap map;
   GetTOrvanMap(FMain.CommThread, &map, false);

@@ -135,6 +135,7 @@ class TfrmEventsManager : public TDialogForm {
   TGlobalTextProvider* Texts() const;
 
   TEventsManagerMain FMain;
+  THardwareList FNoModules;  // counted with when the caller has no module list
   std::unique_ptr<TQtMessageTarget> FWindowTarget;
   TEventRowsModel* FRows = nullptr;
   bool FSelecting = false;

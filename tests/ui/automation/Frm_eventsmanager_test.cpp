@@ -241,3 +241,16 @@ TEST_F(FormFixture, PicturesInCzechAtOneAndAHalfFont) {
   DebugMode = 0;
   Form->hide();
 }
+
+TEST(FrmEventsManager, TheGeneratorsCountingRunFillsTheBar) {
+  auto lang = Language(1033);
+  const std::string project = SmallProject("fem_real_count");
+  TMemIniFile ini(project);
+  THardwareList hardware;
+  TfrmEventsManager form(nullptr, TEventsManagerMain{&hardware, project, nullptr}, lang.get());
+  ASSERT_TRUE(form.Setup(&ini));
+  Pump();
+  EXPECT_FALSE(form.Manager.Usage.CountFailed()) << form.Manager.Usage.FailReason();
+  EXPECT_EQ(form.Manager.Usage.RamTotal, 30000u);
+  EXPECT_GE(form.Manager.Usage.CodeEnd, kMemoryCodeBase);
+}
