@@ -27,6 +27,7 @@
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
 #include "ui/forms/WindowOpeners.h"
+#include "ui/automation/Frm_eventsmanager.h"
 #include "ui/lang/Frm_langsetup.h"
 
 namespace {
@@ -89,6 +90,21 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FillWindowOpeners() {
   // Each large window that another area opens is set here once it exists: the events manager, the
   // week programs and the time actions. Until then its opener stays empty and callers say so.
+  WindowOpeners().OpenEventsManager = [this](QWidget* owner, const std::optional<TNewEvent>& newEvent) {
+    if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
+    return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
+  };
+}
+
+TEventsManagerMain TfrmMain::EventsManagerMain() {
+  // No communication thread yet: the count takes the controller map's off-line defaults.
+  return {&Ws.HardwareList, Ws.ProjectFile, nullptr};
+}
+
+void TfrmMain::actShowEventManagerExecute() {
+  if (!Ws.ProjectOpen()) return;
+  (void)ShowEventsManager(this, EventsManagerMain(), Ws.ProjectIni.get(), std::nullopt, Ws.Language.get());
+  ReloadTimePrograms(Ws);
 }
 
 std::string TfrmMain::GlobalText(const char* key, const char* def) {
@@ -184,6 +200,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actProjectClose"), &QAction::triggered, this, [this] { actProjectCloseExecute(); });
   connect(Command("actProjectSave"), &QAction::triggered, this, [this] { actProjectSaveExecute(); });
   connect(Command("actActualBackup"), &QAction::triggered, this, [this] { actActualBackupExecute(); });
+  connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
   connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
   for (const char* n : {"mniKatalog", "mniManual", "mniReliance", "mniErrors"})
     connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
@@ -194,7 +211,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actProjectOption", "awaits the project options window");
   Awaits("actSpravceZarizeni", "awaits the device manager");
   Awaits("actIOSetup", "awaits the IO configuration editor");
-  Awaits("actShowEventManager", "awaits the events manager");
   Awaits("actSystemSetup", "awaits the system setup window");
   Awaits("actTimeActionSetup", "awaits the time-action editor");
   Awaits("actTimeProgramsSetup", "awaits the time-program windows");

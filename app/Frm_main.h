@@ -20,6 +20,7 @@
 #include "ui/forms/Frm_Form.h"
 
 class TfrmOpenProject;
+struct TEventsManagerMain;
 
 class TfrmMain : public TWindowForm {
   Q_OBJECT
@@ -41,6 +42,8 @@ class TfrmMain : public TWindowForm {
   bool actProjectCloseExecute();
   bool actProjectSaveExecute();
   void actActualBackupExecute();
+  // The events manager over the open project; the time programs are read again after it.
+  void actShowEventManagerExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();
@@ -99,6 +102,7 @@ class TfrmMain : public TWindowForm {
   void BuildClient();
   void FillLanguageMenu();
   void FillWindowOpeners();
+  TEventsManagerMain EventsManagerMain();
   void ShowProjectState();
   void ApplyLanguageTexts();
   bool CloseQuery();

@@ -213,10 +213,12 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
   return list;
 }
 
-bool MasterEvent_SaveAllToFile(TEventList* list, const std::string& projectFileName, bool positionsOnly) {
+bool MasterEvent_SaveAllToFile(TEventList* list, const std::string& projectFileName, bool positionsOnly,
+                               bool overwriteUnreadable) {
   if (!list) return false;
   TProfiler profiler("MasterEvent_SaveAllToFile");
   TMemIniFile ini(MasterEvent_FileName(projectFileName));
+  if (overwriteUnreadable && !positionsOnly) ini.AllowOverwrite();
   TEventIDBitmap bitmap{};
   if (!positionsOnly) ini.Clear();
   for (std::size_t i = 0; i < list->size(); ++i) {

@@ -83,8 +83,10 @@ std::string MasterEvent_FileName(std::string_view projectFileName);
 // Sections that hold no event are named in *load. A section the file holds twice gives two events.
 TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool withActions,
                                        bool* loadFailed = nullptr, TSideFileLoad* load = nullptr);
-// Full save, or only the "_POS" keys. Returns false, leaving the previous file, when writing fails.
-bool MasterEvent_SaveAllToFile(TEventList* list, const std::string& projectFileName, bool positionsOnly);
+// Full save, or only the "_POS" keys. Returns false, leaving the previous file, when writing fails,
+// and when the file exists but cannot be read, unless the user agreed to a full save over it.
+bool MasterEvent_SaveAllToFile(TEventList* list, const std::string& projectFileName, bool positionsOnly,
+                               bool overwriteUnreadable = false);
 
 std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* ini, std::string_view section,
                                                            bool withActions);

@@ -16,6 +16,8 @@
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "ui/forms/WindowOpeners.h"
+#include "tests/ui/forms/Frm_TestModal.h"
+#include "automation/Udalosti.h"
 #include "common/SpecialFolders.h"
 #include "TestEnvironment.h"
 
@@ -334,11 +336,40 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
     TfrmMain main;
     Quiet(main);
-    // no large window of an area exists yet, so none is filled
-    EXPECT_FALSE(WindowOpeners().OpenEventsManager);
+    // the events manager exists; the week programs and the time actions do not yet
+    EXPECT_TRUE(WindowOpeners().OpenEventsManager);
     EXPECT_FALSE(WindowOpeners().OpenWeekPrograms);
     EXPECT_FALSE(WindowOpeners().OpenTimeActions);
     WindowOpeners().OpenTimeActions = [](QWidget*) {};
   }
   EXPECT_FALSE(WindowOpeners().OpenTimeActions);
+  EXPECT_FALSE(WindowOpeners().OpenEventsManager);
+}
+
+TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
+  TfrmMain main;
+  Quiet(main);
+  EXPECT_TRUE(main.Command("actShowEventManager")->isEnabled());
+  main.AskProjectName = [](std::string& name) { name = "Events"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "btnAddNewEvent")->click();
+    Child<QPushButton>(w, "btnOK_GlobalLang")->click();
+  });
+  main.actShowEventManagerExecute();
+  const TEventList saved = MasterEvent_LoadAllFromFile(main.Ws.ProjectFile, false);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]->Caption, "new event");
+
+  // Through the opener another area uses: the new event handed in comes back selected.
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });
+  const TEventsManagerResult r =
+      OpenEventsManager(&main, main.Ws.Language.get(), TNewEvent{"{12345678-1234-1234-1234-123456789ABC}", "Morning", 0x80});
+  EXPECT_EQ(r.Result, mrOk);
+  EXPECT_EQ(r.GUID, "{12345678-1234-1234-1234-123456789ABC}");
+  const TEventList after = MasterEvent_LoadAllFromFile(main.Ws.ProjectFile, false);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[1]->Caption, "Morning");
+  EXPECT_EQ(after[1]->GroupMask, 0x80u);
 }

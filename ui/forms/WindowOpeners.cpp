@@ -16,13 +16,14 @@ TWindowOpeners& WindowOpeners() {
   return openers;
 }
 
-std::string OpenEventsManager(QWidget* owner, TGlobalTextProvider* language) {
+TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* language,
+                                       const std::optional<TNewEvent>& newEvent) {
   const auto& open = WindowOpeners().OpenEventsManager;
   if (!open) {
     ShowNotAvailable(owner, language);
-    return {};
+    return {mrCancel, {}};
   }
-  return open(owner);
+  return open(owner, newEvent);
 }
 
 std::string OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter,

@@ -8,14 +8,32 @@
 #include <optional>
 #include <string>
 
+#include "ui/forms/FormTypes.h"
+
 class QWidget;
 class TGlobalTextProvider;
 
+// An event for the events manager to add at the end of its list and select: the caller made its
+// GUID, so that it can find the event again whatever the manager answers.
+struct TNewEvent {
+  std::string GUID;
+  std::string Caption;
+  uint32_t GroupMask = 0x01;
+};
+
+// How the events manager closed (mrOk: the events were saved) and the GUID of the event it had
+// selected for the caller (empty: none).
+struct TEventsManagerResult {
+  TModalResult Result = mrNone;
+  std::string GUID;
+};
+
 // Every opener that chooses something returns the chosen GUID, or an empty text when nothing was
-// chosen (Cancel, the close box, no window), as an empty preselection means none.
+// chosen (Cancel, the close box, no window), as an empty preselection means none; the events
+// manager also says how it closed, since its caller reloads the events after a save.
 struct TWindowOpeners {
-  // The events manager over the owner; the chosen event's GUID.
-  std::function<std::string(QWidget* owner)> OpenEventsManager;
+  // The events manager over the owner, adding and selecting the new event when one is given.
+  std::function<TEventsManagerResult(QWidget* owner, const std::optional<TNewEvent>& newEvent)> OpenEventsManager;
   // The week programs over the owner, the program of preselectedGuid selected (empty: none), listing
   // only programs of kindFilter (a TTimeProgramKind value; empty: every kind); the chosen program's GUID.
   std::function<std::string(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter)>
@@ -30,7 +48,8 @@ TWindowOpeners& WindowOpeners();
 // What a window calls to open another area's window: the opener of WindowOpeners(), or, when it is
 // empty, a message that the window is not available (ShowMessageBox under the owner's caption) and
 // nothing chosen, nothing changed.
-std::string OpenEventsManager(QWidget* owner, TGlobalTextProvider* language);
+TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* language,
+                                       const std::optional<TNewEvent>& newEvent = std::nullopt);
 std::string OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter,
                              TGlobalTextProvider* language);
 void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language);

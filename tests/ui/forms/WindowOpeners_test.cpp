@@ -41,9 +41,11 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
   std::string preselected;
   std::optional<uint32_t> filter;
   int timeActions = 0;
-  WindowOpeners().OpenEventsManager = [&](QWidget* o) {
+  std::optional<TNewEvent> handed;
+  WindowOpeners().OpenEventsManager = [&](QWidget* o, const std::optional<TNewEvent>& newEvent) {
     owners.push_back(o);
-    return std::string("{EVENT}");
+    handed = newEvent;
+    return TEventsManagerResult{mrOk, "{EVENT}"};
   };
   WindowOpeners().OpenWeekPrograms = [&](QWidget* o, const std::string& guid, std::optional<uint32_t> kind) {
     owners.push_back(o);
@@ -56,7 +58,13 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
     ++timeActions;
   };
   CaptureMessage();
-  EXPECT_EQ(OpenEventsManager(&owner, nullptr), "{EVENT}");
+  const TEventsManagerResult chosen = OpenEventsManager(&owner, nullptr, TNewEvent{"{NEW}", "Morning", 0x80});
+  EXPECT_EQ(chosen.Result, mrOk);
+  EXPECT_EQ(chosen.GUID, "{EVENT}");
+  ASSERT_TRUE(handed.has_value());
+  EXPECT_EQ(handed->GUID, "{NEW}");
+  EXPECT_EQ(handed->Caption, "Morning");
+  EXPECT_EQ(handed->GroupMask, 0x80u);
   EXPECT_EQ(OpenWeekPrograms(&owner, "{OLD}", 1u, nullptr), "{PROGRAM}");
   EXPECT_EQ(preselected, "{OLD}");
   EXPECT_EQ(filter, std::optional<uint32_t>(1u));
@@ -64,7 +72,9 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
   EXPECT_EQ(filter, std::nullopt);
   OpenTimeActions(&owner, nullptr);
   EXPECT_EQ(timeActions, 1);
-  EXPECT_EQ(owners, (std::vector<QWidget*>(4, &owner)));
+  EXPECT_EQ(OpenEventsManager(&owner, nullptr).GUID, "{EVENT}");
+  EXPECT_FALSE(handed.has_value());
+  EXPECT_EQ(owners, (std::vector<QWidget*>(5, &owner)));
   EXPECT_EQ(Shown, 0);
   // The capture still waits; a message of the test's own serves it, so that it cannot take a later
   // test's dialog.
@@ -76,7 +86,9 @@ TEST_F(WindowOpenersTest, AnEmptyOpenerSaysTheWindowIsNotAvailableAndNothingIsCh
   QWidget owner;
   owner.setWindowTitle("IO configuration");
   CaptureMessage();
-  EXPECT_EQ(OpenEventsManager(&owner, nullptr), "");
+  const TEventsManagerResult none = OpenEventsManager(&owner, nullptr);
+  EXPECT_EQ(none.Result, mrCancel);
+  EXPECT_EQ(none.GUID, "");
   EXPECT_EQ(Shown, 1);
   EXPECT_EQ(Message, "This window is not available in this version.");
   EXPECT_EQ(Title, "IO configuration");
@@ -96,7 +108,7 @@ TEST_F(WindowOpenersTest, AnEmptyOpenerSaysTheWindowIsNotAvailableAndNothingIsCh
 TEST_F(WindowOpenersTest, OneFilledOpenerLeavesTheOthersNotAvailable) {
   WindowOpeners().OpenTimeActions = [](QWidget*) {};
   CaptureMessage();
-  EXPECT_EQ(OpenEventsManager(nullptr, nullptr), "");
+  EXPECT_EQ(OpenEventsManager(nullptr, nullptr).GUID, "");
   EXPECT_EQ(Shown, 1);
   OpenTimeActions(nullptr, nullptr);
   EXPECT_EQ(Shown, 1);

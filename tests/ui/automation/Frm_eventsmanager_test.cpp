@@ -1,0 +1,256 @@
+#include "ui/automation/Frm_eventsmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "FormScreenshot.h"
+#include "TestEnvironment.h"
+#include "common/Globals.h"
+#include "lang/Fce_language.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "tests/ui/forms/Frm_TestModal.h"
+
+namespace {
+
+std::unique_ptr<TLanguage> Language(int lcid) {
+  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
+  auto lang = std::make_unique<TLanguage>("", "", false);
+  lang->SetProgramFolder(MakeTestDir("program"));
+  lang->SetLanguage(lcid);
+  return lang;
+}
+
+// A small project: two events, one logged and on the web pages.
+std::string SmallProject(const std::string& dir) {
+  const std::string project = MakeTestDir(dir) + "/project.oxr";
+  TEventList events;
+  for (const char* caption : {"Hall light", "Stairs"}) {
+    auto e = std::make_unique<TMasterEventList>(true);
+    e->Caption = caption;
+    events.push_back(std::move(e));
+  }
+  events[0]->LogEvent = events[0]->CanUseOnWWW = true;
+  EXPECT_TRUE(MasterEvent_SaveAllToFile(&events, project, false));
+  return project;
+}
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The window over a small project, with a count that posts a scripted figure and records its runs.
+struct FormFixture : ::testing::Test {
+  std::unique_ptr<TLanguage> Lang = Language(1033);
+  std::string Project;
+  std::unique_ptr<TMemIniFile> Ini;
+  THardwareList Hardware;
+  std::unique_ptr<TfrmEventsManager> Form;
+  int Counts = 0;
+  bool CountResult = true;
+  uintptr_t RamFigure = 12000;
+
+  void Open(const std::string& dir, TLanguage* language = nullptr) {
+    Project = SmallProject(dir);
+    Ini = std::make_unique<TMemIniFile>(Project);
+    Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{&Hardware, Project, nullptr},
+                                               language ? language : Lang.get());
+    Form->Manager.Count = [this](TEventsManager&, TMessageTarget* progress, std::vector<std::string>* messages) {
+      ++Counts;
+      progress->Post(WM_GEN_REM_USAGE, RamFigure, 0);
+      progress->Post(WM_GEN_CODE_USAGE, 0x1C40 + 0x100, 0x3000);
+      if (!CountResult) messages->push_back("module list empty");
+      return CountResult;
+    };
+    ASSERT_TRUE(Form->Setup(Ini.get()));
+    Form->SelectEvent("");
+  }
+  std::vector<std::string> SavedCaptions() {
+    std::vector<std::string> out;
+    for (const auto& e : MasterEvent_LoadAllFromFile(Project, false)) out.push_back(e->Caption);
+    return out;
+  }
+  QString Row(int row) { return Form->tvSeznamUdalosti->model()->index(row, 0).data().toString(); }
+  int Rows() { return Form->tvSeznamUdalosti->model()->rowCount(); }
+  void ClickRow(int row) {
+    Form->tvSeznamUdalosti->setCurrentIndex(Form->tvSeznamUdalosti->model()->index(row, 0));
+  }
+  // Shows the window modally and lets the action close it; the result.
+  TModalResult Run(std::function<void()> action) {
+    QTimer::singleShot(0, [action] { action(); });
+    return Form->ShowModal();
+  }
+};
+
+void Answer(const char* button) {
+  WhenModal([button](QWidget* w) {
+    if (auto* b = Child<QPushButton>(w, button)) b->click();
+  });
+}
+}  // namespace
+
+TEST_F(FormFixture, ListsTheEventsWithTheirMarksAndShowsTheSelected) {
+  Open("fem_list");
+  ASSERT_EQ(Rows(), 2);
+  EXPECT_EQ(Row(0), "Hall light");
+  EXPECT_FALSE(Form->tvSeznamUdalosti->model()->index(0, 1).data(Qt::DecorationRole).isNull());
+  EXPECT_TRUE(Form->tvSeznamUdalosti->model()->index(1, 1).data(Qt::DecorationRole).isNull());
+  EXPECT_TRUE(Form->grpNastaveniUdalosti->isHidden());
+  ClickRow(1);
+  EXPECT_FALSE(Form->grpNastaveniUdalosti->isHidden());
+  EXPECT_EQ(Form->edtEventName->text(), "Stairs");
+  const std::string guid = Form->Manager.Rows[0]->GUID;
+  EXPECT_EQ(Form->SelectEvent(guid), guid);
+  EXPECT_EQ(Form->tvSeznamUdalosti->currentIndex().row(), 0);
+  EXPECT_TRUE(Form->chkUdalostLogovat->isChecked());
+  EXPECT_FALSE(Form->Manager.Modified);  // showing an event is no edit
+}
+
+TEST_F(FormFixture, CommandsRecountOnlyWhereTheProgramChanges) {
+  Open("fem_commands");
+  ASSERT_EQ(Counts, 1);
+  ClickRow(0);
+  Form->edtEventName->setText("Hall");
+  emit Form->edtEventName->textEdited("Hall");
+  EXPECT_EQ(Row(0), "Hall");
+  EXPECT_EQ(Counts, 1);
+  Form->chkUseEventForScada->click();
+  EXPECT_EQ(Counts, 2);
+  EXPECT_TRUE(Form->Manager.Rows[0]->UseForScada);
+  Form->btnAddNewEvent->click();
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_EQ(Row(2), "new event");
+  EXPECT_EQ(Form->edtEventName->text(), "new event");
+  Form->OnMoveClick(-1);
+  EXPECT_EQ(Row(1), "new event");
+  Form->mniSortClick();
+  EXPECT_EQ(Row(0), "Hall");
+  EXPECT_EQ(Row(1), "new event");
+  EXPECT_EQ(Counts, 2);
+  // The group submenu: checked from the mask, disabled without an event.
+  Form->pmEventListMenu_NoLangPopup();
+  EXPECT_TRUE(Form->mniEnlistment->isEnabled());
+  EXPECT_TRUE(Form->GroupItems[2]->isChecked());  // mniUser
+  EXPECT_FALSE(Form->GroupItems[1]->isChecked());
+  Form->GroupItems[1]->trigger();  // mniTime
+  EXPECT_EQ(Form->Manager.SelectedEvent()->GroupMask, static_cast<uint32_t>(ehUser | ehTime));
+  Answer("No");
+  Form->mniDeleteEventsClick();
+  EXPECT_EQ(Rows(), 3);
+  Answer("Yes");
+  Form->mniDeleteEventsClick();
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(Counts, 3);
+  Answer("Yes");
+  Form->mniDeleteAllEventsClick();
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(Counts, 4);
+  EXPECT_TRUE(Form->grpNastaveniUdalosti->isHidden());
+  Form->pmEventListMenu_NoLangPopup();
+  EXPECT_FALSE(Form->mniEnlistment->isEnabled());
+}
+
+TEST_F(FormFixture, OkWritesTheEventsInTheShownOrder) {
+  Open("fem_ok");
+  ClickRow(1);
+  Form->OnMoveClick(-1);
+  EXPECT_EQ(Run([this] { Form->btnOK_GlobalLang->click(); }), mrOk);
+  EXPECT_EQ(SavedCaptions(), (std::vector<std::string>{"Stairs", "Hall light"}));
+}
+
+TEST_F(FormFixture, CloseAnswers) {
+  const struct {
+    const char* answer;
+    TModalResult result;
+    bool saved;
+  } cases[] = {{"Yes", mrOk, true}, {"No", mrCancel, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    Open("fem_close_" + std::to_string(n++));
+    Form->btnAddNewEvent->click();
+    // Cancel first: the window stays with its edits; then the answer of the case.
+    const TModalResult result = Run([this, &c] {
+      Answer("Cancel");
+      Form->reject();
+      EXPECT_TRUE(Form->isVisible());
+      EXPECT_EQ(Rows(), 3);
+      Answer(c.answer);
+      Form->reject();
+    });
+    EXPECT_EQ(result, c.result) << c.answer;
+    EXPECT_EQ(SavedCaptions().size(), c.saved ? 3u : 2u) << c.answer;
+  }
+}
+
+TEST_F(FormFixture, TradeFairModeClosesUnaskedAndUnsaved) {
+  Open("fem_fair");
+  Form->btnAddNewEvent->click();
+  TradeFairMode = 1;
+  const TModalResult result = Run([this] { Form->reject(); });
+  TradeFairMode = 0;
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(SavedCaptions().size(), 2u);
+}
+
+TEST_F(FormFixture, TheBarPaintsTheLevelAndAFailedCount) {
+  Open("fem_bar");
+  Pump();  // the first count's figures arrive through the queue
+  EXPECT_EQ(Form->Manager.Usage.RamUsed, 12000u);
+  const QImage bar = Form->pbMemory_NoLang->Render(QSize(489, 25));
+  // 40 % of 489 is 195 px of blue; the text sits in the middle, away from these pixels.
+  EXPECT_EQ(bar.pixelColor(0, 1), QColor(Qt::blue));
+  EXPECT_EQ(bar.pixelColor(194, 1), QColor(Qt::blue));
+  EXPECT_EQ(bar.pixelColor(195, 1), QColor(Qt::white));
+  EXPECT_EQ(bar.pixelColor(488, 1), QColor(Qt::white));
+  // Somewhere on the white part the letters show dark.
+  bool letters = false;
+  for (int x = 245; x < 330 && !letters; ++x)
+    for (int y = 0; y < 25 && !letters; ++y) letters = bar.pixelColor(x, y) != QColor(Qt::white);
+  EXPECT_TRUE(letters);
+
+  CountResult = false;
+  Form->chkUdalostLogovat->setChecked(false);
+  ClickRow(0);
+  Form->chkUdalostLogovat->click();
+  Pump();
+  EXPECT_TRUE(Form->Manager.Usage.CountFailed());
+  EXPECT_EQ(Form->pbMemory_NoLang->toolTip(), "module list empty");
+  const QImage failed = Form->pbMemory_NoLang->Render(QSize(489, 25));
+  EXPECT_EQ(failed.pixelColor(488, 1), QColor(0xFF, 0x80, 0x80));
+}
+
+TEST_F(FormFixture, PicturesInCzechAtOneAndAHalfFont) {
+  TFontScale scale(150);
+  auto czech = Language(1029);
+  Open("fem_pictures", czech.get());
+  Form->show();
+  Pump();
+  ClickRow(0);
+  Pump();
+  EXPECT_EQ(Form->grpNastaveniUdalosti->title(), QString::fromUtf8("Nastavení akce"));
+  EXPECT_LE(Form->width(), 1024);
+  EXPECT_LE(Form->height(), 768);
+  for (QWidget* w : std::initializer_list<QWidget*>{Form->chkUseEventForScada, Form->btnAddNewEvent, Form->btnAddCopyEvent})
+    EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmEventsManager_cs_150").empty());
+  DebugMode = 1;
+  Form->pbMemory_NoLang->repaint();
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmEventsManager_cs_150_debug").empty());
+  DebugMode = 0;
+  Form->hide();
+}
+
+TEST(FrmEventsManager, TheGeneratorsCountingRunFillsTheBar) {
+  auto lang = Language(1033);
+  const std::string project = SmallProject("fem_real_count");
+  TMemIniFile ini(project);
+  THardwareList hardware;
+  TfrmEventsManager form(nullptr, TEventsManagerMain{&hardware, project, nullptr}, lang.get());
+  ASSERT_TRUE(form.Setup(&ini));
+  Pump();
+  EXPECT_FALSE(form.Manager.Usage.CountFailed()) << form.Manager.Usage.FailReason();
+  EXPECT_EQ(form.Manager.Usage.RamTotal, 30000u);
+  EXPECT_GE(form.Manager.Usage.CodeEnd, kMemoryCodeBase);
+}

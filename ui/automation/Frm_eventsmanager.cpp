@@ -1,0 +1,445 @@
+#include "ui/automation/Frm_eventsmanager.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/Globals.h"
+#include "generator/run/GeneratorRun.h"
+#include "lang/Fce_language.h"
+#include "link/ControllerMapAccess.h"
+#include "ui/forms/Frm_Dialogs.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The marks have no image list to come from: drawn once, small and plain.
+QPixmap LoggedMark() {
+  QPixmap p(16, 16);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+  g.setBrush(QColor(0xFF, 0xF0, 0xA0));
+  g.drawRect(3, 1, 10, 13);
+  for (int y = 4; y <= 11; y += 3) g.drawLine(5, y, 11, y);
+  return p;
+}
+
+QPixmap WebMark() {
+  QPixmap p(16, 16);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(QColor(0x10, 0x40, 0x90), 1.2));
+  g.setBrush(QColor(0xB0, 0xD8, 0xFF));
+  g.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  g.drawEllipse(QRectF(5, 1.5, 6, 13));
+  g.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+  return p;
+}
+
+QPixmap BothMarks(const QPixmap& a, const QPixmap& b) {
+  QPixmap p(a.width() + b.width(), std::max(a.height(), b.height()));
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.drawPixmap(0, 0, a);
+  g.drawPixmap(a.width(), 0, b);
+  return p;
+}
+
+QColor FromColourValue(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+}  // namespace
+
+TEventRowsModel::TEventRowsModel(TEventsManager& manager, QObject* parent)
+    : TTableModel({QStringLiteral("Action"), QString()}, parent),
+      FManager(manager),
+      FLogged(LoggedMark()),
+      FWeb(WebMark()),
+      FBoth(BothMarks(FLogged, FWeb)) {}
+
+int TEventRowsModel::RowCount() const { return static_cast<int>(FManager.Rows.size()); }
+
+QString TEventRowsModel::CellText(int row, int column) const {
+  if (column != 0 || row < 0 || row >= RowCount()) return {};
+  return Q(FManager.Rows[static_cast<std::size_t>(row)]->Caption);
+}
+
+QVariant TEventRowsModel::data(const QModelIndex& index, int role) const {
+  if (index.isValid() && index.column() == 1 && role == Qt::DecorationRole) {
+    const bool logged = FManager.HasLoggedEvent(index.row());
+    const bool web = FManager.HasWebEvent(index.row());
+    if (logged && web) return FBoth;
+    if (logged) return FLogged;
+    if (web) return FWeb;
+    return {};
+  }
+  return TTableModel::data(index, role);
+}
+
+void TEventRowsModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, 1)); }
+
+TMemoryBar::TMemoryBar(const TMemoryUsage& usage, QWidget* parent) : QWidget(parent), FUsage(usage) {
+  setMinimumHeight(25);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QImage TMemoryBar::Render(QSize size) const {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.fillRect(0, 0, FUsage.BarWidth(size.width()), size.height(), FromColourValue(FUsage.BarColour()));
+  const QString text = FUsage.CountFailed() ? FailedText : Q(FUsage.Text(DebugMode != 0));
+  // White letters on black, combined by exclusive or: dark on the white part, light on the bar.
+  QImage letters(size, QImage::Format_RGB32);
+  letters.fill(Qt::black);
+  {
+    QPainter l(&letters);
+    l.setPen(Qt::white);
+    // The debug figures are long: a smaller font where the box's own is too wide for them.
+    QFont f = font();
+    while (QFontMetrics(f).horizontalAdvance(text) > size.width() && f.pointSizeF() > 6)
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+    const QFontMetrics metrics(f);
+    l.setFont(f);
+    const int x = size.width() / 2 - metrics.horizontalAdvance(text) / 2;
+    const int y = size.height() / 2 - metrics.height() / 2;
+    l.drawText(x, y + metrics.ascent(), text);
+  }
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.drawImage(0, 0, letters);
+  return picture;
+}
+
+void TMemoryBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, Render(size()));
+}
+
+TfrmEventsManager::TfrmEventsManager(QWidget* owner, TEventsManagerMain main, TLanguage* language)
+    : TDialogForm(owner, "frmEventsManager", language), FMain(std::move(main)) {
+  setWindowTitle(QStringLiteral("Action/statement manager"));
+  SetDesignedSize(782, 616);
+  setMinimumSize(790, 650);
+  auto* layout = new QVBoxLayout(this);
+  NEW_CONTROL(splSplitter_NoLang, this, Qt::Horizontal);
+  layout->addWidget(splSplitter_NoLang, 1);
+  BuildLeft();
+  BuildRight();
+  splSplitter_NoLang->setStretchFactor(0, 0);
+  splSplitter_NoLang->setStretchFactor(1, 1);
+  splSplitter_NoLang->setChildrenCollapsible(false);
+
+  NEW_CONTROL(pnlButtons, this);
+  auto* buttons = new QHBoxLayout(pnlButtons);
+  buttons->setContentsMargins(5, 5, 5, 5);
+  buttons->addStretch();
+  NEW_CONTROL(btnOK_GlobalLang, pnlButtons, QStringLiteral("OK"));
+  NEW_CONTROL(btnCancel_GlobalLang, pnlButtons, QStringLiteral("Cancel"));
+  for (QPushButton* b : {btnOK_GlobalLang, btnCancel_GlobalLang}) {
+    b->setMinimumWidth(115);
+    buttons->addWidget(b);
+  }
+  layout->addWidget(pnlButtons);
+  BindModalResult(btnOK_GlobalLang, mrOk);
+  BindModalResult(btnCancel_GlobalLang, mrCancel);
+  BuildMenu();
+
+  FWindowTarget = std::make_unique<TQtMessageTarget>(this, [this](const TMessage& m) { return WndProc(m); });
+  Manager.UsageTarget = FWindowTarget.get();
+  Manager.AskYesNo = [this](const char* key, const char* defaultText) {
+    const std::string text = GlobalTextOr(Texts(), key, defaultText);
+    return ConfirmDialog(grpNastaveniUdalosti->title().toStdString(), text, mbYesNo, Texts(), this) == mrYes;
+  };
+  Manager.Count = [](TEventsManager& m, TMessageTarget* progress, std::vector<std::string>* messages) {
+    TGeneratorOptions options;
+    options.DebugMode = DebugMode != 0;
+    options.Messages = messages;
+    return GenerujSouborProNahraniDoPLC(m.ProjectIni, nullptr, progress, m.Hardware, &m.Events, m.LightingGroups,
+                                        m.BinaryGroups, m.TimePrograms, m.TimeActions, nullptr, m.AlarmSetup,
+                                        m.GsmSetup, options);
+  };
+  SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
+}
+
+TfrmEventsManager::~TfrmEventsManager() { Manager.UsageTarget = nullptr; }
+
+TGlobalTextProvider* TfrmEventsManager::Texts() const { return Language(); }
+
+void TfrmEventsManager::BuildLeft() {
+  NEW_CONTROL(pnlLeft_NoLang, splSplitter_NoLang);
+  auto* l = new QVBoxLayout(pnlLeft_NoLang);
+  l->setContentsMargins(0, 0, 0, 0);
+  NEW_CONTROL(lblSeznamUdalosti, pnlLeft_NoLang, QStringLiteral("List of actions"));
+  l->addWidget(lblSeznamUdalosti);
+  NEW_CONTROL(tvSeznamUdalosti, pnlLeft_NoLang);
+  FRows = new TEventRowsModel(Manager, tvSeznamUdalosti);
+  tvSeznamUdalosti->setModel(FRows);
+  tvSeznamUdalosti->SetColumnWidths({220, 40});
+  tvSeznamUdalosti->horizontalHeader()->hide();
+  tvSeznamUdalosti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tvSeznamUdalosti->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvSeznamUdalosti->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tvSeznamUdalosti->setContextMenuPolicy(Qt::CustomContextMenu);
+  l->addWidget(tvSeznamUdalosti, 1);
+  auto* row = new QHBoxLayout;
+  NEW_CONTROL(btnAddNewEvent, pnlLeft_NoLang, QStringLiteral("Add new action"));
+  NEW_CONTROL(btnAddCopyEvent, pnlLeft_NoLang, QStringLiteral("Add action copy"));
+  row->addWidget(btnAddNewEvent);
+  row->addStretch();
+  row->addWidget(btnAddCopyEvent);
+  l->addLayout(row);
+  splSplitter_NoLang->addWidget(pnlLeft_NoLang);
+  connect(btnAddNewEvent, &QPushButton::clicked, this, [this] { btnAddNewEventClick(false); });
+  connect(btnAddCopyEvent, &QPushButton::clicked, this, [this] { btnAddNewEventClick(true); });
+  connect(tvSeznamUdalosti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (FSelecting) return;
+            Manager.Select(current.isValid() ? current.row() : -1);
+            FillRightPanel();
+          });
+  connect(tvSeznamUdalosti, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QModelIndex index = tvSeznamUdalosti->indexAt(at);
+    if (index.isValid()) tvSeznamUdalosti->setCurrentIndex(index);
+    pmEventListMenu_NoLangPopup();
+    pmEventListMenu_NoLang->popup(tvSeznamUdalosti->viewport()->mapToGlobal(at));
+  });
+}
+
+void TfrmEventsManager::BuildRight() {
+  NEW_CONTROL(pnlRight_NoLang, splSplitter_NoLang);
+  auto* l = new QVBoxLayout(pnlRight_NoLang);
+  l->setContentsMargins(0, 0, 0, 0);
+  pbMemory_NoLang = NewControl<TMemoryBar>(pnlRight_NoLang, "pbMemory_NoLang", Manager.Usage);
+  l->addWidget(pbMemory_NoLang);
+  NEW_CONTROL(grpNastaveniUdalosti, pnlRight_NoLang, QStringLiteral("Setup action"));
+  auto* g = new QVBoxLayout(grpNastaveniUdalosti);
+  NEW_CONTROL(lblEventName, grpNastaveniUdalosti, QStringLiteral("Event name"));
+  NEW_CONTROL(edtEventName, grpNastaveniUdalosti);
+  lblEventName->setBuddy(edtEventName);
+  g->addWidget(lblEventName);
+  g->addWidget(edtEventName);
+  g->addStretch(1);
+  NEW_CONTROL(chkUdalostLogovat, grpNastaveniUdalosti, QStringLiteral("Log this statement"));
+  NEW_CONTROL(chkCanUseEventOnWWW, grpNastaveniUdalosti, QStringLiteral("Use this event on the web pages"));
+  NEW_CONTROL(chkUseEventForScada, grpNastaveniUdalosti, QStringLiteral("Exprot event for SCADA software"));
+  for (QCheckBox* c : {chkUdalostLogovat, chkCanUseEventOnWWW, chkUseEventForScada}) {
+    g->addWidget(c);
+    connect(c, &QCheckBox::clicked, this, [this] { edtEventNameChange(true); });
+  }
+  grpNastaveniUdalosti->hide();
+  l->addWidget(grpNastaveniUdalosti, 1);
+  l->addStretch(0);
+  splSplitter_NoLang->addWidget(pnlRight_NoLang);
+  connect(edtEventName, &QLineEdit::textEdited, this, [this] { edtEventNameChange(false); });
+}
+
+void TfrmEventsManager::BuildMenu() {
+  NEW_CONTROL(pmEventListMenu_NoLang, this);
+  NEW_CONTROL(mniEnlistment, pmEventListMenu_NoLang, QStringLiteral("Action assignement"));
+  pmEventListMenu_NoLang->addMenu(mniEnlistment);
+  for (const TEventGroupItem& item : EventsManagerGroupItems()) {
+    auto* a = NewControl<QAction>(mniEnlistment, item.Name, QString::fromUtf8(item.Text));
+    a->setCheckable(true);
+    mniEnlistment->addAction(a);
+    const uint32_t bit = item.Bit;
+    connect(a, &QAction::triggered, this, [this, bit] { mniGroupClick(bit); });
+    GroupItems.push_back(a);
+  }
+  NEW_CONTROL(mniDeleteEvents, pmEventListMenu_NoLang, QStringLiteral("Delete action"));
+  NEW_CONTROL(mniDeleteAllEvents, pmEventListMenu_NoLang, QStringLiteral("Delete all actions"));
+  NEW_CONTROL(mniN2NoLang, pmEventListMenu_NoLang);
+  mniN2NoLang->setSeparator(true);
+  NEW_CONTROL(mniMoveUp, pmEventListMenu_NoLang, QStringLiteral("Make before"));
+  NEW_CONTROL(mniMoveDown, pmEventListMenu_NoLang, QStringLiteral("Make later"));
+  NEW_CONTROL(mniSort, pmEventListMenu_NoLang, QStringLiteral("Sort"));
+  mniMoveUp->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+U")));
+  mniMoveDown->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+  for (QAction* a : {mniDeleteEvents, mniDeleteAllEvents, mniN2NoLang, mniMoveUp, mniMoveDown, mniSort})
+    pmEventListMenu_NoLang->addAction(a);
+  // The move shortcuts work while the window has the focus, not only in the open menu.
+  addAction(mniMoveUp);
+  addAction(mniMoveDown);
+  connect(mniDeleteEvents, &QAction::triggered, this, [this] { mniDeleteEventsClick(); });
+  connect(mniDeleteAllEvents, &QAction::triggered, this, [this] { mniDeleteAllEventsClick(); });
+  connect(mniMoveUp, &QAction::triggered, this, [this] { OnMoveClick(-1); });
+  connect(mniMoveDown, &QAction::triggered, this, [this] { OnMoveClick(+1); });
+  connect(mniSort, &QAction::triggered, this, [this] { mniSortClick(); });
+}
+
+bool TfrmEventsManager::Setup(TMemIniFile* projectIni, std::unique_ptr<TMasterEventList> newEvent,
+                              const TGroupList* lightingGroups, const TGroupList* binaryGroups) {
+  TEventsManagerSetup s;
+  s.ProjectIni = projectIni;
+  s.NewEvent = std::move(newEvent);
+  s.LightingGroups = lightingGroups;
+  s.BinaryGroups = binaryGroups;
+  s.Hardware = FMain.HardwareList ? FMain.HardwareList : &FNoModules;
+  s.TimeProgramsFile = FMain.ProjectFile.empty() && projectIni ? projectIni->FileName() : FMain.ProjectFile;
+  TOrvanMap map;
+  GetTOrvanMap(FMain.CommThread, &map, false);
+  s.Map = {map.Word(TOrvanMap::LenDataSpaceNoREM), map.Word(TOrvanMap::LenDataSpaceREM),
+           map.Word(TOrvanMap::LenFBcode)};
+  const bool ok = Manager.Setup(std::move(s));
+  RowsChanged();
+  UpdateBar();
+  return ok;
+}
+
+std::string TfrmEventsManager::SelectEvent(std::string_view guid) {
+  const std::string found = Manager.SelectEvent(guid);
+  ShowSelection();
+  return found;
+}
+
+void TfrmEventsManager::FormShow() {
+  // The designed minimum widths, or what the translated texts need when that is more.
+  ensurePolished();
+  for (QPushButton* b : {btnAddNewEvent, btnAddCopyEvent})
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 3 * b->fontMetrics().averageCharWidth());
+  const int buttons = btnAddNewEvent->minimumWidth() + btnAddCopyEvent->minimumWidth() + 2 * style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+  pnlLeft_NoLang->setMinimumWidth(std::max({280, buttons, pnlLeft_NoLang->minimumSizeHint().width()}));
+  pnlRight_NoLang->setMinimumWidth(std::max(498, pnlRight_NoLang->minimumSizeHint().width()));
+  if (Manager.EventsFileUnreadable)
+    ShowMessageBox(this,
+                   GlobalTextOr(Texts(), GlobalKey("textMSG_EventsFileUnreadable"),
+                                "The events file could not be read; the list shows none of its events:") +
+                       " " + Manager.EventsFileName(),
+                   true, Texts());
+}
+
+intptr_t TfrmEventsManager::WndProc(const TMessage& message) {
+  if (message.Msg == WM_VIEW_UPDATE) {
+    Manager.RecountMemoryUsed();
+    UpdateBar();
+  } else if (Manager.HandleUsageMessage(message)) {
+    UpdateBar();
+  }
+  return 0;
+}
+
+void TfrmEventsManager::UpdateBar() {
+  pbMemory_NoLang->FailedText =
+      Q(GlobalTextOr(Texts(), GlobalKey("textMSG_MemoryCountFailed"), "count failed"));
+  pbMemory_NoLang->setToolTip(Manager.Usage.CountFailed() ? Q(Manager.Usage.FailReason()) : QString());
+  pbMemory_NoLang->update();
+}
+
+void TfrmEventsManager::RowsChanged() {
+  FRows->RowsReset();
+  ShowSelection();
+}
+
+void TfrmEventsManager::ShowSelection() {
+  FSelecting = true;
+  if (Manager.Selected >= 0)
+    tvSeznamUdalosti->setCurrentIndex(FRows->index(Manager.Selected, 0));
+  else {
+    tvSeznamUdalosti->selectionModel()->clearCurrentIndex();
+    tvSeznamUdalosti->clearSelection();
+  }
+  FSelecting = false;
+  FillRightPanel();
+}
+
+void TfrmEventsManager::FillRightPanel() {
+  const TMasterEventList* event = Manager.SelectedEvent();
+  grpNastaveniUdalosti->setVisible(event != nullptr);
+  if (!event) return;
+  Manager.Filling = true;
+  edtEventName->setText(Q(event->Caption));
+  chkUdalostLogovat->setChecked(event->LogEvent);
+  chkCanUseEventOnWWW->setChecked(event->CanUseOnWWW);
+  chkUseEventForScada->setChecked(event->UseForScada);
+  Manager.Filling = false;
+}
+
+void TfrmEventsManager::btnAddNewEventClick(bool copy) {
+  Manager.AddEvent(copy);
+  RowsChanged();
+  edtEventName->setFocus();
+}
+
+void TfrmEventsManager::edtEventNameChange(bool fromCheckBox) {
+  Manager.SetCaptionAndFlags(edtEventName->text().toStdString(), chkUdalostLogovat->isChecked(),
+                             chkCanUseEventOnWWW->isChecked(), chkUseEventForScada->isChecked(), fromCheckBox);
+  if (Manager.Selected >= 0) FRows->RowChanged(Manager.Selected);
+  if (fromCheckBox) {
+    UpdateBar();
+    tvSeznamUdalosti->setFocus();
+  }
+}
+
+void TfrmEventsManager::pmEventListMenu_NoLangPopup() {
+  const TMasterEventList* event = Manager.SelectedEvent();
+  mniEnlistment->setEnabled(event != nullptr);
+  const auto items = EventsManagerGroupItems();
+  for (std::size_t i = 0; i < GroupItems.size(); ++i)
+    GroupItems[i]->setChecked(event && (event->GroupMask & items[i].Bit) != 0);
+}
+
+void TfrmEventsManager::mniGroupClick(uint32_t bit) { Manager.ToggleGroupBit(bit); }
+
+void TfrmEventsManager::mniDeleteEventsClick() {
+  if (!Manager.DeleteSelected()) return;
+  RowsChanged();
+  UpdateBar();
+}
+
+void TfrmEventsManager::mniDeleteAllEventsClick() {
+  if (!Manager.DeleteAll()) return;
+  RowsChanged();
+  UpdateBar();
+}
+
+void TfrmEventsManager::OnMoveClick(int step) {
+  if (Manager.MoveSelected(step)) RowsChanged();
+}
+
+void TfrmEventsManager::mniSortClick() {
+  Manager.Sort();
+  RowsChanged();
+}
+
+bool TfrmEventsManager::CloseQuery(TModalResult& result) {
+  bool ok = result == mrOk;
+  std::string error;
+  const bool closes = Manager.CloseQuery(
+      ok, TradeFairMode != 0,
+      [this] {
+        switch (ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Texts(), this)) {
+          case mrYes: return TEventsManagerAnswer::Yes;
+          case mrNo: return TEventsManagerAnswer::No;
+          default: return TEventsManagerAnswer::Cancel;
+        }
+      },
+      Texts(), &error);
+  if (!closes) {
+    if (!error.empty()) ShowMessageBox(this, error, true, Texts());
+    return false;
+  }
+  if (ok) result = mrOk;
+  return true;
+}
+
+TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
+                                       const std::optional<TNewEvent>& newEvent, TLanguage* language) {
+  TfrmEventsManager form(owner, main, language);
+  std::unique_ptr<TMasterEventList> event;
+  if (newEvent) {
+    event = std::make_unique<TMasterEventList>(newEvent->GUID.empty());
+    if (!newEvent->GUID.empty()) event->GUID = newEvent->GUID;
+    event->Caption = newEvent->Caption;
+    event->GroupMask = newEvent->GroupMask;
+  }
+  const std::string guid = event ? event->GUID : std::string();
+  form.Setup(projectIni, std::move(event));
+  TEventsManagerResult result;
+  result.GUID = form.SelectEvent(guid);
+  result.Result = form.ShowModal();
+  return result;
+}
