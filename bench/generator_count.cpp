@@ -1,8 +1,9 @@
-// The events manager's memory count of a large project must take less than 50 ms (best run): 288
-// modules (3 masters x 3 lines x 32) with every group in use, 2,000 events in call chains and 2,000
-// objects on the plans, sized so that the default controller map holds it: the alarm users start
-// every second chain, so that the 1,000 events built (their calls and "Clear Events" blocks) fit
-// the block table.
+// The events manager's memory count runs again after every edit that changes the memory, so that
+// of a large project must take less than 8 ms (best run), about half a frame: 288 modules (3
+// masters x 3 lines x 32) with every group in use, 2,000 events in call chains and 2,000 objects
+// on the plans, sized so that the default controller map holds it: each of the 100 alarm users
+// logs in to the third event of every second chain, so that the 800 events built (their calls and
+// "Clear Events" blocks) fit the block table and the non-retentive data space.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "automation/Alarm.h"
 #include "generator/run/GeneratorRun.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -22,6 +25,7 @@
 namespace {
 
 constexpr int kEvents = 2000;
+constexpr int kUsers = kEvents / 20;
 constexpr int kPlans = 10;
 constexpr int kObjectsPerPlan = 200;
 // With room modules, room controls and keyboards the per-module loop makes light, voice, room control
@@ -71,8 +75,8 @@ TFixture& Fixture() {
         }
       }
     }
-    // Chains of ten events, each calling the next; the first of every second chain is an alarm
-    // user's.
+    // Chains of ten events, each calling the next; the third of every second chain is an alarm
+    // user's login event.
     std::string users = "[USERS]\r\n";
     for (int i = 0; i < kEvents; ++i) {
       auto ev = std::make_unique<TMasterEventList>(false);
@@ -87,9 +91,10 @@ TFixture& Fixture() {
         call->TargetGUID = EventGuid(i + 1);
         ev->Actions.push_back(std::move(call));
       } else if ((i / 10) % 2 == 0) {
-        const int u = i / 10;
+        // The loader stops at the first gap in the numbering.
+        const int u = i / 20;
         users += "USER" + std::to_string(u) + "=1;1;;;User " + std::to_string(u) + ";\r\n";
-        users += "USER" + std::to_string(u) + "_Events=" + EventGuid(i - 9) + ";;\r\n";
+        users += "USER" + std::to_string(u) + "_Events=" + EventGuid(i - 7) + ";;\r\n";
       }
       fx.Events.push_back(std::move(ev));
     }
@@ -108,6 +113,12 @@ TFixture& Fixture() {
     }
     if (!WriteFileAtomic(fx.Dir + "/project.oxrm", project)) std::abort();
     if (!WriteFileAtomic(fx.Dir + "/project.oxralrm", users)) std::abort();
+    TUserList loaded;
+    Load_Users(fx.Dir + "/project.oxrm", &loaded);
+    if (loaded.size() != static_cast<std::size_t>(kUsers)) {
+      std::fprintf(stderr, "generator_count: %zu of the %d alarm users load\n", loaded.size(), kUsers);
+      std::abort();
+    }
     fx.Project = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxrm");
     return fx;
   }();
@@ -117,11 +128,19 @@ TFixture& Fixture() {
 void BM_CountingRun(benchmark::State& state) {
   TFixture& fx = Fixture();
   TDirectMessageTarget wnd;
+  std::vector<std::string> messages;
+  TGeneratorOptions options;
+  options.Messages = &messages;
   for (auto _ : state) {
+    messages.clear();
     const bool ok = GenerujSouborProNahraniDoPLC(fx.Project.get(), nullptr, &wnd, &fx.Hardware, &fx.Events, nullptr,
                                                  nullptr, &fx.TimePrograms, &fx.TimeActions, nullptr, &fx.AlarmSetup,
-                                                 &fx.Gsm);
-    if (!ok) state.SkipWithError("the counting run failed");
+                                                 &fx.Gsm, options);
+    if (!ok) {
+      for (const std::string& m : messages) std::fprintf(stderr, "generator_count: %s\n", m.c_str());
+      state.SkipWithError("the counting run failed");
+      break;
+    }
     benchmark::DoNotOptimize(wnd.TakePosted());
   }
 }
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "generator_count: the counting run did not complete\n");
     return 1;
   }
-  std::printf("generator_count: counting run of %zu modules, %d events, %d plan objects: best %.2f ms (goal < 50)\n",
+  std::printf("generator_count: counting run of %zu modules, %d events, %d plan objects: best %.2f ms (goal < 8)\n",
               Fixture().Hardware.size() - 1, kEvents, kPlans * kObjectsPerPlan, best * 1e3);
-  return best < 0.050 ? 0 : 1;
+  return best < 0.008 ? 0 : 1;
 }

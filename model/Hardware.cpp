@@ -1,6 +1,8 @@
 #include "model/Hardware.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "model/ModuleCatalogue.h"
 
@@ -170,4 +172,25 @@ int HW_GetBit(const TGroupMap& map, int n) {
 void HW_SetBit(TGroupMap& map, int n, int value) {
   if (n < 0 || n >= static_cast<int>(map.size() * 8)) return;
   HW_SetBit(map.data(), n, value);
+}
+
+int HW_NextBit(const TGroupMap& map, int n) {
+  if (n < 0) n = 0;
+  std::size_t i = static_cast<std::size_t>(n) / 8;
+  if (i >= map.size()) return -1;
+  if (const unsigned rest = static_cast<unsigned>(map[i]) >> (n % 8)) return n + std::countr_zero(rest);
+  // Most maps are empty or nearly so: skip eight zero bytes at a time once aligned.
+  constexpr std::size_t kWord = sizeof(uint64_t);
+  for (++i; i < map.size(); ++i) {
+    if (i % kWord == 0 && i + kWord <= map.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, map.data() + i, kWord);
+      if (word == 0) {
+        i += kWord - 1;
+        continue;
+      }
+    }
+    if (map[i]) return static_cast<int>(i * 8) + std::countr_zero(static_cast<unsigned>(map[i]));
+  }
+  return -1;
 }

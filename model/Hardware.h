@@ -103,3 +103,6 @@ void HW_SetBit(uint8_t* bytes, int n, int value);
 // The same on a group-membership map; a bit outside the map reads 0 and is never written.
 int HW_GetBit(const TGroupMap& map, int n);
 void HW_SetBit(TGroupMap& map, int n, int value);
+// The first set bit of the map at n or after it, -1 when there is none; walking a map with it visits
+// its set bits in ascending order without testing each of its 2,048 bits.
+int HW_NextBit(const TGroupMap& map, int n);

@@ -47,8 +47,13 @@ TZarizeni* HW_FindGroup(const THardwareList* list, const TIOAddress* address, bo
       module = m.get();
       break;
     }
+  return HW_GroupOfModule(module, *address, usedOnly);
+}
+
+TZarizeni* HW_GroupOfModule(THardware_Module* module, const TIOAddress& address, bool usedOnly) {
+  SetLastError(ERROR_FILE_NOT_FOUND);
   if (!module) return nullptr;
-  const uint8_t slot = address->Group();
+  const uint8_t slot = address.Group();
   if (slot >= kModuleGroupSlots) return nullptr;
   TZarizeni* group = module->Groups[slot].get();
   if (!group) return nullptr;

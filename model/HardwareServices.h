@@ -29,6 +29,9 @@ THardware_Module* HW_FindModuleByAddress(const THardwareList* list, int32_t busA
 THardware_Module* HW_FindModuleByType(const THardwareList* list, int32_t typeCode);
 // Also sets the last error: ERROR_SUCCESS when the group was found, else ERROR_FILE_NOT_FOUND.
 TZarizeni* HW_FindGroup(const THardwareList* list, const TIOAddress* address, bool usedOnly);
+// The group of the reference on a module already found (null: none), with the checks and the last
+// error of HW_FindGroup.
+TZarizeni* HW_GroupOfModule(THardware_Module* module, const TIOAddress& address, bool usedOnly);
 
 // A point a generation pass wires by reference: the group in use, IO below 64, the point present
 // on its module. Reason says why not, for a message naming the referring item. GroupMissing tells

@@ -10,7 +10,6 @@
 #include "generator/run/ProgramClosing.h"
 #include "generator/image/ProgramImagePhase.h"
 #include "generator/image/TableFilePhase.h"
-#include "platform/CodePage.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ bool HasArgument(const std::vector<std::string>& arguments, const char* switchTe
   return false;
 }
 
-// config.log is read by other programs: its texts in the ANSI code page.
-void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogLine(Utf8ToAnsi(text).Text + "\n"); }
+void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogText(text); }
 
 }  // namespace
 

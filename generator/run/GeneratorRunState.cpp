@@ -1,5 +1,6 @@
 #include "generator/run/GeneratorRunState.h"
 
+#include "platform/CodePage.h"
 #include "platform/Log.h"
 
 namespace {
@@ -36,6 +37,10 @@ void GeneratorRun::Fail(const std::string& text) {
 
 void GeneratorRun::ConfigLogLine(const std::string& line) {
   if (ConfigLog.is_open()) ConfigLog << WithCrLf(line);
+}
+
+void GeneratorRun::ConfigLogText(const std::string& utf8) {
+  if (ConfigLog.is_open()) ConfigLogLine(Utf8ToAnsi(utf8).Text + "\n");
 }
 
 bool GeneratorRun::MarkEventByGUID(const std::string& guid) {

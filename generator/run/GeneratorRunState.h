@@ -79,6 +79,9 @@ class GeneratorRun {
   void Fail(const std::string& text);
   // One line of config.log (on-line runs), with CR LF.
   void ConfigLogLine(const std::string& line);
+  // A text of the run's own (UTF-8) as one line of config.log, in the ANSI code page its readers
+  // expect; a run without the log does not convert it.
+  void ConfigLogText(const std::string& utf8);
   bool PlanUses(int32_t fullAddress) const { return PlanUsedAddresses.Contains(fullAddress); }
   // Marks an event found by its GUID as used (with its position from the event-area base).
   bool MarkEventByGUID(const std::string& guid);

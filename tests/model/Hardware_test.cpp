@@ -191,6 +191,37 @@ TEST(Hardware, GetIONameAndBits) {
   EXPECT_EQ(HW_GetBit(out.Groups, -1), 0);
 }
 
+namespace {
+std::vector<int> WalkedBits(const TGroupMap& map) {
+  std::vector<int> v;
+  for (int n = HW_NextBit(map, 0); n >= 0; n = HW_NextBit(map, n + 1)) v.push_back(n);
+  return v;
+}
+}  // namespace
+
+TEST(Hardware, NextBitWalksTheSetBitsInAscendingOrder) {
+  const std::vector<std::vector<int>> cases = {
+      {}, {0}, {7, 8}, {6, 7}, {63, 64}, {62, 129}, {2047}, {2040, 2046}, {5, 700, 701, 1999, 2047}, Range(0, 2047),
+  };
+  for (const std::vector<int>& bits : cases) {
+    TGroupMap map{};
+    for (int n : bits) HW_SetBit(map, n, 1);
+    EXPECT_EQ(WalkedBits(map), bits) << "first of " << bits.size() << " bits: " << (bits.empty() ? -1 : bits[0]);
+  }
+}
+
+TEST(Hardware, NextBitStartsAtTheBitGiven) {
+  TGroupMap map{};
+  for (int n : {3, 4, 70, 2047}) HW_SetBit(map, n, 1);
+  struct TCase {
+    int From;
+    int Next;
+  };
+  for (const TCase c : {TCase{-9, 3}, TCase{3, 3}, TCase{4, 4}, TCase{5, 70}, TCase{64, 70}, TCase{71, 2047},
+                        TCase{2047, 2047}, TCase{2048, -1}, TCase{100000, -1}})
+    EXPECT_EQ(HW_NextBit(map, c.From), c.Next) << "from " << c.From;
+}
+
 TEST(Hardware, ModulesMoveWithTheirGroups) {
   std::vector<THardware_Module> list;
   list.emplace_back(3101, 1, 10);

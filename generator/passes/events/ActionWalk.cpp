@@ -5,6 +5,7 @@
 #include "generator/builders/ActionBlocks.h"
 #include "generator/passes/events/ActionWalkSteps.h"
 #include "generator/builders/FBBuilders.h"
+#include "model/ModuleIndex.h"
 #include "platform/DebugOut.h"
 
 using namespace actionblocks;
@@ -24,15 +25,15 @@ bool ClearEvent(TFBProgram& p, uint32_t trigger) {
   return true;
 }
 
-bool WalkAction(const TActionWalkInputs& in, TMasterEventList& event, int eventIndex, int actionIndex,
-                const TEventAction& action, uint32_t trigger) {
+bool WalkAction(const TActionWalkInputs& in, const TModuleIndex& modules, TMasterEventList& event, int eventIndex,
+                int actionIndex, const TEventAction& action, uint32_t trigger) {
   TFBProgram& p = *in.Program;
   TActionStep step{in, p, event, eventIndex, actionIndex, action, trigger, trigger, nullptr, action.TargetIO};
   if (IsGroupForm(action)) return GroupCommandStep(step);
 
   const int command = CommandOf(action);
   const TIOAddress ref = TIOAddress::FromFileValue(action.TargetIO);
-  step.Group = HW_FindGroup(in.Modules, &ref, true);
+  step.Group = modules.FindGroup(ref, true);
   if (!step.Group && !NeedsNoGroup(command)) {
     DebugOut("{OXR} [DEBUG INFO] GenerujSouborProNahraniDoPLC nastav_zarizeni==NULL");
     step.Warn(step.Where() + ": its target " + std::to_string(action.TargetIO) +
@@ -60,13 +61,13 @@ bool WalkAction(const TActionWalkInputs& in, TMasterEventList& event, int eventI
   return true;
 }
 
-bool WalkEvent(const TActionWalkInputs& in, TMasterEventList& event, int index) {
+bool WalkEvent(const TActionWalkInputs& in, const TModuleIndex& modules, TMasterEventList& event, int index) {
   TFBProgram& p = *in.Program;
   const uint32_t trigger = EventTriggerBit(p, index);
   for (std::size_t j = 0; j < event.Actions.size(); ++j) {
     const TEventAction* action = event.Actions[j].get();
     if (!action) continue;
-    if (!WalkAction(in, event, index, static_cast<int>(j), *action, trigger)) return false;
+    if (!WalkAction(in, modules, event, index, static_cast<int>(j), *action, trigger)) return false;
     if (RunRefused(p)) return false;
   }
   return ClearEvent(p, trigger);
@@ -86,6 +87,8 @@ bool WalkEventActions(const TActionWalkInputs& in) {
   if (!in.Program || !in.Events) return true;
   TFBProgram& p = *in.Program;
   if (RunRefused(p)) return false;
+  // Every action looks its target's group up.
+  const TModuleIndex modules(in.Modules);
   for (std::size_t i = 0; i < in.Events->size(); ++i) {
     TMasterEventList* event = (*in.Events)[i].get();
     if (!event) continue;
@@ -96,7 +99,7 @@ bool WalkEventActions(const TActionWalkInputs& in) {
       return false;
     }
     if (event->Actions.empty()) continue;
-    if (!WalkEvent(in, *event, index)) {
+    if (!WalkEvent(in, modules, *event, index)) {
       const std::string reason = RunRefused(p) ? p.Refusal : "a block could not be made";
       p.Refusal = "Event \"" + event->Caption + "\": " + reason;
       return false;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kActivity = 43;
 constexpr int kOutputs = 2;
-constexpr int kGroupBits = 2048;
 constexpr uint32_t kFirstMemberCode = 96;
 
 // False when the run has to end.
@@ -67,8 +66,7 @@ void AnalogOutputStep(GeneratorRun& run, const TPointVisit& visit) {
   if (FindBlock(&p, fbDMR2, &key, "")) return;
   if (!WireActivity(run, visit, *record)) return;
 
-  for (int n = 0; n < kGroupBits; ++n) {
-    if (!HW_GetBit(record->Groups, n)) continue;
+  for (int n = HW_NextBit(record->Groups, 0); n >= 0; n = HW_NextBit(record->Groups, n + 1)) {
     TUsedIO* group = MakeGroupBlock(fbA_GRP, &p, "GRP_DMR" + std::to_string(n));
     if (!Got(run, group, "lighting group " + std::to_string(n + 1))) return;
     TUsedIO* dimmer = MakeDMRBlock(&p, &visit.Group, &visit.Address, "");

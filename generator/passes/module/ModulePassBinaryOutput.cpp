@@ -7,7 +7,6 @@ using namespace stepparts;
 
 namespace {
 
-constexpr int kGroupBits = 2048;
 constexpr int kOutputs = 2;
 constexpr uint32_t kFirstMemberCode = 36;
 constexpr int32_t kWord = 12;
@@ -51,8 +50,7 @@ void BinaryOutputStep(GeneratorRun& run, const TPointVisit& visit) {
   TFBProgram& p = run.Program;
   const int32_t key = visit.Address.FileValue();
   const std::string switchBlock = "switch block of point " + std::to_string(key);
-  for (int n = 0; n < kGroupBits; ++n) {
-    if (!HW_GetBit(record->Groups, n)) continue;
+  for (int n = HW_NextBit(record->Groups, 0); n >= 0; n = HW_NextBit(record->Groups, n + 1)) {
     TUsedIO* group = MakeGroupBlock(fbB_GRP, &p, "GRP_SA" + std::to_string(n));
     if (!Got(run, group, "switch group " + std::to_string(n + 1))) return;
     TUsedIO* sa = MakeSABlock(&p, &visit.Group, &visit.Address, "", false);
