@@ -241,6 +241,7 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     if (entries[i].Size > limits.MaxRatio * std::max<uint64_t>(packed, 1)) return tooDense(entries[i].Name, packed);
   }
   uint64_t total = 0;
+  std::string madeDir;
   std::vector<char> buf(1 << 16);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (paths[i].empty()) continue;
@@ -251,7 +252,10 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
       continue;
     }
     std::string dir = ExtractFilePath(target);
-    if (!dir.empty() && !ForceDirectories(dir)) return Fail(error, "cannot create " + dir);
+    if (dir != madeDir) {
+      if (!dir.empty() && !ForceDirectories(dir)) return Fail(error, "cannot create " + dir);
+      madeDir = dir;  // entries of one folder follow each other
+    }
     const uint64_t packed = packedSize(i);
     const uint64_t ratioLimit = limits.MaxRatio * std::max<uint64_t>(packed, 1);
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z.get(), i, 0), zip_fclose);
