@@ -384,7 +384,16 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     std::vector<std::string> shown;
     main.RunPicker = [&](TfrmOpenProject& picker) {
       picker.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
-      picker.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+      picker.Ask = [&](const std::string&, TMsgDlgButtons) {
+        // The question comes while the restore runs: its status line is shown.
+        if (r.restore) {
+          EXPECT_EQ(picker.lblStatus_NoLang->text().toStdString(), "Obnovuji projekt ze zálohy...");
+          if (n == 1) {
+            EXPECT_FALSE(SaveScreenshot(&picker, "openproject-restoring").empty());
+          }
+        }
+        return mrYes;
+      };
       picker.ChooseBackupSource = [&] { return piz; };
       picker.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
       if (r.restore) picker.btnRestoreBackupProjectClick();
@@ -392,6 +401,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
       return mrCancel;
     };
     main.actProjectOpenExecute(true);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor went with the work
     EXPECT_EQ(main.Ws.ProjectOpen(), !r.done);
     EXPECT_EQ(asked.size(), r.saveFails ? 1u : 0u);
     if (!r.done) {
