@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/BusyStatus.h"
 #include "app/Frm_openproject.h"
 #include "app/Frm_splashscreen.h"
 #include "app/MainCommands.h"
@@ -17,6 +18,7 @@
 #include "common/FileVersion.h"
 #include "common/Globals.h"
 #include "common/SpecialFolders.h"
+#include "deploy/ProjectRestore.h"
 #include "deploy/Projectbackup.h"
 #include "lang/Fce_language.h"
 #include "platform/FileIO.h"
@@ -436,6 +438,9 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
       picker.btnLoadFromPLC->setEnabled(false);  // no communication thread yet
       picker.btnNewProject->setEnabled(!TradeFairMode && Ws.AccessLevel == alAdmin);
       picker.SetCloseBox(!FFirstProjectPicker);
+      picker.OpenProjectFile = Ws.ProjectOpen() ? Ws.ProjectFile : std::string();
+      picker.CloseOpenProject = [this] { return CloseProjectAsked(); };
+      picker.MaxRestoreSize = RestoreSizeLimit(GlobalIni.get());
       LastResult = RunPicker(picker);
       if (LastResult == mrCancel) return;
       file = picker.SelectedFile();
@@ -511,10 +516,26 @@ void TfrmMain::actActualBackupExecute() {
   if (!Ws.ProjectOpen()) return;
   const std::string target = ChooseBackupTarget(ProposedBackupFile(Ws.Caption, [] { return LocalNow(); }));
   if (target.empty()) return;
-  const TBackupFileResult r = WriteProjectBackupFile(Ws.ProjectFile, target);
+  TBackupFileResult r;
+  {
+    TBusyStatus busy([this](const std::string& t) { StatusPanels[3]->setText(QString::fromStdString(t)); },
+                     GlobalText(GlobalKey("textINFO_BackupRunning"), "Backing up the project..."));
+    r = WriteProjectBackupFile(Ws.ProjectFile, target);
+  }
   std::string text = Ws.Language->GetGlobalText(r.MessageKey, r.MessageKey);
   if (!r.Ok && !r.Reason.empty()) text += "\n" + r.Reason;
   ShowMessage(text, !r.Ok);
+}
+
+bool TfrmMain::CloseProjectAsked() {
+  if (!Ws.ProjectOpen()) return true;
+  TLifecycleResult saved = SaveProject(Ws);
+  if (!saved.Ok) {
+    std::string text = saved.Messages.front() + "\n" + GlobalText(GlobalKey("textMSG_CloseUnsaved"), "Close without saving?");
+    if (Ask(text, mbYesNo) != mrYes) return false;
+  }
+  (void)actProjectCloseExecute();  // says itself what could not be written; the project is closed
+  return !Ws.ProjectOpen();
 }
 
 bool TfrmMain::CloseQuery() {

@@ -44,6 +44,9 @@ class TfrmMain : public TWindowForm {
   void actActualBackupExecute();
   // The events manager over the open project; the time programs are read again after it.
   void actShowEventManagerExecute();
+  // Saves and closes the open project as closing the program does (a failed save asks whether to
+  // close without saving); false when the project stays open.
+  bool CloseProjectAsked();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();

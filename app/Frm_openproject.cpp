@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
+#include "app/BusyStatus.h"
 #include "common/Globals.h"
 #include "common/SpecialFolders.h"
 #include "deploy/ProjectRestore.h"
@@ -36,6 +39,9 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
   buttons->addSpacing(12);
   for (QPushButton* b : {btnDeleteProject, btnBackupProject, btnRestoreBackupProject}) buttons->addWidget(b);
   buttons->addStretch(1);
+  NEW_CONTROL(lblStatus_NoLang, this);
+  lblStatus_NoLang->setWordWrap(true);
+  buttons->addWidget(lblStatus_NoLang);
   layout->addLayout(buttons);
   SetDefaultButton(btnOpenProject);
   BindModalResult(btnOpenProject, mrOk);
@@ -70,6 +76,27 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
 
 std::string TfrmOpenProject::Text(const char* key, const char* def) {
   return GlobalTextOr(Language(), key, def);
+}
+
+void TfrmOpenProject::ShowStatus(const std::string& text) { lblStatus_NoLang->setText(Q(text)); }
+
+bool TfrmOpenProject::CloseIfOpen(const std::string& file) {
+  if (OpenProjectFile.empty() || file.empty()) return true;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path open = fs::weakly_canonical(fs::path(OpenProjectFile).parent_path(), ec);
+  const fs::path target = fs::weakly_canonical(fs::path(file).parent_path(), ec);
+  if (open != target) return true;
+  // Else saving or closing it later would write its files over the restored ones or into the
+  // emptied folder.
+  if (CloseOpenProject && CloseOpenProject()) {
+    OpenProjectFile.clear();
+    return true;
+  }
+  ShowMessage(Text(GlobalKey("textMSG_OpenProjectStaysOpen"), "The open project stays open, so it is left as it is.") +
+                  "\n" + OpenProjectFile,
+              true);
+  return false;
 }
 
 void TfrmOpenProject::SetCloseBox(bool closeBox) {
@@ -123,6 +150,7 @@ void TfrmOpenProject::btnDeleteProjectClick() {
   std::string text = Text(GlobalKey("textMSG_DeleteProjectConfirm"), "smazat?");
   for (const auto& f : files) text += "\n" + f;
   if (Ask(text, mbYesNo) != mrYes) return;
+  if (!CloseIfOpen(FList.SelectedFile())) return;
   if (!FList.DeleteSelected()) ShowMessage(FList.LastProject() + ": the project folder could not be emptied", true);
   Refill();
 }
@@ -131,7 +159,12 @@ void TfrmOpenProject::btnBackupProjectClick() {
   if (FList.SelectedFile().empty()) return;
   const std::string target = ChooseBackupTarget(ProposedPickerBackupName(FList.SelectedCaption()));
   if (target.empty()) return;
-  const TBackupFileResult r = WriteProjectBackupFile(FList.SelectedFile(), target);
+  TBackupFileResult r;
+  {
+    TBusyStatus busy([this](const std::string& t) { ShowStatus(t); },
+                     Text(GlobalKey("textINFO_BackupRunning"), "Backing up the project..."));
+    r = WriteProjectBackupFile(FList.SelectedFile(), target);
+  }
   std::string text = Text(r.MessageKey.c_str(), r.MessageKey.c_str());
   if (!r.Ok && !r.Reason.empty()) text += "\n" + r.Reason;
   ShowMessage(text, !r.Ok);
@@ -144,14 +177,26 @@ void TfrmOpenProject::btnRestoreBackupProjectClick() {
   if (!AskProjectName(name)) return;
   std::vector<TPickerButton> buttons;
   for (const auto& e : FList.Entries()) buttons.push_back({e.Caption, e.File});
-  const TRestoreResult r = RestoreProjectBackup(source, name, buttons, [this] {
-    switch (Ask(Text(GlobalKey("textMSG_DeleteExistProjectConfirm"), "smazat?"), mbYesNoCancel)) {
-      case mrYes: return TRestoreAnswer::Yes;
-      case mrNo: return TRestoreAnswer::No;
-      default: return TRestoreAnswer::Cancel;
-    }
-  });
-  if (r.Outcome == TRestoreResult::TOutcome::Cancelled) return;
+  // The open project is closed only once the user has said to replace it or add to it, before
+  // anything of it is written; when it stays open nothing is restored.
+  const std::string target = RestoreTargetFile(name, buttons);
+  TRestoreOptions options;
+  options.MaxUnpackedSize = MaxRestoreSize;
+  TRestoreResult r;
+  {
+    TBusyStatus busy([this](const std::string& t) { ShowStatus(t); },
+                     Text(GlobalKey("textINFO_RestoreRunning"), "Restoring the project..."));
+    r = RestoreProjectBackup(source, name, buttons, [&] {
+      TRestoreAnswer answer = TRestoreAnswer::Cancel;
+      switch (Ask(Text(GlobalKey("textMSG_DeleteExistProjectConfirm"), "smazat?"), mbYesNoCancel)) {
+        case mrYes: answer = TRestoreAnswer::Yes; break;
+        case mrNo: answer = TRestoreAnswer::No; break;
+        default: return TRestoreAnswer::Cancel;
+      }
+      return CloseIfOpen(target) ? answer : TRestoreAnswer::Cancel;
+    }, options);
+  }
+  if (r.Outcome == TRestoreResult::TOutcome::Cancelled) return;  // also when the open project stayed open
   if (!r.Ok()) {
     ShowMessage(r.Reason, true);
     return;

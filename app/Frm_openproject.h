@@ -1,12 +1,15 @@
 #pragma once
 // The project picker: one button a stored project, new, restore from the controller, delete,
 // backup and restore of a backup file. It never opens a project; its modal result says what to do.
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "app/OpenProjectList.h"
+#include "platform/Archive.h"
 #include "ui/forms/Frm_Form.h"
 
 class TfrmOpenProject : public TDialogForm {
@@ -27,6 +30,13 @@ class TfrmOpenProject : public TDialogForm {
   std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
   std::function<std::string()> ChooseBackupSource;
   std::function<bool(std::string& name)> AskProjectName;
+  // The project the main window has open (empty when none) and its closing, which asks to save as
+  // closing does and is false when the project stays open: a restore onto or a delete of that
+  // project's folder closes it first, or is refused.
+  std::string OpenProjectFile;
+  std::function<bool()> CloseOpenProject;
+  // The most a restore may unpack (the program's settings).
+  uint64_t MaxRestoreSize = TUnpackLimits::DefaultMaxTotalSize;
   // Messages and questions; tests give their own.
   std::function<void(const std::string& text, bool error)> ShowMessage;
   std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
@@ -38,6 +48,8 @@ class TfrmOpenProject : public TDialogForm {
   QPushButton* btnDeleteProject = nullptr;
   QPushButton* btnBackupProject = nullptr;
   QPushButton* btnRestoreBackupProject = nullptr;
+  // What a backup or restore is doing while it runs.
+  QLabel* lblStatus_NoLang = nullptr;
 
   void btnDeleteProjectClick();
   void btnBackupProjectClick();
@@ -49,6 +61,9 @@ class TfrmOpenProject : public TDialogForm {
  private:
   void Refill();
   std::string Text(const char* key, const char* def);
+  // Whether the folder holding file is the open project's; then that project is closed first.
+  bool CloseIfOpen(const std::string& file);
+  void ShowStatus(const std::string& text);
 
   TOpenProjectList FList;
   bool FCloseBox = false;

@@ -25,6 +25,14 @@ std::string FolderInside(const std::string& file, const std::string& root) {
   if (rel.empty() || rel == "." || *rel.begin() == "..") return {};
   return folder.string();
 }
+
+// A file in a hidden folder below root ("." first): the staging folder of a restore, never a project.
+bool InHiddenFolder(const std::string& file, const std::string& root) {
+  const std::filesystem::path rel = std::filesystem::path(file).lexically_relative(root).parent_path();
+  for (const auto& part : rel)
+    if (!part.empty() && part.string()[0] == '.' && part != "." && part != "..") return true;
+  return false;
+}
 }  // namespace
 
 void TOpenProjectList::Setup(const std::string& lastProject) {
@@ -34,7 +42,7 @@ void TOpenProjectList::Setup(const std::string& lastProject) {
   const std::string root = EnsureProjectsFolder();
   if (!root.empty()) FindFilesRecursive(root, "*.oxrm", &files, "");
   for (auto& f : files) {
-    if (!FileExists(f)) continue;  // a folder named *.oxrm
+    if (!FileExists(f) || InHiddenFolder(f, root)) continue;  // a folder named *.oxrm, a restore's staging
     TMemIniFile ini(f);
     FEntries.push_back({f, ini.ReadString("SETUP", "NAME", ExtractFileName(f))});
   }

@@ -14,7 +14,7 @@ struct TProjectEntry {
 
 class TOpenProjectList {
  public:
-  // Collects the project files, sorts them by caption (letters without case, stable) and selects
+  // Collects the project files outside hidden folders, sorts them by caption (letters without case, stable) and selects
   // lastProject when it is among them, else the first.
   void Setup(const std::string& lastProject);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/OpenProjectList.h"
+#include "common/SecretFiles.h"
 #include "deploy/FileUtilities.h"
 #include "model/HardwareFile.h"
 #include "platform/FileIO.h"
@@ -63,7 +64,7 @@ TNewProject CreateNewProject(const std::string& typedName) {
     if (!r.Error.empty()) return;
     const bool existed = FileExists(path);
     std::string why;
-    if (!WriteFileAtomic(path, bytes, &why)) {
+    if (!WriteFileAtomic(path, bytes, &why, HoldsSecrets(path) ? TFileAccess::OwnerOnly : TFileAccess::Keep)) {
       r.Error = path + ": " + why;
       return;
     }
@@ -100,6 +101,7 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
   ws.ProjectFile = projectFile;
   ws.ProjectDir = ExtractFilePath(projectFile);
   ws.ProjectIni = std::move(candidate);
+  ws.ProjectIni->SetPrivate(true);  // it keeps the user levels' passwords
   ws.PlansUploaded = false;
   ws.ReadOnly = !FolderWritable(ws.ProjectDir) || (existed && access(projectFile.c_str(), W_OK) != 0);
   if (ws.ReadOnly) r.Messages.push_back(ws.ProjectDir + ": the project can be opened but not saved here");

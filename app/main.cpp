@@ -11,6 +11,7 @@
 #include "app/Frm_splashscreen.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
+#include "deploy/ProjectRestore.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     if (MakeSystemKeyboardState()->DebugChordHeld()) DebugMode = 1;
     QApplication::setApplicationName("Halvex");
     LogMessage("WinMain", "START");
+    // Only one copy runs, so a staging folder now is one a killed restore left.
+    FinishInterruptedRestores(ProjectsFolder());
     TfrmSplashScreen splash(nullptr, args);
     splash.show();
     QApplication::processEvents();

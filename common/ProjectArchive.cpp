@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,10 +62,14 @@ bool Convert(const std::string& source, const std::string& target) {
   if (in.Get() < 0) return false;
   struct stat st {};
   if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::random_device rd;
-  std::string tmp = target + ".tmp" + std::to_string(rd() % 1000000);
-  TFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  const std::string tmp = TemporaryBeside(target);
+  // Either form holds the project's passwords.
+  TFd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (out.Get() < 0) return false;
+  if (::fchmod(out.Get(), 0600) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
   auto remaining = static_cast<uint64_t>(st.st_size);
   std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min<uint64_t>(remaining, kBufferSize)));
   bool ok = true;

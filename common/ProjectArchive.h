@@ -7,5 +7,6 @@ constexpr uint8_t ArchiveScrambleByte = 0xA7;
 
 // Writes the other form of a backup archive beside it: "x.zip" (any case) gives "x.PIZ", any
 // other extension gives "x.ZIP". The target is written to a temporary file and renamed over an
-// existing one, so a failed conversion leaves no half file behind.
+// existing one, so a failed conversion leaves no half file behind. Either form holds the project's
+// passwords, so the target is readable by its owner only.
 bool ScrambleProjectArchive(const std::string& path);

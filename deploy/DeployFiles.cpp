@@ -25,11 +25,18 @@ std::string TempBeside(const fs::path& target) {
 }
 }  // namespace
 
-bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error) {
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error, bool ownerOnly) {
   fs::path target(to);
   std::string tmp = TempBeside(target);
   std::error_code ec;
-  fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+  if (ownerOnly) {
+    // Made owner-only before a byte of the secret is in it.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) ec = std::error_code(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+  }
+  if (!ec) fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec && ownerOnly) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
   if (!ec) {
     // flush before the rename, so a full disk shows here and not as a cut file later
     int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,8 +6,9 @@
 #include <vector>
 
 // Copies the file to a temporary file beside the target and renames it over the target, so a
-// failed copy leaves an existing target whole.
-bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error);
+// failed copy leaves an existing target whole. The copy has the source's permissions, or 0600
+// when ownerOnly (it holds secrets), also over an existing file that others could read.
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error, bool ownerOnly = false);
 // Writes the content through a temporary file with the permissions 0600, also over an existing file.
 bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error);
 // The common application data + "/OXR/" + the folder + "/", or an empty text when the common

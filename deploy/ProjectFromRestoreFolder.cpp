@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/FileOperations.h"
+#include "common/SecretFiles.h"
 #include "deploy/DeployFiles.h"
 #include "platform/Archive.h"
 #include "platform/FileIO.h"
@@ -41,7 +42,8 @@ void RenameLibraryPictures(const std::string& projectFile, const std::string& im
 }
 }  // namespace
 
-std::string LoadProjectFromRestoreFolder(const std::string& restoreFolder, std::string* error) {
+std::string LoadProjectFromRestoreFolder(const std::string& restoreFolder, std::string* error,
+                                         uint64_t maxUnpackedSize) {
   if (restoreFolder.empty()) return Fail(error, "no restore folder");
   std::error_code ec;
   std::string archive;
@@ -51,7 +53,10 @@ std::string LoadProjectFromRestoreFolder(const std::string& restoreFolder, std::
     return Fail(error, "the controller holds no project backup");
   const std::string projectFolder = ExtractFilePath(archive) + "project/";
   std::string zipError;
-  if (!ForceDirectories(projectFolder) || !ZipExtract(archive, projectFolder, &zipError))
+  TUnpackLimits unpack;
+  unpack.MaxTotalSize = maxUnpackedSize;
+  unpack.OwnerOnly = [](const std::string& path) { return HoldsSecrets(path); };
+  if (!ForceDirectories(projectFolder) || !ZipExtract(archive, projectFolder, &zipError, unpack))
     return Fail(error, "cannot unpack " + archive + ": " + zipError);
 
   std::vector<std::string> projects;

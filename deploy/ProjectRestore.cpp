@@ -1,9 +1,16 @@
 #include "deploy/ProjectRestore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "common/FileOperations.h"
 #include "common/ProjectArchive.h"
+#include "common/SecretFiles.h"
 #include "common/SpecialFolders.h"
 #include "common/Trash.h"
 #include "deploy/DeployFiles.h"
@@ -11,6 +18,7 @@
 #include "platform/Archive.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "platform/Log.h"
 #include "platform/TextUtils.h"
 
 namespace fs = std::filesystem;
@@ -41,28 +49,51 @@ bool StrictlyInside(const fs::path& item, const fs::path& root) {
   return !rel.empty() && rel != "." && *rel.begin() != "..";
 }
 
-// The unscrambled archive must be one, hold a project file and nothing outside its folder.
-bool CheckBackupArchive(const std::string& zip, std::string& reason) {
+// The unscrambled archive must be one, hold a project file and nothing outside its folder; its
+// project files (relative paths) come back.
+bool CheckBackupArchive(const std::string& zip, std::vector<std::string>& projectFiles, std::string& reason) {
   std::vector<TZipEntryInfo> entries;
   std::string error;
   if (!ZipList(zip, entries, &error)) {
     reason = "it is not a project backup file (" + error + ")";
     return false;
   }
-  bool hasProject = false;
   for (const TZipEntryInfo& e : entries) {
     std::optional<std::string> rel = SafeEntryPath(e.Name);
     if (!rel || (rel->empty() && !e.IsFolder)) {
       reason = "it holds an entry outside its folder: " + e.Name;
       return false;
     }
-    if (!e.IsFolder && EndsWithText(*rel, ".oxrm")) hasProject = true;
+    if (!e.IsFolder && EndsWithText(*rel, ".oxrm")) projectFiles.push_back(*rel);
   }
-  if (!hasProject) {
+  if (projectFiles.empty()) {
     reason = "it holds no project file";
     return false;
   }
   return true;
+}
+
+// The rename itself reaches the disk, not only the files it moved.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+constexpr std::string_view kFilling = ".restore";
+constexpr std::string_view kWhole = ".restored";
+
+// ".<target>.restore<digits>" or ".<target>.restored<digits>": the target's name and whether whole.
+std::optional<std::pair<std::string, bool>> StagingTarget(const std::string& name) {
+  if (name.size() < 2 || name[0] != '.') return std::nullopt;
+  const std::size_t digits = name.find_last_not_of("0123456789");
+  if (digits == std::string::npos || digits + 1 == name.size()) return std::nullopt;
+  const std::string head = name.substr(1, digits);
+  for (auto [suffix, whole] : {std::pair{kWhole, true}, std::pair{kFilling, false}})
+    if (head.size() > suffix.size() && head.ends_with(suffix))
+      return std::pair{head.substr(0, head.size() - suffix.size()), whole};
+  return std::nullopt;
 }
 
 void RemoveFolder(const std::string& folder) {
@@ -71,6 +102,13 @@ void RemoveFolder(const std::string& folder) {
 }
 }  // namespace
 
+uint64_t RestoreSizeLimit(const TMemIniFile* settings) {
+  const uint64_t fallback = TUnpackLimits::DefaultMaxTotalSize;
+  if (!settings) return fallback;
+  const int mib = settings->ReadInteger("MainSetup", "RestoreLimitMB", 0);
+  return mib > 0 ? uint64_t(mib) << 20 : fallback;
+}
+
 std::string ProposedRestoreName(const std::string& backupFile) {
   std::string name = ExtractFileName(backupFile);
   std::size_t dot = name.find_last_of('.');
@@ -78,8 +116,20 @@ std::string ProposedRestoreName(const std::string& backupFile) {
   return name;
 }
 
+std::string RestoreTargetFile(const std::string& typedName, const std::vector<TPickerButton>& buttons) {
+  const std::string folderName = SanitizeFileName(typedName);
+  const std::string projects = ProjectsFolder();
+  if (folderName.empty() || projects.empty()) return {};
+  std::string targetFile = projects + folderName + "/project.oxrm";
+  const std::string projectName = Trim(typedName);
+  for (const TPickerButton& b : buttons)
+    if (b.Caption == projectName && !b.ProjectFile.empty()) targetFile = b.ProjectFile;
+  return targetFile;
+}
+
 TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::string& typedName,
-                                    const std::vector<TPickerButton>& buttons, const TRestoreQuestion& ask) {
+                                    const std::vector<TPickerButton>& buttons, const TRestoreQuestion& ask,
+                                    const TRestoreOptions& options) {
   const std::string projectName = Trim(typedName);
   const std::string folderName = SanitizeFileName(typedName);
   if (folderName.empty()) return Outcome(TOutcome::Refused, "\"" + typedName + "\" cannot name a project folder");
@@ -87,14 +137,14 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   const std::string work = WorkFolder("BACKUP");
   if (projects.empty() || work.empty()) return Outcome(TOutcome::Refused, "the program's folders are not known");
   if (!ForceDirectories(projects)) return Outcome(TOutcome::Failed, "cannot create the folder " + projects);
+  auto step = [&](TRestoreStep s) {
+    if (options.Progress) options.Progress(s);
+  };
 
-  std::string targetFile = projects + folderName + "/project.oxrm";
+  std::string targetFile = RestoreTargetFile(typedName, buttons);
   bool matched = false;
   for (const TPickerButton& b : buttons)
-    if (b.Caption == projectName && !b.ProjectFile.empty()) {
-      targetFile = b.ProjectFile;
-      matched = true;
-    }
+    if (b.Caption == projectName && !b.ProjectFile.empty()) matched = true;
   const fs::path targetFolder = fs::path(targetFile).parent_path();
   {
     std::error_code ec;
@@ -111,14 +161,24 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   if (!ForceDirectories(work) || !mini_DeleteFile(work + "*.*", false))
     return Outcome(TOutcome::Failed, "cannot prepare the folder " + work);
   const std::string workPiz = work + "backup.piz";
+  const std::string workZip = ChangeFileExt(workPiz, ".ZIP");
+  // The work copies hold the project's secrets: they go whatever the outcome.
+  struct TWorkCopies {
+    std::string Piz, Zip;
+    ~TWorkCopies() {
+      ::unlink(Piz.c_str());
+      ::unlink(Zip.c_str());
+    }
+  } copies{workPiz, workZip};
   std::string error;
-  if (!WriteFileAtomic(workPiz, backup, &error)) return Outcome(TOutcome::Failed, error);
+  if (!WriteFileAtomic(workPiz, backup, &error, TFileAccess::OwnerOnly)) return Outcome(TOutcome::Failed, error);
   backup.clear();
   backup.shrink_to_fit();
   if (!ScrambleProjectArchive(workPiz)) return Outcome(TOutcome::Failed, "cannot unscramble " + backupFile);
-  const std::string workZip = ChangeFileExt(workPiz, ".ZIP");
+  ::unlink(workPiz.c_str());
   std::string reason;
-  if (!CheckBackupArchive(workZip, reason)) return Outcome(TOutcome::Refused, backupFile + ": " + reason);
+  std::vector<std::string> projectFiles;
+  if (!CheckBackupArchive(workZip, projectFiles, reason)) return Outcome(TOutcome::Refused, backupFile + ": " + reason);
 
   TRestoreAnswer answer = TRestoreAnswer::Yes;
   const bool exists = FolderHoldsFiles(targetFolder);
@@ -131,42 +191,103 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
       return Outcome(TOutcome::Refused, "the folder " + targetFolder.string() + " is not a project folder below " +
                                             projects + ", so it is not replaced");
   }
+  // The backup's one project file of another name is the project; a new, nearly empty one beside it
+  // would be what the picker selects. Adding over a project keeps that project's file.
+  const std::string targetName = ExtractFileName(targetFile);
+  const bool keepsTarget = answer == TRestoreAnswer::No && FileExists(targetFile);
+  if (std::find(projectFiles.begin(), projectFiles.end(), targetName) == projectFiles.end() && !keepsTarget) {
+    if (projectFiles.size() != 1)
+      return Outcome(TOutcome::Refused, backupFile + ": it holds several project files and none of them is " + targetName);
+    targetFile = (targetFolder / projectFiles.front()).string();
+  }
 
   if (!ForceDirectories(targetFolder.parent_path().string()))
     return Outcome(TOutcome::Failed, "cannot create the folder " + targetFolder.parent_path().string());
-  const std::string staging = MakeHiddenSibling(targetFolder.string(), ".restore");
+  std::string staging = MakeHiddenSibling(targetFolder.string(), kFilling);
   if (staging.empty()) return Outcome(TOutcome::Failed, "cannot create a folder beside " + targetFolder.string());
   auto failStaged = [&](const std::string& why) {
     RemoveFolder(staging);
     return Outcome(TOutcome::Failed, backupFile + ": " + why);
   };
-  if (!ZipExtract(workZip, staging, &error)) return failStaged(error);
+  step(TRestoreStep::Unpacking);
+  TUnpackLimits limits;
+  limits.MaxTotalSize = options.MaxUnpackedSize;
+  limits.OwnerOnly = [](const std::string& path) { return HoldsSecrets(path); };
+  if (!ZipExtract(workZip, staging, &error, limits)) return failStaged(error);
+  ::unlink(workZip.c_str());
 
-  const std::string stagedFile = staging + "/" + ExtractFileName(targetFile);
-  // Adding over an existing project keeps its own project file when the backup has none of that name.
-  if (answer == TRestoreAnswer::No && !FileExists(stagedFile) && FileExists(targetFile) &&
-      !CopyFileReplacing(targetFile, stagedFile, &error))
+  const std::string relativeFile = fs::path(targetFile).lexically_relative(targetFolder).string();
+  const std::string stagedFile = staging + "/" + relativeFile;
+  if (keepsTarget && !FileExists(stagedFile) && !CopyFileReplacing(targetFile, stagedFile, &error))
     return failStaged(error);
   TMemIniFile ini(stagedFile);
   if (ini.LoadFailed()) return failStaged("cannot read " + stagedFile);
+  ini.SetPrivate(true);
   ini.WriteString("SETUP", "NAME", projectName);
   if (!ini.UpdateFile()) return failStaged(ini.LastErrorText());
+  // Whole now: a start after a kill from here on puts it in place when the target is gone.
+  {
+    const std::string whole = ExtractFilePath(staging) + "." + targetFolder.filename().string() + std::string(kWhole) +
+                              staging.substr(staging.find_last_not_of("0123456789") + 1);
+    if (::rename(staging.c_str(), whole.c_str()) != 0) return failStaged("cannot mark the unpacked folder whole");
+    staging = whole;
+  }
 
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(targetFolder, ec))) {
+    step(TRestoreStep::Renaming);
     fs::rename(staging, targetFolder, ec);
     if (ec) return failStaged("cannot rename the restored folder: " + ec.message());
   } else if (answer == TRestoreAnswer::Yes && FolderHoldsFiles(targetFolder)) {
+    step(TRestoreStep::Replacing);
     if (!MoveToTrash(targetFolder.string())) return failStaged("cannot move " + targetFolder.string() + " to the Trash");
+    step(TRestoreStep::Renaming);
     fs::rename(staging, targetFolder, ec);
     if (ec)
       return failStaged("the old folder is in the Trash, but the restored one cannot take its place: " + ec.message());
   } else {
+    step(TRestoreStep::Replacing);
     bool copied = mini_CopyFile(staging, targetFolder.string());
     RemoveFolder(staging);
     if (!copied) return Outcome(TOutcome::Failed, backupFile + ": not every file could be written into " + targetFolder.string());
   }
+  SyncFolder(targetFolder.parent_path());
   TRestoreResult done = Outcome(TOutcome::Restored);
   done.ProjectFile = targetFile;
   return done;
+}
+
+namespace {
+void FinishIn(const fs::path& folder, int depth) {
+  std::error_code ec;
+  std::vector<fs::path> below;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (!e.is_directory(ec) || e.is_symlink(ec)) continue;
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name[0] != '.') {
+      below.push_back(e.path());
+      continue;
+    }
+    const auto staged = StagingTarget(name);
+    if (!staged) continue;
+    const fs::path target = folder / staged->first;
+    if (staged->second && !fs::exists(fs::symlink_status(target, ec))) {
+      fs::rename(e.path(), target, ec);
+      LogMessage("FinishInterruptedRestores", ec ? "cannot put " + e.path().string() + " in place: " + ec.message()
+                                                 : "the interrupted restore of " + target.string() + " is finished");
+      continue;
+    }
+    LogMessage("FinishInterruptedRestores", "removes " + e.path().string() + ", left by an interrupted restore of " +
+                                                target.string() + (staged->second ? ", which exists" : ""));
+    fs::remove_all(e.path(), ec);
+  }
+  if (depth > 0)
+    for (const fs::path& p : below) FinishIn(p, depth - 1);
+}
+}  // namespace
+
+void FinishInterruptedRestores(const std::string& projectsFolder) {
+  if (projectsFolder.empty() || !DirectoryExists(projectsFolder)) return;
+  // A restore's target is a project folder, at most a few levels below the projects folder.
+  FinishIn(fs::path(projectsFolder), 3);
 }

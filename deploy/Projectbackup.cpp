@@ -69,6 +69,8 @@ std::string CreateBackup(const std::string& projectFile, bool full, std::string*
     Fail(error, zipError);
     return {};
   }
+  // It holds the project's passwords.
+  fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_write, ec);
   return archive;
 }
 
@@ -100,11 +102,21 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
     result.Reason = error;
     return result;
   }
+  // The work copies are as secret as the project; they go once the chosen file is written or not.
+  const std::string scrambled = ChangeFileExt(archive, ".PIZ");
+  struct TWorkCopies {
+    std::string Zip, Piz;
+    ~TWorkCopies() {
+      std::error_code ignored;
+      fs::remove(Zip, ignored);
+      fs::remove(Piz, ignored);
+    }
+  } copies{archive, scrambled};
   if (!ScrambleProjectArchive(archive)) {
     result.Reason = "cannot scramble the archive " + archive;
     return result;
   }
-  if (!CopyFileReplacing(ChangeFileExt(archive, ".PIZ"), chosenFile, &error)) {
+  if (!CopyFileReplacing(scrambled, chosenFile, &error, true)) {
     result.Reason = error;
     return result;
   }

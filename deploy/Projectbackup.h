@@ -12,7 +12,8 @@ class TGlobalTextProvider;
 // that folder: full takes every file, otherwise the project file and its side files ("*.ox*", then
 // "*.info"). Entries are named by their path below the project folder with "/". Returns the
 // archive's path, or an empty text with the reason in *error (a missing project file, no common
-// application data folder, a zip error); a missing project file leaves the folder untouched.
+// application data folder, a zip error); a missing project file leaves the folder untouched. The
+// archive is readable by its owner only.
 std::string CreateBackup(const std::string& projectFile, bool full, std::string* error = nullptr);
 
 // The local time of now; tests give a fixed one.
@@ -31,7 +32,8 @@ struct TBackupFileResult {
 };
 
 // Writes the project backup file of the project into the chosen file: the full archive, scrambled,
-// copied over the chosen file through a temporary file, so a failure leaves an old file whole.
+// copied over the chosen file through a temporary file, so a failure leaves an old file whole. The
+// file is 0600 (it holds the project's passwords), and the work folder's copies are removed after.
 TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const std::string& chosenFile);
 
 // The file dialogs' filter: "%s|*.piz" with the text of "extPIZ", "piz soubor|*.piz" without a

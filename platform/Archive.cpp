@@ -1,6 +1,13 @@
 #include "platform/Archive.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -131,7 +138,69 @@ bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, st
   return true;
 }
 
-bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error) {
+namespace {
+class TEntryWriter {
+ public:
+  TEntryWriter(std::string target, mode_t mode) : FTarget(std::move(target)), FTemp(TemporaryBeside(FTarget)) {
+    FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (FFd >= 0 && ::fchmod(FFd, mode) != 0) Discard();
+  }
+  ~TEntryWriter() { Discard(); }
+  TEntryWriter(const TEntryWriter&) = delete;
+  TEntryWriter& operator=(const TEntryWriter&) = delete;
+  bool Opened() const { return FFd >= 0; }
+  bool Write(const char* p, std::size_t n) {
+    while (n > 0) {
+      ssize_t w = ::write(FFd, p, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    }
+    return true;
+  }
+  // The file goes into its place; the flush is the caller's, once for the whole tree.
+  bool Finish() {
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0 || ::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+      ::unlink(FTemp.c_str());
+      return false;
+    }
+    FTemp.clear();
+    return true;
+  }
+
+ private:
+  void Discard() {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    if (!FTemp.empty()) ::unlink(FTemp.c_str());
+    FTemp.clear();
+  }
+  std::string FTarget;
+  std::string FTemp;
+  int FFd = -1;
+};
+
+uint64_t FreeSpace(const std::string& folder) {
+  struct statvfs st {};
+  if (::statvfs(folder.c_str(), &st) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+void SyncFileSystemOf(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+std::string Bytes(uint64_t n) { return std::to_string(n) + " bytes"; }
+}  // namespace
+
+bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error,
+                const TUnpackLimits& limits) {
   std::vector<TZipEntryInfo> entries;
   if (!ZipList(zipPath, entries, error)) return false;
   std::vector<std::string> paths;
@@ -145,27 +214,67 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     if (auto link = LinkOnTheWay(targetFolder, paths[i]))
       return Fail(error, "the target folder holds a link the entry " + entries[i].Name + " would be written through: " + *link);
   if (!ForceDirectories(targetFolder)) return Fail(error, "cannot create " + targetFolder);
+  const uint64_t free = FreeSpace(targetFolder);
+  const uint64_t allowed = std::min(limits.MaxTotalSize, free);
+  auto tooLarge = [&](const std::string& entry) {
+    return Fail(error, "the archive unpacks to more than " + Bytes(allowed) +
+                           (allowed == free ? " (the free space of " + targetFolder + ")" : std::string()) +
+                           " at the entry " + entry);
+  };
+  auto tooDense = [&](const std::string& entry, uint64_t packed) {
+    return Fail(error, "the entry " + entry + " unpacks to more than " + std::to_string(limits.MaxRatio) +
+                           " times its packed size of " + Bytes(packed));
+  };
   TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
   if (!z) return false;
+  auto packedSize = [&](std::size_t i) -> uint64_t {
+    zip_stat_t st;
+    return zip_stat_index(z.get(), i, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  };
+  // The sizes the archive declares are checked first, so a bomb that does not lie writes nothing;
+  // the bytes themselves are counted again while they are written.
+  uint64_t declared = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    declared += entries[i].Size;
+    if (declared > allowed) return tooLarge(entries[i].Name);
+    const uint64_t packed = packedSize(i);
+    if (entries[i].Size > limits.MaxRatio * std::max<uint64_t>(packed, 1)) return tooDense(entries[i].Name, packed);
+  }
+  uint64_t total = 0;
+  std::string madeDir;
+  std::vector<char> buf(1 << 16);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (paths[i].empty()) continue;
+    const std::string& name = entries[i].Name;
     std::string target = targetFolder + "/" + paths[i];
     if (entries[i].IsFolder) {
       if (!ForceDirectories(target)) return Fail(error, "cannot create " + target);
       continue;
     }
     std::string dir = ExtractFilePath(target);
-    if (!dir.empty() && !ForceDirectories(dir)) return Fail(error, "cannot create " + dir);
-    zip_file_t* f = zip_fopen_index(z.get(), i, 0);
-    if (!f) return Fail(error, "cannot read " + entries[i].Name + ": " + zip_strerror(z.get()));
-    std::string data;
-    char buf[65536];
+    if (dir != madeDir) {
+      if (!dir.empty() && !ForceDirectories(dir)) return Fail(error, "cannot create " + dir);
+      madeDir = dir;  // entries of one folder follow each other
+    }
+    const uint64_t packed = packedSize(i);
+    const uint64_t ratioLimit = limits.MaxRatio * std::max<uint64_t>(packed, 1);
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z.get(), i, 0), zip_fclose);
+    if (!f) return Fail(error, "cannot read " + name + ": " + zip_strerror(z.get()));
+    TEntryWriter out(target, limits.OwnerOnly && limits.OwnerOnly(paths[i]) ? 0600 : 0644);
+    if (!out.Opened()) return Fail(error, "cannot create " + target + ": " + std::strerror(errno));
+    uint64_t written = 0;
     zip_int64_t got = 0;
-    while ((got = zip_fread(f, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(got));
-    zip_fclose(f);
-    if (got < 0) return Fail(error, "damaged entry " + entries[i].Name);
-    std::string writeError;
-    if (!WriteFileAtomic(target, data, &writeError)) return Fail(error, writeError);
+    while ((got = zip_fread(f.get(), buf.data(), buf.size())) > 0) {
+      written += static_cast<uint64_t>(got);
+      total += static_cast<uint64_t>(got);
+      if (total > allowed) return tooLarge(name);
+      if (written > ratioLimit) return tooDense(name, packed);
+      if (!out.Write(buf.data(), static_cast<std::size_t>(got)))
+        return Fail(error, "cannot write " + target + ": " + std::strerror(errno));
+    }
+    if (got < 0) return Fail(error, "damaged entry " + name);
+    if (!out.Finish()) return Fail(error, "cannot write " + target + ": " + std::strerror(errno));
   }
+  SyncFileSystemOf(targetFolder);
   return true;
 }

@@ -4,6 +4,7 @@
 // ("..", absolute paths, drive letters), or that would be written through a symbolic link already
 // inside the target folder; then nothing is written.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,21 @@ bool ZipCreate(const std::string& zipPath, const std::vector<TZipSource>& files,
 // Every file below the folder, named by its path relative to the folder.
 bool ZipFolder(const std::string& zipPath, const std::string& folder, std::string* error = nullptr);
 bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error = nullptr);
-bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error = nullptr);
+
+// What an extraction may unpack: a damaged or hostile archive (a "zip bomb") stops at these instead
+// of filling the memory or the disk.
+struct TUnpackLimits {
+  static constexpr uint64_t DefaultMaxTotalSize = uint64_t(2) << 30;
+  uint64_t MaxTotalSize = DefaultMaxTotalSize;  // the whole archive's unpacked bytes
+  uint64_t MaxRatio = 1000;                     // an entry's unpacked bytes to its packed ones
+  // Files it names are written 0600 whatever the umask (they hold secrets); others 0644.
+  std::function<bool(const std::string& relativePath)> OwnerOnly;
+};
+// Streams each entry into a temporary file beside its place and renames it there, with one flush
+// of the file system at the end. Besides the limits, the total never exceeds the free space of the
+// target's file system. A failure names the entry; a file already in place stays, a partial one goes.
+bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error = nullptr,
+                const TUnpackLimits& limits = {});
 // The entry name as a relative path below the target ("" for the target itself), nothing when it
 // would leave the target.
 std::optional<std::string> SafeEntryPath(const std::string& entryName);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <cstdint>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,14 +64,7 @@ std::string FollowLinks(const std::string& path) {
 }
 
 namespace {
-bool IsOurStaleTemporary(const std::string& baseName, const char* entry) {
-  std::string_view name(entry);
-  const std::string prefix = baseName + ".tmp";
-  if (name.size() <= prefix.size() || name.size() > prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
-    return false;
-  return name.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos;
-}
-
+constexpr std::string_view kTemporaryMarker = ".~oxr";
 void RemoveStaleTemporaries(const std::string& path) {
   std::string folder = ExtractFilePath(path);
   if (folder.empty()) folder = "./";
@@ -78,7 +73,7 @@ void RemoveStaleTemporaries(const std::string& path) {
   if (!d) return;
   std::vector<std::string> stale;
   while (dirent* e = ::readdir(d))
-    if (IsOurStaleTemporary(baseName, e->d_name)) stale.push_back(folder + e->d_name);
+    if (IsStaleTemporaryOf(baseName, e->d_name)) stale.push_back(folder + e->d_name);
   ::closedir(d);
   for (const std::string& f : stale) {
     struct stat st {};
@@ -96,6 +91,27 @@ void SyncFolderOf(const std::string& path) {
 }
 }  // namespace
 
+std::string TemporaryBeside(const std::string& path) {
+  std::random_device rd;
+  return path + std::string(kTemporaryMarker) + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000000u) +
+         ".tmp";
+}
+
+bool IsStaleTemporaryOf(const std::string& baseName, std::string_view name) {
+  const std::string prefix = baseName + std::string(kTemporaryMarker);
+  if (name.size() <= prefix.size() + 4 || name.substr(0, prefix.size()) != prefix || !name.ends_with(".tmp"))
+    return false;
+  std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  const std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10 || dash + 1 == middle.size()) return false;
+  auto digits = [](std::string_view d) { return d.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return false;
+  const long pid = std::stol(std::string(middle.substr(0, dash)));
+  if (pid <= 0 || pid > INT32_MAX) return false;
+  // A temporary of a writer that still runs (this one or another instance) is its work in progress.
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 bool WriteFileAtomic(const std::string& linkOrPath, std::string_view content, std::string* error,
                      TFileAccess access) {
   // Renaming over a link would replace the link and leave the file it names as it was.
@@ -105,8 +121,7 @@ bool WriteFileAtomic(const std::string& linkOrPath, std::string_view content, st
     return false;
   };
   RemoveStaleTemporaries(path);
-  std::random_device rd;
-  std::string tmp = path + ".tmp" + std::to_string(rd() % 1000000);
+  const std::string tmp = TemporaryBeside(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access == TFileAccess::OwnerOnly ? 0600 : 0644);
   if (fd < 0) return fail("cannot create a temporary file");
   auto discard = [&](const char* what) {

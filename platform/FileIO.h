@@ -13,11 +13,17 @@ enum class TFileAccess {
   Keep,       // an existing file's permissions, else the usual ones under the umask
   OwnerOnly,  // 0600 whatever the umask: the file holds secrets
 };
+// The name of a temporary file beside path that only our writers make: the path, ".~oxr", the
+// writing process's id, "-" and random digits, ".tmp".
+std::string TemporaryBeside(const std::string& path);
+// Whether a folder entry is such a temporary of the file baseName whose writer is no longer running.
+bool IsStaleTemporaryOf(const std::string& baseName, std::string_view entry);
+
 // Writes a temporary file beside the target, flushes it and renames it over the target, so a
 // failure (a full disk) leaves the old file intact. Returns false with a reason in *error. A
 // symbolic link is followed: its target is replaced and the link stays. Temporary files a killed
-// save of the same file left behind (same name and ".tmp" with digits, ours) are removed first,
-// and the folder is flushed after the rename.
+// save of the same file left behind (TemporaryBeside names of a process that is gone) are removed
+// first, and the folder is flushed after the rename.
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr,
                      TFileAccess access = TFileAccess::Keep);
 // The file a path names once symbolic links at its end are followed (the path itself for anything

@@ -19,7 +19,9 @@
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "automation/Udalosti.h"
 #include "common/SpecialFolders.h"
+#include "deploy/Projectbackup.h"
 #include "TestEnvironment.h"
+
 
 namespace {
 std::string Read(const std::string& path) {
@@ -372,4 +374,81 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1]->Caption, "Morning");
   EXPECT_EQ(after[1]->GroupMask, 0x80u);
+}
+
+// A restore onto or a delete of the open project closes it first, asking as closing does; when it
+// stays open, nothing is restored or deleted. Never both: its files are not written afterwards.
+TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused) {
+  struct Row {
+    bool restore;
+    bool saveFails;
+    TModalResult closeUnsaved;  // the answer to "Close without saving?"
+    bool done;
+  } rows[] = {
+      {true, false, mrNo, true}, {true, true, mrNo, false}, {true, true, mrYes, true},
+      {false, false, mrNo, true}, {false, true, mrNo, false},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE("row " + std::to_string(n++));
+    mini_DeleteFile(ProjectsFolder() + "*.*", false);
+    TfrmMain main;
+    Quiet(main);
+    main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+    main.actProjectNewExecute();
+    const std::string hall = main.Ws.ProjectFile;
+    ASSERT_TRUE(main.Ws.ProjectOpen());
+    const std::string piz = MakeTestDir("open-restore" + std::to_string(n)) + "/Hall.piz";
+    ASSERT_TRUE(WriteProjectBackupFile(hall, piz).Ok);
+    main.Ws.ProjectIni->WriteString("SETUP", "EDITED", "in memory");
+    std::vector<std::string> asked;
+    main.Ask = [&](const std::string& text, TMsgDlgButtons) {
+      asked.push_back(text);
+      return r.closeUnsaved;
+    };
+    // A folder in the shown plan's settings file's place: saving fails, also for root.
+    const std::string plan = ExtractFilePath(hall) + "PLAN1.oxrp";
+    if (r.saveFails) {
+      ASSERT_EQ(::unlink(plan.c_str()), 0);
+      ASSERT_TRUE(ForceDirectories(plan));
+    }
+    std::vector<std::string> shown;
+    main.RunPicker = [&](TfrmOpenProject& picker) {
+      picker.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
+      picker.Ask = [&](const std::string&, TMsgDlgButtons) {
+        // The question comes while the restore runs: its status line is shown.
+        if (r.restore) {
+          EXPECT_EQ(picker.lblStatus_NoLang->text().toStdString(), "Obnovuji projekt ze zálohy...");
+          if (n == 1) {
+            EXPECT_FALSE(SaveScreenshot(&picker, "openproject-restoring").empty());
+          }
+        }
+        return mrYes;
+      };
+      picker.ChooseBackupSource = [&] { return piz; };
+      picker.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+      if (r.restore) picker.btnRestoreBackupProjectClick();
+      else picker.btnDeleteProjectClick();
+      return mrCancel;
+    };
+    main.actProjectOpenExecute(true);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor went with the work
+    EXPECT_EQ(main.Ws.ProjectOpen(), !r.done);
+    EXPECT_EQ(asked.size(), r.saveFails ? 1u : 0u);
+    if (!r.done) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown[0].find(hall), std::string::npos) << shown[0];
+      EXPECT_TRUE(FileExists(hall));
+      continue;
+    }
+    // Closed before: the in-memory project went to disk first, then the restore or delete replaced it,
+    // and nothing wrote over that afterwards.
+    if (r.restore)
+      EXPECT_EQ(TMemIniFile(hall).ReadString("SETUP", "EDITED", "<none>"), "<none>");
+    else
+      EXPECT_FALSE(FileExists(hall));
+    main.close();
+    if (r.restore) EXPECT_EQ(TMemIniFile(hall).ReadString("SETUP", "EDITED", "<none>"), "<none>");
+    else EXPECT_FALSE(FileExists(hall));
+  }
 }

@@ -95,3 +95,12 @@ TEST_F(OpenProjectList, DeleteRefusesTheProjectsFolderItself) {
   EXPECT_TRUE(FileExists(top));
   EXPECT_EQ(List.Entries().size(), 2u);
 }
+
+TEST_F(OpenProjectList, HiddenFoldersAreNeverListed) {
+  MakeProject("Hall", "Hall");
+  MakeProject(".Hall.restore123", "Half restored");
+  MakeProject(".Barn.restored5", "Staged");
+  MakeProject("Shed/.old", "Inside a project");
+  List.Setup("");
+  EXPECT_EQ(Captions(), std::vector<std::string>{"Hall"});
+}

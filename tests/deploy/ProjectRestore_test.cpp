@@ -141,17 +141,24 @@ TEST(ProjectRestore, CancelOrAFolderOutsideProjectsChangesNothing) {
   EXPECT_EQ(TreeContents(folders.Root + "/elsewhere"), elsewhere);
 }
 
-TEST(ProjectRestore, OtherProjectFileNameGivesTwoProjectFiles) {
+TEST(ProjectRestore, TheBackupsOneProjectFileOfAnotherNameIsTheRestoredProject) {
   TScopedFolders folders("rother");
-  std::string piz = MakePiz(folders.Root, "b", {{"hall.oxrm", "[SETUP]\r\nNAME=Hall\r\n"}, {"hall.oxre", "e"}});
+  std::string piz = MakePiz(folders.Root, "b", {{"house.oxrm", "[SETUP]\r\nNAME=House\r\n[PLANS]\r\nPLAN1=plan1\r\n"},
+                                                 {"house.oxre", "e"}});
   int asked = 0;
   TRestoreResult r = RestoreProjectBackup(piz, "Hall", {}, Answer(TRestoreAnswer::Yes, &asked));
   ASSERT_TRUE(r.Ok()) << r.Reason;
   std::string folder = folders.Projects() + "Hall/";
-  EXPECT_EQ(GetFile(folder + "hall.oxrm"), "[SETUP]\r\nNAME=Hall\r\n");
-  EXPECT_EQ(NameOf(folder + "project.oxrm"), "Hall");
-  EXPECT_EQ(TMemIniFile(folder + "project.oxrm").ReadSections(), std::vector<std::string>{"SETUP"});
-  EXPECT_EQ(TMemIniFile(folder + "project.oxrm").ReadSection("SETUP"), std::vector<std::string>{"NAME"});
+  EXPECT_EQ(r.ProjectFile, folder + "house.oxrm");
+  EXPECT_EQ(NameOf(folder + "house.oxrm"), "Hall");
+  EXPECT_EQ(TMemIniFile(folder + "house.oxrm").ReadString("PLANS", "PLAN1", ""), "plan1");
+  EXPECT_FALSE(FileExists(folder + "project.oxrm"));  // no empty project beside it
+  // Several project files, none of the target's name: which one is meant is not known.
+  std::string two = MakePiz(folders.Root, "two", {{"a.oxrm", "[SETUP]\r\n"}, {"b.oxrm", "[SETUP]\r\n"}});
+  r = RestoreProjectBackup(two, "Other", {}, Answer(TRestoreAnswer::Yes, &asked));
+  EXPECT_EQ(r.Outcome, TRestoreResult::TOutcome::Refused);
+  EXPECT_NE(r.Reason.find("several project files"), std::string::npos) << r.Reason;
+  EXPECT_FALSE(fs::exists(folders.Projects() + "Other"));
 }
 
 TEST(ProjectRestore, BadBackupsAreRefusedBeforeAnythingIsTouched) {
@@ -246,8 +253,8 @@ TEST(ProjectRestore, AFailureAfterUnpackingRemovesTheNewFolderOnly) {
   PutFile(folder + "project.oxrm", "[SETUP]\r\nNAME=Hall\r\n");
   PutFile(folder + "project.oxre", "old events");
   std::vector<std::string> before = TreeContents(folder);
-  // A folder where the project file must go: the name cannot be written into it.
-  std::string piz = MakePiz(folders.Root, "b", {{"a.oxrm", "[SETUP]\r\n"}, {"project.oxrm/inner.txt", "x"}});
+  // A file where a folder must go: unpacking fails half way.
+  std::string piz = MakePiz(folders.Root, "b", {{"a.oxrm", "[SETUP]\r\n"}, {"a.oxrm/inner.txt", "x"}});
   for (TRestoreAnswer answer : {TRestoreAnswer::Yes, TRestoreAnswer::No}) {
     int asked = 0;
     TRestoreResult r = RestoreProjectBackup(piz, "Hall", {}, Answer(answer, &asked));

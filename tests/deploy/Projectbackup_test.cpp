@@ -149,6 +149,9 @@ TEST(WriteProjectBackupFile, WritesTheScrambledFullArchive) {
   TBackupFileResult r = WriteProjectBackupFile(project, chosen);
   ASSERT_TRUE(r.Ok) << r.Reason;
   EXPECT_EQ(r.MessageKey, "textINFO_BackupOK");
+  // The work folder's copies are gone; the full archive made again is the backup file unscrambled.
+  EXPECT_EQ(TreeContents(folders.Backup()), std::vector<std::string>{});
+  ASSERT_FALSE(CreateBackup(project, true).empty());
   std::string zip = GetFile(folders.Backup() + "backup.zip");
   std::string piz = GetFile(chosen);
   ASSERT_EQ(piz.size(), zip.size());

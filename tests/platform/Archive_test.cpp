@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sys/stat.h>
 #include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
@@ -12,6 +18,11 @@ namespace {
 std::string Read(const std::string& path) {
   std::string s;
   return ReadWholeFile(path, s) == TReadResult::Ok ? s : "<missing>";
+}
+
+uint64_t GetFileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 // An archive made by another tool, with the entry names as given.
@@ -77,4 +88,134 @@ TEST(Archive, DamagedOrMissingArchiveIsAnError) {
   EXPECT_FALSE(ZipExtract(dir + "/missing.zip", dir + "/t", &error));
   EXPECT_FALSE(ZipCreate(dir + "/out.zip", {{"a", dir + "/no-such-file"}}, &error));
   EXPECT_FALSE(FileExists(dir + "/out.zip"));
+}
+
+namespace {
+// An entry of `size` zero bytes, made as it is packed, so the test never holds it in memory.
+struct TZeros {
+  uint64_t Size = 0;
+  uint64_t Done = 0;
+};
+
+zip_int64_t ZeroSource(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* z = static_cast<TZeros*>(state);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN: z->Done = 0; return 0;
+    case ZIP_SOURCE_READ: {
+      const uint64_t n = std::min<uint64_t>(len, z->Size - z->Done);
+      std::memset(data, 0, n);
+      z->Done += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = z->Size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: return -1;
+  }
+}
+
+void WriteZeroZip(const std::string& path, const std::vector<std::pair<std::string, uint64_t>>& entries) {
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(z, nullptr);
+  std::vector<std::unique_ptr<TZeros>> states;
+  for (const auto& [name, size] : entries) {
+    states.push_back(std::make_unique<TZeros>(TZeros{size, 0}));
+    zip_source_t* src = zip_source_function(z, ZeroSource, states.back().get());
+    ASSERT_GE(zip_file_add(z, name.c_str(), src, 0), 0) << name;
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+// Every 4-byte little-endian word equal to `from` at a header's size field is set to `to`: the
+// archive then lies about how much its entry unpacks to.
+void ForgeUnpackedSize(const std::string& path, uint32_t from, uint32_t to) {
+  std::string bytes = Read(path);
+  auto word = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  for (const auto& [signature, offset] : {std::pair{std::string("PK\x03\x04", 4), 22}, {std::string("PK\x01\x02", 4), 24}})
+    for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+      if (bytes.compare(at + offset, 4, word(from)) == 0) bytes.replace(at + offset, 4, word(to));
+  ASSERT_TRUE(WriteFileAtomic(path, bytes));
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    out.push_back(std::filesystem::relative(e.path(), folder).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+TEST(Archive, ABombIsRefusedNamingTheEntryBeforeAnythingIsWritten) {
+  const std::string dir = MakeTestDir("zipbomb");
+  WriteZeroZip(dir + "/bomb.zip", {{"readme.txt", 10}, {"big.bin", uint64_t(1) << 30}});
+  EXPECT_LT(GetFileSize(dir + "/bomb.zip"), uint64_t(2) << 20);
+  struct Row {
+    TUnpackLimits limits;
+    std::string says;
+  } rows[] = {
+      {{}, "big.bin unpacks to more than 1000 times its packed size"},
+      {{uint64_t(1) << 20, 1u << 20, {}}, "more than 1048576 bytes at the entry big.bin"},
+  };
+  for (const Row& r : rows) {
+    std::string error;
+    EXPECT_FALSE(ZipExtract(dir + "/bomb.zip", dir + "/out", &error, r.limits));
+    EXPECT_NE(error.find(r.says), std::string::npos) << error;
+    EXPECT_EQ(Names(dir + "/out"), std::vector<std::string>{});
+  }
+}
+
+TEST(Archive, AnArchiveThatLiesAboutItsSizesStopsAtTheLimitWhileUnpacking) {
+  const std::string dir = MakeTestDir("ziplie");
+  const uint32_t real = 64u << 20;
+  WriteZeroZip(dir + "/lie.zip", {{"a.txt", 100}, {"big.bin", real}});
+  ForgeUnpackedSize(dir + "/lie.zip", real, 1000);
+  std::vector<TZipEntryInfo> entries;
+  ASSERT_TRUE(ZipList(dir + "/lie.zip", entries));
+  ASSERT_EQ(entries[1].Size, 1000u);  // the lie is what the archive declares
+  for (const TUnpackLimits& limits : {TUnpackLimits{uint64_t(8) << 20, 1u << 20, {}}, TUnpackLimits{}}) {
+    std::string error;
+    EXPECT_FALSE(ZipExtract(dir + "/lie.zip", dir + "/out", &error, limits));
+    EXPECT_NE(error.find("big.bin"), std::string::npos) << error;
+    // The honest entry before it is whole; of the bomb nothing is left, not even a temporary.
+    EXPECT_EQ(Names(dir + "/out"), std::vector<std::string>{"a.txt"});
+  }
+}
+
+TEST(Archive, AnExtractedFileNeverTakesAUsersFileForATemporary) {
+  const std::string dir = MakeTestDir("ziptmp");
+  ASSERT_TRUE(ForceDirectories(dir + "/out"));
+  for (const char* name : {"x.tmp42", "x.tmp", "x.~oxr1-2.tmpx"}) ASSERT_TRUE(WriteFileAtomic(dir + "/out/" + name, "mine"));
+  WriteRawZip(dir + "/a.zip", {"x", "x.tmp7"});
+  std::string error;
+  ASSERT_TRUE(ZipExtract(dir + "/a.zip", dir + "/out", &error)) << error;
+  EXPECT_EQ(Names(dir + "/out"), (std::vector<std::string>{"x", "x.tmp", "x.tmp42", "x.tmp7", "x.~oxr1-2.tmpx"}));
+  EXPECT_EQ(Read(dir + "/out/x.tmp42"), "mine");
+}
+
+TEST(Archive, FilesNamedOwnerOnlyAreWrittenSoWhateverTheUmask) {
+  const std::string dir = MakeTestDir("zipmode");
+  WriteRawZip(dir + "/a.zip", {"p.oxrm", "PLANS/plan1.jpg"});
+  const mode_t old = ::umask(0);
+  TUnpackLimits limits;
+  limits.OwnerOnly = [](const std::string& path) { return path.ends_with(".oxrm"); };
+  std::string error;
+  EXPECT_TRUE(ZipExtract(dir + "/a.zip", dir + "/out", &error, limits)) << error;
+  ::umask(old);
+  struct stat a {}, b {};
+  ASSERT_EQ(::stat((dir + "/out/p.oxrm").c_str(), &a), 0);
+  ASSERT_EQ(::stat((dir + "/out/PLANS/plan1.jpg").c_str(), &b), 0);
+  EXPECT_EQ(a.st_mode & 0777, 0600u);
+  EXPECT_EQ(b.st_mode & 0777, 0644u);
 }

@@ -2,6 +2,10 @@
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <dirent.h>
@@ -210,15 +214,25 @@ TEST(IniFileDamaged, StaleTemporaryFilesOfAKilledSaveAreRemoved) {
   std::string dir = MakeTestDir("stale");
   std::string path = dir + "/project.ini";
   WriteBytes(path, "[A]\r\nk=v\r\n");
-  for (const char* left : {"project.ini.tmp123456", "project.ini.tmp7"}) WriteBytes(dir + "/" + left, "partial");
-  // Not ours by name: kept.
-  for (const char* other : {"project.ini.tmpx1", "project.ini.tmp1234567", "other.ini.tmp5", "project.ini.tmp"})
-    WriteBytes(dir + "/" + other, "keep");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+  for (const std::string& left : {"project.ini.~oxr" + dead + "-123456.tmp", "project.ini.~oxr" + dead + "-7.tmp"})
+    WriteBytes(dir + "/" + left, "partial");
+  // A user's files with names like a temporary, and the work in progress of a writer that runs: kept.
+  const std::vector<std::string> kept = {"other.ini.~oxr" + dead + "-5.tmp", "project.ini.tmp123456",
+                                         "project.ini.tmp7", "project.ini.~oxr" + alive + "-9.tmp",
+                                         "project.ini.~oxr" + dead + "-.tmp", "project.ini.~oxrx-1.tmp"};
+  for (const std::string& other : kept) WriteBytes(dir + "/" + other, "keep");
   TMemIniFile ini(path);
   ini.WriteString("A", "k", "w");
   ASSERT_TRUE(ini.UpdateFile());
-  EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"other.ini.tmp5", "project.ini", "project.ini.tmp",
-                                                        "project.ini.tmp1234567", "project.ini.tmpx1"}));
+  std::vector<std::string> expected = kept;
+  expected.push_back("project.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(dir), expected);
 }
 
 TEST(IniFileDamaged, PrivateFileIsOwnerOnlyWhateverTheUmask) {

@@ -60,7 +60,8 @@ bool SaveVcState(const std::string& dir, const TVcMemory& m, std::string* error)
   std::size_t used = m.Flash.size();
   while (used > 0 && m.Flash[used - 1] == 0xFF) --used;
   PutBlob(s, m.Flash.data(), used);
-  return WriteFileAtomic(StatePath(dir), s, error);
+  // The file store holds the controller's password file in clear.
+  return WriteFileAtomic(StatePath(dir), s, error, TFileAccess::OwnerOnly);
 }
 
 TVcStateLoad LoadVcState(const std::string& dir, TVcMemory& m) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <string>
@@ -239,6 +240,19 @@ TEST(VirtualController, RunCommandStampsTheSystemInformation) {
   const std::time_t when = std::mktime(&t);
   EXPECT_GE(when, before);
   EXPECT_LE(when, after);
+}
+
+TEST(VirtualController, TheStateFileIsOwnerOnlyAlsoOverOneOthersCouldRead) {
+  const std::string dir = MakeTestDir("vc-mode");
+  const mode_t old = ::umask(0);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(SaveVcState(dir, TVcMemory(), nullptr));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/controller.state").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << round;
+    ::chmod((dir + "/controller.state").c_str(), 0644);
+  }
+  ::umask(old);
 }
 
 TEST(VirtualController, StateOfTheSmallerRegisterAreaLoads) {
