@@ -118,6 +118,8 @@ void TFormBase::BeforeShow() {
     FormShow();
     FSelf.ensurePolished();
     ApplyDefaultButtons();
+    // The platform window first, so that the fit knows the frame it must leave room for.
+    (void)FSelf.winId();
     FitToLayout();
     ForEachKeptList(FSelf, [this](QAbstractItemView* v) { LoadListViewColumns(&FSelf, v); });
     if (FKeepPlacement) {
