@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/BusyStatus.h"
+#include "app/BackupDialogFolder.h"
 #include "app/Frm_openproject.h"
 #include "app/Frm_splashscreen.h"
 #include "app/MainCommands.h"
@@ -40,7 +41,9 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   LogMessage("TfrmMain::TfrmMain", " - - START - - ");
   LogMessage("TfrmMain::TfrmMain", GetFileVersionText(ProgramPath(), true, true));
   setWindowTitle("OXR");
-  SetDesignedSize(1000, 750);
+  // The smallest that still shows the menus, the plan list and the status bar; the plan scrolls.
+  // It fits 1024 x 768 and the available area at 150 % scale.
+  SetDesignedSize(kMainMinWidth, kMainMinHeight);
   // The language service comes first: every form the window opens translates itself with it.
   Ws.Language = std::make_unique<TLanguage>("", "", NewLangMode != 0);
   SetLanguage(Ws.Language.get());
@@ -55,14 +58,22 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");
   ForceDirectories(DocumentsDir);
   // Hand-written POSITION keys place the window unless a stored placement does (restored when shown).
-  if (GlobalIni) {
+  {
     const QRect g = geometry();
-    setGeometry(GlobalIni->ReadInteger("POSITION", "Left", g.left()), GlobalIni->ReadInteger("POSITION", "Top", g.top()),
-                GlobalIni->ReadInteger("POSITION", "Width", std::max(g.width(), 1000)),
-                GlobalIni->ReadInteger("POSITION", "Height", std::max(g.height(), 750)));
+    const QSize room = AvailableClientSize(*this);
+    int width = std::max(g.width(), kMainDesignedWidth), height = std::max(g.height(), kMainDesignedHeight);
+    int left = g.left(), top = g.top();
+    if (GlobalIni) {
+      left = GlobalIni->ReadInteger("POSITION", "Left", left);
+      top = GlobalIni->ReadInteger("POSITION", "Top", top);
+      width = GlobalIni->ReadInteger("POSITION", "Width", width);
+      height = GlobalIni->ReadInteger("POSITION", "Height", height);
+    }
+    setGeometry(left, top, std::min(width, room.width()), std::min(height, room.height()));
   }
   Ws.Language->LoadFallbackLanguage(1033);
   Ws.Language->SetLanguage(1029);
+  ShowAwaitingHints();
   if (TfrmLangSetup* editor = LangEditorWindow(*Ws.Language)) editor->show();
 
   RunPicker = [](TfrmOpenProject& picker) { return picker.ShowModal(); };
@@ -71,9 +82,12 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
                         {}, Ws.Language.get());
   };
   ChooseBackupTarget = [this](const std::string& proposed) {
-    return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed),
-                                        QtFileFilter(BackupFileFilter(Ws.Language.get())))
-        .toStdString();
+    const std::string chosen =
+        QFileDialog::getSaveFileName(this, windowTitle(), Q(BackupDialogStart(GlobalIni.get(), proposed)),
+                                     QtFileFilter(BackupFileFilter(Ws.Language.get())))
+            .toStdString();
+    RememberBackupDialogFolder(GlobalIni.get(), chosen);
+    return chosen;
   };
   ShowMessage = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Ws.Language.get()); };
   Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
@@ -127,12 +141,18 @@ QAction* TfrmMain::Command(const std::string& name) const {
   return it == FCommands.end() ? nullptr : it->second;
 }
 
-void TfrmMain::Awaits(const char* name, const char* what) {
-  QAction* a = Command(name);
-  a->setEnabled(false);
-  a->setToolTip(a->text() + " - " + QString::fromUtf8(what));
-  a->setStatusTip(a->toolTip());
-  FAwaiting[name] = true;
+void TfrmMain::Awaits(const char* name, const char* key, const char* what) {
+  Command(name)->setEnabled(false);
+  FAwaiting[name] = {key, what};
+}
+
+void TfrmMain::ShowAwaitingHints() {
+  // After the translation, which gives every action its caption as the hint.
+  for (const auto& [name, hint] : FAwaiting) {
+    QAction* a = Command(name);
+    a->setToolTip(a->text() + " - " + Q(GlobalText(hint.Key, hint.Default)));
+    a->setStatusTip(a->toolTip());
+  }
 }
 
 void TfrmMain::BuildMenus() {
@@ -209,28 +229,25 @@ void TfrmMain::BuildMenus() {
   connect(Command("btnHelp_GlobalLang"), &QAction::triggered, this, [this] { btnHelp_GlobalLangClick(); });
   connect(Command("miNapovedaOaplikaci"), &QAction::triggered, this, [this] { miNapovedaOaplikaciClick(); });
 
-  const char* connection = "awaits the connection to the controller";
-  Awaits("actProjectOption", "awaits the project options window");
-  Awaits("actSpravceZarizeni", "awaits the device manager");
-  Awaits("actIOSetup", "awaits the IO configuration editor");
-  Awaits("actSystemSetup", "awaits the system setup window");
-  Awaits("actTimeActionSetup", "awaits the time-action editor");
-  Awaits("actTimeProgramsSetup", "awaits the time-program windows");
-  Awaits("actImageManager", "awaits the image library");
-  Awaits("mniOnlineDoc", "awaits the online documentation address");
-  Awaits("mniForum", "awaits the forum address");
-  Awaits("actFindNewVersion", "awaits the version check");
-  Awaits("mniPLC_RUN_NoLang", connection);
-  Awaits("mniPLC_HALT_NoLang", connection);
-  Awaits("actConnect", connection);
-  Awaits("actDisConnect", connection);
-  Awaits("actLogView", "awaits the event log viewer");
-  Awaits("actShowMonitor", "awaits the monitor");
-  Awaits("actSaveConfigToSYS", "awaits the build-and-upload run");
-  Awaits("actShowWebBrowser", connection);
-  Awaits("actIOLog", "awaits the IO archive window");
-  Awaits("actObjectAdd", "awaits the plan editor");
-  Awaits("actObjectDel", "awaits the plan editor");
+  // The key is written out at each call so that the language test finds every one.
+  Awaits("actProjectOption", GlobalKey("textAWAIT_ProjectOption"), "awaits the project options window");
+  Awaits("actSpravceZarizeni", GlobalKey("textAWAIT_DeviceManager"), "awaits the device manager");
+  Awaits("actIOSetup", GlobalKey("textAWAIT_IOSetup"), "awaits the IO configuration editor");
+  Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
+  Awaits("actTimeActionSetup", GlobalKey("textAWAIT_TimeActions"), "awaits the time-action editor");
+  Awaits("actTimeProgramsSetup", GlobalKey("textAWAIT_TimePrograms"), "awaits the time-program windows");
+  Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
+  Awaits("mniOnlineDoc", GlobalKey("textAWAIT_OnlineDoc"), "awaits the online documentation address");
+  Awaits("mniForum", GlobalKey("textAWAIT_Forum"), "awaits the forum address");
+  Awaits("actFindNewVersion", GlobalKey("textAWAIT_VersionCheck"), "awaits the version check");
+  for (const char* n : {"mniPLC_RUN_NoLang", "mniPLC_HALT_NoLang", "actConnect", "actDisConnect", "actShowWebBrowser"})
+    Awaits(n, GlobalKey("textAWAIT_Connection"), "awaits the connection to the controller");
+  Awaits("actLogView", GlobalKey("textAWAIT_LogView"), "awaits the event log viewer");
+  Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
+  Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
+  Awaits("actIOLog", GlobalKey("textAWAIT_IOLog"), "awaits the IO archive window");
+  Awaits("actObjectAdd", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
+  Awaits("actObjectDel", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -370,6 +387,7 @@ void TfrmMain::ApplyLanguageTexts() {
   for (const char* key : {"txtSTD", "txtEXT", "txtSIM"})
     cbbSelectObjectType->addItem(Q(Ws.Language->GetText("frmMain", key, true, key + 3)));
   cbbSelectObjectType->setCurrentIndex(kind);
+  ShowAwaitingHints();
   ShowProjectState();
 }
 
@@ -442,7 +460,11 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
       picker.CloseOpenProject = [this] { return CloseProjectAsked(); };
       picker.MaxRestoreSize = RestoreSizeLimit(GlobalIni.get());
       LastResult = RunPicker(picker);
-      if (LastResult == mrCancel) return;
+      if (LastResult == mrCancel) {
+        // The first picker closes only when the user said to quit: nothing is left to work on.
+        if (FFirstProjectPicker) close();
+        return;
+      }
       file = picker.SelectedFile();
       if (LastResult == mrAbort) {
         actProjectNewExecute();
@@ -486,20 +508,33 @@ void TfrmMain::actProjectNewExecute() {
       return;
     }
     if (made.Outcome == TNewProjectOutcome::Failed) {
-      ShowMessage(made.Error, true);
+      ShowMessage(NewProjectFailureText(made), true);
       LastResult = mrAbort;
       return;
     }
     // A name that leaves no folder, or the folder of a project that exists: ask again.
-    ShowMessage(made.Outcome == TNewProjectOutcome::Exists ? made.ProjectFile + ": this project exists already"
-                                                           : name + ": this name cannot be a folder name",
+    ShowMessage(made.Outcome == TNewProjectOutcome::Exists
+                    ? made.ProjectFile + ": " + GlobalText(GlobalKey("textMSG_ProjectExists"), "this project exists already")
+                    : name + ": " + GlobalText(GlobalKey("textMSG_NameNotFolder"), "this name cannot be a folder name"),
                 true);
   }
+}
+
+std::string TfrmMain::NewProjectFailureText(const TNewProject& made) {
+  if (!made.ErrorKey) return made.Error;
+  std::string text = made.Subject.empty() ? "" : made.Subject + ": ";
+  text += GlobalText(made.ErrorKey, made.ErrorDefault);
+  if (!made.Reason.empty()) text += ": " + made.Reason;
+  return text;
 }
 
 bool TfrmMain::actProjectCloseExecute() {
   btnSetModeManager->setChecked(true);
   actSetDesignModeExecute();
+  // Without a project there is nothing to set up or to look at; opening applies the access level again.
+  tlbToolBar->hide();
+  for (const char* n : {"actIOSetup", "actSpravceZarizeni", "actSystemSetup", "actShowWebBrowser"})
+    Command(n)->setEnabled(false);
   TLifecycleResult r = CloseProject(Ws);
   ShowProjectState();
   if (!r.Ok) ShowMessage(r.Messages.front(), true);
@@ -554,7 +589,15 @@ bool TfrmMain::CloseQuery() {
 void TfrmMain::mniKatalogClick(const std::string& item) {
   const std::string abbreviation = GetLanguageName(Ws.Language->LanguageId());
   if (abbreviation.empty()) return;
-  ShellOpen(DocumentPath(item, abbreviation, JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\")));
+  const std::string document =
+      DocumentPath(item, abbreviation, JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\"));
+  if (!FileExists(document)) {
+    ShowMessage(GlobalText(GlobalKey("textMSG_DocumentMissing"), "This document is not installed:") + "\n" + document, true);
+    return;
+  }
+  if (!ShellOpen(document))
+    ShowMessage(GlobalText(GlobalKey("textMSG_DocumentNotOpened"), "No program could open this document:") + "\n" + document,
+                true);
 }
 
 void TfrmMain::btnHelp_GlobalLangClick() {

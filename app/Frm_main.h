@@ -21,6 +21,11 @@
 
 class TfrmOpenProject;
 struct TEventsManagerMain;
+struct TNewProject;
+
+// The main window's smallest client size, and the size it starts with where the screen allows.
+constexpr int kMainMinWidth = 600, kMainMinHeight = 400;
+constexpr int kMainDesignedWidth = 1000, kMainDesignedHeight = 750;
 
 class TfrmMain : public TWindowForm {
   Q_OBJECT
@@ -98,8 +103,11 @@ class TfrmMain : public TWindowForm {
 
  private:
   QAction* AddCommand(const char* name, const char* caption, QKeySequence shortcut = {});
-  // A command that waits for a later part of the program: disabled, its hint says so.
-  void Awaits(const char* name, const char* what);
+  // A command that waits for a later part of the program: disabled, its hint (the shared text of
+  // key) says so.
+  void Awaits(const char* name, const char* key, const char* what);
+  void ShowAwaitingHints();
+  std::string NewProjectFailureText(const TNewProject& made);
   void BuildMenus();
   void BuildToolBars();
   void BuildClient();
@@ -113,7 +121,11 @@ class TfrmMain : public TWindowForm {
 
   std::vector<std::string> FArgs;
   std::map<std::string, QAction*> FCommands;
-  std::map<std::string, bool> FAwaiting;
+  struct TAwaitingHint {
+    const char* Key;
+    const char* Default;
+  };
+  std::map<std::string, TAwaitingHint> FAwaiting;
   bool FFirstProjectPicker = true;
   bool FActivated = false;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/BusyStatus.h"
+#include "app/BackupDialogFolder.h"
 #include "common/Globals.h"
 #include "common/SpecialFolders.h"
 #include "deploy/ProjectRestore.h"
@@ -58,11 +59,19 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
   SetCloseBox(false);
 
   ChooseBackupTarget = [this](const std::string& proposed) {
-    return QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed), QtFileFilter(BackupFileFilter(Language())))
-        .toStdString();
+    const std::string chosen =
+        QFileDialog::getSaveFileName(this, windowTitle(), Q(BackupDialogStart(GlobalIni.get(), proposed)),
+                                     QtFileFilter(BackupFileFilter(Language())))
+            .toStdString();
+    RememberBackupDialogFolder(GlobalIni.get(), chosen);
+    return chosen;
   };
   ChooseBackupSource = [this] {
-    return QFileDialog::getOpenFileName(this, windowTitle(), {}, QtFileFilter(BackupFileFilter(Language()))).toStdString();
+    const std::string chosen = QFileDialog::getOpenFileName(this, windowTitle(), Q(BackupDialogFolder(GlobalIni.get())),
+                                                            QtFileFilter(BackupFileFilter(Language())))
+                                   .toStdString();
+    RememberBackupDialogFolder(GlobalIni.get(), chosen);
+    return chosen;
   };
   AskProjectName = [this](std::string& name) {
     return ShowInputBox(windowTitle().toStdString(), Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {}, {},
@@ -72,6 +81,12 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
   Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
     return ConfirmDialog(windowTitle().toStdString(), text, buttons, Language(), this);
   };
+  // The first picker has nothing behind it to go back to: closing it (close box or Escape) quits
+  // the program, after asking; No keeps the picker.
+  SetOnCloseQuery([this](TModalResult& result) {
+    if (FCloseBox || result != mrCancel) return true;
+    return Ask(Text(GlobalKey("textMSG_QuitProgram"), "Quit the program?"), mbYesNo) == mrYes;
+  });
 }
 
 std::string TfrmOpenProject::Text(const char* key, const char* def) {
@@ -126,8 +141,6 @@ void TfrmOpenProject::Refill() {
 }
 
 void TfrmOpenProject::keyPressEvent(QKeyEvent* event) {
-  // Without the close box a choice must be made: Escape does not cancel the first showing.
-  if (event->key() == Qt::Key_Escape && !FCloseBox) return;
   const QString text = event->text();
   if (btngrpProjekty->hasFocus() && text.size() == 1 && text[0].isPrint() && text[0] != ' ') {
     if (FList.SelectByKey(text[0].toLatin1()) >= 0) {

@@ -20,7 +20,8 @@ class TfrmOpenProject : public TDialogForm {
 
   // Fills the list and preselects the last project (also after delete and restore).
   void Setup(const std::string& lastProject);
-  // The first showing in a program run has no close box: a choice must be made.
+  // The first showing in a program run has no close box; closing it all the same asks whether to
+  // quit the program (a cancel then means quit).
   void SetCloseBox(bool closeBox);
 
   const TOpenProjectList& List() const { return FList; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/ProjectName.h"
 #include "common/FileOperations.h"
 #include "common/SpecialFolders.h"
 #include "platform/FileIO.h"
@@ -43,8 +44,7 @@ void TOpenProjectList::Setup(const std::string& lastProject) {
   if (!root.empty()) FindFilesRecursive(root, "*.oxrm", &files, "");
   for (auto& f : files) {
     if (!FileExists(f) || InHiddenFolder(f, root)) continue;  // a folder named *.oxrm, a restore's staging
-    TMemIniFile ini(f);
-    FEntries.push_back({f, ini.ReadString("SETUP", "NAME", ExtractFileName(f))});
+    FEntries.push_back({f, ReadProjectName(f, ExtractFileName(f))});
   }
   std::stable_sort(FEntries.begin(), FEntries.end(),
                    [](const TProjectEntry& a, const TProjectEntry& b) { return CompareText(a.Caption, b.Caption) < 0; });

@@ -6,6 +6,7 @@
 
 #include "app/OpenProjectList.h"
 #include "common/SecretFiles.h"
+#include "common/TextProvider.h"
 #include "deploy/FileUtilities.h"
 #include "model/HardwareFile.h"
 #include "platform/FileIO.h"
@@ -44,8 +45,15 @@ TNewProject CreateNewProject(const std::string& typedName) {
     return r;
   }
   const std::string root = EnsureProjectsFolder();
+  auto fail = [&r](std::string subject, const char* key, const char* what, std::string reason) {
+    r.Subject = std::move(subject);
+    r.ErrorKey = key;
+    r.ErrorDefault = what;
+    r.Reason = std::move(reason);
+    r.Error = (r.Subject.empty() ? "" : r.Subject + ": ") + what + (r.Reason.empty() ? "" : ": " + r.Reason);
+  };
   if (root.empty()) {
-    r.Error = "The documents folder is unknown: no project can be created";
+    fail("", GlobalKey("textMSG_NoDocumentsFolder"), "The documents folder is unknown: no project can be created", "");
     return r;
   }
   const std::string dir = root + folderName;
@@ -55,9 +63,14 @@ TNewProject CreateNewProject(const std::string& typedName) {
     return r;
   }
   const bool madeFolder = !DirectoryExists(dir);
-  if (madeFolder && !ForceDirectories(dir)) {
-    r.Error = dir + ": the folder cannot be created";
-    return r;
+  if (madeFolder) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !DirectoryExists(dir)) {
+      fail(dir, GlobalKey("textMSG_FolderNotCreated"), "the folder cannot be created",
+           ec ? ec.message() : std::string("a file of that name is in the way"));
+      return r;
+    }
   }
   std::vector<std::string> made;
   auto write = [&](const std::string& path, std::string_view bytes) {
@@ -65,7 +78,7 @@ TNewProject CreateNewProject(const std::string& typedName) {
     const bool existed = FileExists(path);
     std::string why;
     if (!WriteFileAtomic(path, bytes, &why, HoldsSecrets(path) ? TFileAccess::OwnerOnly : TFileAccess::Keep)) {
-      r.Error = path + ": " + why;
+      fail(path, GlobalKey("textMSG_FileNotWritten"), "the file cannot be written", why);
       return;
     }
     if (!existed) made.push_back(path);

@@ -28,7 +28,13 @@ enum class TNewProjectOutcome { Created, NameRefused, Exists, Failed };
 struct TNewProject {
   TNewProjectOutcome Outcome = TNewProjectOutcome::Failed;
   std::string ProjectFile;
+  // A failure in English ("<subject>: <what>: <reason>"), and its parts for a translated text: the
+  // folder or file, the shared-text key of what went wrong and the system's reason.
   std::string Error;
+  std::string Subject;
+  const char* ErrorKey = nullptr;
+  const char* ErrorDefault = "";
+  std::string Reason;
 };
 // Makes Projects/<folder>/ with project.oxrm, an empty PLAN1.oxrp and PLAN1.jpg. A name that leaves
 // no folder name is refused, an existing project is never replaced (the name is asked again), and

@@ -21,7 +21,9 @@ function(oxr_folder_library name)
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/oxr_${name}_empty.cpp)
-    file(WRITE ${stub} "// folder without sources yet\n")
+    # Written only when its text changes: a fresh file at every configure would rebuild and relink
+    # everything that links the folder.
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// folder without sources yet\n")
     list(APPEND sources ${stub})
   endif()
   add_library(oxr_${name} STATIC ${sources})

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QFileDialog>
 #include <QMouseEvent>
+#include <QtTest/QTest>
 
 #include "FormScreenshot.h"
+#include "tests/ui/forms/Frm_TestModal.h"
 #include "app/Frm_openproject.h"
 #include "app/Frm_splashscreen.h"
 #include "app/OpenProjectList.h"
@@ -47,6 +50,14 @@ class MainWindow : public ::testing::Test {
   }
   std::vector<std::string> Messages;
 };
+
+// Projects/<name>/project.oxrm with that NAME.
+std::string MakeNamedProject(const std::string& name) {
+  const std::string dir = ProjectsFolder() + name;
+  ForceDirectories(dir);
+  WriteFileAtomic(dir + "/project.oxrm", "[SETUP]\r\nNAME=" + name + "\r\n[PLANS]\r\nPLAN1=plan1\r\n");
+  return dir + "/project.oxrm";
+}
 }  // namespace
 
 TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForByte) {
@@ -124,7 +135,7 @@ TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
   main.actProjectNewExecute();
   EXPECT_EQ(asked, 2);
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("exists"), std::string::npos);
+  EXPECT_NE(Messages[0].find(": tento projekt už existuje"), std::string::npos) << Messages[0];
   EXPECT_NE(main.Ws.ProjectFile, first);
 }
 
@@ -133,11 +144,17 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.FirstActivation();
-  for (const char* name : {"actIOSetup", "actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
-    QAction* a = main.Command(name);
-    ASSERT_NE(a, nullptr) << name;
-    EXPECT_FALSE(a->isEnabled()) << name;
-    EXPECT_TRUE(a->toolTip().contains("awaits")) << name;
+  // The hints are the active language's, also after the translation of the window.
+  main.show();
+  for (const auto& [lcid, word] : {std::pair{1029, "čeká"}, std::pair{1033, "awaits"}, std::pair{1029, "čeká"}}) {
+    main.actLangExecute(lcid);
+    for (const char* name : {"actIOSetup", "actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
+      QAction* a = main.Command(name);
+      ASSERT_NE(a, nullptr) << name;
+      EXPECT_FALSE(a->isEnabled()) << name;
+      EXPECT_TRUE(a->toolTip().startsWith(a->text() + " - ")) << name;
+      EXPECT_TRUE(a->toolTip().contains(QString::fromUtf8(word))) << name << " " << a->toolTip().toStdString();
+    }
   }
   EXPECT_TRUE(main.Command("actProjectNew")->isEnabled());
   EXPECT_TRUE(main.Command("actProjectOpen")->isEnabled());
@@ -179,21 +196,225 @@ TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
   EXPECT_EQ(GlobalIni->ReadInteger("MainSetup", "LastConnection", -1), 0);
 }
 
-TEST_F(MainWindow, PickerWithoutCloseBoxIgnoresEscape) {
+TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
+  struct TCloseCase {
+    const char* Name;
+    std::function<void(TfrmOpenProject&)> Close;
+    TModalResult Answer;
+    bool StaysOpen;
+  } const cases[] = {
+      {"Escape, No", [](TfrmOpenProject& p) { QTest::keyClick(&p, Qt::Key_Escape); }, mrNo, true},
+      {"Escape, Yes", [](TfrmOpenProject& p) { QTest::keyClick(&p, Qt::Key_Escape); }, mrYes, false},
+      {"close box, No", [](TfrmOpenProject& p) { p.close(); }, mrNo, true},
+      {"close box, Yes", [](TfrmOpenProject& p) { p.close(); }, mrYes, false},
+  };
+  for (const TCloseCase& c : cases) {
+    TfrmMain main;
+    TfrmOpenProject picker(&main, main.Ws.Language.get());
+    picker.Setup("");
+    picker.SetCloseBox(false);
+    EXPECT_FALSE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    std::vector<std::string> asked;
+    picker.Ask = [&](const std::string& text, TMsgDlgButtons buttons) {
+      asked.push_back(text);
+      EXPECT_EQ(buttons, mbYesNo);
+      return c.Answer;
+    };
+    picker.show();
+    c.Close(picker);
+    ASSERT_EQ(asked.size(), 1u) << c.Name;
+    EXPECT_NE(asked[0].find("Ukončit program?"), std::string::npos) << asked[0];
+    EXPECT_EQ(picker.isVisible(), c.StaysOpen) << c.Name;
+    if (!c.StaysOpen) {
+      EXPECT_EQ(picker.ModalResult(), mrCancel) << c.Name;
+    }
+  }
+  // Later pickers have the close box and close without a question.
+  TfrmOpenProject later(nullptr);
+  later.Setup("");
+  later.SetCloseBox(true);
+  later.Ask = [](const std::string&, TMsgDlgButtons) -> TModalResult {
+    ADD_FAILURE() << "no question from a later picker";
+    return mrNo;
+  };
+  later.show();
+  QTest::keyClick(&later, Qt::Key_Escape);
+  EXPECT_FALSE(later.isVisible());
+  EXPECT_EQ(later.ModalResult(), mrCancel);
+}
+
+TEST_F(MainWindow, QuittingFromTheFirstPickerClosesTheProgramsWindow) {
+  TfrmMain main;
+  Quiet(main);
+  main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };  // the user said Yes to quitting
+  main.show();
+  main.FirstActivation();
+  EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(MainWindow, EnterOnAFocusedPickerButtonPressesIt) {
+  MakeNamedProject("Hall");
+  struct TEnterCase {
+    const char* Button;
+    TModalResult Expected;
+  } const cases[] = {{"btnNewProject", mrAbort}, {"btnOpenProject", mrOk}};
+  for (const TEnterCase& c : cases) {
+    TfrmOpenProject picker(nullptr);
+    picker.Setup("");
+    picker.show();
+    auto* button = picker.findChild<QPushButton*>(c.Button);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(picker.isVisible()) << c.Button;
+    EXPECT_EQ(picker.ModalResult(), c.Expected) << c.Button;
+  }
+}
+
+// From the keyboard alone: Tab to "Smazat projekt", Space, Tab to "Ne", Enter keeps the project.
+TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
+  const std::string hall = MakeNamedProject("Hall");
+  TfrmMain main;
+  TfrmOpenProject picker(&main, main.Ws.Language.get());
+  picker.Setup(hall);
+  picker.show();
+  for (int i = 0; i < 10 && FocusIn(&picker) != picker.btnDeleteProject; ++i) QTest::keyClick(&picker, Qt::Key_Tab);
+  ASSERT_EQ(FocusIn(&picker), picker.btnDeleteProject);
+  bool asked = false;
+  WhenModal([&](QWidget* box) {
+    asked = true;
+    auto* no = box->findChild<QPushButton*>("No");
+    for (int i = 0; i < 4 && FocusIn(box) != no; ++i) QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(FocusIn(box), no);
+    EXPECT_EQ(no->text(), "&Ne");
+    QTest::keyClick(FocusIn(box), Qt::Key_Return);
+  });
+  QTest::keyClick(picker.btnDeleteProject, Qt::Key_Space);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(FileExists(hall));
+  EXPECT_EQ(picker.List().Entries().size(), 1u);
+}
+
+TEST_F(MainWindow, ThePickersFileDialogsStartInTheDocumentsThenWhereTheUserWas) {
+  const std::string hall = MakeNamedProject("Hall");
   TfrmOpenProject picker(nullptr);
+  picker.Setup(hall);
+  auto dialogFolder = [](std::string& folder, std::string& file) {
+    WhenModal([&folder, &file](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(d, nullptr);
+      folder = d->directory().absolutePath().toStdString() + "/";
+      file = d->selectedFiles().value(0).toStdString();
+      d->reject();
+    });
+  };
+  std::string folder, file;
+  dialogFolder(folder, file);
+  EXPECT_EQ(picker.ChooseBackupTarget("Hall.piz"), "");
+  EXPECT_EQ(folder, GetSpecialDir(CSIDL_PERSONAL) + "/");
+  EXPECT_EQ(file, folder + "Hall.piz");
+  dialogFolder(folder, file);
+  EXPECT_EQ(picker.ChooseBackupSource(), "");
+  EXPECT_EQ(folder, GetSpecialDir(CSIDL_PERSONAL) + "/");
+
+  // Where the user last chose a backup file, the next dialog starts.
+  const std::string stick = MakeTestDir("stick");
+  GlobalIni->WriteString("MainSetup", "BackupFolder", stick + "/");
+  dialogFolder(folder, file);
+  EXPECT_EQ(picker.ChooseBackupSource(), "");
+  EXPECT_EQ(folder, stick + "/");
+}
+
+TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
+  TfrmMain main;
+  Quiet(main);
+  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  main.Ws.AccessLevel = alAdmin;
+  main.show();
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.tlbToolBar->isVisible());
+  ASSERT_TRUE(main.actProjectCloseExecute());
+  EXPECT_FALSE(main.tlbToolBar->isVisible());
+  for (const char* n : {"actIOSetup", "actSpravceZarizeni", "actSystemSetup", "actShowWebBrowser"})
+    EXPECT_FALSE(main.Command(n)->isEnabled()) << n;
+}
+
+TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
+  TfrmMain main;
+  Quiet(main);
+  std::vector<std::string> opened;
+  SetShellOpenHandler([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  const std::string doc = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\");
+  mini_DeleteFile(doc + "*.*", false);
+  for (const char* item : {"mniKatalog", "mniReliance"}) {
+    Messages.clear();
+    main.Command(item)->trigger();
+    ASSERT_EQ(Messages.size(), 1u) << item;
+    EXPECT_NE(Messages[0].find("není nainstalován"), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find(doc + "CSY_"), std::string::npos) << Messages[0];
+    EXPECT_TRUE(main.Command(item)->isEnabled()) << item;
+  }
+  SetShellOpenHandler({});
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage) {
+  TfrmMain main;
+  Quiet(main);
+  main.AskProjectName = [](std::string& name) {
+    name = std::string(300, 'h');
+    return true;
+  };
+  main.actProjectNewExecute();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find(": složku nelze vytvořit: " + std::error_code(ENAMETOOLONG, std::generic_category()).message()),
+            std::string::npos)
+      << Messages[0];
+  EXPECT_FALSE(main.Ws.ProjectOpen());
+}
+
+TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
+  TfrmMain main;
+  Quiet(main);
+  main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
+  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  main.show();
+  QApplication::processEvents();  // the first activation: the picker's new project
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  const QSize room = AvailableClientSize(main);
+  const int width = main.width();
+  EXPECT_LE(width, room.width());
+  for (int lcid : {1033, 1029, 1033}) {
+    main.actLangExecute(lcid);
+    QApplication::processEvents();
+    EXPECT_EQ(main.width(), width) << lcid;
+    EXPECT_LE(main.height(), room.height()) << lcid;
+    // The command tool bar is longer than the window: it folds into its overflow.
+    EXPECT_LT(main.tlbToolBar->width(), main.tlbToolBar->sizeHint().width()) << lcid;
+  }
+}
+
+TEST_F(MainWindow, NoWindowsMinimumExceeds1024x768) {
+  TfrmMain main;
+  Quiet(main);
+  main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
+  main.show();
+  TfrmOpenProject picker(&main, main.Ws.Language.get());
   picker.Setup("");
-  picker.SetCloseBox(false);
-  EXPECT_FALSE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   picker.show();
-  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(&picker, &esc);
-  EXPECT_TRUE(picker.isVisible());
-  EXPECT_FALSE(picker.btnOpenProject->isEnabled());  // no projects
-  picker.SetCloseBox(true);
-  picker.show();
-  QApplication::sendEvent(&picker, &esc);
-  EXPECT_FALSE(picker.isVisible());
-  EXPECT_EQ(picker.ModalResult(), mrCancel);
+  TfrmSplashScreen splash(nullptr, {"oxr"});
+  splash.show();
+  TfrmSplashScreen about(nullptr, {"oxr"}, main.Ws.Language.get());
+  about.AboutPanel(OXR_PROGRAM);
+  about.show();
+  for (QWidget* w : std::initializer_list<QWidget*>{&main, &picker, &splash, &about}) {
+    EXPECT_LE(w->minimumSize().width(), 1024) << w->objectName().toStdString();
+    EXPECT_LE(w->minimumSize().height(), 768) << w->objectName().toStdString();
+  }
+  EXPECT_LE(main.minimumSize().width(), kMainMinWidth);
+  EXPECT_LE(main.minimumSize().height(), kMainMinHeight);
 }
 
 TEST_F(MainWindow, AClickClosesTheAboutBoxButNotTheSplash) {

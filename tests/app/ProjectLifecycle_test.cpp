@@ -172,3 +172,14 @@ TEST_F(ProjectLifecycle, FailedCloseNamesTheFileAndStillEmptiesTheWorkspace) {
   EXPECT_EQ(Ws.PlanIni, nullptr);
   EXPECT_TRUE(Ws.ProjectID.empty());
 }
+
+TEST_F(ProjectLifecycle, AFolderThatCannotBeMadeSaysWhy) {
+  // A name longer than a folder name may be: the system refuses the folder and says so.
+  const TNewProject made = CreateNewProject(std::string(300, 'h'));
+  EXPECT_EQ(made.Outcome, TNewProjectOutcome::Failed);
+  EXPECT_STREQ(made.ErrorKey, "textMSG_FolderNotCreated");
+  EXPECT_EQ(made.Subject, ProjectsFolder() + std::string(300, 'h'));
+  EXPECT_EQ(made.Reason, std::error_code(ENAMETOOLONG, std::generic_category()).message());
+  EXPECT_NE(made.Error.find("the folder cannot be created: " + made.Reason), std::string::npos) << made.Error;
+  EXPECT_FALSE(DirectoryExists(made.Subject));
+}

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -69,6 +70,30 @@ void TranslateButtons(TfrmMessageDialog& dialog, TGlobalTextProvider* language) 
 
 }  // namespace
 
+QString WithLineBreaks(const QString& text, int longestRun) {
+  // A zero-width space lets the label break a long path or name that holds no blank.
+  const QChar breakHere(0x200B);
+  QString out;
+  out.reserve(text.size() + text.size() / std::max(longestRun, 1));
+  int run = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    out += c;
+    if (c.isSpace()) {
+      run = 0;
+      continue;
+    }
+    ++run;
+    const bool separator = c == '/' || c == '\\' || c == '_' || c == '-' || c == '.';
+    const bool more = i + 1 < text.size() && !text[i + 1].isSpace();
+    if (more && (run >= longestRun || (separator && run >= longestRun / 4))) {
+      out += breakHere;
+      run = 0;
+    }
+  }
+  return out;
+}
+
 TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
                                      QWidget* owner)
     : TDialogForm(owner, "MessageDialog") {
@@ -86,9 +111,12 @@ TfrmMessageDialog::TfrmMessageDialog(const std::string& message, TMsgDlgType typ
     Image->setAlignment(Qt::AlignTop);
     top->addWidget(Image);
   }
-  NEW_CONTROL(Message, this, QString::fromStdString(message));
+  NEW_CONTROL(Message, this, WithLineBreaks(QString::fromStdString(message)));
   Message->setTextFormat(Qt::PlainText);
   Message->setWordWrap(true);
+  // A long text wraps at a width that leaves the box well inside its screen.
+  const int averageChar = std::max(Message->fontMetrics().averageCharWidth(), 1);
+  Message->setMaximumWidth(std::min(averageChar * kMessageWrapChars, AvailableClientSize(*this).width() * 2 / 3));
   top->addWidget(Message, 1);
   auto* row = new QHBoxLayout();
   row->addStretch();

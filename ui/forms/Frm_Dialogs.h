@@ -10,6 +10,14 @@
 #include "ui/forms/Frm_Form.h"
 #include "common/TextProvider.h"
 
+// Where a message box's text wraps: at about this many average characters, or two thirds of the
+// screen's width when that is narrower.
+constexpr int kMessageWrapChars = 70;
+
+// The text with a break opportunity (a zero-width space) after each longestRun characters without
+// a blank, and after path and name separators in such runs, so that a label can wrap it.
+QString WithLineBreaks(const QString& text, int longestRun = 40);
+
 // A message dialog: the label "Message", the icon "Image" and one button per requested kind, named
 // "Yes", "No", "OK", "Cancel", ... Each button closes it with its modal result; Escape and the
 // close box give mrCancel.

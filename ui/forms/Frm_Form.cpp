@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QScreen>
+#include <QWindow>
 #include <QTableView>
 #include <algorithm>
 
@@ -29,6 +31,18 @@ void ForEachKeptList(QWidget& form, const TVisit& visit) {
 
 }  // namespace
 
+QSize AvailableClientSize(const QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  QSize room = screen->availableGeometry().size();
+  // The frame the window manager adds, once it is known.
+  if (const QWindow* handle = window.windowHandle()) {
+    const QMargins frame = handle->frameMargins();
+    room -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  }
+  return room;
+}
+
 TFormBase::TFormBase(QWidget& self, TLanguage* language) : FSelf(self), FLanguage(language) {}
 
 void TFormBase::SetDefaultButton(QPushButton* button) {
@@ -45,15 +59,34 @@ void TFormBase::ApplyDefaultButtons() {
   }
 }
 
+bool TFormBase::AnswerEnter(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods != Qt::NoModifier) return false;
+  // The focused button is what the user chose: "No" with the focus answers No, never the default Yes.
+  QPushButton* pressed = qobject_cast<QPushButton*>(FSelf.focusWidget());
+  if (pressed && pressed->window() != &FSelf) pressed = nullptr;
+  if (!pressed) pressed = FDefaultButton;
+  if (pressed && pressed->isVisible() && pressed->isEnabled()) pressed->click();
+  return true;
+}
+
 void TFormBase::FitToLayout() {
   QLayout* layout = FSelf.layout();
   QSize minimum = FDesignedSize;
-  // A window nobody resized reports Qt's default 640 x 480, not a size of its own.
+  // A window nobody resized reports Qt's default 640 x 480, not a size of its own. A refit keeps
+  // the size the window has (the user's or the last fit) and only grows to what the texts need.
+  const bool refit = FFitted && FSelf.testAttribute(Qt::WA_Resized);
   QSize size = FSelf.testAttribute(Qt::WA_Resized) ? FSelf.size() : QSize();
   if (layout) {
     layout->activate();
     minimum = minimum.expandedTo(layout->totalMinimumSize());
-    size = size.expandedTo(layout->totalSizeHint());
+    QSize hint = layout->totalSizeHint();
+    // A main window's tool bars fold into their overflow: their full length is no reason to grow.
+    if (auto* window = qobject_cast<QMainWindow*>(&FSelf); window && window->centralWidget())
+      hint.setWidth(window->centralWidget()->sizeHint().width());
+    if (!refit) size = size.expandedTo(hint);
     // Wrapped texts need more height when narrower: the minimum height is the one of the
     // minimum width, so that no width the user can choose clips a line.
     if (layout->hasHeightForWidth()) {
@@ -64,6 +97,11 @@ void TFormBase::FitToLayout() {
   // Without a layout nor a size of its own, the window keeps what the platform gives it.
   if (!layout && !FSelf.testAttribute(Qt::WA_Resized)) size = FSelf.size();
   size = size.expandedTo(minimum);
+  // Never larger than the screen: what does not fit scrolls, folds or wraps inside.
+  const QSize room = AvailableClientSize(FSelf);
+  size = size.boundedTo(room);
+  minimum = minimum.boundedTo(room);
+  FFitted = true;
   if (FFixedFrame) {
     FSelf.setFixedSize(size);
     return;
@@ -80,6 +118,8 @@ void TFormBase::BeforeShow() {
     FormShow();
     FSelf.ensurePolished();
     ApplyDefaultButtons();
+    // The platform window first, so that the fit knows the frame it must leave room for.
+    (void)FSelf.winId();
     FitToLayout();
     ForEachKeptList(FSelf, [this](QAbstractItemView* v) { LoadListViewColumns(&FSelf, v); });
     if (FKeepPlacement) {
@@ -112,6 +152,11 @@ TDialogForm::~TDialogForm() { StoreOnClose(); }
 void TDialogForm::setVisible(bool visible) {
   if (visible) BeforeShow();
   QDialog::setVisible(visible);
+}
+
+void TDialogForm::keyPressEvent(QKeyEvent* event) {
+  if (AnswerEnter(event)) return;
+  QDialog::keyPressEvent(event);
 }
 
 void TDialogForm::done(int modalResult) {
@@ -147,14 +192,7 @@ void TWindowForm::closeEvent(QCloseEvent* event) {
 }
 
 void TWindowForm::keyPressEvent(QKeyEvent* event) {
-  // Escape does not close a window; Enter presses its named default button only.
-  const int key = event->key();
-  if (event->modifiers() == Qt::NoModifier || (event->modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter)) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && DefaultButton() && DefaultButton()->isVisible() &&
-        DefaultButton()->isEnabled()) {
-      DefaultButton()->click();
-      return;
-    }
-  }
+  // Escape does not close a window.
+  if (AnswerEnter(event)) return;
   QMainWindow::keyPressEvent(event);
 }

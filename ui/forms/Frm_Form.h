@@ -9,8 +9,9 @@
 //
 // Both, when first shown: translate the form (SetCaption) with their language, let the form set
 // its data-dependent texts (FormShow), turn every push button's auto-default off (Enter presses
-// only the button named with SetDefaultButton), size the window to its layout (the designed size
-// is the minimum), restore the column widths of its lists and its placement, and show the
+// the focused push button; with the focus elsewhere only the button named with SetDefaultButton),
+// size the window to its layout (the designed size is the minimum, the screen's available area
+// the maximum), restore the column widths of its lists and its placement, and show the
 // language editor window when there is one. On close they ask the close query, then store the
 // placement and the column widths.
 #include <QAbstractButton>
@@ -43,6 +44,10 @@ T* NewControl(QWidget* parent, const char* name, TArgs&&... args) {
 #define OXR_FIRST_ARG(first, ...) first
 #define OXR_REST_ARGS(first, ...) __VA_OPT__(, ) __VA_ARGS__
 
+// The largest client area a window can have on its screen: the available area less the frame the
+// window manager adds (once known).
+QSize AvailableClientSize(const QWidget& window);
+
 // What both bases share. Not a QObject: the bases are.
 class TFormBase {
  public:
@@ -58,7 +63,8 @@ class TFormBase {
   TLanguage* Language() const { return FLanguage; }
   void SetLanguage(TLanguage* language) { FLanguage = language; }
   void SetOnCloseQuery(TCloseQuery query) { FCloseQuery = std::move(query); }
-  // The one button Enter presses; without one, Enter presses nothing.
+  // The button Enter presses while the focus is not on a push button; without one, Enter
+  // presses nothing there. A focused push button always answers Enter itself.
   void SetDefaultButton(QPushButton* button);
   QPushButton* DefaultButton() const { return FDefaultButton; }
   // The designed client size: the smallest the window gets, however short its texts.
@@ -68,7 +74,8 @@ class TFormBase {
   // Forms that the platform places (centred message boxes) do not keep a placement.
   void SetKeepPlacement(bool keep) { FKeepPlacement = keep; }
   // Sizes the window to what its layout needs: at least the designed size, and tall enough for
-  // wrapped texts at its minimum width. Done when first shown; call again after texts change.
+  // wrapped texts at its minimum width, but never larger than its screen's available area. Done
+  // when first shown; call again after texts change.
   void FitToLayout();
 
  protected:
@@ -84,6 +91,9 @@ class TFormBase {
   // Stores the column widths of a shown window, and its placement when it was restored.
   void StoreOnClose();
   void ApplyDefaultButtons();
+  // Enter (Return or the keypad's Enter): the focused push button, else the default button, else
+  // nothing. True when the key was Enter and so is taken.
+  bool AnswerEnter(QKeyEvent* event);
 
  private:
   QWidget& FSelf;
@@ -94,6 +104,7 @@ class TFormBase {
   bool FFixedFrame = false;
   bool FKeepPlacement = true;
   bool FShown = false;   // first show handled
+  bool FFitted = false;  // sized to its layout once; later fits keep the size
   bool FPlaced = false;  // the placement was restored; only then is it stored again
 };
 
@@ -116,6 +127,9 @@ class TDialogForm : public QDialog, public TFormBase {
   void reject() override { SetModalResult(mrCancel); }
   void done(int modalResult) override;
   void setVisible(bool visible) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The base of non-modal windows and the main window: a QMainWindow whose Client() holds the

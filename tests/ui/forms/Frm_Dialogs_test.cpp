@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 
+#include <QScreen>
+#include <QtTest/QTest>
+
+#include "FormScreenshot.h"
 #include "Frm_TestModal.h"
 #include "TestEnvironment.h"
 #include "lang/Fce_language.h"
@@ -293,3 +297,77 @@ TEST(SaveChangesQuery, OkClosesWithoutAQuestion) {
 }
 
 }  // namespace
+
+// Enter answers the button that has the focus; the default Yes only while no button has it.
+TEST(ConfirmDialog, EnterAnswersTheFocusedButton) {
+  struct TFocusCase {
+    const char* Name;
+    TMsgDlgButtons Buttons;
+    const char* Focus;  // null: the focus stays where the dialog put it
+    int Key;
+    TModalResult Expected;
+  } const cases[] = {
+      {"Yes/No, focus on Yes", mbYesNo, "Yes", Qt::Key_Return, mrYes},
+      {"Yes/No, focus on No", mbYesNo, "No", Qt::Key_Return, mrNo},
+      {"Yes/No, focus on No, keypad Enter", mbYesNo, "No", Qt::Key_Enter, mrNo},
+      {"Yes/No/Cancel, focus on Yes", mbYesNoCancel, "Yes", Qt::Key_Return, mrYes},
+      {"Yes/No/Cancel, focus on No", mbYesNoCancel, "No", Qt::Key_Return, mrNo},
+      {"Yes/No/Cancel, focus on Cancel", mbYesNoCancel, "Cancel", Qt::Key_Return, mrCancel},
+      {"Yes/No/Cancel, focus where the dialog put it", mbYesNoCancel, nullptr, Qt::Key_Return, mrYes},
+  };
+  for (const TFocusCase& c : cases) {
+    WhenModal([&c](QWidget* w) {
+      if (c.Focus) {
+        // From the keyboard, as the user gets there: Tab until the button has the focus.
+        auto* target = Child<QPushButton>(w, c.Focus);
+        for (int i = 0; i < 6 && FocusIn(w) != target; ++i) QTest::keyClick(w, Qt::Key_Tab);
+        EXPECT_EQ(FocusIn(w), target) << c.Name;
+      }
+      QTest::keyClick(FocusIn(w), static_cast<Qt::Key>(c.Key), c.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    });
+    EXPECT_EQ(ConfirmDialog("Caption", "Question?", c.Buttons), c.Expected) << c.Name;
+  }
+}
+
+TEST(ConfirmDialog, TheQuestionWithTheFocusOnNoIsPictured) {
+  auto lang = CzechLanguage();
+  WhenModal([](QWidget* w) {
+    auto* no = Child<QPushButton>(w, "No");
+    for (int i = 0; i < 6 && FocusIn(w) != no; ++i) QTest::keyClick(w, Qt::Key_Tab);
+    EXPECT_EQ(FocusIn(w), no);
+    EXPECT_FALSE(SaveScreenshot(w, "question_focus_no").empty());
+    QTest::keyClick(no, Qt::Key_Return);
+  });
+  EXPECT_EQ(ConfirmDialog("Smazat projekt", "Smazat projekt?", mbYesNo, lang.get()), mrNo);
+}
+
+TEST(ShowMessageBox, ALongTextWithoutBlanksWrapsInsideTheScreen) {
+  auto lang = EnglishLanguage();
+  const std::string path = "/home/installer/Documents/OXR/Projects/" + std::string(300, 'h');
+  const std::string text = path + ": the folder cannot be created: File name too long";
+  QRect box, screen;
+  int lines = 0;
+  WhenModal([&](QWidget* w) {
+    auto* d = static_cast<TfrmMessageDialog*>(w);
+    box = d->frameGeometry();
+    screen = d->screen()->availableGeometry();
+    lines = d->Message->height() / d->Message->fontMetrics().lineSpacing();
+    EXPECT_EQ(d->Message->text().remove(QChar(0x200B)).toStdString(), text);
+    EXPECT_FALSE(SaveScreenshot(w, "error_wrapped").empty());
+    d->Button(mrOk)->click();
+  });
+  ShowMessageBox(nullptr, text, true, lang.get());
+  EXPECT_LE(box.width(), screen.width() * 3 / 4) << box.width();
+  EXPECT_GE(lines, 4);
+}
+
+TEST(WithLineBreaks, BreaksLongRunsOnlyAndKeepsTheText) {
+  EXPECT_EQ(WithLineBreaks("Delete project?"), "Delete project?");
+  const QString run = QString(100, 'x');
+  const QString broken = WithLineBreaks(run, 40);
+  EXPECT_EQ(broken.count(QChar(0x200B)), 2);
+  EXPECT_EQ(QString(broken).remove(QChar(0x200B)), run);
+  // A path breaks after a separator once its run is a quarter of the longest.
+  EXPECT_EQ(WithLineBreaks("/a/bbbb", 40), "/a/bbbb");
+  EXPECT_EQ(WithLineBreaks("aaaaaaaaaaaa/bbbb", 40), QString("aaaaaaaaaaaa/") + QChar(0x200B) + "bbbb");
+}

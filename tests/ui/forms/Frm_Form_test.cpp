@@ -58,27 +58,34 @@ TEST(FormBases, EscapeClosesADialogWithCancelButNotAWindow) {
   EXPECT_TRUE(window.isVisible());
 }
 
-TEST(FormBases, EnterInAnEditPressesOnlyTheNamedDefault) {
+TEST(FormBases, EnterPressesTheFocusedButtonElseOnlyTheNamedDefault) {
   struct TCase {
     const char* Name;
     bool NameDefault;
+    bool FocusOnDelete;
+    int Deleted;
     int Confirmed;
-  } cases[] = {{"no default: Enter presses nothing", false, 0}, {"OK named default", true, 1}};
+  } cases[] = {{"edit, no default: Enter presses nothing", false, false, 0, 0},
+               {"edit, OK named default", true, false, 0, 1},
+               {"Delete focused, OK named default", true, true, 1, 0}};
   for (const TCase& c : cases) {
     TEnterForm<TDialogForm> dialog("frmEnterDialog");
     if (c.NameDefault) dialog.SetDefaultButton(dialog.btnOK);
     dialog.show();
-    dialog.btnDelete->setFocus();
-    PressKey(dialog.edtName, Qt::Key_Return);
-    EXPECT_EQ(dialog.Deleted, 0) << c.Name;
+    QWidget* focus = c.FocusOnDelete ? static_cast<QWidget*>(dialog.btnDelete) : dialog.edtName;
+    focus->setFocus();
+    PressKey(focus, Qt::Key_Return);
+    EXPECT_EQ(dialog.Deleted, c.Deleted) << c.Name;
     EXPECT_EQ(dialog.Confirmed, c.Confirmed) << c.Name;
     EXPECT_FALSE(dialog.btnDelete->autoDefault()) << c.Name;
 
     TEnterForm<TWindowForm> window("frmEnterWindow");
     if (c.NameDefault) window.SetDefaultButton(window.btnOK);
     window.show();
-    PressKey(window.edtName, Qt::Key_Return);
-    EXPECT_EQ(window.Deleted, 0) << c.Name;
+    focus = c.FocusOnDelete ? static_cast<QWidget*>(window.btnDelete) : window.edtName;
+    focus->setFocus();
+    PressKey(focus, Qt::Key_Return);
+    EXPECT_EQ(window.Deleted, c.Deleted) << c.Name;
     EXPECT_EQ(window.Confirmed, c.Confirmed) << c.Name;
   }
 }

@@ -26,6 +26,10 @@ inline void PressKey(QWidget* target, int key) {
   QApplication::sendEvent(target, &press);
 }
 
+// The widget of the window that has (or, with the window active, would have) the keyboard focus;
+// the window itself when none has it.
+inline QWidget* FocusIn(QWidget* window) { return window->focusWidget() ? window->focusWidget() : window; }
+
 template <class T>
 T* Child(QWidget* parent, const char* name) {
   return parent->findChild<T*>(QString::fromUtf8(name));
