@@ -40,7 +40,7 @@ class TfrmScroll : public TDialogForm {
   const TScrollScale* Scale() const { return FScale.get(); }
   const TNotifyWindow* Subscription() const { return FSubscription.Record(); }
 
- protected:
+ public:
   void done(int modalResult) override;
 
  private:
