@@ -56,6 +56,7 @@ bool ShowPlan(TWorkspace& ws, int index, std::vector<std::string>* messages) {
   SelectPlanObject(ws.SelectedObject, nullptr, &ws.PlanObjects, context);
   const std::string key = ws.Plans[index].Key;
   ws.CurrentPlanKey = key;
+  ws.ShownPlanIndex = index;
   SavePlanIni(ws, messages);
   ws.PlanIni = std::make_unique<TMemIniFile>(PlanFilePath(ws.ProjectDir, key, kPlanFileExtension));
   if (ws.PlanIni->LoadFailed() && messages)
@@ -101,6 +102,7 @@ void ReorderPlans(TWorkspace& ws, int from, int to) {
   TPlanEntry moved = ws.Plans[from];
   ws.Plans.erase(ws.Plans.begin() + from);
   ws.Plans.insert(ws.Plans.begin() + to, std::move(moved));
+  if (ws.ShownPlanIndex == from) ws.ShownPlanIndex = to;
   RewritePlansSection(*ws.ProjectIni, PlanList(ws));
 }
 

@@ -141,6 +141,7 @@ TLifecycleResult CloseProject(TWorkspace& ws) {
   ReleasePlanObjects(ws);
   ws.PlanPicture = QImage();
   ws.Plans.clear();
+  ws.ShownPlanIndex = -1;
   ws.CurrentPlanKey.clear();
   HW_FreeAll(&ws.HardwareList);
   if (ws.ProjectIni) {

@@ -39,6 +39,8 @@ class TWorkspace {
   // The plan whose picture is shown: the shown plan's key, or the plan it borrows the picture from.
   std::string CurrentPlanKey;
   std::vector<TPlanEntry> Plans;
+  // The button of the shown plan, -1 while none is shown.
+  int ShownPlanIndex = -1;
   // The shown plan's picture and objects; the selected object and the one under the pointer point
   // into PlanObjects, or are null.
   QImage PlanPicture;

@@ -5,8 +5,9 @@
 #include "platform/Numbers.h"
 
 namespace {
-constexpr const char* kSetPointKeys[8] = {"glbHeatMinimum", "glbHeatUtlum",  "glbHeatNormal", "glbHeatKomfort",
-                                          "glbKlimKomfort", "glbKlimNormal", "glbKlimUtlum",  "glbKlimMinimum"};
+constexpr const char* kSetPointKeys[8] = {
+    GlobalKey("glbHeatMinimum"), GlobalKey("glbHeatUtlum"),  GlobalKey("glbHeatNormal"), GlobalKey("glbHeatKomfort"),
+    GlobalKey("glbKlimKomfort"), GlobalKey("glbKlimNormal"), GlobalKey("glbKlimUtlum"),  GlobalKey("glbKlimMinimum")};
 // Where each set point of kSetPointKeys lies in the block, in tenths of a degree, little-endian.
 constexpr std::size_t kSetPointOffsets[8] = {3, 5, 7, 9, 17, 15, 13, 11};
 
