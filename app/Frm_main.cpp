@@ -328,7 +328,14 @@ void TfrmMain::BuildClient() {
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({180, 640, 180});
   btngrpPlans->setDragDropMode(QAbstractItemView::InternalMove);
-  connect(btngrpPlans, &QListWidget::currentRowChanged, this, [this](int row) { btngrpPlansButtonClicked(row); });
+  // A drag moves the current button before the plan list follows it: the button's key, not its row,
+  // says which plan to show.
+  connect(btngrpPlans, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (!item) return;
+    const std::string key = item->data(Qt::UserRole).toString().toStdString();
+    for (int i = 0; i < int(Ws.Plans.size()); ++i)
+      if (Ws.Plans[i].Key == key && i != Ws.ShownPlanIndex) btngrpPlansButtonClicked(i);
+  });
   connect(btngrpPlans->model(), &QAbstractItemModel::rowsMoved, this,
           [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
             btngrpPlansReorderButton(from, to > from ? to - 1 : to);
@@ -386,7 +393,10 @@ void TfrmMain::ShowProjectState() {
   StatusPanels[2]->setText(Q(Ws.OriginText));
   QSignalBlocker block(btngrpPlans);
   btngrpPlans->clear();
-  for (const auto& p : Ws.Plans) btngrpPlans->addItem(Q(p.Caption));
+  for (const auto& p : Ws.Plans) {
+    btngrpPlans->addItem(Q(p.Caption));
+    btngrpPlans->item(btngrpPlans->count() - 1)->setData(Qt::UserRole, Q(p.Key));
+  }
   if (Ws.ShownPlanIndex >= 0) btngrpPlans->setCurrentRow(Ws.ShownPlanIndex);
   imgFloor->setVisible(Ws.ProjectOpen());
   imgFloor->HBar->setValue(0);

@@ -136,3 +136,22 @@ TEST_F(PlanPanelForm, EnteringAnObjectDescribesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlanPanelForm, DraggingTheShownButtonKeepsItsPlanAndRewritesThePlanList) {
+  TfrmMain main;
+  Open(main);
+  main.show();
+  main.btngrpPlans->setCurrentRow(1);
+  ASSERT_EQ(main.Ws.CurrentPlanKey, "PLAN2");
+  main.btngrpPlans->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0);
+  EXPECT_EQ(main.Ws.CurrentPlanKey, "PLAN2");
+  EXPECT_EQ(main.Ws.ShownPlanIndex, 0);
+  EXPECT_EQ(main.Ws.ProjectIni->ReadSection("PLANS"), (std::vector<std::string>{"PLAN2", "PLAN1"}));
+  main.btngrpPlans->setCurrentRow(1);
+  EXPECT_EQ(main.Ws.CurrentPlanKey, "PLAN1");
+  main.close();
+}
+
+}  // namespace
