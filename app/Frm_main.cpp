@@ -1,8 +1,10 @@
 #include "app/Frm_main.h"
 
+#include <QAbstractItemModel>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include "app/Frm_splashscreen.h"
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
+#include "app/PlanView.h"
 #include "app/ProjectLifecycle.h"
 #include "app/Startup.h"
 #include "common/FileVersion.h"
@@ -22,10 +25,14 @@
 #include "deploy/ProjectRestore.h"
 #include "deploy/Projectbackup.h"
 #include "lang/Fce_language.h"
+#include "plans/ObjectHint.h"
+#include "plans/PlanObjectType.h"
+#include "platform/DebugOut.h"
 #include "platform/FileIO.h"
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
 #include "platform/Shell.h"
+#include "platform/TextUtils.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
@@ -190,6 +197,9 @@ void TfrmMain::BuildMenus() {
   AddCommand("actIOLog", "IO archive");
   AddCommand("actObjectAdd", "Add object", QKeySequence(Qt::Key_Insert));
   AddCommand("actObjectDel", "Delete object", QKeySequence(Qt::Key_Delete));
+  AddCommand("actPlansDel", "Delete plan");
+  AddCommand("actDuplicatePlan", "Duplicate plan");
+  AddCommand("actClearAllObjects", "Delete all objects");
 
   NEW_CONTROL(miProjekt, this, "Project");
   for (const char* n : {"actProjectNew", "actProjectOpen", "actProjectClose", "actProjectOption", "actActualBackup",
@@ -228,6 +238,9 @@ void TfrmMain::BuildMenus() {
     connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
   connect(Command("btnHelp_GlobalLang"), &QAction::triggered, this, [this] { btnHelp_GlobalLangClick(); });
   connect(Command("miNapovedaOaplikaci"), &QAction::triggered, this, [this] { miNapovedaOaplikaciClick(); });
+  connect(Command("actPlansDel"), &QAction::triggered, this, [this] { actPlansDelExecute(); });
+  connect(Command("actDuplicatePlan"), &QAction::triggered, this, [this] { actDuplicatePlanExecute(); });
+  connect(Command("actClearAllObjects"), &QAction::triggered, this, [this] { actClearAllObjectsExecute(); });
 
   // The key is written out at each call so that the language test finds every one.
   Awaits("actProjectOption", GlobalKey("textAWAIT_ProjectOption"), "awaits the project options window");
@@ -308,6 +321,7 @@ void TfrmMain::BuildToolBars() {
   addToolBar(tlbDesignMode);
   tlbDesignMode->addAction(Command("actObjectAdd"));
   tlbDesignMode->addAction(Command("actObjectDel"));
+  tlbDesignMode->addAction(Command("actPlansDel"));
   tlbDesignMode->hide();
 }
 
@@ -326,10 +340,17 @@ void TfrmMain::BuildClient() {
   pnlLeftPanel_NoLang->hide();
 
   NEW_CONTROL(pnlImage, Splitter1);
-  NEW_CONTROL(imgFloor, pnlImage);
-  imgFloor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  pnlImage->setWidget(imgFloor);
-  pnlImage->setWidgetResizable(true);
+  imgFloor = new TPlanPanel(Ws, pnlImage);
+  imgFloor->setObjectName("imgFloor");
+  auto* plan = new QGridLayout(pnlImage);
+  plan->setContentsMargins(0, 0, 0, 0);
+  plan->setSpacing(0);
+  plan->addWidget(imgFloor, 0, 0);
+  plan->addWidget(imgFloor->VBar, 0, 1);
+  plan->addWidget(imgFloor->HBar, 1, 0);
+  imgFloor->OnObjectEnter = [this](TMyOXR_Image* o) {
+    if (o) imgObjectTempMouseEnter(o);
+  };
   imgFloor->hide();
 
   NEW_CONTROL(pnlRightPanel_NoLang, Splitter1);
@@ -341,7 +362,19 @@ void TfrmMain::BuildClient() {
   pnlRightPanel_NoLang->setMaximumWidth(kPlanListMaxWidth);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({180, 640, 180});
-  connect(btngrpPlans, &QListWidget::currentRowChanged, this, [this](int row) { ShowPlanButton(row); });
+  btngrpPlans->setDragDropMode(QAbstractItemView::InternalMove);
+  // A drag moves the current button before the plan list follows it: the button's key, not its row,
+  // says which plan to show.
+  connect(btngrpPlans, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (!item) return;
+    const std::string key = item->data(Qt::UserRole).toString().toStdString();
+    for (int i = 0; i < int(Ws.Plans.size()); ++i)
+      if (Ws.Plans[i].Key == key && i != Ws.ShownPlanIndex) btngrpPlansButtonClicked(i);
+  });
+  connect(btngrpPlans->model(), &QAbstractItemModel::rowsMoved, this,
+          [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+            btngrpPlansReorderButton(from, to > from ? to - 1 : to);
+          });
 
   NEW_CONTROL(statStatus_NoLang, this);
   setStatusBar(statStatus_NoLang);
@@ -396,19 +429,82 @@ void TfrmMain::ShowProjectState() {
   StatusPanels[2]->setText(Q(Ws.OriginText));
   QSignalBlocker block(btngrpPlans);
   btngrpPlans->clear();
-  for (const auto& p : Ws.Plans) btngrpPlans->addItem(Q(p.Caption));
-  for (int i = 0; i < int(Ws.Plans.size()); ++i)
-    if (Ws.Plans[i].Key == Ws.CurrentPlanKey) btngrpPlans->setCurrentRow(i);
+  for (const auto& p : Ws.Plans) {
+    btngrpPlans->addItem(Q(p.Caption));
+    btngrpPlans->item(btngrpPlans->count() - 1)->setData(Qt::UserRole, Q(p.Key));
+  }
+  if (Ws.ShownPlanIndex >= 0) btngrpPlans->setCurrentRow(Ws.ShownPlanIndex);
   imgFloor->setVisible(Ws.ProjectOpen());
-  QPixmap plan;
-  if (!Ws.CurrentPlanKey.empty()) plan.load(Q(Ws.ProjectDir + Ws.CurrentPlanKey + ".jpg"));
-  imgFloor->setPixmap(plan);
+  imgFloor->HBar->setValue(0);
+  imgFloor->VBar->setValue(0);
+  imgFloor->UpdatePlanScrollBars();
+  Command("actPlansDel")->setEnabled(Ws.Plans.size() >= 2);
+  for (const char* n : {"actDuplicatePlan", "actClearAllObjects"}) Command(n)->setEnabled(Ws.ProjectOpen());
   for (const char* n : {"actProjectSave", "actActualBackup"}) Command(n)->setEnabled(Ws.ProjectOpen());
 }
 
-void TfrmMain::ShowPlanButton(int index) {
-  if (!ShowPlan(Ws, index)) return;
+void TfrmMain::ShowPlanButton(int index) { btngrpPlansButtonClicked(index); }
+
+void TfrmMain::btngrpPlansButtonClicked(int index) {
+  std::vector<std::string> messages;
+  if (!ShowPlan(Ws, index, &messages)) return;
   ShowProjectState();
+  StatusPanels[4]->setText(messages.empty() ? QString() : Q(messages.front()));
+}
+
+void TfrmMain::actPlansDelExecute() {
+  Ws.PlansUploaded = false;
+  const int index = btngrpPlans->currentRow();
+  if (index < 0 || Ws.Plans.size() < 2) return;
+  if (Ask(GlobalText(GlobalKey("textMSG_SmazatPatroConfirm"), "smazat?"), mbYesNo) != mrYes) return;
+  std::vector<std::string> messages;
+  DeletePlan(Ws, index, messages);
+  ShowProjectState();
+  if (!messages.empty()) ShowMessage(JoinText(messages, "\n"), true);
+}
+
+void TfrmMain::btngrpPlansReorderButton(int oldIndex, int newIndex) {
+  if (!Ws.ProjectOpen()) return;
+  ReorderPlans(Ws, oldIndex, newIndex);
+}
+
+void TfrmMain::actDuplicatePlanExecute() {
+  const int index = btngrpPlans->currentRow();
+  if (index < 0) return;
+  std::vector<std::string> messages;
+  DuplicatePlan(Ws, index, messages);
+  ShowProjectState();
+  if (!messages.empty()) ShowMessage(JoinText(messages, "\n"), true);
+}
+
+void TfrmMain::actClearAllObjectsExecute() {
+  if (Ask(GlobalText(GlobalKey("textMSG_QDeleteAllObjects"), "Opravdu vymazat všechny objekty z aktuálního podlaží?"),
+          mbYesNo) != mrYes)
+    return;
+  ClearAllObjects(Ws);
+  imgFloor->update();
+}
+
+void TfrmMain::imgObjectTempMouseEnter(TMyOXR_Image* object) {
+  DebugOut("{OXR} TfrmMain::imgObjectTempMouseEnter ");
+  Ws.ObjectUnderMouse = object;
+  const bool connected = Connected && Connected();
+  std::optional<std::vector<uint8_t>> block;
+  if (object->ObjType == otTP4 && connected && ReadTimeProgramBlock) {
+    const TCasovyProgram* program = TimeProg_FindByGUID(&Ws.TimePrograms, object->GUID);
+    if (program && program->Position[0] != -1) block = ReadTimeProgramBlock(program->Position[0]);
+  }
+  const QPoint at = imgFloor->PanelPoint({object->PlanLeft, object->PlanTop});
+  const TObjectHintTexts texts = PlanObjectHintTexts(*object, at.x(), at.y(), &Ws.HardwareList, &Ws.TimePrograms,
+                                                     connected, block, Ws.Language.get());
+  StatusPanels[4]->setText(Q(texts.Status));
+  if (btnSetModeManager->isChecked()) {
+    object->Hint = texts.Hint;
+    object->HandCursor = object->ObjEnabled;
+  } else {
+    object->HandCursor = false;
+  }
+  imgFloor->setCursor(object->HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TfrmMain::ApplyAccessLevelToUi() {
@@ -428,6 +524,13 @@ void TfrmMain::actSetDesignModeExecute() {
   const bool design = btnSetModeDesign->isChecked();
   tlbDesignMode->setVisible(design);
   pnlLeftPanel_NoLang->setVisible(design);
+  imgFloor->HBar->setValue(0);
+  imgFloor->VBar->setValue(0);
+  imgFloor->UpdatePlanScrollBars();
+  SelectPlanObject(Ws.SelectedObject, nullptr, &Ws.PlanObjects, PlanRenderContext(Ws));
+  Ws.PlanDesignMode = design;
+  RenderAllPlanObjects(Ws);
+  imgFloor->update();
 }
 
 void TfrmMain::FirstActivation() {

@@ -12,10 +12,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/PlanPanel.h"
 #include "app/Workspace.h"
 #include "ui/forms/Frm_Form.h"
 
@@ -62,6 +64,19 @@ class TfrmMain : public TWindowForm {
   // The first activation: the write probe, the (off-line) connection, the project.
   void FirstActivation();
   void ShowPlanButton(int index);
+  // The plan commands.
+  void btngrpPlansButtonClicked(int index);
+  void actPlansDelExecute();
+  void btngrpPlansReorderButton(int oldIndex, int newIndex);
+  void actDuplicatePlanExecute();
+  void actClearAllObjectsExecute();
+  // The pointer entered a plan object: the status bar and, in manager mode, the hint describe it.
+  void imgObjectTempMouseEnter(TMyOXR_Image* object);
+  // Reads a time program's block for the hint: the bytes the link mirrored, none while it is not
+  // there. Tests and the connection give it; unset, the hint shows the stored set points.
+  std::function<std::optional<std::vector<uint8_t>>(int32_t address)> ReadTimeProgramBlock;
+  // The link is up (the hint describes time programs only then).
+  std::function<bool()> Connected;
 
   // The picker, the name box, messages and questions; tests give their own.
   std::function<TModalResult(TfrmOpenProject& picker)> RunPicker;
@@ -88,8 +103,8 @@ class TfrmMain : public TWindowForm {
   QSplitter* Splitter1 = nullptr;
   QWidget* pnlLeftPanel_NoLang = nullptr;
   QComboBox* cbbSelectObjectType = nullptr;
-  QScrollArea* pnlImage = nullptr;
-  QLabel* imgFloor = nullptr;
+  QWidget* pnlImage = nullptr;
+  TPlanPanel* imgFloor = nullptr;
   QWidget* pnlRightPanel_NoLang = nullptr;
   QListWidget* btngrpPlans = nullptr;
   QStatusBar* statStatus_NoLang = nullptr;

@@ -7,6 +7,8 @@
 #include "app/OpenProjectList.h"
 #include "common/SecretFiles.h"
 #include "common/TextProvider.h"
+#include "app/PlanView.h"
+#include "common/FileNames.h"
 #include "deploy/FileUtilities.h"
 #include "model/HardwareFile.h"
 #include "platform/FileIO.h"
@@ -16,10 +18,6 @@
 #include "platform/Resources.h"
 
 namespace {
-bool PlainPlanKey(const std::string& key) {
-  return !key.empty() && key.find_first_of("/\\") == std::string::npos && key != "." && key != "..";
-}
-
 std::string SaveFailure(const TMemIniFile& ini) {
   const std::string& why = ini.LastErrorText();
   return ini.FileName() + ": " + (why.empty() ? std::string("cannot be written") : why);
@@ -145,17 +143,20 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
   for (const auto& line : ini.ReadSectionValues("PLANS")) {
     const size_t eq = line.find('=');
     TPlanEntry plan{line.substr(0, eq), eq == std::string::npos ? line : line.substr(eq + 1)};
-    if (!PlainPlanKey(plan.Key)) continue;  // a key naming another folder would open a file outside the project
+    if (!IsPlainFileName(plan.Key)) continue;  // a key naming another folder would open a file outside the project
     ws.Plans.push_back(std::move(plan));
   }
   ReloadTimePrograms(ws);
-  ShowPlan(ws, 0);
+  ShowPlan(ws, 0, &r.Messages);
   return r;
 }
 
 TLifecycleResult CloseProject(TWorkspace& ws) {
   TLifecycleResult r;
+  ReleasePlanObjects(ws);
+  ws.PlanPicture = QImage();
   ws.Plans.clear();
+  ws.ShownPlanIndex = -1;
   ws.CurrentPlanKey.clear();
   HW_FreeAll(&ws.HardwareList);
   if (ws.ProjectIni) {
@@ -163,7 +164,7 @@ TLifecycleResult CloseProject(TWorkspace& ws) {
     ws.ProjectIni->WriteString("SETUP", "PROJECTID", ws.ProjectID);
     if (!ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni));
   }
-  if (ws.PlanIni && !ws.PlanIni->UpdateFile()) r.Fail(SaveFailure(*ws.PlanIni));
+  if (!SavePlanIni(ws, &r.Messages)) r.Ok = false;
   ws.ProjectIni.reset();
   ws.PlanIni.reset();
   ws.ProjectID.clear();
@@ -177,7 +178,7 @@ TLifecycleResult CloseProject(TWorkspace& ws) {
 
 TLifecycleResult SaveProject(TWorkspace& ws) {
   TLifecycleResult r;
-  if (ws.PlanIni && !ws.PlanIni->UpdateFile()) r.Fail(SaveFailure(*ws.PlanIni));
+  if (!SavePlanIni(ws, &r.Messages)) r.Ok = false;
   if (ws.ProjectIni && !ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni));
   return r;
 }
@@ -185,12 +186,4 @@ TLifecycleResult SaveProject(TWorkspace& ws) {
 void ReloadTimePrograms(TWorkspace& ws) {
   ws.TimePrograms.clear();
   if (ws.ProjectIni) TimeProg_LoadAllCaption(ws.ProjectIni->FileName(), &ws.TimePrograms, "", false);
-}
-
-bool ShowPlan(TWorkspace& ws, int index) {
-  if (index < 0 || index >= int(ws.Plans.size())) return false;
-  if (ws.PlanIni && !ws.PlanIni->UpdateFile()) return false;
-  ws.CurrentPlanKey = ws.Plans[index].Key;
-  ws.PlanIni = std::make_unique<TMemIniFile>(ws.ProjectDir + ws.CurrentPlanKey + ".oxrp");
-  return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlanView.h"
 #include "app/Workspace.h"
 
 class TMemIniFile;
@@ -55,7 +56,3 @@ TLifecycleResult SaveProject(TWorkspace& ws);
 
 // Refills the workspace's time programs from the project's side file.
 void ReloadTimePrograms(TWorkspace& ws);
-
-// A plan button: sets the current plan and opens its settings file "<key>.oxrp" in the project
-// folder (plan keys that would leave the folder are refused).
-bool ShowPlan(TWorkspace& ws, int index);

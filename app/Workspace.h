@@ -9,6 +9,9 @@
 #include "lang/Fce_language.h"
 #include "model/AccessLevel.h"
 #include "model/HardwareServices.h"
+#include "plans/PlanGraphics.h"
+#include "plans/PlanObject.h"
+#include "plans/PlanRender.h"
 #include "platform/IniFile.h"
 
 // One plan button: its key in the project file's "PLANS" and its caption.
@@ -31,8 +34,23 @@ class TWorkspace {
   std::unique_ptr<TMemIniFile> ProjectIni;
   // The shown plan's settings file; null while no plan is shown.
   std::unique_ptr<TMemIniFile> PlanIni;
+  // The shown plan's settings file as read, so that an unchanged file is never written back.
+  std::string PlanIniText;
+  // The plan whose picture is shown: the shown plan's key, or the plan it borrows the picture from.
   std::string CurrentPlanKey;
   std::vector<TPlanEntry> Plans;
+  // The button of the shown plan, -1 while none is shown.
+  int ShownPlanIndex = -1;
+  // The shown plan's picture and objects; the selected object and the one under the pointer point
+  // into PlanObjects, or are null.
+  QImage PlanPicture;
+  TPlanObjects PlanObjects;
+  TMyOXR_Image* SelectedObject = nullptr;
+  TMyOXR_Image* ObjectUnderMouse = nullptr;
+  // The object icons and fonts, decoded once for the program's run.
+  TPlanGraphics PlanGraphics;
+  // Design mode draws the objects' key-colour background.
+  bool PlanDesignMode = false;
   // The project's modules, kept with the bitmap of their IDs from opening to closing a project.
   THardwareList HardwareList;
   TModuleIDBitmap ModuleIDBitmap{};

@@ -14,8 +14,3 @@ bool WritePrivateFile(const std::string& path, std::string_view content, std::st
 // The common application data + "/OXR/" + the folder + "/", or an empty text when the common
 // application data folder is unknown.
 std::string WorkFolder(std::string_view name);
-// A plain file name: no separator of either kind, not empty, not "." or "..".
-bool IsPlainFileName(std::string_view name);
-// Every path below base whose "/"-separated parts match the relative text without ASCII case:
-// the exact spelling first, then the others in name order.
-std::vector<std::string> FindPathsWithoutCase(const std::string& base, std::string_view relative);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "common/Fcecrc.h"
+#include "common/FileNames.h"
 #include "common/FileOperations.h"
 #include "deploy/AccessFile.h"
 #include "deploy/DeployFiles.h"

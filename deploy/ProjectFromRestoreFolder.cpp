@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/FileNames.h"
 #include "common/FileOperations.h"
 #include "common/SecretFiles.h"
 #include "deploy/DeployFiles.h"

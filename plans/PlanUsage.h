@@ -19,7 +19,8 @@ struct TPlanUsedAddresses {
 };
 
 // Reads every plan of [PLANS] from the project's folder into used; *opened counts the plan files
-// opened. A plan key that names a path ("/", "\", "..") is skipped with a message. False, with a
-// message naming the file, when a plan file exists but cannot be read.
+// opened (found as the plan panel finds them, also in another case). A plan key that is no plain
+// file name is skipped with a message; objects of a type the plan does not show are left out.
+// False, with a message naming the file, when a plan file exists but cannot be read.
 bool CollectPlanUsedAddresses(const TMemIniFile& project, TPlanUsedAddresses& used,
                               std::vector<std::string>* messages, int* opened = nullptr);

@@ -64,3 +64,17 @@ TEST(CollectPlanUsedAddresses, UnreadablePlanFileIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CollectPlanUsedAddresses, FindsPlanFilesInAnotherCaseAndSkipsRefusedTypes) {
+  const std::string dir = MakeTestDir("plans-case");
+  PutFile(dir + "/PLAN1.OXRP", "[OBJECTS]\nA=A\nB=B\n[A]\nType=300\nAddress=5\n[B]\nAddress=6\n");
+  PutFile(dir + "/project.oxrm", "[PLANS]\nplan1=a\n");
+  TMemIniFile project(dir + "/project.oxrm");
+  TPlanUsedAddresses used;
+  EXPECT_TRUE(CollectPlanUsedAddresses(project, used, nullptr));
+  EXPECT_EQ(used.Addresses, (std::vector<int32_t>{6}));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "app/PlanPanel.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+
+TPlanPanel::TPlanPanel(TWorkspace& ws, QWidget* parent) : QWidget(parent), FWs(ws) {
+  setObjectName("pnlPlan");
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  VBar = new QScrollBar(Qt::Vertical, parent);
+  VBar->setObjectName("VBar");
+  HBar = new QScrollBar(Qt::Horizontal, parent);
+  HBar->setObjectName("HBar");
+  connect(VBar, &QScrollBar::valueChanged, this, [this] { VBarChange(); });
+  connect(HBar, &QScrollBar::valueChanged, this, [this] { VBarChange(); });
+}
+
+void TPlanPanel::UpdatePlanScrollBars() {
+  const QSize plan = FWs.PlanPicture.size();
+  HBar->setRange(0, std::max(0, plan.width() - width()));
+  VBar->setRange(0, std::max(0, plan.height() - height()));
+  HBar->setPageStep(std::max(1, width()));
+  VBar->setPageStep(std::max(1, height()));
+  HBar->setSingleStep(20);
+  VBar->setSingleStep(20);
+  update();
+}
+
+void TPlanPanel::VBarChange() { update(); }
+
+QPoint TPlanPanel::PlanPoint(QPoint panelPoint) const { return panelPoint + QPoint(HBar->value(), VBar->value()); }
+QPoint TPlanPanel::PanelPoint(QPoint planPoint) const { return planPoint - QPoint(HBar->value(), VBar->value()); }
+
+TMyOXR_Image* TPlanPanel::ObjectAt(QPoint panelPoint) const {
+  const QPoint at = PlanPoint(panelPoint);
+  return FWs.PlanObjects.ObjectAt(at.x(), at.y());
+}
+
+void TPlanPanel::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.setClipRegion(event->region());
+  p.fillRect(rect(), palette().window());
+  const QPoint origin = PanelPoint({0, 0});
+  if (!FWs.PlanPicture.isNull()) p.drawImage(origin, FWs.PlanPicture);
+  const QRect visible = rect();
+  for (const TMyOXR_Image* o : FWs.PlanObjects.ZOrder()) {
+    const QPoint at = origin + QPoint(o->PlanLeft, o->PlanTop);
+    const QRect box(at, o->Picture.size());
+    if (o->Picture.isNull() || !box.intersects(visible)) continue;
+    p.drawImage(at, o->Picture);
+  }
+}
+
+void TPlanPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  UpdatePlanScrollBars();
+}
+
+void TPlanPanel::mouseMoveEvent(QMouseEvent* event) {
+  TMyOXR_Image* o = ObjectAt(event->position().toPoint());
+  if (o != FWs.ObjectUnderMouse) {
+    FWs.ObjectUnderMouse = o;
+    if (OnObjectEnter) OnObjectEnter(o);
+    setCursor(o && o->HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void TPlanPanel::mousePressEvent(QMouseEvent* event) {
+  TMyOXR_Image* o = ObjectAt(event->position().toPoint());
+  if (OnObjectClick) OnObjectClick(o, event);
+  QWidget::mousePressEvent(event);
+}
+
+void TPlanPanel::leaveEvent(QEvent* event) {
+  if (FWs.ObjectUnderMouse) {
+    FWs.ObjectUnderMouse = nullptr;
+    if (OnObjectEnter) OnObjectEnter(nullptr);
+  }
+  QWidget::leaveEvent(event);
+}
+
+bool TPlanPanel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const TMyOXR_Image* o = ObjectAt(help->pos());
+    if (o && !o->Hint.empty())
+      QToolTip::showText(help->globalPos(), QString::fromStdString(o->Hint), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(event);
+}

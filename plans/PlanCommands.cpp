@@ -1,0 +1,107 @@
+#include "plans/PlanCommands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/FileNames.h"
+#include "plans/PlanGraphics.h"
+#include "plans/PlanPaths.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "platform/TextUtils.h"
+
+namespace {
+// A plan area larger than this would take more memory than any screen shows.
+constexpr int kMaxPlanArea = 16384;
+}  // namespace
+
+std::string NextPlanKey(const TMemIniFile& project) {
+  const std::vector<std::string> keys = project.ReadSection("PLANS");
+  for (int n = 1;; ++n) {
+    std::string key = "PLAN" + std::to_string(n);
+    if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameText(k, key); })) return key;
+  }
+}
+
+TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
+                             const TMemIniFile* project) {
+  TPlanPicture r;
+  r.ShownKey = key;
+  std::string path = FindPlanFile(projectDir, key, kPlanPictureExtension);
+  const std::string borrowed = plan.ReadString("SETUP", "ImageFromPlanName", "");
+  if (plan.ReadBool("SETUP", "ImageFromPlan", false) && !borrowed.empty()) {
+    r.ShownKey = borrowed;
+    path = FindPlanFile(projectDir, borrowed, kPlanPictureExtension);
+    if (!IsPlainFileName(borrowed)) r.Error = "The plan's picture is taken from \"" + borrowed + "\", which is no plan name.";
+  }
+  if (plan.ReadBool("SETUP", "OnlyColor", false)) path.clear();
+  if (!path.empty()) {
+    QImage image;
+    if (image.load(QString::fromStdString(path))) {
+      r.Image = image;
+      r.Path = path;
+      return r;
+    }
+    r.Error = path + ": the picture cannot be read.";
+  }
+  const int w = std::clamp(project ? project->ReadInteger("SETUP", "PlanWidth", 800) : 800, 1, kMaxPlanArea);
+  const int h = std::clamp(project ? project->ReadInteger("SETUP", "PlanHeight", 600) : 600, 1, kMaxPlanArea);
+  r.Image = QImage(w, h, QImage::Format_RGB32);
+  r.Image.fill(WindowsColour(static_cast<uint32_t>(plan.ReadInteger("SETUP", "BkColor", 0xFFFFFF))));
+  return r;
+}
+
+bool DeletePlanFiles(const std::string& projectDir, const std::string& key, std::vector<std::string>& messages) {
+  if (!IsPlainFileName(key)) {
+    messages.push_back("The plan \"" + key + "\" is no plain file name; no file is deleted.");
+    return false;
+  }
+  bool ok = true;
+  for (std::string_view ext : {kPlanPictureExtension, kPlanFileExtension}) {
+    const std::string path = FindPlanFile(projectDir, key, ext);
+    if (path.empty()) continue;
+    if (std::remove(path.c_str()) != 0) {
+      messages.push_back(path + ": " + std::strerror(errno));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool DuplicatePlanFiles(const std::string& projectDir, const std::string& fromKey, const std::string& toKey,
+                        std::vector<std::string>& messages) {
+  if (!IsPlainFileName(fromKey) || !IsPlainFileName(toKey)) {
+    messages.push_back("The plan \"" + fromKey + "\" is no plain file name; nothing is copied.");
+    return false;
+  }
+  bool ok = true;
+  for (std::string_view ext : {kPlanPictureExtension, kPlanFileExtension}) {
+    const std::string from = FindPlanFile(projectDir, fromKey, ext);
+    if (from.empty()) continue;
+    const std::string to = projectDir + toKey + std::string(ext);
+    std::string content, error;
+    if (ReadWholeFile(from, content) != TReadResult::Ok) {
+      messages.push_back(from + ": the file cannot be read.");
+      ok = false;
+    } else if (!WriteFileAtomic(to, content, &error)) {
+      messages.push_back(to + ": " + error);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+void ClearAllPlanObjects(TMemIniFile& plan) {
+  for (const std::string& section : plan.ReadSectionValueTexts("OBJECTS"))
+    if (!SameText(section, "SETUP") && !SameText(section, "OBJECTS")) plan.EraseSection(section);
+  plan.EraseSection("OBJECTS");
+}
+
+void RewritePlansSection(TMemIniFile& project, const std::vector<std::pair<std::string, std::string>>& plans) {
+  std::vector<std::pair<std::string_view, std::string_view>> entries;
+  for (const auto& [key, caption] : plans) entries.emplace_back(key, caption);
+  project.EraseSection("PLANS");
+  project.ReplaceSection("PLANS", entries);
+}

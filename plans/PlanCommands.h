@@ -1,0 +1,41 @@
+#pragma once
+// The plan list's work on files, without a window: the next free plan key, a plan's picture as
+// shown, deleting and duplicating a plan's two files, clearing its objects and rewriting the
+// project's plan list. Every failure names the file and the reason.
+#include <QImage>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TMemIniFile;
+
+// "PLAN1", or the first "PLAN%i" the project's "PLANS" does not hold (compared without case).
+std::string NextPlanKey(const TMemIniFile& project);
+
+struct TPlanPicture {
+  QImage Image;
+  // The plan whose picture is shown: the key itself, or the plan it borrows the picture from.
+  std::string ShownKey;
+  // The picture file read, empty for a plain area.
+  std::string Path;
+  // A picture file that exists but could not be read, named with the reason; the plan then shows
+  // the plain area.
+  std::string Error;
+};
+
+// The picture the plan shows: its own, or the one it borrows ("ImageFromPlan", with a plain
+// "ImageFromPlanName"; another name is refused and read from nowhere), or with "OnlyColor" or no
+// picture file a "PlanWidth" x "PlanHeight" area (project file, 800 x 600) of "BkColor".
+TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
+                             const TMemIniFile* project);
+
+// Deletes the plan's picture and settings file (in whatever case they are spelt); false with a
+// message for each file that stays.
+bool DeletePlanFiles(const std::string& projectDir, const std::string& key, std::vector<std::string>& messages);
+// Copies the plan's picture and settings file, as they are on disk, to the new key's names.
+bool DuplicatePlanFiles(const std::string& projectDir, const std::string& fromKey, const std::string& toKey,
+                        std::vector<std::string>& messages);
+// Removes every object section the "OBJECTS" values name and "OBJECTS" itself; "SETUP" stays.
+void ClearAllPlanObjects(TMemIniFile& plan);
+// Writes "PLANS" anew: each (key, caption) in this order.
+void RewritePlansSection(TMemIniFile& project, const std::vector<std::pair<std::string, std::string>>& plans);

@@ -1,0 +1,51 @@
+#pragma once
+// What drawing plan objects needs again and again: the type icons, decoded once from the
+// program's resources, and the fonts with their metrics.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QSize>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+struct TMyOXR_Image;
+
+// The key colour every object picture is filled with first, 0xFFAAFF as a Windows colour value.
+inline constexpr uint32_t kPlanKeyColour = 0xFFAAFFu;
+inline constexpr int kValueStripHeight = 15;
+// An object without an icon, as the main window's label has it.
+inline constexpr int kNoIconWidth = 169;
+inline constexpr int kNoIconHeight = 25;
+// Pictures are drawn at most this large; the plan file keeps larger sizes as they are.
+inline constexpr int kMaxDrawnObjectSize = 4096;
+
+// A Windows colour value (0x00BBGGRR) as a colour.
+QColor WindowsColour(uint32_t value);
+
+class TPlanGraphics {
+ public:
+  TPlanGraphics();
+  // The icon an object shows in its state, or null for a type without one.
+  const QImage* IconFor(const TMyOXR_Image& object) const;
+  // The icon by its resource name below "plans/" ("BITMAP_LAMP_ON"); null when it is missing.
+  const QImage* Icon(const std::string& name) const;
+  // The size an object of the type gets on creation or resizing: its icon's, with the value strip
+  // above it when showValue, or the size of an object without an icon.
+  QSize DefaultSize(int32_t objectType, bool showValue) const;
+
+  struct TFontEntry {
+    QFont Font;
+    QFontMetrics Metrics;
+  };
+  // The object's font: family, height in pixels and style from its font members.
+  const TFontEntry& FontFor(const TMyOXR_Image& object) const;
+
+ private:
+  std::map<std::string, QImage> FIcons;
+  using TFontKey = std::tuple<int32_t, int32_t, int>;
+  mutable std::map<TFontKey, std::unique_ptr<TFontEntry>> FFonts;
+};
