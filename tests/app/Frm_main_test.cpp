@@ -627,9 +627,12 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
       asked.push_back(text);
       return r.closeUnsaved;
     };
-    // A folder in the shown plan's settings file's place: saving fails, also for root.
+    // A folder in the shown plan's settings file's place: saving fails, also for root. The plan's
+    // settings are edited too, as a plan written back only when changed would not be written.
     const std::string plan = ExtractFilePath(hall) + "PLAN1.oxrp";
     if (r.saveFails) {
+      ASSERT_NE(main.Ws.PlanIni, nullptr);
+      main.Ws.PlanIni->WriteString("SETUP", "EDITED", "in memory");
       ASSERT_EQ(::unlink(plan.c_str()), 0);
       ASSERT_TRUE(ForceDirectories(plan));
     }
