@@ -165,10 +165,10 @@ class TSynPlcCom {
   uint32_t FEthLength = 0;
   uint32_t FPending = 0;
   int FSocket = -1;
-  bool FUnsynchronised = false;
+  bool FUnsynchronised = false;  // a multi-request datagram was given up; its reply may yet come
   bool FLimited = false;
   uint32_t FLimitStart = 0;
-  uint32_t FLimitMs = 0;  // a multi-request datagram was given up; its reply may yet come
+  uint32_t FLimitMs = 0;
   std::array<uint8_t, PLC_FRAME_BUFFER> FUsbTx{};
   std::array<uint8_t, PLC_FRAME_BUFFER> FUsbRx{};
 };
