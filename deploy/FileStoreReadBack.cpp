@@ -39,8 +39,10 @@ bool EmptyFolder(const std::string& folder, std::vector<std::string>* notes) {
 }
 }  // namespace
 
-bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes) {
+bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes,
+                      std::string* damage) {
   result.clear();
+  if (damage) damage->clear();
   if (thread == nullptr || !IsConnectedState(thread->CommState())) return false;
   if (LogFile().IsOpen()) LogMessage("NactiProjektZPLC", "read program from PLC - START");
   const std::string restore = WorkFolder("RESTORE");
@@ -70,6 +72,7 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
         });
   }
   if (!walk.Stop.empty()) Note(notes, "reading the controller's file store: " + walk.Stop);
+  if (walk.Damaged && damage) *damage = walk.Stop;
   if (walk.ReadFailed) return false;
   result = restore;
   return true;

@@ -10,5 +10,7 @@ class TPLCCommThread;
 // access to the link, keeping each checked image as <index>.kpx and unpacking its files. The result
 // is the restore folder's path when the walk ended (also at an image that did not check, whose
 // reason is in the notes; the images before stay), else empty: no thread, not connected, no access,
-// a failed read.
-bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes = nullptr);
+// a failed read. *damage gets the reason when the walk stopped at an image that does not check, so
+// that a missing backup is told as a damaged store (LoadProjectFromRestoreFolder), else is emptied.
+bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes = nullptr,
+                      std::string* damage = nullptr);

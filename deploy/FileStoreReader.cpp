@@ -25,6 +25,11 @@ bool IsImageHeader(const uint8_t* header, std::size_t size, std::string* error) 
   if (LittleWord(header) != kFileStoreType) return Fail(error, "not a file-store image");
   return true;
 }
+
+bool LooksLikeImageHeader(const uint8_t* header, std::size_t size) {
+  return header && size >= kFileStoreHeaderSize && LittleWord(header) == kFileStoreType &&
+         LittleWord(header + kHeaderLengthField) == kFileStoreHeaderSize;
+}
 }  // namespace
 
 bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* imageLength, std::string* error) {
@@ -89,8 +94,12 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
     uint32_t length = 0;
     std::string why;
     if (!CheckFileStoreHeader(header.data(), header.size(), &length, &why)) {
-      // A header that is one but whose lengths cannot be is damage, not the end of the images.
-      if (IsImageHeader(header.data(), header.size(), nullptr)) walk.Stop = "image " + std::to_string(walk.Images) + ": " + why;
+      // A header that is one but whose lengths cannot be is damage, not the end of the images; so
+      // is one of an image's type and header length whose CRC fails.
+      if (IsImageHeader(header.data(), header.size(), nullptr) || LooksLikeImageHeader(header.data(), header.size())) {
+        walk.Stop = "image " + std::to_string(walk.Images) + ": " + why;
+        walk.Damaged = true;
+      }
       return walk;
     }
     if (walk.Images == kFileStoreMaxImages) {
@@ -111,6 +120,7 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
     std::string error;
     if (!ReadFileStoreImage(image.data(), image.size(), info, &error)) {
       walk.Stop = "image " + std::to_string(walk.Images) + ": " + error;
+      walk.Damaged = true;
       return walk;
     }
     if (visit) visit(walk.Images, image, info);

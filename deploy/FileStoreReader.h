@@ -37,13 +37,16 @@ struct TFileStoreWalk {
   int Images = 0;           // images accepted
   bool ReadFailed = false;  // a read of the file store failed
   std::string Stop;         // why the walk stopped before the end of the stored images, else empty
+  bool Damaged = false;     // it stopped at an image that does not check
 };
 
 constexpr int kFileStoreMaxImages = 16;
 
 // Follows the images from the store's start: a header that fails its checks ends the walk (the end
-// of the stored images); a header that checks but gives impossible lengths, an image that does not check, one that reaches past the store's end, the
-// 17th image or a slot that points past the store's end stops it with a reason; the images before stay.
+// of the stored images), unless it carries an image's type word and header length; such a header
+// whose CRC fails, a header that checks but gives impossible lengths or an image that does not
+// check stops it as damaged. One that reaches past the store's end, the 17th image or a slot that
+// points past the store's end stops it with a reason; the images before stay.
 TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, uint32_t storeSize,
                              const TFileStoreVisit& visit);
 

@@ -1,6 +1,7 @@
 #include "deploy/FileStoreUnpack.h"
 
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -61,13 +62,22 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
   bool ok = true;
   std::string error;
   const char* bytes = reinterpret_cast<const char*>(image.data());
+  // The controller's names are matched without case, as the folders are joined.
+  std::set<std::string> written;
+  auto taken = [&](const std::string& path) { return written.count(LowerAscii(path)) != 0; };
   for (const TFileStoreEntryInfo& e : info.Entries) {
-    const std::string rel = FileStoreEntryPath(e.Name);
+    std::string rel = FileStoreEntryPath(e.Name);
     if (rel.empty() || static_cast<uint64_t>(e.Offset) + e.Length > info.Length) {
       Note(notes, "the entry \"" + e.Name + "\" of image " + std::to_string(index) + " is not written: its name leads outside the folder");
       ok = false;
       continue;
     }
+    if (taken(rel)) {
+      const std::string fresh = FreshEntryPath(rel, taken);
+      Note(notes, "image " + std::to_string(index) + " holds \"" + e.Name + "\" twice; the second is kept as " + fresh);
+      rel = fresh;
+    }
+    written.insert(LowerAscii(rel));
     std::vector<std::string> parts = Parts(rel);
     const std::string file = parts.back();
     parts.pop_back();

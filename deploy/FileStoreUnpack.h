@@ -12,7 +12,8 @@ std::string FileStoreEntryPath(const std::string& entryName);
 
 // Writes the image as <restore>/<index>.kpx and each entry's body to <restore>/<entry path>, a
 // folder joining an existing one of the same name without case ("ROOT/www" into "ROOT/WWW"). The
-// files are private to the user (FS_other carries the access file). Entries that cannot be written,
+// files are private to the user (FS_other carries the access file). A second entry of a name (without
+// case) is written under a fresh name (FreshEntryPath) and noted. Entries that cannot be written,
 // or whose names lead outside the folder, are skipped and noted; false when any was.
 bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
                           const std::string& restoreFolder, std::vector<std::string>* notes = nullptr);

@@ -44,12 +44,14 @@ void RenameLibraryPictures(const std::string& projectFile, const std::string& im
 }  // namespace
 
 std::string LoadProjectFromRestoreFolder(const std::string& restoreFolder, std::string* error,
-                                         uint64_t maxUnpackedSize) {
+                                         const std::string& damage, uint64_t maxUnpackedSize) {
   if (restoreFolder.empty()) return Fail(error, "no restore folder");
   std::error_code ec;
   std::string archive;
   for (const std::string& path : FindPathsWithoutCase(restoreFolder, "BACKUP/BACKUP.ZIP"))
     if (archive.empty() && fs::is_regular_file(path, ec)) archive = path;
+  if (archive.empty() && !damage.empty())
+    return Fail(error, "the controller's file store holds a damaged image (" + damage + "); no project backup could be read from it");
   if (archive.empty())
     return Fail(error, "the controller holds no project backup");
   const std::string projectFolder = ExtractFilePath(archive) + "project/";

@@ -122,7 +122,8 @@ class TPLCCommThread {
   // False when access could not be had or, waiting, when the controller did not come back in time.
   bool ResetPLC(bool waitForRestart);
 
-  // Program transfer: 1 on success, else 0.
+  // Program transfer: 1 on success, else 0. The download counts only when the program and table
+  // read check; otherwise LastMessage names what did not.
   int saplcfi(const std::string& programFile);
   int lofiplc(const std::string& programFile);
   // After a write into the program or table area: when the status word asks for it, the activate

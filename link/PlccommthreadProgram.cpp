@@ -4,6 +4,7 @@
 
 #include "link/CommAccess.h"
 #include "link/Plccommthread.h"
+#include "link/ProgramImageCheck.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
@@ -75,20 +76,33 @@ int TPLCCommThread::saplcfi(const std::string& programFile) {
   TCommAccess access(*this);
   if (!access.Granted()) return 0;
   const TPlcIdentification& id = Link.GetIdentification();
+  auto unread = [this](const char* what) {
+    SetLastMessage(std::string("the controller's ") + what + " could not be read");
+    return 0;
+  };
   uint8_t header[PROGRAM_HEADER_SIZE];
-  if (!Link.ReadMemory(id.ProgramArea.Address, PROGRAM_HEADER_SIZE, header)) return 0;
+  if (!Link.ReadMemory(id.ProgramArea.Address, PROGRAM_HEADER_SIZE, header)) return unread("program header");
   // The sizes of the program there now: an upload since the link was opened changes them.
   const TProgramHeader fresh = ProgramHeaderFromBytes(header);
   uint32_t programSize = 0, tableSize = 0;
   Sizes(id.CpuType(), fresh, programSize, tableSize);
-  if (programSize < PROGRAM_HEADER_SIZE) return 0;
+  if (programSize < PROGRAM_HEADER_SIZE) {
+    SetLastMessage("the controller's program header gives a program shorter than the header");
+    return 0;
+  }
   header[12] &= 0x0F;
   std::vector<uint8_t> program(header, header + PROGRAM_HEADER_SIZE);
   if (programSize > PROGRAM_HEADER_SIZE &&
       !ReadMemory(2, id.ProgramArea.Address + PROGRAM_HEADER_SIZE, programSize - PROGRAM_HEADER_SIZE, program))
-    return 0;
+    return unread("program");
   std::vector<uint8_t> table;
-  if (tableSize != 0 && !ReadMemory(2, id.TableArea.Address, tableSize, table)) return 0;
+  if (tableSize != 0 && !ReadMemory(2, id.TableArea.Address, tableSize, table)) return unread("table");
+  // A reply taken for another request leaves bytes the image's own check words do not match.
+  const std::string fault = ProgramImageFault(id.CpuType(), program, table);
+  if (!fault.empty()) {
+    SetLastMessage("the program read from the controller does not check: " + fault);
+    return 0;
+  }
   // Both files change only once everything was read, and together.
   const std::string programPart = programFile + ".part";
   const std::string tablePart = tableFile + ".part";
@@ -154,6 +168,8 @@ TPLCCommThread::TActivation TPLCCommThread::ActivateWhenWanted(uint32_t timeoutM
   if (!Link.ReadStatusWord(status) || !(status & kActivationWanted)) return TActivation::NotWanted;
   Link.SendCommandWord(kActivateCommand);
   const uint32_t start = GetTickCount();
+  // A status read against a silent controller repeats for seconds: the bound covers it too.
+  TWaitLimit limit(Link, timeoutMs);
   while (true) {
     if (Link.ReadStatusWord(status) && !(status & kActivating)) return TActivation::Done;
     if (TicksSince(start, GetTickCount()) >= timeoutMs) return TActivation::TimedOut;

@@ -181,15 +181,20 @@ bool TPLCCommThread::ResetPLC(bool waitForRestart) {
   Link.WriteSpecial(PLC_RESET_ADDRESS, static_cast<uint8_t>(PLC_RESET_KEYWORD.size()), PLC_RESET_KEYWORD.data());
   if (!waitForRestart) return true;
   const uint32_t start = GetTickCount();
-  SleepWithMessages(std::min<uint32_t>(1000, RestartTimeoutMs), nullptr, FPump);
-  TPlcIdentification id;
   bool back = false;
-  while (true) {
-    back = Link.Identify(id);
-    if (back) break;
-    uint32_t passed = TicksSince(start, GetTickCount());
-    if (passed >= RestartTimeoutMs) break;
-    SleepWithMessages(std::min<uint32_t>(5000, RestartTimeoutMs - passed), nullptr, FPump);
+  {
+    // The identification's own repeats against a silent controller take longer than a pause
+    // between tries: the bound covers them too.
+    TWaitLimit limit(Link, RestartTimeoutMs);
+    SleepWithMessages(std::min<uint32_t>(1000, RestartTimeoutMs), nullptr, FPump);
+    TPlcIdentification id;
+    while (true) {
+      back = Link.Identify(id);
+      if (back) break;
+      uint32_t passed = TicksSince(start, GetTickCount());
+      if (passed >= RestartTimeoutMs) break;
+      SleepWithMessages(std::min<uint32_t>(5000, RestartTimeoutMs - passed), nullptr, FPump);
+    }
   }
   if (!back) {
     SetLastMessage("the controller did not answer after the reset within " + std::to_string(RestartTimeoutMs / 1000) +

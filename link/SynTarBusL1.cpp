@@ -40,10 +40,10 @@ uint32_t TSynTarBusL1::ProgramAreaSize(const TPlcIdentification& record) const {
 
 bool TSynTarBusL1::Identify(TPlcIdentification& destination) {
   bool ok = false;
-  for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+  for (int attempt = 0; attempt < 3 && !ok && !WaitLimitPassed(); ++attempt) {
     TxLen = 0;
     ok = Communic(1);
-    if (!ok) SleepMs(500);
+    if (!ok && !WaitLimitPassed()) SleepMs(500);
   }
   if (!ok) return false;
   std::array<uint8_t, PLC_IDENTIFICATION_SIZE> raw{};

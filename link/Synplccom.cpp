@@ -1,4 +1,5 @@
 #include "link/Synplccom.h"
+#include "platform/Tick.h"
 
 #include "link/SerialLine.h"
 
@@ -158,7 +159,25 @@ bool TSynPlcCom::CheckReply(const uint8_t* b, std::size_t length) {
   return true;
 }
 
+void TSynPlcCom::LimitWaits(uint32_t ms) {
+  FLimited = true;
+  FLimitStart = GetTickCount();
+  FLimitMs = ms;
+}
+
+bool TSynPlcCom::WaitLimitPassed() const {
+  return FLimited && TicksSince(FLimitStart, GetTickCount()) >= FLimitMs;
+}
+
+TWaitLimit::TWaitLimit(TSynPlcCom& link, uint32_t ms) : FLink(link) { FLink.LimitWaits(ms); }
+
+TWaitLimit::~TWaitLimit() { FLink.ClearWaitLimit(); }
+
 bool TSynPlcCom::Communic(uint8_t service) {
+  if (WaitLimitPassed()) {
+    RxLen = 0;
+    return false;
+  }
   RxLen = PLC_DATA_SIZE;
   int result = -1;
   switch (Kind) {

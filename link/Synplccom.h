@@ -41,6 +41,20 @@ bool CheckReplyFrame(const uint8_t* frame, std::size_t length, uint8_t ownAddres
 // "192.168.033.100" becomes "192.168.33.100"; a text that is no dotted quad stays.
 void NormalizeIPText(std::string& text);
 
+class TSynPlcCom;
+
+// Limits the link's waits for the lifetime of the guard.
+class TWaitLimit {
+ public:
+  TWaitLimit(TSynPlcCom& link, uint32_t ms);
+  ~TWaitLimit();
+  TWaitLimit(const TWaitLimit&) = delete;
+  TWaitLimit& operator=(const TWaitLimit&) = delete;
+
+ private:
+  TSynPlcCom& FLink;
+};
+
 class TSynPlcCom {
  public:
   TSynPlcCom();
@@ -80,6 +94,10 @@ class TSynPlcCom {
                       std::vector<uint8_t>& reply);
   int CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
                        TPlcRequest* r5, bool repeat);
+  // Sends one status request with a sequence number of its own and drops every datagram that
+  // arrives until its reply does; true when that came within `waitMs`. A multi-request datagram
+  // that was given up makes the next one do this first, so that its late reply is not taken.
+  bool Resynchronise(uint32_t waitMs);
 
   // Area access (area codes of TPlcArea, 16-bit addresses); true on success.
   bool ReadArea(uint8_t area, uint16_t address, uint8_t count, void* destination);
@@ -95,6 +113,13 @@ class TSynPlcCom {
   bool WriteExtended(uint32_t linear, uint8_t count, const void* source);
   bool ReadBlock(uint8_t area, uint16_t address, std::size_t count, void* destination);
   bool WriteBlock(uint8_t area, uint16_t address, std::size_t count, const void* source);
+
+  // A bound on every exchange's waits and repeats from now on, until cleared: once `ms` have passed,
+  // an exchange sends nothing more and its wait ends. A wait with a bound of its own (the restart
+  // after a reset, an activation) keeps it so whatever step it is in.
+  void LimitWaits(uint32_t ms);
+  void ClearWaitLimit() { FLimited = false; }
+  bool WaitLimitPassed() const;
 
   // Opening, starting and closing.
   int Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
@@ -140,6 +165,10 @@ class TSynPlcCom {
   uint32_t FEthLength = 0;
   uint32_t FPending = 0;
   int FSocket = -1;
+  bool FUnsynchronised = false;  // a multi-request datagram was given up; its reply may yet come
+  bool FLimited = false;
+  uint32_t FLimitStart = 0;
+  uint32_t FLimitMs = 0;
   std::array<uint8_t, PLC_FRAME_BUFFER> FUsbTx{};
   std::array<uint8_t, PLC_FRAME_BUFFER> FUsbRx{};
 };

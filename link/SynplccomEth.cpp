@@ -145,6 +145,7 @@ int TSynPlcCom::RecMessEth() {
   // Up to 100 polls of at most 10 ms each. Waiting first and asking the datagram's size from recv
   // (MSG_TRUNC) saves the two size queries per exchange that a check-then-wait loop costs.
   for (int poll = 0; poll < 100; ++poll) {
+    if (WaitLimitPassed()) return -1;
     pollfd p{FSocket, POLLIN, 0};
     int ready = ::poll(&p, 1, 10);
     if (ready < 0) {
@@ -177,6 +178,7 @@ int TSynPlcCom::RecMessEth() {
 }
 
 int TSynPlcCom::EthAttempt(uint8_t service) {
+  if (WaitLimitPassed()) return -1;
   std::memcpy(FEthTx.data() + 14, TxData.data(), TxLen > PLC_DATA_SIZE ? PLC_DATA_SIZE : TxLen);
   int r = SendMessEth(service);
   if (r != 0) return r;

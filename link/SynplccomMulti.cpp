@@ -14,6 +14,9 @@
 
 namespace {
 constexpr std::size_t MULTI_BUFFER = 7010;
+constexpr uint16_t kMultiSequence = 0x1111;
+// As long as an attempt waits for its own reply.
+constexpr uint32_t kResyncWaitMs = 1000;
 
 
 // A record is sent only when its request fits one frame and its reply can be received whole.
@@ -94,22 +97,29 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     total += n;
   }
   TxLen = savedTxLen;
-  // Every multi-request datagram carries the same sequence number, so a reply that comes late for
-  // an earlier one can only be kept out by dropping it before this one goes out. Empty datagrams
-  // are dropped too: the socket reports them as zero bytes waiting.
-  DropWaitingDatagrams();
-  std::size_t length = FinishEthDatagram(tx, 0x1111, total);
   auto clearDone = [&]() {
     for (int i = 0; i < 5; ++i)
       if (requests[i] != nullptr) requests[i]->Done = 0;
   };
+  // Every multi-request datagram carries the same sequence number, so the reply to one that was
+  // given up would line up with the next one of the same shape. The controller answers in order:
+  // once a request of a sequence of its own is answered, nothing of the earlier one is left.
+  if (WaitLimitPassed() || (FUnsynchronised && !Resynchronise(kResyncWaitMs))) {
+    clearDone();
+    return -1;
+  }
+  // Empty datagrams are dropped too: the socket reports them as zero bytes waiting.
+  DropWaitingDatagrams();
+  std::size_t length = FinishEthDatagram(tx, kMultiSequence, total);
+  // Until a reply lines up, this datagram counts as given up.
+  FUnsynchronised = true;
   if (send(FSocket, tx, length, 0) < 0) {
     int e = errno;
     clearDone();
     return e;
   }
   TxBytes += EthFrameBytes(static_cast<uint32_t>(length));
-  for (int poll = 0; poll < 100; ++poll) {
+  for (int poll = 0; poll < 100 && !WaitLimitPassed(); ++poll) {
     pollfd p{FSocket, POLLIN, 0};
     int ready = ::poll(&p, 1, 10);
     if (ready < 0) {
@@ -131,6 +141,8 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     RxBytes += EthFrameBytes(static_cast<uint32_t>(got));
     const std::size_t received = static_cast<std::size_t>(got);
     if (received > sizeof rx) continue;  // cut short by the buffer: it cannot line up
+    // A late reply to a single exchange carries that exchange's sequence.
+    if (received < 6 || rx[0] != (kMultiSequence & 0xFF) || rx[1] != (kMultiSequence >> 8)) continue;
     TMultiReply reply = ParseMultiReply(tx, length, rx, received);
     if (!reply.LinedUp || reply.Count != count) {
       // Not the answer to this datagram: as if it had been lost.
@@ -145,6 +157,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       r->ReplyLength = static_cast<uint8_t>(slot.DataLength);
       std::memcpy(r->Data.data(), rx + slot.DataAt, slot.DataLength);
     }
+    FUnsynchronised = false;
     return 0;
   }
   clearDone();

@@ -36,6 +36,7 @@ int TSynPlcCom::RecMessSerial() {
   std::size_t held = 0;
   int lastCount = -1;
   for (int poll = 0; poll < 100; ++poll) {
+    if (WaitLimitPassed()) return -1;
     if (!FSerial->WaitReadable(100)) {
       SleepMs(5);
       continue;

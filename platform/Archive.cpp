@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include "platform/FileIO.h"
+#include "platform/Log.h"
 
 namespace {
 bool Fail(std::string* error, const std::string& what) {
@@ -96,6 +98,17 @@ std::optional<std::string> SafeEntryPath(const std::string& entryName) {
     start = slash + 1;
   }
   return out;
+}
+
+std::string FreshEntryPath(const std::string& path, const std::function<bool(const std::string&)>& taken) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= nameAt) dot = path.size();
+  for (int n = 2;; ++n) {
+    std::string fresh = path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+    if (!taken(fresh)) return fresh;
+  }
 }
 
 bool ZipCreate(const std::string& zipPath, const std::vector<TZipSource>& files, std::string* error) {
@@ -204,10 +217,18 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
   std::vector<TZipEntryInfo> entries;
   if (!ZipList(zipPath, entries, error)) return false;
   std::vector<std::string> paths;
+  std::set<std::string> files;
   for (const TZipEntryInfo& e : entries) {
     std::optional<std::string> rel = SafeEntryPath(e.Name);
     if (!rel || (rel->empty() && !e.IsFolder))
       return Fail(error, "the archive holds an entry outside its folder: " + e.Name);
+    // A second entry of one name never replaces the first.
+    if (!e.IsFolder && files.count(*rel) != 0) {
+      const std::string fresh = FreshEntryPath(*rel, [&](const std::string& p) { return files.count(p) != 0; });
+      LogMessage("ZipExtract", zipPath + " holds " + e.Name + " twice; the second is kept as " + fresh);
+      rel = fresh;
+    }
+    if (!e.IsFolder) files.insert(*rel);
     paths.push_back(*rel);
   }
   for (std::size_t i = 0; i < entries.size(); ++i)

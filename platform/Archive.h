@@ -43,3 +43,6 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
 // The entry name as a relative path below the target ("" for the target itself), nothing when it
 // would leave the target.
 std::optional<std::string> SafeEntryPath(const std::string& entryName);
+// For the second entry of a name already written: the path with " (2)", " (3)", ... before the
+// extension of its last part, the first one `taken` does not claim.
+std::string FreshEntryPath(const std::string& path, const std::function<bool(const std::string&)>& taken);

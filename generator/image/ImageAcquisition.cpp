@@ -19,7 +19,14 @@ void Debug(const std::string& text) { DebugOut(std::string("{OXR} ") + kFunction
 bool Download(TGeneratorLink& link, const std::string& image) {
   for (int attempt = 0; attempt < kDownloadAttempts; ++attempt)
     if (link.DownloadProgram(image)) return true;
+  const std::string why = link.LastFailure();
+  if (!why.empty()) Debug("download: " + why);
   return false;
+}
+
+std::string Because(TGeneratorLink& link) {
+  const std::string why = link.LastFailure();
+  return why.empty() ? std::string() : " (" + why + ")";
 }
 
 bool CopyReplacing(const std::string& from, const std::string& to) {
@@ -53,7 +60,8 @@ class TUpdate {
       return Failed("The controller map could not be read after the update.");
     if (A.Map) *A.Map = fresh;
     if (!link.ChangeMode(false)) return Failed("The controller could not be switched to HALT after the update.");
-    if (!Download(link, image)) return Failed("The updated program could not be read back from the controller.");
+    if (!Download(link, image))
+      return Failed("The updated program could not be read back from the controller" + Because(link) + ".");
     TIDInfo entry;
     if (!link.ReadIDInfo(entry)) return Failed("The controller's identification entry could not be read after the update.");
     if (A.IDInfo) *A.IDInfo = entry.Bytes;

@@ -36,6 +36,8 @@ class TGeneratorLink {
   // Reads the controller's program into the image file and its table into the ".qdl" file beside
   // it; true when both were read whole (a failed read leaves earlier files as they were).
   virtual bool DownloadProgram(const std::string& imageFile) = 0;
+  // Why the last transfer failed, as the link says it; empty when it says nothing.
+  virtual std::string LastFailure() { return std::string(); }
   // Switches the controller to RUN (the link then reads the map again) or to HALT.
   virtual bool ChangeMode(bool toRun) = 0;
   // Reads the map afresh from the controller; false when it could not be read whole.

@@ -62,6 +62,8 @@ bool TCommThreadGeneratorLink::DownloadProgram(const std::string& imageFile) {
   return FThread.saplcfi(imageFile) == 1;
 }
 
+std::string TCommThreadGeneratorLink::LastFailure() { return FThread.LastMessage(); }
+
 bool TCommThreadGeneratorLink::ChangeMode(bool toRun) { return FThread.ChangePLCMode(toRun, false, false); }
 
 bool TCommThreadGeneratorLink::ReadMap(TOrvanMap& map) {

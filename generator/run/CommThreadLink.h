@@ -21,6 +21,7 @@ class TCommThreadGeneratorLink : public TGeneratorLink {
   bool ReadTableEntry(int index, std::vector<uint8_t>& data) override;
   bool UploadProgram(const std::string& imageFile) override;
   bool DownloadProgram(const std::string& imageFile) override;
+  std::string LastFailure() override;
   bool ChangeMode(bool toRun) override;
   bool ReadMap(TOrvanMap& map) override;
   bool ReadIDInfo(TIDInfo& entry) override;

@@ -285,6 +285,7 @@ TEST_F(Upload, ReadBackTakesOnlyImagesThatCheck) {
   };
   const TCase cases[] = {
       {"header length 63, CRC good", [](std::vector<uint8_t>& v) { v[2] = 63; testfs::PutCrc(v, 62, 0, 62); }, false, false},
+      {"header CRC off", [](std::vector<uint8_t>& v) { v[10] ^= 1; }, true, false},
       {"directory CRC off", [](std::vector<uint8_t>& v) { v[80 + testfs::U32(v, 76) * 59] ^= 1; }, true, false},
       {"body past the end", [](std::vector<uint8_t>& v) { testfs::Put32(v, 80, 0x00100000); testfs::Reseal(v); }, true, false},
       {"length 0xFFFFFFFF",
@@ -361,4 +362,44 @@ TEST_F(Upload, ReadFailureGivesAnEmptyResultAndKeepsEarlierImages) {
   EXPECT_TRUE(result.empty());
   EXPECT_EQ(GetFile(Restore() + "0.kpx"), Backup("FS_other.kpx"));
   EXPECT_FALSE(fs::exists(Restore() + "1.kpx"));
+}
+
+TEST_F(Upload, ADamagedHeaderIsToldAsADamagedStoreNotAsNoBackup) {
+  ASSERT_TRUE(Run().Ok);
+  std::vector<uint8_t> other = Bytes(Backup("FS_other.kpx"));
+  other[10] ^= 1;  // in the image's name: only the header CRC fails
+  PutFlash(0, other);
+  std::string result, damage, error;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes, &damage));
+  EXPECT_NE(damage.find("header CRC"), std::string::npos) << damage;
+  EXPECT_EQ(LoadProjectFromRestoreFolder(result, &error, damage), "");
+  EXPECT_NE(error.find("damaged image"), std::string::npos) << error;
+  EXPECT_EQ(error.find("holds no project backup"), std::string::npos) << error;
+}
+
+TEST_F(Upload, ReadBackKeepsTheSecondEntryOfANameUnderAFreshName) {
+  PutFile(Folders.Root + "/src/a", "first");
+  PutFile(Folders.Root + "/src/b.txt", "second");
+  std::vector<uint8_t> image;
+  const std::string src = Folders.Root + "/src/";
+  ASSERT_TRUE(WriteFileStoreImage(&image, {src + "a|ROOT/", src + "b.txt|ROOT/"}, "FS_other.kpx", 0));
+  const std::size_t firstName = 80 + 28, secondName = 80 + 59 + 28;
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(&image[firstName])), "ROOT/A");
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(&image[secondName])), "ROOT/B.TXT");
+  // the second entry's name as the first's, in other letters
+  const std::string same = "root/a.TXT";
+  std::copy(same.begin(), same.end(), image.begin() + firstName);
+  image[firstName + same.size()] = 0;
+  const std::string again = "ROOT/A.txt";
+  std::copy(again.begin(), again.end(), image.begin() + secondName);
+  testfs::Reseal(image);
+  PutFlash(0, image);
+  std::string result;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+  EXPECT_EQ(GetFile(Restore() + "root/a.TXT"), "first");
+  EXPECT_EQ(GetFile(Restore() + "root/A (2).txt"), "second");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("twice"), std::string::npos) << notes[0];
 }

@@ -246,3 +246,22 @@ TEST_F(ImageAcquisitionTest, EmptyControllerProgramIsReplaced) {
 }
 
 }  // namespace
+
+TEST_F(ImageAcquisitionTest, ADownloadThatNeverChecksFailsNamingWhat) {
+  Firmware('2', '5');
+  // Every read of the code area's first bytes comes back with one byte changed, as a reply of
+  // another request would: the controller's program and the updated one both fail their code CRC.
+  Controller.SetHandler(2, [inner = Controller.Handler(2)](TVcMemory& m, const TVcRequest& r) {
+    TVcReply reply = inner(m, r);
+    const TVcLoggedFrame f = DescribeVcRequest(r);
+    const uint32_t wrong = vc::ProgramArea + 0x6C00 + 2;
+    if (wrong >= f.Address && wrong - f.Address < reply.Data.size()) reply.Data[wrong - f.Address] ^= 0x01;
+    return reply;
+  });
+  ConnectAndStart();
+  EXPECT_FALSE(Acquire());
+  EXPECT_FALSE(Updated);
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_NE(Messages.back().find("read back"), std::string::npos) << Messages.back();
+  EXPECT_NE(Messages.back().find("code CRC"), std::string::npos) << Messages.back();
+}

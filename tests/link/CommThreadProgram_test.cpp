@@ -3,6 +3,7 @@
 
 #include "CommThreadFixture.h"
 #include "TestEnvironment.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
 #include "tools/virtual-controller/VcDefaultState.h"
@@ -229,4 +230,36 @@ TEST_F(ProgramTransfer, UploadReportsTheSizesInTheLog) {
   EXPECT_TRUE(debug.Has("{OXR} TPLCCommThread::lofiplc tab file size : 1026"));
   EXPECT_TRUE(debug.Has("{OXR} [PROFILER] START     TPLCCommThread::lofiplc"));
   EXPECT_NE(Read(log).find("tab file size : 1026"), std::string::npos);
+}
+
+TEST_F(ProgramTransfer, ADownloadThatDoesNotCheckFailsNamingWhat) {
+  struct TCase {
+    uint32_t Wrong;  // the absolute address whose byte comes back changed
+    const char* Named;
+  } cases[] = {
+      {vc::ProgramArea + 1, "length word"},
+      {vc::ProgramArea + 16, "header CRC"},
+      {vc::ProgramArea + 0x6C00 + 2, "code CRC"},
+      {vc::TableArea + vc::TableEntryOffset(2) + 4, "table entry 2"},
+  };
+  ConnectAndStart();
+  const TVcHandler plain = Controller.Handler(2);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Named);
+    Controller.SetHandler(2, [plain, wrong = c.Wrong](TVcMemory& m, const TVcRequest& r) {
+      TVcReply reply = plain(m, r);
+      if (r.Data.size() == 5) {
+        const uint32_t at = BigDWord(r.Data.data() + 1);
+        if (wrong >= at && wrong - at < reply.Data.size()) reply.Data[wrong - at] ^= 0x01;
+      }
+      return reply;
+    });
+    EXPECT_EQ(Thread->saplcfi(Image), 0);
+    EXPECT_NE(Thread->LastMessage().find(c.Named), std::string::npos) << Thread->LastMessage();
+    EXPECT_FALSE(FileExists(Image));
+    EXPECT_FALSE(FileExists(Table));
+  }
+  Controller.SetHandler(2, plain);
+  EXPECT_EQ(Thread->saplcfi(Image), 1);
+  EXPECT_EQ(Bytes(Read(Image)), Absolute(Controller, vc::ProgramArea, Read(Image).size()));
 }

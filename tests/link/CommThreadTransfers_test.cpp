@@ -277,11 +277,20 @@ TEST_F(Transfers, ResetWritesTheKeywordAndWaitsForTheRestart) {
 }
 
 TEST_F(Transfers, ResetWithoutAnsweringControllerEndsInTime) {
-  Controller.SetResetSilence(-1);
-  Thread->RestartTimeoutMs = 1500;
-  uint32_t start = GetTickCount();
-  EXPECT_FALSE(Thread->ResetPLC(true));
-  EXPECT_LT(TicksSince(start, GetTickCount()), 30000u);
+  // The identification's own repeats against a silent controller take about 13 s; the bound
+  // holds however far into them it runs out.
+  // The link is taken from the loop first: its own polls of the silent controller are no part of
+  // the restart wait.
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));
+  for (uint32_t bound : {1500u, 2700u}) {
+    Controller.SetResetSilence(-1);  // hears the keyword, then nothing
+    Thread->RestartTimeoutMs = bound;
+    uint32_t start = GetTickCount();
+    EXPECT_FALSE(Thread->ResetPLC(true));
+    EXPECT_LT(TicksSince(start, GetTickCount()), bound + 400) << bound;
+  }
+  Thread->FinishCommunicate(opened);
   EXPECT_NE(Thread->LastMessage().find("did not answer"), std::string::npos);
   EXPECT_FALSE(Thread->LinkHeld());
   Controller.SetResetSilence(0);

@@ -40,6 +40,14 @@ class UdpLink : public ::testing::Test {
     return true;
   }
   uint32_t Requests() { return Controller.RequestsReceived(); }
+  // The first service of each datagram from the `from`th on: 255 is the status request with which
+  // the link resynchronises after a multi-request datagram it gave up.
+  std::vector<int> ServicesFrom(std::size_t from) {
+    std::vector<int> services;
+    const auto log = Controller.DatagramLog();
+    for (std::size_t i = from; i < log.size(); ++i) services.push_back(log[i].Frames.empty() ? -1 : log[i].Frames[0].Service);
+    return services;
+  }
   // Handlers run on the server thread under the controller's lock; what they record is read under it.
   template <class T>
   T Shared(const T& value) {
@@ -314,9 +322,10 @@ TEST_F(UdpLink, MultiOmittedReplyShiftsNothing) {
   for (bool repeat : {false, true}) {
     TPlcRequest r[3] = {AreaReadRequest(0, 0, 10), AreaReadRequest(0, 10, 10), AreaReadRequest(0, 20, 10)};
     Controller.InjectFault(TVcFault::OmitReply, 1);
-    uint32_t before = Requests();
+    const std::size_t before = Controller.DatagramLog().size();
     int result = Link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, repeat);
-    EXPECT_EQ(Requests() - before, repeat ? 2u : 1u);
+    // The second call resynchronises first, after the first call's datagram that did not line up.
+    EXPECT_EQ(ServicesFrom(before), repeat ? (std::vector<int>{255, 11, 255, 11}) : (std::vector<int>{11}));
     if (repeat) {
       EXPECT_EQ(result, 0);
       for (int i = 0; i < 3; ++i) EXPECT_TRUE(HoldsX(r[i])) << i;
@@ -386,15 +395,17 @@ TEST_F(UdpLink, MultiWaitsForADelayedReply) {
 TEST_F(UdpLink, MultiRepeatsAfterNoReply) {
   TPlcRequest reg = AreaReadRequest(3, 0, 2);
   Controller.InjectFault(TVcFault::DropReply, 2);
-  uint32_t before = Requests();
+  std::size_t before = Controller.DatagramLog().size();
   EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), 0);
   EXPECT_EQ(reg.Done, 1);
-  EXPECT_EQ(Requests() - before, 3u);
+  // Three attempts: the datagram, a resynchronisation that got no reply, then one that did and the
+  // datagram again.
+  EXPECT_EQ(ServicesFrom(before), (std::vector<int>{11, 255, 255, 11}));
   Controller.InjectFault(TVcFault::DropReply, 3);
-  before = Requests();
+  before = Controller.DatagramLog().size();
   EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), -1);
   EXPECT_EQ(reg.Done, 0);
-  EXPECT_EQ(Requests() - before, 3u);
+  EXPECT_EQ(ServicesFrom(before), (std::vector<int>{11, 255, 255}));
 }
 
 TEST_F(UdpLink, MultiBitWrite) {

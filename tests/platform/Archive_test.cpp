@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <fstream>
+#include <set>
 #include <zip.h>
 
 #include <algorithm>
@@ -218,4 +220,39 @@ TEST(Archive, FilesNamedOwnerOnlyAreWrittenSoWhateverTheUmask) {
   ASSERT_EQ(::stat((dir + "/out/PLANS/plan1.jpg").c_str(), &b), 0);
   EXPECT_EQ(a.st_mode & 0777, 0600u);
   EXPECT_EQ(b.st_mode & 0777, 0644u);
+TEST(Archive, SecondEntryOfANameIsKeptUnderAFreshName) {
+  const std::string dir = MakeTestDir("ArchiveTwice");
+  const std::string zip = dir + "/twice.zip";
+  {
+    int code = 0;
+    zip_t* z = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    ASSERT_GE(zip_file_add(z, "d/plan.jpg", zip_source_buffer(z, "first", 5, 0), 0), 0);
+    ASSERT_GE(zip_file_add(z, "d/plan.jpX", zip_source_buffer(z, "second", 6, 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  }
+  // Another tool's archive may name two entries alike: the second name becomes the first's in the
+  // local header and the central directory.
+  std::string bytes;
+  ASSERT_EQ(ReadWholeFile(zip, bytes), TReadResult::Ok);
+  for (std::size_t at = bytes.find("d/plan.jpX"); at != std::string::npos; at = bytes.find("d/plan.jpX", at))
+    bytes[at + 9] = 'g';
+  ASSERT_TRUE(WriteFileAtomic(zip, bytes));
+  std::vector<TZipEntryInfo> entries;
+  ASSERT_TRUE(ZipList(zip, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries[1].Name, "d/plan.jpg");
+  std::string error;
+  ASSERT_TRUE(ZipExtract(zip, dir + "/out", &error)) << error;
+  EXPECT_EQ(Read(dir + "/out/d/plan.jpg"), "first");
+  EXPECT_EQ(Read(dir + "/out/d/plan (2).jpg"), "second");
+}
+
+TEST(Archive, FreshEntryPath) {
+  const std::set<std::string> taken = {"a/b.txt", "a/b (2).txt", "c", "d.e/f"};
+  auto isTaken = [&](const std::string& p) { return taken.count(p) != 0; };
+  EXPECT_EQ(FreshEntryPath("a/b.txt", isTaken), "a/b (3).txt");
+  EXPECT_EQ(FreshEntryPath("c", isTaken), "c (2)");
+  EXPECT_EQ(FreshEntryPath("d.e/f", isTaken), "d.e/f (2)");
+  EXPECT_EQ(FreshEntryPath(".hidden", isTaken), ".hidden (2)");
 }

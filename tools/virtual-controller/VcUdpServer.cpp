@@ -93,11 +93,14 @@ void TVcUdpServer::Run() {
     if (n < 0) continue;
     const Clock::time_point received = Clock::now();
     for (auto& d : FController.AnswerDatagram(buffer, static_cast<std::size_t>(n))) {
-      if (d.DelayMs <= 0) {
+      // The controller answers in order: a reply that goes out late holds up those behind it.
+      Clock::time_point due = received + std::chrono::milliseconds(d.DelayMs > 0 ? d.DelayMs : 0);
+      if (!later.empty() && due < later.rbegin()->first) due = later.rbegin()->first;
+      if (later.empty() && d.DelayMs <= 0) {
         sendto(FSocket, d.Bytes.data(), d.Bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer), len);
         continue;
       }
-      later.emplace(received + std::chrono::milliseconds(d.DelayMs), TLater{peer, len, std::move(d.Bytes)});
+      later.emplace(due, TLater{peer, len, std::move(d.Bytes)});
     }
   }
 }

@@ -20,8 +20,9 @@ void OnSignal(int) { gStop = 1; }
 int Usage() {
   std::fprintf(stderr,
                "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n"
-               "                          [--file-store BYTES] [--fault KIND[:N][@AFTER]]...\n"
+               "                          [--file-store BYTES] [--reply-delay MS] [--fault KIND[:N][@AFTER]]...\n"
                "  BYTES: the file store's size at 0x10000000 (default 2 MiB; 0 for none)\n"
+               "  MS: every reply datagram goes out that many milliseconds late (default 0)\n"
                "  KIND: %s\n",
                VcFaultKinds().c_str());
   return 2;
@@ -35,9 +36,11 @@ int main(int argc, char** argv) {
   bool software = true;
   std::vector<TVcFaultOption> faults;
   long long fileStore = -1;  // as the state file has it
+  long long replyDelay = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--port" || a == "--state" || a == "--serial" || a == "--fault" || a == "--file-store") && i + 1 >= argc) return Usage();
+    if ((a == "--port" || a == "--state" || a == "--serial" || a == "--fault" || a == "--file-store" ||
+         a == "--reply-delay") && i + 1 >= argc) return Usage();
     if (a == "--port") {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 65535) return Usage();
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > TVirtualController::MaxFileStoreSize) return Usage();
       fileStore = *v;
+    } else if (a == "--reply-delay") {
+      auto v = ParseInt(argv[++i]);
+      if (!v || *v < 0 || *v > 60000) return Usage();
+      replyDelay = *v;
     } else if (a == "--fault") {
       TVcFaultOption f;
       std::string error;
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  controller.DelayReply(static_cast<uint32_t>(replyDelay));
   for (const TVcFaultOption& f : faults) controller.InjectFault(f.Fault, f.Count, f.After);
   TVcUdpServer server(controller);
   std::string error;
