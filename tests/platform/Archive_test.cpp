@@ -220,6 +220,8 @@ TEST(Archive, FilesNamedOwnerOnlyAreWrittenSoWhateverTheUmask) {
   ASSERT_EQ(::stat((dir + "/out/PLANS/plan1.jpg").c_str(), &b), 0);
   EXPECT_EQ(a.st_mode & 0777, 0600u);
   EXPECT_EQ(b.st_mode & 0777, 0644u);
+}
+
 TEST(Archive, SecondEntryOfANameIsKeptUnderAFreshName) {
   const std::string dir = MakeTestDir("ArchiveTwice");
   const std::string zip = dir + "/twice.zip";
