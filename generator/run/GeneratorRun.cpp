@@ -388,8 +388,12 @@ void GeneratorRun::EndOfRun() {
     if (RunResult && !EarlyEnd) {
       if (!ImageBuilt) {
         Fail("The controller program was not built, so nothing is uploaded.");
-      } else if (!(uploaded = CommThread->UploadProgram(WorkDir + "/" + kImageFileName))) {
-        Fail("The program could not be uploaded into the controller.");
+      } else {
+        std::string warning;
+        if (!(uploaded = CommThread->UploadProgram(WorkDir + "/" + kImageFileName, warning)))
+          Fail("The program could not be uploaded into the controller.");
+        else if (!warning.empty())
+          Report(warning);
       }
     }
     CommThread->FinishCommunicate(LinkAccessTaken);
