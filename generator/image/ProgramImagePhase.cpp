@@ -1,6 +1,5 @@
 #include "generator/image/ProgramImagePhase.h"
 
-#include "common/Globals.h"
 #include "generator/run/GeneratorRunState.h"
 #include "generator/image/ImageAcquisition.h"
 #include "generator/image/IOArchiveTable.h"
@@ -74,8 +73,8 @@ bool CompileProgramImage(GeneratorRun& run) {
   c.AreaMap = &p.AreaMap;
   c.Bases = {MakePointer(paS, 0, 255, &p.AreaMap), MakePointer(paR, 0, 255, &p.AreaMap),
              MakePointer(paX, 0, 255, &p.AreaMap), MakePointer(paY, 0, 255, &p.AreaMap)};
-  c.BusWord = ImageBusWord(run.BusConfiguration.get(), PavrelMode != 0);
-  if (DebugMode != 0 || run.Options.DebugMode) c.ListingDir = run.WorkDir;
+  c.BusWord = ImageBusWord(run.BusConfiguration.get(), run.SwitchSet(TRunSwitch::Pavrel));
+  if (run.SwitchSet(TRunSwitch::Debug)) c.ListingDir = run.WorkDir;
   c.ProgramAreaSize = run.CommThread->ProgramAreaSize();
 
   const std::string file = run.WorkDir + "/" + kImageFileName;

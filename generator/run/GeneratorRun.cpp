@@ -293,7 +293,7 @@ bool GeneratorRun::SetUpDataSpaces() {
   Program.ui_PTR_REM = 0;
   std::fill_n(Program.HardMap.begin() + indxNoREM, reserved, 0xFF);
   Program.AreaMap = Online() ? CommThread->MemoryMap() : DefaultPointerAreaMap();
-  Program.UseHardMap = Options.UseHardMap;
+  Program.UseHardMap = SwitchSet(TRunSwitch::UseHardMap);
   Program.BuildRun = Online();
   StrIL->DataOffset = Map.Word(TOrvanMap::StartBlock);
   EndIL->DataOffset = Map.Word(TOrvanMap::EndBlock);
@@ -418,8 +418,8 @@ void GeneratorRun::EndOfRun() {
   StrIL.reset();
   EventGuids.reset();
   if (ProgressWnd) {
-    ProgressWnd->Post(WM_GEN_REM_USAGE, Program.ui_PTR_NoREM, 0);
-    ProgressWnd->Post(WM_GEN_NOREM_USAGE, Program.ui_PTR_REM, 0);
+    ProgressWnd->Post(WM_GEN_NOREM_USAGE, Program.ui_PTR_NoREM, 0);
+    ProgressWnd->Post(WM_GEN_REM_USAGE, Program.ui_PTR_REM, 0);
     ProgressWnd->Post(WM_GEN_CODE_USAGE, CodeAddress >> 4, 0);
   }
   if (ConfigLog.is_open()) ConfigLog.close();
@@ -475,8 +475,8 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
       Fail("The bus configuration could not be made.");
       EarlyEnd = true;
     }
-    WriteModuleDeclarations();
   }
+  if (!Online() || BusConfiguration) WriteModuleDeclarations();
   if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
   if (!EarlyEnd) MarkAlarmUserEvents();
   if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&
@@ -485,7 +485,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     EarlyEnd = true;
   }
   if (!EarlyEnd) BuildingStretch();
-  if (!EarlyEnd && (Online() || Options.DebugMode)) {
+  if (!EarlyEnd && (Online() || SwitchSet(TRunSwitch::Debug))) {
     WriteBlockLists(*this);
     WriteDebugDeclarations(*this);
   }

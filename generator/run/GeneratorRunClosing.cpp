@@ -1,7 +1,4 @@
 // The run's closing building phases: the event action walk and the direct control and end code.
-#include <strings.h>
-
-#include "common/Globals.h"
 #include "generator/passes/events/ActionWalk.h"
 #include "generator/passes/DirectControl.h"
 #include "generator/passes/events/EventSelection.h"
@@ -13,12 +10,6 @@
 #include "platform/CodePage.h"
 
 namespace {
-
-bool HasArgument(const std::vector<std::string>& arguments, const char* switchText) {
-  for (const auto& a : arguments)
-    if (strcasecmp(a.c_str(), switchText) == 0) return true;
-  return false;
-}
 
 // config.log is read by other programs: its texts in the ANSI code page.
 void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogLine(Utf8ToAnsi(text).Text + "\n"); }
@@ -48,8 +39,8 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
   in.Modules = Hardware;
   in.CodeSize = &CodeAddress;
   in.Scratch = &DirectControlBytes;
-  in.HDMode = HDMode != 0 || HasArgument(Options.Arguments, "/H&D");
-  in.NoSysButton = HasArgument(Options.Arguments, "/NOSYSBUTTON");
+  in.HDMode = SwitchSet(TRunSwitch::HD);
+  in.NoSysButton = SwitchSet(TRunSwitch::NoSysButton);
   in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
   if (MakeDirectControlCode(in) && MakeEndCode(in)) return TPhaseResult::Continue;
   Report(Program.Refusal.empty() ? "The direct control code could not be built." : Program.Refusal);
