@@ -4,6 +4,8 @@
 #include "generator/image/ImageAcquisition.h"
 #include "generator/image/IOArchiveTable.h"
 #include "generator/image/ProgramImage.h"
+#include "generator/passes/events/ActionWalk.h"
+#include "generator/passes/module/PointStepParts.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
@@ -27,6 +29,18 @@ bool Failed(GeneratorRun& run, const std::string& text) {
 }
 
 }  // namespace
+
+TInstrukceList ClearTriggerCode(const TEventList& events, const TFBProgram& program) {
+  TInstrukceList code;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const TMasterEventList* event = events[i].get();
+    if (!event || !event->ClearTrigger || event->Compiled) continue;
+    const auto trigger = static_cast<int32_t>(EventTriggerBit(program, static_cast<int>(i)));
+    code.push_back({.Op = stepparts::opLD, .Kind = stepparts::kBit, .Operand = trigger});
+    code.push_back({.Op = stepparts::opRES, .Kind = stepparts::kBit, .Operand = trigger});
+  }
+  return code;
+}
 
 bool CompileProgramImage(GeneratorRun& run) {
   if (!run.Online()) return false;
@@ -66,6 +80,8 @@ bool CompileProgramImage(GeneratorRun& run) {
       {TOrvanMap::TabFBptr, Bytes(pointers), "block pointer"},
   };
   c.StartBlock = run.StrIL.get();
+  c.EndBlock = run.EndIL.get();
+  if (run.Events) c.ClearTriggers = ClearTriggerCode(*run.Events, p);
   c.Blocks.push_back(run.StrIL.get());
   c.Blocks.push_back(run.EndIL.get());
   for (const auto& block : p.FBList) c.Blocks.push_back(block.get());

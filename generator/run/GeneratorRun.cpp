@@ -221,6 +221,8 @@ void GeneratorRun::ResetCounters() {
   Program.NumFB = 0;
   Program.ui_PTR_REM = 0;
   const std::size_t events = Events->size();
+  for (auto& event : *Events)
+    if (event) event->ClearTrigger = event->Compiled = false;
   Program.ui_PTR_NoREM = static_cast<uint16_t>(std::min<std::size_t>(4 + 2 * ((events + 7) / 8), 0xFFFF));
   EventUseMarks = MakeEventUseMarks(events);
   HeatingTable.fill(0xFF);

@@ -92,7 +92,7 @@ TEST(TimeActionBlocks, AnEventThatRunsNothingIsHookedNotMarked) {
   ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
   EXPECT_EQ(bench.Types(), (std::vector<int>{fbcai, fbTAW, fbBoBo}));
   EXPECT_FALSE(bench.Marked(0));
-  EXPECT_FALSE(bench.Events[0]->Referenced);
+  EXPECT_FALSE(bench.Events[0]->ClearTrigger);
 }
 
 TEST(TimeActionBlocks, NoEventOrAnotherKindGetsNothing) {

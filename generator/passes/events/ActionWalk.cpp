@@ -69,7 +69,9 @@ bool WalkEvent(const TActionWalkInputs& in, TMasterEventList& event, int index) 
     if (!WalkAction(in, event, index, static_cast<int>(j), *action, trigger)) return false;
     if (RunRefused(p)) return false;
   }
-  return ClearEvent(p, trigger);
+  if (!ClearEvent(p, trigger)) return false;
+  event.Compiled = true;
+  return true;
 }
 
 }  // namespace
