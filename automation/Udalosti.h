@@ -67,7 +67,9 @@ class TMasterEventList {
   bool UseForScada = false;
   int32_t PosByte = -1;
   int8_t PosBit = -1;
-  bool Referenced = false;  // generator's working marks, never stored
+  // The generator's working marks, never stored: a block output drives the trigger bit, which the
+  // compile must then clear; the action walk's "Clear Events" already clears it.
+  bool ClearTrigger = false;
   bool Compiled = false;
   bool ConditionalAction = false;  // set by the generator when an action of the event has a condition
 };

@@ -5,6 +5,12 @@
 include(OxrLayers)
 
 set(OXR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# GCC 12 at -O3 (Release) reports an overlapping copy inside std::string's own insert for every
+# "text" + std::string temporary (its bug 105329); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND OXR_WARNINGS -Wno-restrict)
+endif()
 
 function(oxr_warnings target)
   target_compile_options(${target} PRIVATE ${OXR_WARNINGS})

@@ -17,6 +17,8 @@ constexpr std::array<std::pair<std::string_view, char>, 30> kPlain = {{
 
 }  // namespace
 
+std::string ControllerCodePageText(std::string_view utf8) { return ConvertCodePage(utf8, "UTF-8", "CP1250").Text; }
+
 std::string ControllerPlainText(std::string_view utf8) {
   std::string plain;
   plain.reserve(utf8.size());
@@ -32,7 +34,7 @@ std::string ControllerPlainText(std::string_view utf8) {
     }
     if (!replaced) plain.push_back(utf8[i++]);
   }
-  return ConvertCodePage(plain, "UTF-8", "CP1250").Text;
+  return ControllerCodePageText(plain);
 }
 
 void PutControllerText(uint8_t* field, std::size_t width, std::string_view utf8) {

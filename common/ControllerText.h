@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+// The text in the controller's code page (CP1250), letter for letter: one byte a character, so a
+// limit counted in these bytes never cuts a character in half; a character the page cannot hold
+// becomes "?".
+std::string ControllerCodePageText(std::string_view utf8);
+// The same with the Czech accented letters made plain first.
 std::string ControllerPlainText(std::string_view utf8);
 // The plain text into a field of `width` bytes, cut without a terminator; the bytes after a shorter
 // text stay as they are.

@@ -5,6 +5,7 @@
 #include "link/CommAccess.h"
 #include "link/Plccommthread.h"
 #include "link/ProgramImageCheck.h"
+#include "link/TableFileCheck.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
@@ -48,21 +49,6 @@ bool ImageSound(const std::string& image, uint32_t areaSize) {
   for (std::size_t i = 0; i < PROGRAM_HEADER_SIZE; ++i) header[i] = static_cast<uint8_t>(image[i]);
   header[12] &= 0x0F;
   return BigWord(header) == PROGRAM_HEADER_SIZE && TSynTarBusL1::CalcCrc16(header, PROGRAM_HEADER_SIZE) == 0;
-}
-
-// Two leading bytes, then entries of a length word, the data rounded up to even and a check word,
-// ending exactly at the end of the file.
-bool TableSound(const std::string& table) {
-  if (table.size() < 2) return false;
-  std::size_t at = 2;
-  while (at < table.size()) {
-    if (table.size() - at < 4) return false;
-    std::size_t n = (static_cast<uint8_t>(table[at]) << 8) | static_cast<uint8_t>(table[at + 1]);
-    std::size_t next = at + 2 + n + (n & 1) + 2;
-    if (next > table.size()) return false;
-    at = next;
-  }
-  return true;
 }
 
 void ReportSize(const char* what, std::size_t size) {
@@ -145,8 +131,9 @@ int TPLCCommThread::lofiplc(const std::string& programFile) {
     SetLastMessage("controller program image damaged: " + programFile);
     return 0;
   }
-  if (withTable && !TableSound(table)) {
-    SetLastMessage("controller table damaged: " + tableFile);
+  std::string finding;
+  if (withTable && !TableFileSound(image, table, DirectoryOriginInTableFile(id, Link.IsExtendedCpu()), &finding)) {
+    SetLastMessage("controller table damaged: " + tableFile + " (" + finding + ")");
     return 0;
   }
   TCommAccess access(*this);

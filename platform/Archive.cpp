@@ -68,7 +68,8 @@ std::optional<std::string> LinkOnTheWay(const std::string& folder, const std::st
   while (start < relative.size()) {
     std::size_t slash = relative.find('/', start);
     std::size_t end = slash == std::string::npos ? relative.size() : slash;
-    path += "/" + relative.substr(start, end - start);
+    path += '/';
+    path.append(relative, start, end - start);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;  // nothing further down exists yet
     if (S_ISLNK(st.st_mode)) return path;

@@ -82,8 +82,8 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 void SyncFolderOf(const std::string& path) {
-  std::string folder = ExtractFilePath(path);
-  if (folder.empty()) folder = ".";
+  const std::string named = ExtractFilePath(path);
+  const std::string folder = named.empty() ? std::string(".") : named;
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);

@@ -51,7 +51,9 @@ class TUpdate {
     if (!CopyReplacing(firmwareImage, image) || !CopyReplacing(firmwareTable, table))
       return Failed("The base program cannot be copied from the firmware folder into " + A.WorkDir + ".");
     if (!PatchImageHeader(image)) return Failed("The base program's header cannot be prepared for the upload.");
-    if (!link.UploadProgram(image)) return Failed("The base program could not be loaded into the controller.");
+    std::string warning;
+    if (!link.UploadProgram(image, warning)) return Failed("The base program could not be loaded into the controller.");
+    if (!warning.empty() && A.Messages) A.Messages->push_back(warning);
     if (!link.ChangeMode(true)) return Failed("The controller could not be switched to RUN after the update.");
     link.Sleep(kUpdateSettleMs);
     TOrvanMap fresh;

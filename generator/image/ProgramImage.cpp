@@ -169,6 +169,7 @@ class TCompiler {
     if (block.FBType == fbcai) {
       const auto label = static_cast<uint16_t>(block.DataOffset & 0xFFFF);
       if (&block == C.StartBlock) return CompileLabel(label, {&block.Code1}, reason);
+      if (&block == C.EndBlock) return CompileLabel(label, {&block.Code1, &block.Code2, &C.ClearTriggers}, reason);
       return CompileLabel(label, {&block.Code1, &block.Code2}, reason);
     }
     const uint8_t* data = block.Data();

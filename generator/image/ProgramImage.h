@@ -85,6 +85,9 @@ struct TImageCompile {
   std::vector<TImageTable> Tables;
   std::vector<TUsedIO*> Blocks;  // "str_IL", "end_IL", then the block list
   const TUsedIO* StartBlock = nullptr;  // compiles only its first list
+  const TUsedIO* EndBlock = nullptr;    // compiles its lists and then ClearTriggers
+  // The code that clears the trigger bits no "Clear Events" of the action walk clears.
+  TInstrukceList ClearTriggers;
   // The register address of each scratch offset, as the run booked them.
   const std::vector<uint32_t>* ScratchBytes = nullptr;
   const TPointerAreaMap* AreaMap = nullptr;

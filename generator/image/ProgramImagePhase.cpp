@@ -1,10 +1,11 @@
 #include "generator/image/ProgramImagePhase.h"
 
-#include "common/Globals.h"
 #include "generator/run/GeneratorRunState.h"
 #include "generator/image/ImageAcquisition.h"
 #include "generator/image/IOArchiveTable.h"
 #include "generator/image/ProgramImage.h"
+#include "generator/passes/events/ActionWalk.h"
+#include "generator/passes/module/PointStepParts.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
@@ -28,6 +29,18 @@ bool Failed(GeneratorRun& run, const std::string& text) {
 }
 
 }  // namespace
+
+TInstrukceList ClearTriggerCode(const TEventList& events, const TFBProgram& program) {
+  TInstrukceList code;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const TMasterEventList* event = events[i].get();
+    if (!event || !event->ClearTrigger || event->Compiled) continue;
+    const auto trigger = static_cast<int32_t>(EventTriggerBit(program, static_cast<int>(i)));
+    code.push_back({.Op = stepparts::opLD, .Kind = stepparts::kBit, .Operand = trigger});
+    code.push_back({.Op = stepparts::opRES, .Kind = stepparts::kBit, .Operand = trigger});
+  }
+  return code;
+}
 
 bool CompileProgramImage(GeneratorRun& run) {
   if (!run.Online()) return false;
@@ -67,6 +80,8 @@ bool CompileProgramImage(GeneratorRun& run) {
       {TOrvanMap::TabFBptr, Bytes(pointers), "block pointer"},
   };
   c.StartBlock = run.StrIL.get();
+  c.EndBlock = run.EndIL.get();
+  if (run.Events) c.ClearTriggers = ClearTriggerCode(*run.Events, p);
   c.Blocks.push_back(run.StrIL.get());
   c.Blocks.push_back(run.EndIL.get());
   for (const auto& block : p.FBList) c.Blocks.push_back(block.get());
@@ -74,8 +89,8 @@ bool CompileProgramImage(GeneratorRun& run) {
   c.AreaMap = &p.AreaMap;
   c.Bases = {MakePointer(paS, 0, 255, &p.AreaMap), MakePointer(paR, 0, 255, &p.AreaMap),
              MakePointer(paX, 0, 255, &p.AreaMap), MakePointer(paY, 0, 255, &p.AreaMap)};
-  c.BusWord = ImageBusWord(run.BusConfiguration.get(), PavrelMode != 0);
-  if (DebugMode != 0 || run.Options.DebugMode) c.ListingDir = run.WorkDir;
+  c.BusWord = ImageBusWord(run.BusConfiguration.get(), run.SwitchSet(TRunSwitch::Pavrel));
+  if (run.SwitchSet(TRunSwitch::Debug)) c.ListingDir = run.WorkDir;
   c.ProgramAreaSize = run.CommThread->ProgramAreaSize();
 
   const std::string file = run.WorkDir + "/" + kImageFileName;

@@ -40,9 +40,10 @@ class TWalker {
     while (at < F.size()) {
       if (F.size() - at < 2) return Fail(reason, "The table file ends inside the length of " + EntryName(number) + ".");
       if (number < static_cast<int>(W.Directory.size()) && W.Directory[static_cast<std::size_t>(number)] != 0 &&
-          W.Directory[static_cast<std::size_t>(number)] != at)
+          W.Directory[static_cast<std::size_t>(number)] + W.DirectoryOrigin != static_cast<int64_t>(at))
         return Fail(reason, EntryName(number) + " lies at " + std::to_string(at) + ", its directory gives " +
-                                std::to_string(W.Directory[static_cast<std::size_t>(number)]) + ".");
+                                std::to_string(W.Directory[static_cast<std::size_t>(number)] + W.DirectoryOrigin) +
+                                ".");
       std::size_t length = BigWord(F.data() + at);
       std::size_t span = length;
       if (!Entry(number, at, length, span, reason)) return false;

@@ -41,8 +41,11 @@ struct TTableWalk {
   std::span<const uint8_t> DataSpaceNoREM;
   std::span<const uint8_t> DataSpaceREM;
   const TIDInfo* Record = nullptr;
-  // The table area offsets of the entries as the image's directory gives them; empty: unknown.
+  // The offsets of the entries as the image's directory gives them; empty: unknown.
   std::vector<uint16_t> Directory;
+  // Where offset 0 of the directory lies, counted from the file's first byte: 0 where the offsets
+  // count from the table area, negative on a CPU that counts them from the program area before it.
+  int64_t DirectoryOrigin = 0;
   // Called for every owned entry with its number and the bytes written into it.
   std::function<void(int, std::span<const uint8_t>)> Dump;
 };

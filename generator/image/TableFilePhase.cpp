@@ -53,6 +53,7 @@ bool WriteControllerTable(GeneratorRun& run) {
   walk.DataSpaceREM = run.Program.DataSpaceREM;
   walk.Record = &record;
   if (ok) walk.Directory = ImageTableDirectory(image);
+  walk.DirectoryOrigin = run.CommThread->TableDirectoryOrigin();
   const std::string dir = run.WorkDir;
   // The dumps hold the password digests: readable by their owner only. A dump that cannot be
   // written costs nothing but the dump.

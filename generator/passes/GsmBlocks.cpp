@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ControllerText.h"
 #include "generator/passes/events/EventLink.h"
 #include "generator/builders/FBBuilders.h"
 #include "generator/builders/PlainBlock.h"
@@ -121,7 +122,7 @@ bool BuildCommand(GeneratorRun& run, const TActiveSMS& command) {
   TUsedIO* block = AllocatePlainBlock(p, fbActSMS, false, "", 16);
   if (!block) return false;
   TBlockData data(*block, p.TypeDataSize(fbActSMS));
-  PutField(data, 0, UpperAscii(command.Name), kCommandNameBytes);
+  PutField(data, 0, UpperAscii(ControllerCodePageText(command.Name)), kCommandNameBytes);
   data.Byte(11, command.Confirm ? 1 : 0);
   data.Byte(12, command.Level);
   data.Byte(13, static_cast<uint8_t>(command.Condition));

@@ -26,12 +26,10 @@ bool BuildAction(GeneratorRun& run, TTimeAction& action) {
   if (stepparts::FindEvent(run, action.Event) < 0) return true;
   TActionKind kind;
   if (!KindOf(action.Kind, &kind)) return true;
-  if (action.Time >= kDayMs) {
+  // Built as given all the same: the user hears that it may never fire.
+  if (action.Time >= kDayMs)
     run.Report("Time action \"" + action.Caption + "\": its time " + std::to_string(action.Time) +
-               " ms is not within a day, so it would never fire; the action gets no block.");
-    run.RunResult = false;
-    return true;
-  }
+               " ms is not within a day, so it may never fire.");
   TFBProgram& p = run.Program;
   const std::vector<uint8_t> bytes = TimeActionBlock::Build(action);
   const int outByte = static_cast<int>(bytes.size());

@@ -55,7 +55,7 @@ bool HookEvents(GeneratorRun& run, TCasovyProgram& program, const TUsedIO& block
   const TEventLinkResult hook =
       MakeEventLink(run, BlockBitPointer(p, block, outByte, 1), off, program.GUID + names.Off + off);
   if (!hook.Ok) return false;
-  if (hook.Linked && clearOffTrigger) (*run.Events)[static_cast<std::size_t>(hook.Index)]->Referenced = true;
+  if (hook.Linked && clearOffTrigger) (*run.Events)[static_cast<std::size_t>(hook.Index)]->ClearTrigger = true;
   return true;
 }
 

@@ -31,8 +31,10 @@ class TGeneratorLink {
   virtual bool ReadTableDirectory(int& count) = 0;
   virtual bool ReadTableEntry(int index, std::vector<uint8_t>& data) = 0;
 
-  // Writes the image file and its ".qdl" table file into the controller; true when both were written.
-  virtual bool UploadProgram(const std::string& imageFile) = 0;
+  // Writes the image file and its ".qdl" table file into the controller; true when both were written
+  // and any activation the controller asked for ended. warning: what the controller's state after
+  // it leaves in doubt, empty when nothing does.
+  virtual bool UploadProgram(const std::string& imageFile, std::string& warning) = 0;
   // Reads the controller's program into the image file and its table into the ".qdl" file beside
   // it; true when both were read whole (a failed read leaves earlier files as they were).
   virtual bool DownloadProgram(const std::string& imageFile) = 0;
@@ -51,4 +53,7 @@ class TGeneratorLink {
   virtual TMessageTarget* NotifyWnd() = 0;
   // How many bytes the controller's program area holds; 0 when not known.
   virtual uint32_t ProgramAreaSize() { return 0; }
+  // Where offset 0 of the image's table directory lies, counted from the table file's first byte:
+  // 0 where the tables lie in the table area, negative where they count from the program area.
+  virtual int64_t TableDirectoryOrigin() { return 0; }
 };

@@ -238,8 +238,8 @@ std::string ScadaListText(const GeneratorRun& run) {
 void WriteBlockLists(GeneratorRun& run) {
   const TFBProgram& p = run.Program;
   if (run.ProgressWnd) {
-    run.ProgressWnd->Post(WM_GEN_REM_USAGE, p.ui_PTR_NoREM, p.LenDataSpaceNoREM);
-    run.ProgressWnd->Post(WM_GEN_NOREM_USAGE, p.ui_PTR_REM, p.LenDataSpaceREM);
+    run.ProgressWnd->Post(WM_GEN_NOREM_USAGE, p.ui_PTR_NoREM, p.LenDataSpaceNoREM);
+    run.ProgressWnd->Post(WM_GEN_REM_USAGE, p.ui_PTR_REM, p.LenDataSpaceREM);
     run.ProgressWnd->Post(WM_GEN_FB_USAGE, p.FBList.size(), p.MaxFB);
   }
   WriteDebugTextFile(run, "orvan.fb", BlockListText(run));

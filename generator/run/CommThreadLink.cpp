@@ -3,6 +3,7 @@
 #include "link/CommAccess.h"
 #include "link/ControllerMapAccess.h"
 #include "link/Plccommthread.h"
+#include "link/TableFileCheck.h"
 
 bool TCommThreadGeneratorLink::StartCommunicate(bool& taken) { return FThread.StartCommunicate(taken); }
 
@@ -49,13 +50,19 @@ bool TCommThreadGeneratorLink::ReadTableEntry(int index, std::vector<uint8_t>& d
   return true;
 }
 
-bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile) {
+bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile, std::string& warning) {
+  warning.clear();
   if (FThread.lofiplc(imageFile) != 1) return false;
-  // A controller that refused the program keeps asking for an activation.
+  // The upload succeeded once both writes were acknowledged and the activation ended; a controller
+  // that still asks for an activation afterwards may not run the new program, which the user
+  // should hear of.
   TCommAccess access(FThread);
-  if (!access.Granted()) return false;
   uint16_t status = 0;
-  return FThread.Link.ReadStatusWord(status) && (status & 0x8000) == 0;
+  if (access.Granted() && FThread.Link.ReadStatusWord(status) && (status & 0x8000) != 0)
+    warning = "The controller still asks for the program to be activated (status bit 15 is set" +
+              std::string((status & 0x0001) != 0 ? ", and its error bit" : "") +
+              "): it may not run the uploaded program.";
+  return true;
 }
 
 bool TCommThreadGeneratorLink::DownloadProgram(const std::string& imageFile) {
@@ -79,4 +86,8 @@ TMessageTarget* TCommThreadGeneratorLink::NotifyWnd() { return FThread.Link.Noti
 
 uint32_t TCommThreadGeneratorLink::ProgramAreaSize() {
   return FThread.Link.ProgramAreaSize(FThread.Link.GetIdentification());
+}
+
+int64_t TCommThreadGeneratorLink::TableDirectoryOrigin() {
+  return DirectoryOriginInTableFile(FThread.Link.GetIdentification(), FThread.Link.IsExtendedCpu());
 }

@@ -19,7 +19,7 @@ class TCommThreadGeneratorLink : public TGeneratorLink {
   TPointerAreaMap MemoryMap() override;
   bool ReadTableDirectory(int& count) override;
   bool ReadTableEntry(int index, std::vector<uint8_t>& data) override;
-  bool UploadProgram(const std::string& imageFile) override;
+  bool UploadProgram(const std::string& imageFile, std::string& warning) override;
   bool DownloadProgram(const std::string& imageFile) override;
   std::string LastFailure() override;
   bool ChangeMode(bool toRun) override;
@@ -28,6 +28,7 @@ class TCommThreadGeneratorLink : public TGeneratorLink {
   void Sleep(uint32_t ms) override;
   TMessageTarget* NotifyWnd() override;
   uint32_t ProgramAreaSize() override;
+  int64_t TableDirectoryOrigin() override;
 
  private:
   TPLCCommThread& FThread;

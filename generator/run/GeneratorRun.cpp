@@ -221,6 +221,8 @@ void GeneratorRun::ResetCounters() {
   Program.NumFB = 0;
   Program.ui_PTR_REM = 0;
   const std::size_t events = Events->size();
+  for (auto& event : *Events)
+    if (event) event->ClearTrigger = event->Compiled = false;
   Program.ui_PTR_NoREM = static_cast<uint16_t>(std::min<std::size_t>(4 + 2 * ((events + 7) / 8), 0xFFFF));
   EventUseMarks = MakeEventUseMarks(events);
   HeatingTable.fill(0xFF);
@@ -293,7 +295,7 @@ bool GeneratorRun::SetUpDataSpaces() {
   Program.ui_PTR_REM = 0;
   std::fill_n(Program.HardMap.begin() + indxNoREM, reserved, 0xFF);
   Program.AreaMap = Online() ? CommThread->MemoryMap() : DefaultPointerAreaMap();
-  Program.UseHardMap = Options.UseHardMap;
+  Program.UseHardMap = SwitchSet(TRunSwitch::UseHardMap);
   Program.BuildRun = Online();
   StrIL->DataOffset = Map.Word(TOrvanMap::StartBlock);
   EndIL->DataOffset = Map.Word(TOrvanMap::EndBlock);
@@ -388,8 +390,12 @@ void GeneratorRun::EndOfRun() {
     if (RunResult && !EarlyEnd) {
       if (!ImageBuilt) {
         Fail("The controller program was not built, so nothing is uploaded.");
-      } else if (!(uploaded = CommThread->UploadProgram(WorkDir + "/" + kImageFileName))) {
-        Fail("The program could not be uploaded into the controller.");
+      } else {
+        std::string warning;
+        if (!(uploaded = CommThread->UploadProgram(WorkDir + "/" + kImageFileName, warning)))
+          Fail("The program could not be uploaded into the controller.");
+        else if (!warning.empty())
+          Report(warning);
       }
     }
     CommThread->FinishCommunicate(LinkAccessTaken);
@@ -414,8 +420,8 @@ void GeneratorRun::EndOfRun() {
   StrIL.reset();
   EventGuids.reset();
   if (ProgressWnd) {
-    ProgressWnd->Post(WM_GEN_REM_USAGE, Program.ui_PTR_NoREM, 0);
-    ProgressWnd->Post(WM_GEN_NOREM_USAGE, Program.ui_PTR_REM, 0);
+    ProgressWnd->Post(WM_GEN_NOREM_USAGE, Program.ui_PTR_NoREM, 0);
+    ProgressWnd->Post(WM_GEN_REM_USAGE, Program.ui_PTR_REM, 0);
     ProgressWnd->Post(WM_GEN_CODE_USAGE, CodeAddress >> 4, 0);
   }
   if (ConfigLog.is_open()) ConfigLog.close();
@@ -471,8 +477,8 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
       Fail("The bus configuration could not be made.");
       EarlyEnd = true;
     }
-    WriteModuleDeclarations();
   }
+  if (!Online() || BusConfiguration) WriteModuleDeclarations();
   if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
   if (!EarlyEnd) MarkAlarmUserEvents();
   if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&
@@ -481,7 +487,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     EarlyEnd = true;
   }
   if (!EarlyEnd) BuildingStretch();
-  if (!EarlyEnd && (Online() || Options.DebugMode)) {
+  if (!EarlyEnd && (Online() || SwitchSet(TRunSwitch::Debug))) {
     WriteBlockLists(*this);
     WriteDebugDeclarations(*this);
   }

@@ -1,7 +1,4 @@
 // The run's closing building phases: the event action walk and the direct control and end code.
-#include <strings.h>
-
-#include "common/Globals.h"
 #include "generator/passes/events/ActionWalk.h"
 #include "generator/passes/DirectControl.h"
 #include "generator/passes/events/EventSelection.h"
@@ -12,12 +9,6 @@
 #include "generator/image/TableFilePhase.h"
 
 namespace {
-
-bool HasArgument(const std::vector<std::string>& arguments, const char* switchText) {
-  for (const auto& a : arguments)
-    if (strcasecmp(a.c_str(), switchText) == 0) return true;
-  return false;
-}
 
 void LogWarning(GeneratorRun& run, const std::string& text) { run.ConfigLogText(text); }
 
@@ -46,8 +37,8 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
   in.Modules = Hardware;
   in.CodeSize = &CodeAddress;
   in.Scratch = &DirectControlBytes;
-  in.HDMode = HDMode != 0 || HasArgument(Options.Arguments, "/H&D");
-  in.NoSysButton = HasArgument(Options.Arguments, "/NOSYSBUTTON");
+  in.HDMode = SwitchSet(TRunSwitch::HD);
+  in.NoSysButton = SwitchSet(TRunSwitch::NoSysButton);
   in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
   if (MakeDirectControlCode(in) && MakeEndCode(in)) return TPhaseResult::Continue;
   Report(Program.Refusal.empty() ? "The direct control code could not be built." : Program.Refusal);

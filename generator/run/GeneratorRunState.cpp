@@ -1,6 +1,9 @@
 #include "generator/run/GeneratorRunState.h"
 
 #include "platform/CodePage.h"
+#include <strings.h>
+
+#include "common/Globals.h"
 #include "platform/Log.h"
 
 namespace {
@@ -24,6 +27,28 @@ GeneratorRun::GeneratorRun(TMemIniFile* project, TGeneratorLink* commThread, TMe
     : Project(project), CommThread(commThread), ProgressWnd(progressWnd), Hardware(hardware), Options(options) {}
 
 GeneratorRun::~GeneratorRun() = default;
+
+bool GeneratorRun::SwitchSet(TRunSwitch which) const {
+  struct TSwitch {
+    const char* Text;
+    uint8_t ProgramWide;
+    bool Option;
+  };
+  const TSwitch s = [&]() -> TSwitch {
+    switch (which) {
+      case TRunSwitch::NoSysButton: return {"/NOSYSBUTTON", ::NoSysButton, false};
+      case TRunSwitch::HD: return {"/H&D", ::HDMode, false};
+      case TRunSwitch::Pavrel: return {"/PAVREL", ::PavrelMode, false};
+      case TRunSwitch::Debug: return {"/DEBUG", ::DebugMode, Options.DebugMode};
+      case TRunSwitch::UseHardMap: return {"/USEHARDMAP", ::UseHardMap, Options.UseHardMap};
+    }
+    return {"", 0, false};
+  }();
+  if (s.ProgramWide != 0 || s.Option) return true;
+  for (const auto& a : Options.Arguments)
+    if (strcasecmp(a.c_str(), s.Text) == 0) return true;
+  return false;
+}
 
 void GeneratorRun::Report(const std::string& text) {
   LogMessage(kFunction, text);

@@ -43,6 +43,8 @@ struct TDeferredOneButton {
 enum class TPhaseResult { Continue, EndRun };
 using TBuildingPhase = std::function<TPhaseResult(GeneratorRun&)>;
 
+enum class TRunSwitch { NoSysButton, HD, Pavrel, Debug, UseHardMap };
+
 struct TGeneratorOptions {
   std::string ProgramPath;             // the running program, for its version in the run header
   std::vector<std::string> Arguments;  // the command line without the program path
@@ -85,6 +87,10 @@ class GeneratorRun {
   bool PlanUses(int32_t fullAddress) const { return PlanUsedAddresses.Contains(fullAddress); }
   // Marks an event found by its GUID as used (with its position from the event-area base).
   bool MarkEventByGUID(const std::string& guid);
+  // A program switch ("/NOSYSBUTTON", "/H&D", "/PAVREL", "/DEBUG", "/USEHARDMAP"), one rule for
+  // all: set when the run's arguments (or its options) hold it or the command line set it
+  // program-wide.
+  bool SwitchSet(TRunSwitch which) const;
 
   // Arguments.
   TMemIniFile* Project;

@@ -29,7 +29,7 @@ TBuildingPhase Capture(TSeen& seen) {
       if (b.Type == fbcai) b.Place = -1;
     seen.Marks.assign(run.EventUseMarks.begin(), run.EventUseMarks.begin() + 2);
     for (const auto& ev : *run.Events) {
-      seen.Cleared.push_back(ev->Referenced);
+      seen.Cleared.push_back(ev->ClearTrigger);
       seen.Positions.push_back(ev->PosByte);
     }
     seen.IR = run.IRCodeTable;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "FileTestUtil.h"
+#include "GoldenRun.h"
 #include "TestData.h"
 #include "TestEnvironment.h"
 #include "generator/run/CommThreadLink.h"
@@ -189,19 +190,18 @@ void SetMapWord(TVirtualController& controller, std::size_t offset, uint16_t val
   controller.WithMemory([&](TVcMemory& m) { m.PutMapWord(offset, value); });
 }
 
-TEST_F(OnlineRun, AProgramTheControllerRefusesWritesNothingBack) {
+TEST_F(OnlineRun, AControllerStillAskingForActivationIsAWarning) {
   // The map asks for a longer identification entry than the table holds: the controller's check
-  // refuses the uploaded table.
+  // refuses the uploaded table and keeps asking for an activation. Both writes were acknowledged
+  // and the activation ended, so the upload stands; the user hears of the doubt.
   SetMapWord(Controller, 331, 120);
   ConnectAndStart();
-  const auto before = Snapshot(Dir);
-  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Run());
   EXPECT_EQ(Controller.CommandWords(), std::vector<uint16_t>{0x0141});
   ASSERT_FALSE(Controller.ActivationReport().empty());
   EXPECT_NE(Controller.ActivationReport()[0].find("the map gives 120"), std::string::npos);
   EXPECT_EQ(Controller.Activations(), 0);
-  EXPECT_EQ(Snapshot(Dir), before);  // no write-back, the release stays
-  EXPECT_TRUE(Said("uploaded"));
+  EXPECT_TRUE(Said("status bit 15 is set, and its error bit"));
   EXPECT_FALSE(Thread->LinkHeld());
 }
 
@@ -248,5 +248,37 @@ TEST_F(OnlineRun, EveryConnectedRunDumpsTheOwnedEntriesForItsOwnerOnly) {
   }
   EXPECT_EQ(GetFile(GeneratorWorkDir() + "/table" + std::to_string(vc::NonRetentiveEntry)).size(), 30000u);
 }
+
+// Every hand-made project builds on line, and the controller takes what was uploaded.
+class EveryProjectOnline : public CommThreadTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    CommThreadTest::SetUp();
+    fs::remove_all(GeneratorFirmwareDir());
+    ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
+  }
+  void TearDown() override {
+    CommThreadTest::TearDown();
+    fs::remove_all(GeneratorFirmwareDir());
+  }
+};
+
+TEST_P(EveryProjectOnline, UploadsAndIsActivated) {
+  TCountingRun run(CopyTestData(GetParam(), std::string("every-project-") + GetParam()));
+  ConnectAndStart();
+  TCommThreadGeneratorLink link(*Thread);
+  TDirectMessageTarget wnd;
+  const bool ok = run.Run(&link, &wnd);
+  std::string said;
+  for (const auto& m : run.Messages) said += m + "\n";
+  EXPECT_TRUE(ok) << said;
+  EXPECT_EQ(Controller.CommandWords(), std::vector<uint16_t>{0x0141}) << said;
+  EXPECT_TRUE(Controller.ActivationReport().empty()) << Controller.ActivationReport().front();
+  EXPECT_EQ(Controller.Activations(), 1);
+  EXPECT_FALSE(Thread->LinkHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestData, EveryProjectOnline,
+                         ::testing::Values("alarm", "automation", "count", "counters", "golden", "heating"));
 
 }  // namespace

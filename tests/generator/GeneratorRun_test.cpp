@@ -13,6 +13,7 @@
 #include "GeneratorTestLink.h"
 #include "GoldenRun.h"
 #include "TestEnvironment.h"
+#include "common/Globals.h"
 #include "generator/run/GeneratorRun.h"
 #include "link/Synplccom.h"
 #include "platform/DebugOut.h"
@@ -137,8 +138,8 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   // (6 x 10 bytes) and the end code's collector byte; the system module's alarm groups take 2
   // retentive bytes. The system point's watch of the power supply adds 80 bytes of code.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
-                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
-                                   {WM_GEN_NOREM_USAGE, 2, 0},
+                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
+                                   {WM_GEN_REM_USAGE, 2, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
   EXPECT_EQ(seen.Marks.at(0), 0x07);
@@ -150,6 +151,8 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   EXPECT_FALSE(fs::exists(work + "/config.log"));
   EXPECT_FALSE(fs::exists(work + "/stale.txt"));
   EXPECT_FALSE(fs::exists(work + "/orvan.fb"));
+  // The module declarations belong to every run, the counting run too.
+  EXPECT_TRUE(fs::exists(work + "/konfig_debug.st"));
   EXPECT_EQ(Snapshot(run.Dir), before);
   EXPECT_EQ(fs::status(work).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_TRUE(run.Messages.empty());
@@ -163,11 +166,11 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   // The opening label, the event walk's six blocks and the two label blocks of the direct control
   // and end code.
   ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
-                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
-                                   {WM_GEN_NOREM_USAGE, 2, 16382},
+                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
+                                   {WM_GEN_REM_USAGE, 2, 16382},
                                    {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks + kUserAndAlarmBlocks, 3000},
-                                   {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
-                                   {WM_GEN_NOREM_USAGE, 2, 0},
+                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
+                                   {WM_GEN_REM_USAGE, 2, 0},
                                    {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
   EXPECT_EQ(fb.substr(0, 6), "OXR : ");
@@ -275,11 +278,11 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
   EXPECT_FALSE(run.Run());
   const auto posted = Posted(run.Wnd);
   // No code report from the broken stretch; the statistics and the final figures still come.
-  ExpectMessages(posted, {{WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
-                          {WM_GEN_NOREM_USAGE, 2, 16382},
+  ExpectMessages(posted, {{WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
+                          {WM_GEN_REM_USAGE, 2, 16382},
                           {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks + kUserAndAlarmBlocks, 3000},
-                          {WM_GEN_REM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
-                          {WM_GEN_NOREM_USAGE, 2, 0},
+                          {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
+                          {WM_GEN_REM_USAGE, 2, 0},
                           {WM_GEN_CODE_USAGE, 0x1C46, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);
   EXPECT_NE(run.Messages[0].find("boom"), std::string::npos);
@@ -294,7 +297,7 @@ TEST(GeneratorRun, RefusedAllocationEndsTheRunWithoutStatistics) {
     return TPhaseResult::EndRun;
   });
   EXPECT_FALSE(run.Run());
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_REM_USAGE, 100, 0}, {WM_GEN_NOREM_USAGE, 2, 0}, {WM_GEN_CODE_USAGE, 0x1C50, 0}});
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_NOREM_USAGE, 100, 0}, {WM_GEN_REM_USAGE, 2, 0}, {WM_GEN_CODE_USAGE, 0x1C50, 0}});
   EXPECT_FALSE(fs::exists(GeneratorWorkDir() + "/orvan.fb"));
 }
 
@@ -541,6 +544,35 @@ TEST(GeneratorRun, ACountingRunWritesNoImageAndNoListing) {
     const std::string name = e.path().filename().string();
     EXPECT_NE(name, "ORVAN_CPU_E2.58R");
     EXPECT_FALSE(name.size() > 1 && name[0] == 'L' && std::isdigit(static_cast<unsigned char>(name[1]))) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeneratorRun, EverySwitchIsSetByTheArgumentsOrTheProgramWideFlag) {
+  struct TCase {
+    TRunSwitch Which;
+    const char* Text;
+    uint8_t* ProgramWide;
+  };
+  const TCase cases[] = {{TRunSwitch::NoSysButton, "/nosysbutton", &NoSysButton},
+                         {TRunSwitch::HD, "/H&D", &HDMode},
+                         {TRunSwitch::Pavrel, "/PAVREL", &PavrelMode},
+                         {TRunSwitch::Debug, "/Debug", &DebugMode},
+                         {TRunSwitch::UseHardMap, "/USEHARDMAP", &UseHardMap}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const uint8_t kept = *c.ProgramWide;
+    *c.ProgramWide = 0;
+    TGeneratorOptions none, given;
+    given.Arguments = {"/OTHER", c.Text};
+    EXPECT_FALSE(GeneratorRun(nullptr, nullptr, nullptr, nullptr, none).SwitchSet(c.Which));
+    EXPECT_TRUE(GeneratorRun(nullptr, nullptr, nullptr, nullptr, given).SwitchSet(c.Which));
+    *c.ProgramWide = 1;
+    EXPECT_TRUE(GeneratorRun(nullptr, nullptr, nullptr, nullptr, none).SwitchSet(c.Which));
+    *c.ProgramWide = kept;
   }
 }
 

@@ -17,6 +17,7 @@ class TTestGeneratorLink : public TGeneratorLink {
   bool DirectoryFails = false;
   int FailingEntry = -1;
   bool UploadFails = false;
+  std::string UploadWarning;  // what the upload leaves in doubt
   TMessageTarget* Notify = nullptr;  // the link's notify window
 
   int Starts = 0;
@@ -57,8 +58,9 @@ class TTestGeneratorLink : public TGeneratorLink {
     data = Entries[static_cast<std::size_t>(index)];
     return true;
   }
-  bool UploadProgram(const std::string& imageFile) override {
+  bool UploadProgram(const std::string& imageFile, std::string& warning) override {
     Uploads.push_back(imageFile);
+    warning = UploadWarning;
     return !UploadFails;
   }
   // The controller runs the virtual controller's base program, version 2.5.

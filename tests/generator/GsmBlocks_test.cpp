@@ -217,6 +217,26 @@ TEST(GsmBlocks, CommandOnARelay) {
   }
 }
 
+TEST(GsmBlocks, CommandNamesGoInTheControllersCodePage) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;  // 0-10
+  } cases[] = {
+      // Only a-z change case; the Czech letter is its one CP1250 byte, counted as one of the ten.
+      {"zapni světlo", {'Z', 'A', 'P', 'N', 'I', ' ', 'S', 'V', 0xEC, 'T', 0}},
+      {"světlo", {'S', 'V', 0xEC, 'T', 'L', 'O', 0, 0, 0, 0, 0}},
+      {"abcdefghijkl", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGsmBench bench;
+    PutTargets(bench);
+    bench.Command(c.Name, TIOAddress::Make(7, 1, 0));
+    ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
+    EXPECT_EQ(bench.Bytes(*bench.Blocks(fbActSMS)[0], 0, 11), c.Bytes);
+  }
+}
+
 TEST(GsmBlocks, CommandOnADimmer) {
   TGsmBench bench;
   PutTargets(bench);

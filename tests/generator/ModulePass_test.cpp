@@ -322,6 +322,26 @@ TEST(ModulePassAnalog, TwoTestValuesMakeTwoCompareBlocksWithOneKey) {
   EXPECT_EQ(a.Run().OpeningLabel->Code1.size(), 4u);
 }
 
+TEST(ModulePassAnalog, AnOutputAnInputDrivesStillPlacesItsEvents) {
+  TAnalog a(true);
+  const std::string on = a.Bench.AddEvent();
+  const std::string off = a.Bench.AddEvent();
+  a.Input(0).DirectControlPoint = TIOAddress::Make(5, 2, 0);
+  TDataAO* out = a.Module.Groups[2]->Points[0].Data.As<TDataAO>();
+  if (!out) out = &a.Module.Groups[2]->Points[0].Data.Emplace<TDataAO>();
+  out->OnEvent = on;
+  out->OffEvent = off;
+  a.Build();
+  ASSERT_EQ(a.Bench.Blocks(fbDMR2).size(), 1u);
+  // Neither the activity input nor its event wiring, but both events have their place.
+  EXPECT_TRUE(a.Bench.Blocks(fbSET).empty());
+  const int base = a.Run().EventPositionBase;
+  EXPECT_EQ(a.Bench.Events[0]->PosByte, base);
+  EXPECT_EQ(a.Bench.Events[0]->PosBit, 0);
+  EXPECT_EQ(a.Bench.Events[1]->PosByte, base);
+  EXPECT_EQ(a.Bench.Events[1]->PosBit, 1);
+}
+
 TEST(ModulePassAnalog, TwoInputsOnOneOutputShareItsDMR2) {
   TAnalog a;
   a.Input(0).DirectControlPoint = TIOAddress::Make(5, 2, 0);

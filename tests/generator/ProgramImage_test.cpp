@@ -10,6 +10,7 @@
 #include "TestEnvironment.h"
 #include "generator/busconfig/Fcehardware.h"
 #include "generator/image/ImageHeader.h"
+#include "InstructionDecoder.h"
 #include "generator/image/ProgramImage.h"
 #include "link/SynTarBusL1.h"
 #include "platform/ByteOrder.h"
@@ -173,6 +174,29 @@ TEST(ProgramImage, AnEmptyLabelBlockGivesSixBytes) {
   const std::size_t labels = Big16(with, kImageLabelTableWord);
   const std::size_t at = Big32(with, labels + 4 * 30);
   EXPECT_EQ(Bytes(with.begin() + at, with.begin() + at + 6), (Bytes{0x03, 0x64, 0x00, 30, 0x02, 0x1C}));
+}
+
+TEST(ProgramImage, TheEndLabelClearsTheTriggerBitsItIsGiven) {
+  TBench t;
+  t.C.EndBlock = t.End.get();
+  const int32_t trigger = static_cast<int32_t>(MakePointer(paR, 17116, 3, &t.AreaMap));
+  t.C.ClearTriggers = {{.Op = 1, .Kind = 0x400, .Operand = trigger}, {.Op = 13, .Kind = 0x400, .Operand = trigger}};
+  Bytes image = t.Image;
+  ASSERT_TRUE(t.Compile(image));
+  const std::size_t labels = Big16(image, kImageLabelTableWord);
+  std::size_t at = Big32(image, labels + 4u * t.Map.Word(TOrvanMap::EndBlock)) + 4;  // past the label
+  std::vector<uint32_t> addresses;
+  for (const char* want : {"LD", "RES"}) {
+    SCOPED_TRACE(want);
+    const auto decoded = DecodeInstruction(std::span<const uint8_t>(image).subspan(at, 4));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Mnemonic, want);
+    EXPECT_EQ(decoded->Bit, 3);
+    addresses.push_back(decoded->Address);
+    at += 4;
+  }
+  EXPECT_EQ(addresses[0], addresses[1]);
+  EXPECT_EQ(Big16(image, at), 0x021C);  // RET
 }
 
 TEST(ProgramImage, ABinaryGroupRunsEightLabelsAndLabelEightAlsoRunsListNine) {

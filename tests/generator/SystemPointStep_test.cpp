@@ -201,6 +201,7 @@ TEST(SystemPointStep, OnLineAPairOverTheMapAddressOrBlockDataIsNotUsed) {
     EXPECT_EQ(s.Bench.Messages.size(), c.Result ? 0u : 1u);
     if (!c.Result) {
       EXPECT_NE(s.Bench.Messages[0].find("R " + std::to_string(c.W)), std::string::npos) << s.Bench.Messages[0];
+      EXPECT_NE(s.Bench.Messages[0].find("nothing was uploaded: word 379"), std::string::npos) << s.Bench.Messages[0];
       EXPECT_FALSE(s.Bench.Marked(1));
     }
     // The start blocks do not use the pair.

@@ -126,6 +126,27 @@ TEST(TableFile, OwnedEntriesGetTheProgramsDataAndAreDumped) {
   EXPECT_EQ(t.Dumps[5].size(), 310u);
 }
 
+TEST(TableFile, TheDirectoryIsReadFromWhereItsOffsetsCount) {
+  // 'K' counts from the table file's start, 'B' from the program area 0x4000 bytes before it.
+  struct TCase {
+    const char* Cpu;
+    int64_t Origin;
+    bool Walks;
+  };
+  const TCase cases[] = {{"K", 0, true}, {"B", -0x4000, true}, {"B read as K", 0, false}};
+  const TFile f = MakeFile(OwnedEntries());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Cpu);
+    TWalkBench t;
+    const int64_t base = std::string(c.Cpu) == "B read as K" ? 0x4000 : -c.Origin;
+    for (std::size_t at : f.At) t.W.Directory.push_back(static_cast<uint16_t>(static_cast<int64_t>(at) + base));
+    t.W.DirectoryOrigin = c.Origin;
+    Bytes file = f.Bytes_;
+    std::string reason;
+    EXPECT_EQ(t.Walk(file, &reason), c.Walks) << reason;
+  }
+}
+
 TEST(TableFile, AnOddEntryIsFollowedByItsCheckAndThenTheNextEntryOneByteLater) {
   TWalkBench t;
   // Entry 0 an odd entry nothing names, the others as usual but the record last (entry 9).

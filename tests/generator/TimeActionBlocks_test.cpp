@@ -92,7 +92,7 @@ TEST(TimeActionBlocks, AnEventThatRunsNothingIsHookedNotMarked) {
   ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
   EXPECT_EQ(bench.Types(), (std::vector<int>{fbcai, fbTAW, fbBoBo}));
   EXPECT_FALSE(bench.Marked(0));
-  EXPECT_FALSE(bench.Events[0]->Referenced);
+  EXPECT_FALSE(bench.Events[0]->ClearTrigger);
 }
 
 TEST(TimeActionBlocks, NoEventOrAnotherKindGetsNothing) {
@@ -119,14 +119,18 @@ TEST(TimeActionBlocks, LiveAddressOnlyInABuildRun) {
   }
 }
 
-TEST(TimeActionBlocks, TimeOfADayOrMoreFailsTheRunNamingTheAction) {
+TEST(TimeActionBlocks, TimeOfADayOrMoreIsBuiltAsGivenWithAWarningNamingTheAction) {
   TActionBench bench;
   bench.Event();
-  bench.AddAction(takWeekly, "{E0}", "{LATE}").Time = 24u * 3600u * 1000u;
+  TTimeAction& late = bench.AddAction(takWeekly, "{E0}", "{LATE}");
+  late.Time = 24u * 3600u * 1000u;
   bench.AddAction(takWeekly, "{E0}", "{LAST}").Time = 24u * 3600u * 1000u - 1;
   ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
-  EXPECT_FALSE(bench.Run->RunResult);
-  EXPECT_EQ(bench.Names(), (std::vector<std::string>{"{CAI uvodni label FB1}", "{LAST} TAW", "{LAST} TA WMY"}));
+  EXPECT_TRUE(bench.Run->RunResult);
+  EXPECT_EQ(bench.Names(), (std::vector<std::string>{"{CAI uvodni label FB1}", "{LATE} TAW", "{LATE} TA WMY",
+                                                      "{LAST} TAW", "{LAST} TA WMY"}));
+  const std::vector<uint8_t> want = TimeActionBlock::Build(late);
+  EXPECT_EQ(bench.Bytes(bench.At(1), 0, static_cast<int>(want.size())), want);
   ASSERT_EQ(bench.Messages.size(), 1u);
   EXPECT_NE(bench.Messages[0].find("\"Action {LATE}\""), std::string::npos);
 }

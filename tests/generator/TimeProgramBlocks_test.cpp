@@ -7,9 +7,15 @@
 
 #include "PointStepsBench.h"
 #include "generator/program/BuildRefusal.h"
+#include "generator/image/ProgramImagePhase.h"
 #include "generator/passes/TimeProgramBlocks.h"
 
 namespace {
+
+TInstrukceList ClearPair(uint32_t trigger) {
+  const auto bit = static_cast<int32_t>(trigger);
+  return {{.Op = 1, .Kind = 0x400, .Operand = bit}, {.Op = 13, .Kind = 0x400, .Operand = bit}};
+}
 
 struct TProgramBench : TStepBench {
   TTimeProgList Programs;
@@ -124,10 +130,10 @@ TEST(TimeProgramBlocks, Hooks) {
       EXPECT_EQ(bench.U32(bench.At(at), 4), bench.EventBit(c.Same ? 0 : 1));
     }
     const int off = c.Same ? 0 : 1;
-    EXPECT_EQ(bench.Events[static_cast<std::size_t>(off)]->Referenced, c.Off && c.Clears);
-    if (!c.Same) {
-      EXPECT_FALSE(bench.Events[0]->Referenced);
-    }
+    // The compile clears the switch-off event's trigger bit, which no action walk has closed here.
+    TInstrukceList clears;
+    if (c.Off && c.Clears) clears = ClearPair(bench.EventBit(off));
+    EXPECT_EQ(ClearTriggerCode(bench.Events, bench.Program()), clears);
     EXPECT_EQ(bench.Marked(0), c.On);
     EXPECT_EQ(bench.Marked(1), c.Off && !c.Same);
   }
@@ -143,8 +149,10 @@ TEST(TimeProgramBlocks, EventsThatRunNothingGetNoHook) {
   EXPECT_EQ(bench.Types(), (std::vector<int>{fbcai, fbTP2, fbBoBo}));
   EXPECT_FALSE(bench.Marked(0));
   EXPECT_TRUE(bench.Marked(1));
-  EXPECT_FALSE(bench.Events[0]->Referenced);
-  EXPECT_TRUE(bench.Events[1]->Referenced);
+  EXPECT_EQ(ClearTriggerCode(bench.Events, bench.Program()), ClearPair(bench.EventBit(1)));
+  // Once the action walk's "Clear Events" closes the event, the compile adds nothing.
+  bench.Events[1]->Compiled = true;
+  EXPECT_TRUE(ClearTriggerCode(bench.Events, bench.Program()).empty());
 }
 
 TEST(TimeProgramBlocks, CountingRunKeepsTheLiveAddress) {

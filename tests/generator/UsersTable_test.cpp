@@ -133,6 +133,17 @@ TEST(UsersTable, NamesAreMadePlainAndCutToFourteenBytes) {
   }
 }
 
+TEST(UsersTable, AccessCodesGoInTheControllersCodePageCountedInItsBytes) {
+  // Eight characters, nine UTF-8 bytes: the controller holds them as eight.
+  TUsersBench bench;
+  bench.User("Anna", "1234567č");
+  ASSERT_EQ(bench.Build(), TPhaseResult::Continue);
+  EXPECT_TRUE(bench.Run->RunResult);
+  const auto e = bench.Entry(0);
+  EXPECT_EQ(std::vector<uint8_t>(e.begin() + 14, e.begin() + 22),
+            (std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', 0xE8}));
+}
+
 TEST(UsersTable, LoginCopiesGoToEveryFoundEvent) {
   TUsersBench bench;
   for (int i = 0; i < 12; ++i) bench.Event(i == 11 ? 0 : 1);

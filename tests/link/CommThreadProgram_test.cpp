@@ -170,14 +170,13 @@ TEST_F(ProgramTransfer, DamagedFilesAreNotUploaded) {
   std::string badCrc = image;
   badCrc[20] = static_cast<char>(badCrc[20] ^ 1);
   std::string tooBig = image + std::string(vc::ProgramAreaSize, '\0');
-  std::string badWalk = table;
-  badWalk[2] = static_cast<char>(0x7F);  // the first entry runs past the end
-  std::string oddTail = table + "x";
+  // The table's entries are checked through the image's directory (TableFileCheck's tests); this
+  // program's directory is empty, so only a table without its two leading bytes is refused here.
   struct {
     const char* Name;
     std::string Image, Table;
   } cases[] = {{"length word", badLength, table}, {"header CRC", badCrc, table}, {"too big", tooBig, table},
-               {"table walk", image, badWalk}, {"table tail", image, oddTail}, {"short", image.substr(0, 41), table}};
+               {"no table", image, table.substr(0, 1)}, {"short", image.substr(0, 41), table}};
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteFileAtomic(Image, c.Image));
     ASSERT_TRUE(WriteFileAtomic(Table, c.Table));

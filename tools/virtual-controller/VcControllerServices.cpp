@@ -92,10 +92,11 @@ void RegisterControllerServices(TVirtualController& controller) {
         NoteRunSwitch(m);
         break;
       case 0x0141:
-        // A program or table that does not check is not taken: the error bit says so.
+        // A program or table that does not check is not taken: the error bit says so until a
+        // program is taken.
         m.ActivationReport = CheckProgramForActivation(m);
         if (m.ActivationReport.empty()) {
-          m.Status &= static_cast<uint16_t>(~0x8100);
+          m.Status &= static_cast<uint16_t>(~0x8101);
           ++m.Activations;
         } else {
           m.Status = static_cast<uint16_t>((m.Status | 0x0001) & ~0x0100);

@@ -189,6 +189,7 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   PutLittle16(map, 335, vc::EndLabel);
   PutLittle16(map, 337, vc::FirstProgramLabel);
   for (uint16_t i = 0; i < 6; ++i) PutLittle16(map, 341 + 2u * i, static_cast<uint16_t>(vc::FirstLineHeaderEntry + i));
+  PutLittle16(map, 379, vc::SystemEventPair);
   std::copy(map.begin(), map.end(), m.R.begin() + vc::MapRAddress);
   m.R[0] = static_cast<uint8_t>(vc::MapRAddress & 0xFF);
   m.R[1] = static_cast<uint8_t>(vc::MapRAddress >> 8);

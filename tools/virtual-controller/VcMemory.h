@@ -74,6 +74,9 @@ constexpr uint32_t FileStore = 0x10000000, FileStoreSize = 0x200000;
 constexpr uint32_t MaxFileStoreSize = 0x10000000;  // 256 MiB: a larger size means a damaged state file
 constexpr uint16_t MapRAddress = 0x4000;  // the 389-byte map in R
 constexpr std::size_t MapSize = 389;
+// The R pair map word 379 publishes for the system events' state: free, between the map's end and
+// the non-retentive space.
+constexpr uint16_t SystemEventPair = 17104;
 }  // namespace vc
 
 struct TVcMemory {

@@ -57,10 +57,11 @@ void UserFault(GeneratorRun& run, const TUser& user, const std::string& what) {
 // The user's codes into the entry. A code the field cannot hold stays out: cut or left empty it
 // would be another code that opens the installation.
 void WriteCodes(GeneratorRun& run, const TUser& user, TUserEntry& entry) {
-  if (user.PIN.size() > kPINBytes) {
+  const std::string pin = ControllerCodePageText(user.PIN);
+  if (pin.size() > kPINBytes) {
     UserFault(run, user, "the access code is longer than the 8 characters the controller holds.");
   } else {
-    entry.Text(kPINOffset, kPINBytes, user.PIN);
+    entry.Text(kPINOffset, kPINBytes, pin);
   }
   if (user.CardNumber.empty()) return;
   if (!CardTextFits(user.CardNumber)) {

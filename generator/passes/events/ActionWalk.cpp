@@ -70,7 +70,9 @@ bool WalkEvent(const TActionWalkInputs& in, const TModuleIndex& modules, TMaster
     if (!WalkAction(in, modules, event, index, static_cast<int>(j), *action, trigger)) return false;
     if (RunRefused(p)) return false;
   }
-  return ClearEvent(p, trigger);
+  if (!ClearEvent(p, trigger)) return false;
+  event.Compiled = true;
+  return true;
 }
 
 }  // namespace

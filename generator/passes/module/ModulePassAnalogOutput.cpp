@@ -13,9 +13,7 @@ constexpr int kOutputs = 2;
 constexpr uint32_t kFirstMemberCode = 96;
 
 // False when the run has to end.
-bool WireActivity(GeneratorRun& run, const TPointVisit& visit, const TDataAO& record) {
-  const int on = FindEvent(run, record.OnEvent);
-  const int off = FindEvent(run, record.OffEvent);
+bool WireActivity(GeneratorRun& run, const TPointVisit& visit, int on, int off) {
   if (on < 0 && off < 0) return true;
   TFBProgram& p = run.Program;
   TUsedIO* dimmer = MakeDMRBlock(&p, &visit.Group, &visit.Address, "");
@@ -63,8 +61,11 @@ void AnalogOutputStep(GeneratorRun& run, const TPointVisit& visit) {
   }
   TFBProgram& p = run.Program;
   const int32_t key = visit.Address.FileValue();
+  // The events are looked up, and so placed, even for an output an analog input drives.
+  const int on = FindEvent(run, record->OnEvent);
+  const int off = FindEvent(run, record->OffEvent);
   if (FindBlock(&p, fbDMR2, &key, "")) return;
-  if (!WireActivity(run, visit, *record)) return;
+  if (!WireActivity(run, visit, on, off)) return;
 
   for (int n = HW_NextBit(record->Groups, 0); n >= 0; n = HW_NextBit(record->Groups, n + 1)) {
     TUsedIO* group = MakeGroupBlock(fbA_GRP, &p, "GRP_DMR" + std::to_string(n));

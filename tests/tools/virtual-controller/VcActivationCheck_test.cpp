@@ -96,3 +96,25 @@ TEST(VcActivation, TheCommandWordActivatesAProgramThatChecks) {
   EXPECT_TRUE(controller.ActivationReport().empty());
   EXPECT_EQ(controller.Activations(), 1);
 }
+
+TEST(VcActivation, AProgramTakenAfterARefusalClearsTheErrorBit) {
+  TVirtualController controller;
+  controller.WithMemory([](TVcMemory& m) { m.PutBig16(vc::ProgramArea, 40); });
+  EXPECT_EQ(Activate(controller) & 0x8001, 0x8001);
+  controller.WithMemory([](TVcMemory& m) { m.PutBig16(vc::ProgramArea, 42); });
+  EXPECT_EQ(Activate(controller) & 0x8101, 0);
+  EXPECT_EQ(controller.Activations(), 1);
+}
+
+TEST(VcActivation, TheMapPublishesAFreePairForTheSystemEvents) {
+  TVcMemory m;
+  BuildDefaultState(m, true);
+  const uint16_t w = m.MapWord(379);
+  // Not R 0-1 (the map's address), not the map itself, not inside either data space.
+  auto outside = [w](uint32_t from, uint32_t count) { return w + 1u < from || w >= from + count; };
+  EXPECT_GT(w, 1);
+  EXPECT_TRUE(outside(vc::MapRAddress, vc::MapSize));
+  EXPECT_TRUE(outside(m.MapWord(5), m.MapWord(7)));
+  EXPECT_TRUE(outside(m.MapWord(11), m.MapWord(13)));
+  EXPECT_LT(w + 1u, m.R.size());
+}
