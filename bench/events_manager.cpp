@@ -4,6 +4,8 @@
 // Goal: each under one frame of 16 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/OffscreenApplication.h"
+#include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 
 #include <QApplication>
@@ -32,10 +34,7 @@ struct TFixture {
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    fx.Dir = templ;
+    fx.Dir = MakeBenchFolder();
     for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
       setenv(v, (fx.Dir + "/" + v).c_str(), 1);
     fx.Ini = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxr");
@@ -112,9 +111,7 @@ BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Repetitions(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  TOffscreenApplication app(argv);
   Fixture();
   TBestTimes reporter;
   const bool ran = RunWithBestTimes(argc, argv, reporter);

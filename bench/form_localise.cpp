@@ -3,6 +3,7 @@
 // figures side by side show what the walk adds to building the form, for when a form opens slowly.
 #include <benchmark/benchmark.h>
 
+#include "bench/OffscreenApplication.h"
 #include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 
@@ -103,10 +104,7 @@ BENCHMARK(BM_BuildAndLocaliseForm)->Unit(benchmark::kMicrosecond)->Repetitions(3
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the QApplication: without it the platform is the desktop's, or none where no display is.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  TOffscreenApplication app(argv);
   Fixture();
   TBestTimes reporter;
   const bool ran = RunWithBestTimes(argc, argv, reporter);

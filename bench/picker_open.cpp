@@ -4,6 +4,8 @@
 // opens in under 50 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFolder.h"
+#include "bench/OffscreenApplication.h"
 #include "bench/BestTimes.h"
 
 #include <QApplication>
@@ -37,9 +39,7 @@ std::string ProjectText(int n) {
 
 std::string& Dir() {
   static std::string dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
+    const std::string templ = MakeBenchFolder();
     for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
       setenv(v, (templ + "/" + v).c_str(), 1);
     const std::string root = EnsureProjectsFolder();
@@ -78,10 +78,7 @@ BENCHMARK(BM_NamesFromWholeFiles)->Unit(benchmark::kMillisecond)->Repetitions(5)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the QApplication: without it the platform is the desktop's, or none where no display is.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  TOffscreenApplication app(argv);
   Dir();
   TBestTimes reporter;
   const bool ran = RunWithBestTimes(argc, argv, reporter);

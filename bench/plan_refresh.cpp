@@ -3,6 +3,7 @@
 // and the exchange with the controller are outside the figure. Goal: under 5 ms a refresh.
 #include <benchmark/benchmark.h>
 
+#include "bench/OffscreenApplication.h"
 #include "bench/BestTimes.h"
 
 #include <QApplication>
@@ -85,9 +86,7 @@ BENCHMARK(BM_PlanRefresh)->Unit(benchmark::kMillisecond)->Iterations(100)->Repet
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  TOffscreenApplication app(argv);
   Fixture();
   TBestTimes reporter;
   if (!RunWithBestTimes(argc, argv, reporter)) return 1;

@@ -2,6 +2,7 @@
 // takes to unpack the same archive into a fresh folder.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 
 #include <cstdio>
@@ -30,10 +31,7 @@ struct TFixture {
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/oxr_bench_XXXXXX";
-    if (!mkdtemp(templ.data())) std::abort();
-    fx.Dir = templ;
+    fx.Dir = MakeBenchFolder();
     setenv("OXR_COMMON_APPDATA", (fx.Dir + "/appdata").c_str(), 1);
     setenv("OXR_COMMON_DOCUMENTS", (fx.Dir + "/documents").c_str(), 1);
     setenv("OXR_MY_DOCUMENTS", (fx.Dir + "/mydocuments").c_str(), 1);
