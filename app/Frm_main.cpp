@@ -26,6 +26,7 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
+#include "ui/automation/Frm_timeactionsetup.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/automation/Frm_eventsmanager.h"
 #include "ui/lang/Frm_langsetup.h"
@@ -94,6 +95,19 @@ void TfrmMain::FillWindowOpeners() {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
   };
+  WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+}
+
+void TfrmMain::ShowTimeActions(QWidget* owner) {
+  if (!Ws.ProjectOpen()) return;
+  TfrmTimeActionSetup form(owner, Ws.Language.get());
+  form.Setup(Ws.ProjectIni.get(), Ws.AccessLevel);
+  (void)form.ShowModal();
+}
+
+void TfrmMain::actTimeActionSetupExecute() {
+  ShowTimeActions(this);
+  ReloadTimePrograms(Ws);
 }
 
 TEventsManagerMain TfrmMain::EventsManagerMain() {
@@ -201,6 +215,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actProjectSave"), &QAction::triggered, this, [this] { actProjectSaveExecute(); });
   connect(Command("actActualBackup"), &QAction::triggered, this, [this] { actActualBackupExecute(); });
   connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
+  connect(Command("actTimeActionSetup"), &QAction::triggered, this, [this] { actTimeActionSetupExecute(); });
   connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
   for (const char* n : {"mniKatalog", "mniManual", "mniReliance", "mniErrors"})
     connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
@@ -212,7 +227,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actSpravceZarizeni", "awaits the device manager");
   Awaits("actIOSetup", "awaits the IO configuration editor");
   Awaits("actSystemSetup", "awaits the system setup window");
-  Awaits("actTimeActionSetup", "awaits the time-action editor");
   Awaits("actTimeProgramsSetup", "awaits the time-program windows");
   Awaits("actImageManager", "awaits the image library");
   Awaits("mniOnlineDoc", "awaits the online documentation address");

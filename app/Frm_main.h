@@ -44,6 +44,7 @@ class TfrmMain : public TWindowForm {
   void actActualBackupExecute();
   // The events manager over the open project; the time programs are read again after it.
   void actShowEventManagerExecute();
+  void actTimeActionSetupExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();
@@ -103,6 +104,7 @@ class TfrmMain : public TWindowForm {
   void FillLanguageMenu();
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
+  void ShowTimeActions(QWidget* owner);
   void ShowProjectState();
   void ApplyLanguageTexts();
   bool CloseQuery();

@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "ui/forms/WindowOpeners.h"
 #include "tests/ui/forms/Frm_TestModal.h"
+#include "automation/Timeactions.h"
 #include "automation/Udalosti.h"
 #include "common/SpecialFolders.h"
 #include "TestEnvironment.h"
@@ -336,11 +337,10 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
     TfrmMain main;
     Quiet(main);
-    // the events manager exists; the week programs and the time actions do not yet
+    // the events manager and the time actions exist; the week programs do not yet
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
     EXPECT_FALSE(WindowOpeners().OpenWeekPrograms);
-    EXPECT_FALSE(WindowOpeners().OpenTimeActions);
-    WindowOpeners().OpenTimeActions = [](QWidget*) {};
+    EXPECT_TRUE(WindowOpeners().OpenTimeActions);
   }
   EXPECT_FALSE(WindowOpeners().OpenTimeActions);
   EXPECT_FALSE(WindowOpeners().OpenEventsManager);
@@ -372,4 +372,31 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1]->Caption, "Morning");
   EXPECT_EQ(after[1]->GroupMask, 0x80u);
+}
+
+TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
+  TfrmMain main;
+  Quiet(main);
+  EXPECT_TRUE(main.Command("actTimeActionSetup")->isEnabled());
+  EXPECT_TRUE(WindowOpeners().OpenTimeActions);
+  main.AskProjectName = [](std::string& name) { name = "TimeActions"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  main.Ws.AccessLevel = alUser;
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "btnAdd")->click();
+    // a user may add, but neither delete nor change the style
+    EXPECT_FALSE(Child<QPushButton>(w, "btnDelete")->isEnabled());
+    Child<QPushButton>(w, "btnOK_GlobalLang")->click();
+  });
+  main.Command("actTimeActionSetup")->trigger();
+  TTimeActionList saved;
+  TimeAction_LoadAllCaption(main.Ws.ProjectFile, &saved, "");
+  EXPECT_EQ(saved.size(), 1u);
+
+  // Through the opener another area uses.
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
+  OpenTimeActions(&main, main.Ws.Language.get());
+  TimeAction_LoadAllCaption(main.Ws.ProjectFile, &saved, "");
+  EXPECT_EQ(saved.size(), 1u);
 }
