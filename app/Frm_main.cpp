@@ -27,6 +27,7 @@
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
 #include "ui/automation/Frm_timeactionsetup.h"
+#include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/automation/Frm_eventsmanager.h"
 #include "ui/lang/Frm_langsetup.h"
@@ -96,6 +97,23 @@ void TfrmMain::FillWindowOpeners() {
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
   };
   WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+  WindowOpeners().OpenWeekPrograms = [this](QWidget* owner, const std::string& preselectedGuid,
+                                            std::optional<uint32_t> kindFilter) {
+    return ShowWeekPrograms(owner, preselectedGuid, kindFilter.value_or(TimeProgAllKinds));
+  };
+}
+
+std::string TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
+  if (!Ws.ProjectOpen()) return {};
+  TfrmTimePrograms form(owner, Ws.Language.get());
+  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel);
+  if (form.ShowModal() != mrOk) return {};
+  return form.Presenter.SelectedGUID;
+}
+
+void TfrmMain::actTimeProgramsSetupExecute() {
+  (void)ShowWeekPrograms(this, "", TimeProgAllKinds);
+  ReloadTimePrograms(Ws);
 }
 
 void TfrmMain::ShowTimeActions(QWidget* owner) {
@@ -216,6 +234,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actActualBackup"), &QAction::triggered, this, [this] { actActualBackupExecute(); });
   connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
   connect(Command("actTimeActionSetup"), &QAction::triggered, this, [this] { actTimeActionSetupExecute(); });
+  connect(Command("actTimeProgramsSetup"), &QAction::triggered, this, [this] { actTimeProgramsSetupExecute(); });
   connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
   for (const char* n : {"mniKatalog", "mniManual", "mniReliance", "mniErrors"})
     connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
@@ -227,7 +246,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actSpravceZarizeni", "awaits the device manager");
   Awaits("actIOSetup", "awaits the IO configuration editor");
   Awaits("actSystemSetup", "awaits the system setup window");
-  Awaits("actTimeProgramsSetup", "awaits the time-program windows");
   Awaits("actImageManager", "awaits the image library");
   Awaits("mniOnlineDoc", "awaits the online documentation address");
   Awaits("mniForum", "awaits the forum address");

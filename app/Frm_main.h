@@ -45,6 +45,7 @@ class TfrmMain : public TWindowForm {
   // The events manager over the open project; the time programs are read again after it.
   void actShowEventManagerExecute();
   void actTimeActionSetupExecute();
+  void actTimeProgramsSetupExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();
@@ -105,6 +106,7 @@ class TfrmMain : public TWindowForm {
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
   void ShowTimeActions(QWidget* owner);
+  std::string ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter);
   void ShowProjectState();
   void ApplyLanguageTexts();
   bool CloseQuery();

@@ -18,6 +18,7 @@
 #include "ui/forms/WindowOpeners.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "automation/Timeactions.h"
+#include "automation/Timeprograms.h"
 #include "automation/Udalosti.h"
 #include "common/SpecialFolders.h"
 #include "TestEnvironment.h"
@@ -337,9 +338,8 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
     TfrmMain main;
     Quiet(main);
-    // the events manager and the time actions exist; the week programs do not yet
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
-    EXPECT_FALSE(WindowOpeners().OpenWeekPrograms);
+    EXPECT_TRUE(WindowOpeners().OpenWeekPrograms);
     EXPECT_TRUE(WindowOpeners().OpenTimeActions);
   }
   EXPECT_FALSE(WindowOpeners().OpenTimeActions);
@@ -399,4 +399,27 @@ TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
   OpenTimeActions(&main, main.Ws.Language.get());
   TimeAction_LoadAllCaption(main.Ws.ProjectFile, &saved, "");
   EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpenerAnswersTheChosen) {
+  TfrmMain main;
+  Quiet(main);
+  EXPECT_TRUE(main.Command("actTimeProgramsSetup")->isEnabled());
+  main.AskProjectName = [](std::string& name) { name = "TimePrograms"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  main.Ws.AccessLevel = alConfigurator;
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "btnAdd")->click();
+    Child<QPushButton>(w, "btnOK_GlobalLang")->click();
+  });
+  main.Command("actTimeProgramsSetup")->trigger();
+  TTimeProgList saved;
+  TimeProg_LoadAllCaption(main.Ws.ProjectFile, &saved, "", false);
+  ASSERT_EQ(saved.size(), 1u);
+
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });
+  EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, tpTeplota, main.Ws.Language.get()), saved[0].Object->GUID);
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
+  EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, std::nullopt, main.Ws.Language.get()), "");
 }

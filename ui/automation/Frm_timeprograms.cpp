@@ -166,7 +166,6 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, TLanguage* language)
 
   connect(lvSeznamProgramu, &QTreeWidget::currentItemChanged, this, [this] {
     if (FUpdating) return;
-    StoreProgram(false);
     Presenter.Focus(lvSeznamProgramu->indexOfTopLevelItem(lvSeznamProgramu->currentItem()));
     lvSeznamProgramuChange();
   });
@@ -372,8 +371,9 @@ void TfrmTimePrograms::FormShow() {
 }
 
 bool TfrmTimePrograms::CloseQuery(TModalResult& result) {
-  StoreProgram(false);
   bool ok = result == mrOk;
+  // a set point still being typed goes in with OK; any other close asks only about real edits
+  if (ok) StoreProgram(false);
   std::string error;
   const bool closes = Presenter.CloseQuery(
       ok,
