@@ -36,6 +36,8 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
+#include "ui/automation/Frm_timeactionsetup.h"
+#include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/automation/Frm_eventsmanager.h"
 #include "ui/lang/Frm_langsetup.h"
@@ -117,6 +119,36 @@ void TfrmMain::FillWindowOpeners() {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
   };
+  WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+  WindowOpeners().OpenWeekPrograms = [this](QWidget* owner, const std::string& preselectedGuid,
+                                            std::optional<uint32_t> kindFilter) {
+    return ShowWeekPrograms(owner, preselectedGuid, kindFilter.value_or(TimeProgAllKinds));
+  };
+}
+
+std::string TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
+  if (!Ws.ProjectOpen()) return {};
+  TfrmTimePrograms form(owner, Ws.Language.get());
+  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel);
+  if (form.ShowModal() != mrOk) return {};
+  return form.Presenter.SelectedGUID;
+}
+
+void TfrmMain::actTimeProgramsSetupExecute() {
+  (void)ShowWeekPrograms(this, "", TimeProgAllKinds);
+  ReloadTimePrograms(Ws);
+}
+
+void TfrmMain::ShowTimeActions(QWidget* owner) {
+  if (!Ws.ProjectOpen()) return;
+  TfrmTimeActionSetup form(owner, Ws.Language.get());
+  form.Setup(Ws.ProjectIni.get(), Ws.AccessLevel);
+  (void)form.ShowModal();
+}
+
+void TfrmMain::actTimeActionSetupExecute() {
+  ShowTimeActions(this);
+  ReloadTimePrograms(Ws);
 }
 
 TEventsManagerMain TfrmMain::EventsManagerMain() {
@@ -233,6 +265,8 @@ void TfrmMain::BuildMenus() {
   connect(Command("actProjectSave"), &QAction::triggered, this, [this] { actProjectSaveExecute(); });
   connect(Command("actActualBackup"), &QAction::triggered, this, [this] { actActualBackupExecute(); });
   connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
+  connect(Command("actTimeActionSetup"), &QAction::triggered, this, [this] { actTimeActionSetupExecute(); });
+  connect(Command("actTimeProgramsSetup"), &QAction::triggered, this, [this] { actTimeProgramsSetupExecute(); });
   connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
   for (const char* n : {"mniKatalog", "mniManual", "mniReliance", "mniErrors"})
     connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
@@ -247,8 +281,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actSpravceZarizeni", GlobalKey("textAWAIT_DeviceManager"), "awaits the device manager");
   Awaits("actIOSetup", GlobalKey("textAWAIT_IOSetup"), "awaits the IO configuration editor");
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
-  Awaits("actTimeActionSetup", GlobalKey("textAWAIT_TimeActions"), "awaits the time-action editor");
-  Awaits("actTimeProgramsSetup", GlobalKey("textAWAIT_TimePrograms"), "awaits the time-program windows");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
   Awaits("mniOnlineDoc", GlobalKey("textAWAIT_OnlineDoc"), "awaits the online documentation address");
   Awaits("mniForum", GlobalKey("textAWAIT_Forum"), "awaits the forum address");

@@ -54,6 +54,8 @@ class TfrmMain : public TWindowForm {
   // Saves and closes the open project as closing the program does (a failed save asks whether to
   // close without saving); false when the project stays open.
   bool CloseProjectAsked();
+  void actTimeActionSetupExecute();
+  void actTimeProgramsSetupExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();
@@ -129,6 +131,8 @@ class TfrmMain : public TWindowForm {
   void FillLanguageMenu();
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
+  void ShowTimeActions(QWidget* owner);
+  std::string ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter);
   void ShowProjectState();
   void ApplyLanguageTexts();
   bool CloseQuery();

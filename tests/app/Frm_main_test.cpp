@@ -20,6 +20,8 @@
 #include "platform/Shell.h"
 #include "ui/forms/WindowOpeners.h"
 #include "tests/ui/forms/Frm_TestModal.h"
+#include "automation/Timeactions.h"
+#include "automation/Timeprograms.h"
 #include "automation/Udalosti.h"
 #include "common/SpecialFolders.h"
 #include "deploy/Projectbackup.h"
@@ -559,11 +561,9 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
     TfrmMain main;
     Quiet(main);
-    // the events manager exists; the week programs and the time actions do not yet
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
-    EXPECT_FALSE(WindowOpeners().OpenWeekPrograms);
-    EXPECT_FALSE(WindowOpeners().OpenTimeActions);
-    WindowOpeners().OpenTimeActions = [](QWidget*) {};
+    EXPECT_TRUE(WindowOpeners().OpenWeekPrograms);
+    EXPECT_TRUE(WindowOpeners().OpenTimeActions);
   }
   EXPECT_FALSE(WindowOpeners().OpenTimeActions);
   EXPECT_FALSE(WindowOpeners().OpenEventsManager);
@@ -675,4 +675,52 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     if (r.restore) EXPECT_EQ(TMemIniFile(hall).ReadString("SETUP", "EDITED", "<none>"), "<none>");
     else EXPECT_FALSE(FileExists(hall));
   }
+TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
+  TfrmMain main;
+  Quiet(main);
+  EXPECT_TRUE(main.Command("actTimeActionSetup")->isEnabled());
+  EXPECT_TRUE(WindowOpeners().OpenTimeActions);
+  main.AskProjectName = [](std::string& name) { name = "TimeActions"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  main.Ws.AccessLevel = alUser;
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "btnAdd")->click();
+    // a user may add, but neither delete nor change the style
+    EXPECT_FALSE(Child<QPushButton>(w, "btnDelete")->isEnabled());
+    Child<QPushButton>(w, "btnOK_GlobalLang")->click();
+  });
+  main.Command("actTimeActionSetup")->trigger();
+  TTimeActionList saved;
+  TimeAction_LoadAllCaption(main.Ws.ProjectFile, &saved, "");
+  EXPECT_EQ(saved.size(), 1u);
+
+  // Through the opener another area uses.
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
+  OpenTimeActions(&main, main.Ws.Language.get());
+  TimeAction_LoadAllCaption(main.Ws.ProjectFile, &saved, "");
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpenerAnswersTheChosen) {
+  TfrmMain main;
+  Quiet(main);
+  EXPECT_TRUE(main.Command("actTimeProgramsSetup")->isEnabled());
+  main.AskProjectName = [](std::string& name) { name = "TimePrograms"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  main.Ws.AccessLevel = alConfigurator;
+  WhenModal([](QWidget* w) {
+    Child<QPushButton>(w, "btnAdd")->click();
+    Child<QPushButton>(w, "btnOK_GlobalLang")->click();
+  });
+  main.Command("actTimeProgramsSetup")->trigger();
+  TTimeProgList saved;
+  TimeProg_LoadAllCaption(main.Ws.ProjectFile, &saved, "", false);
+  ASSERT_EQ(saved.size(), 1u);
+
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });
+  EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, tpTeplota, main.Ws.Language.get()), saved[0].Object->GUID);
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
+  EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, std::nullopt, main.Ws.Language.get()), "");
 }

@@ -1,0 +1,135 @@
+#include "ui/automation/Frm_timeactionsetup.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "FormScreenshot.h"
+#include "TestEnvironment.h"
+#include "lang/Fce_language.h"
+#include "platform/IniFile.h"
+#include "tests/ui/forms/Frm_TestModal.h"
+#include "ui/forms/WindowOpeners.h"
+
+namespace {
+
+std::unique_ptr<TLanguage> Language(int lcid) {
+  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
+  auto lang = std::make_unique<TLanguage>("", "", false);
+  lang->SetProgramFolder(MakeTestDir("program"));
+  lang->SetLanguage(lcid);
+  return lang;
+}
+
+// A small project: a weekly and a monthly time action.
+std::string SmallProject(const std::string& dir) {
+  const std::string project = MakeTestDir(dir) + "/project.oxr";
+  TTimeActionList list;
+  for (auto [caption, kind] : {std::pair{"Morning", takWeekly}, std::pair{"Pay day", takMonthly}}) {
+    auto a = std::make_unique<TTimeAction>(true);
+    a->Caption = caption;
+    a->Kind = kind;
+    list.push_back({caption, std::move(a)});
+  }
+  EXPECT_TRUE(TimeAction_SaveAllCaption(project, &list, true));
+  return project;
+}
+
+void Answer(const char* button) {
+  WhenModal([button](QWidget* w) {
+    if (auto* b = Child<QPushButton>(w, button)) b->click();
+  });
+}
+
+struct TimeActionForm : ::testing::Test {
+  std::unique_ptr<TLanguage> Lang = Language(1033);
+  std::string Project;
+  std::unique_ptr<TMemIniFile> Ini;
+  std::unique_ptr<TfrmTimeActionSetup> Form;
+
+  void Open(const std::string& dir, TLanguage* language = nullptr) {
+    Project = SmallProject(dir);
+    Ini = std::make_unique<TMemIniFile>(Project);
+    Form = std::make_unique<TfrmTimeActionSetup>(nullptr, language ? language : Lang.get());
+    Form->Setup(Ini.get(), 1);
+  }
+  std::vector<std::string> Saved() const {
+    TTimeActionList list;
+    TimeAction_LoadAllCaption(Project, &list, "");
+    std::vector<std::string> out;
+    for (const auto& item : list) out.push_back(item.Caption);
+    return out;
+  }
+  TModalResult Run(std::function<void()> action) {
+    QTimer::singleShot(0, [action] { action(); });
+    return Form->ShowModal();
+  }
+  void TearDown() override { WindowOpeners() = {}; }
+};
+
+TEST_F(TimeActionForm, TickingADayGoesIntoBothSelectedRowsAndTheNameIntoTheFocused) {
+  Open("fta_days");
+  ASSERT_EQ(Form->lvSeznamAkci->count(), 2);
+  EXPECT_TRUE(Form->grpWeek->isVisibleTo(Form.get()));
+  Form->lvSeznamAkci->selectAll();
+  Form->lvSeznamAkci->setCurrentRow(0, QItemSelectionModel::Current);
+  Form->edtNazev->setText("Dawn");
+  Form->chklstDayOfWeek->item(2)->setCheckState(Qt::Checked);
+  EXPECT_EQ(Form->Presenter.Rows[0].Action->DayMask, 0x04u);
+  EXPECT_EQ(Form->Presenter.Rows[1].Action->DayMask, 0x04u);
+  EXPECT_EQ(Form->lvSeznamAkci->item(0)->text(), "Dawn");
+  EXPECT_EQ(Form->lvSeznamAkci->item(1)->text(), "Pay day");
+}
+
+TEST_F(TimeActionForm, EventButtonGivesTheManagerATimeEventNamedAfterTheAction) {
+  Open("fta_event");
+  std::optional<TNewEvent> given;
+  WindowOpeners().OpenEventsManager = [&](QWidget*, const std::optional<TNewEvent>& event) {
+    given = event;
+    return TEventsManagerResult{mrCancel, event ? event->GUID : std::string()};
+  };
+  Form->btnBinarAct_NoLang->click();
+  ASSERT_TRUE(given);
+  EXPECT_EQ(given->GroupMask, 0x80u);
+  EXPECT_EQ(given->Caption, "Morning");
+  EXPECT_EQ(Form->Presenter.Rows[0].Action->Event, given->GUID);
+  EXPECT_EQ(Form->cbbEventList->currentText(), kUnknownEventCaption);
+}
+
+TEST_F(TimeActionForm, CloseBoxAnswers) {
+  const struct {
+    const char* answer;
+    TModalResult result;
+    std::size_t saved;
+  } cases[] = {{"Yes", mrOk, 3}, {"No", mrCancel, 2}};
+  int n = 0;
+  for (const auto& c : cases) {
+    Open("fta_close_" + std::to_string(n++));
+    Form->btnAdd->click();
+    const TModalResult result = Run([this, &c] {
+      Answer("Cancel");
+      Form->reject();
+      EXPECT_TRUE(Form->isVisible());
+      Answer(c.answer);
+      Form->reject();
+    });
+    EXPECT_EQ(result, c.result) << c.answer;
+    EXPECT_EQ(Saved().size(), c.saved) << c.answer;
+  }
+}
+
+TEST_F(TimeActionForm, PictureInCzechAtOneAndAHalfFont) {
+  TFontScale scale(150);
+  auto czech = Language(1029);
+  Open("fta_picture", czech.get());
+  Form->show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(Form->grpStyl->title(), QString::fromUtf8("Typ události"));
+  EXPECT_LE(Form->width(), 1024);
+  EXPECT_LE(Form->height(), 768);
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmTimeActionSetup_cs_150").empty());
+  Form->hide();
+}
+
+}  // namespace
