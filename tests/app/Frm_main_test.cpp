@@ -675,6 +675,8 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     if (r.restore) EXPECT_EQ(TMemIniFile(hall).ReadString("SETUP", "EDITED", "<none>"), "<none>");
     else EXPECT_FALSE(FileExists(hall));
   }
+}
+
 TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
   TfrmMain main;
   Quiet(main);
