@@ -156,7 +156,9 @@ void TfrmOpenProject::btnDeleteProjectClick() {
   if (FList.SelectedFile().empty()) return;
   const std::vector<std::string> files = FList.FilesToDelete();
   if (files.empty()) {
-    ShowMessage(FList.SelectedFile() + ": this project's folder cannot be deleted", true);
+    ShowMessage(Text(GlobalKey("textMSG_DeleteNotAllowed"), "This project's folder cannot be deleted:") + "\n" +
+                    FList.SelectedFile(),
+                true);
     return;
   }
   // The question names every project the folder holds: they all go together.
@@ -164,7 +166,10 @@ void TfrmOpenProject::btnDeleteProjectClick() {
   for (const auto& f : files) text += "\n" + f;
   if (Ask(text, mbYesNo) != mrYes) return;
   if (!CloseIfOpen(FList.SelectedFile())) return;
-  if (!FList.DeleteSelected()) ShowMessage(FList.LastProject() + ": the project folder could not be emptied", true);
+  if (!FList.DeleteSelected())
+    ShowMessage(Text(GlobalKey("textMSG_DeleteNotEmptied"), "The project folder could not be emptied:") + "\n" +
+                    FList.LastProject(),
+                true);
   Refill();
 }
 
@@ -211,7 +216,9 @@ void TfrmOpenProject::btnRestoreBackupProjectClick() {
   }
   if (r.Outcome == TRestoreResult::TOutcome::Cancelled) return;  // also when the open project stayed open
   if (!r.Ok()) {
-    ShowMessage(r.Reason, true);
+    ShowMessage(r.MessageKey ? Text(r.MessageKey, r.MessageDefault) + (r.Detail.empty() ? "" : "\n" + r.Detail)
+                             : r.Reason,
+                true);
     return;
   }
   Setup(r.ProjectFile);

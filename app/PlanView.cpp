@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/TextProvider.h"
+#include "lang/Fce_language.h"
 #include "plans/PlanCommands.h"
 #include "plans/PlanFile.h"
 #include "plans/PlanPaths.h"
@@ -25,7 +27,11 @@ bool SavePlanIni(TWorkspace& ws, std::vector<std::string>* messages) {
   if (!ws.PlanIni || ws.PlanIni->LoadFailed() || ws.PlanIni->GetText() == ws.PlanIniText) return true;
   if (!ws.PlanIni->UpdateFile()) {
     const std::string& why = ws.PlanIni->LastErrorText();
-    if (messages) messages->push_back(ws.PlanIni->FileName() + ": " + (why.empty() ? "cannot be written" : why));
+    if (messages)
+      messages->push_back(ws.PlanIni->FileName() + ": " +
+                          (why.empty() ? GlobalTextOr(ws.Language.get(), GlobalKey("textMSG_CannotBeWritten"),
+                                                      "cannot be written")
+                                       : why));
     return false;
   }
   ws.PlanIniText = ws.PlanIni->GetText();
@@ -60,8 +66,9 @@ bool ShowPlan(TWorkspace& ws, int index, std::vector<std::string>* messages) {
   SavePlanIni(ws, messages);
   ws.PlanIni = std::make_unique<TMemIniFile>(PlanFilePath(ws.ProjectDir, key, kPlanFileExtension));
   if (ws.PlanIni->LoadFailed() && messages)
-    messages->push_back(ws.PlanIni->FileName() + ": " + ws.PlanIni->LoadErrorText() +
-                        " The plan is shown empty and the file is not written.");
+    messages->push_back(ws.PlanIni->FileName() + ": " + ws.PlanIni->LoadErrorText() + " " +
+                        GlobalTextOr(ws.Language.get(), GlobalKey("textMSG_PlanShownEmpty"),
+                                     "The plan is shown empty and the file is not written."));
   ws.PlanIniText = ws.PlanIni->GetText();
   TPlanPicture picture = LoadPlanPicture(ws.ProjectDir, key, *ws.PlanIni, ws.ProjectIni.get());
   ws.CurrentPlanKey = picture.ShownKey;

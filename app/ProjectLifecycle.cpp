@@ -10,6 +10,7 @@
 #include "app/PlanView.h"
 #include "common/FileNames.h"
 #include "deploy/FileUtilities.h"
+#include "lang/Fce_language.h"
 #include "model/HardwareFile.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
@@ -18,9 +19,10 @@
 #include "platform/Resources.h"
 
 namespace {
-std::string SaveFailure(const TMemIniFile& ini) {
+std::string SaveFailure(const TMemIniFile& ini, TGlobalTextProvider* language) {
   const std::string& why = ini.LastErrorText();
-  return ini.FileName() + ": " + (why.empty() ? std::string("cannot be written") : why);
+  return ini.FileName() + ": " +
+         (why.empty() ? GlobalTextOr(language, GlobalKey("textMSG_CannotBeWritten"), "cannot be written") : why);
 }
 
 bool FolderWritable(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
@@ -102,7 +104,8 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
   const bool existed = FileExists(projectFile);
   auto candidate = std::make_unique<TMemIniFile>(projectFile);
   if (candidate->LoadFailed() || (!existed && DirectoryExists(projectFile))) {
-    r.Fail(projectFile + ": the project file cannot be read");
+    r.Fail(projectFile + ": " +
+           GlobalTextOr(ws.Language.get(), GlobalKey("textMSG_ProjectNotRead"), "the project file cannot be read"));
     return r;
   }
   TLifecycleResult closed = CloseProject(ws);
@@ -115,10 +118,13 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
   ws.ProjectIni->SetPrivate(true);  // it keeps the user levels' passwords
   ws.PlansUploaded = false;
   ws.ReadOnly = !FolderWritable(ws.ProjectDir) || (existed && access(projectFile.c_str(), W_OK) != 0);
-  if (ws.ReadOnly) r.Messages.push_back(ws.ProjectDir + ": the project can be opened but not saved here");
+  if (ws.ReadOnly) 
+    r.Messages.push_back(ws.ProjectDir + ": " +
+                         GlobalTextOr(ws.Language.get(), GlobalKey("textMSG_ProjectReadOnly"),
+                                      "the project can be opened but not saved here"));
   if (globalIni && !ws.ProjectFromController) {
     globalIni->WriteString("MainSetup", "LastProject", projectFile);
-    if (!globalIni->UpdateFile()) r.Fail(SaveFailure(*globalIni));
+    if (!globalIni->UpdateFile()) r.Fail(SaveFailure(*globalIni, ws.Language.get()));
   }
   TMemIniFile& ini = *ws.ProjectIni;
   if (ws.NewProjectCreated) ini.WriteString("SETUP", "NAME", ws.ProjectName);
@@ -130,7 +136,7 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
   ws.Caption = ini.ReadString("SETUP", "NAME", "OXR");
   if (!existed || ws.HardwareList.size() <= 1) {
     ini.WriteInteger("SETUP", "UseE2Struct", 1);
-    if (!ws.ReadOnly && !ini.UpdateFile()) r.Fail(SaveFailure(ini));
+    if (!ws.ReadOnly && !ini.UpdateFile()) r.Fail(SaveFailure(ini, ws.Language.get()));
   }
   ws.OriginText = ws.ProjectFromController ? " {CPU}" : " {HDD}";
   ws.ProjectID = ini.ReadString("SETUP", "PROJECTID", "");
@@ -162,7 +168,7 @@ TLifecycleResult CloseProject(TWorkspace& ws) {
   if (ws.ProjectIni) {
     if (ws.ProjectID.empty()) ws.ProjectID = NewGuidText();
     ws.ProjectIni->WriteString("SETUP", "PROJECTID", ws.ProjectID);
-    if (!ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni));
+    if (!ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni, ws.Language.get()));
   }
   if (!SavePlanIni(ws, &r.Messages)) r.Ok = false;
   ws.ProjectIni.reset();
@@ -179,7 +185,7 @@ TLifecycleResult CloseProject(TWorkspace& ws) {
 TLifecycleResult SaveProject(TWorkspace& ws) {
   TLifecycleResult r;
   if (!SavePlanIni(ws, &r.Messages)) r.Ok = false;
-  if (ws.ProjectIni && !ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni));
+  if (ws.ProjectIni && !ws.ProjectIni->UpdateFile()) r.Fail(SaveFailure(*ws.ProjectIni, ws.Language.get()));
   return r;
 }
 

@@ -12,6 +12,7 @@
 #include "common/ProjectArchive.h"
 #include "common/SecretFiles.h"
 #include "common/SpecialFolders.h"
+#include "common/TextProvider.h"
 #include "common/Trash.h"
 #include "deploy/DeployFiles.h"
 #include "deploy/FileUtilities.h"
@@ -26,12 +27,57 @@ namespace fs = std::filesystem;
 namespace {
 using TOutcome = TRestoreResult::TOutcome;
 
-TRestoreResult Outcome(TOutcome outcome, std::string reason = {}) {
+struct TRestoreMessage {
+  const char* Key;
+  const char* Default;
+};
+
+TRestoreResult Outcome(TOutcome outcome) {
   TRestoreResult r;
   r.Outcome = outcome;
+  return r;
+}
+
+TRestoreResult Outcome(TOutcome outcome, TRestoreMessage message, std::string detail, std::string reason) {
+  TRestoreResult r = Outcome(outcome);
+  r.MessageKey = message.Key;
+  r.MessageDefault = message.Default;
+  r.Detail = std::move(detail);
   r.Reason = std::move(reason);
   return r;
 }
+
+const TRestoreMessage kBadName{GlobalKey("textMSG_RestoreBadName"), "This name cannot name a project folder:"};
+const TRestoreMessage kNoFolders{GlobalKey("textMSG_RestoreNoFolders"),
+                                 "The program's folders are not known: nothing can be restored."};
+const TRestoreMessage kFolderNotCreated{GlobalKey("textMSG_RestoreFolderNotCreated"), "This folder cannot be created:"};
+const TRestoreMessage kTargetNotFolder{GlobalKey("textMSG_RestoreTargetNotFolder"),
+                                       "The project folder's place is taken by something that is not a folder:"};
+const TRestoreMessage kCannotRead{GlobalKey("textMSG_RestoreCannotRead"), "The backup file cannot be read:"};
+const TRestoreMessage kWorkFolder{GlobalKey("textMSG_RestoreWorkFolder"), "The work folder cannot be prepared:"};
+const TRestoreMessage kFailed{GlobalKey("textMSG_RestoreFailed"), "The backup could not be restored:"};
+const TRestoreMessage kNotBackup{GlobalKey("textMSG_RestoreNotBackup"), "This is not a project backup file:"};
+const TRestoreMessage kEntryOutside{GlobalKey("textMSG_RestoreEntryOutside"),
+                                    "The backup holds an entry outside its folder, so it is not restored:"};
+const TRestoreMessage kNoProjectFile{GlobalKey("textMSG_RestoreNoProjectFile"), "The backup holds no project file:"};
+const TRestoreMessage kNotProjectFolder{
+    GlobalKey("textMSG_RestoreNotProjectFolder"),
+    "This folder is not a project folder below the projects folder, so it is not replaced:"};
+const TRestoreMessage kSeveralProjects{
+    GlobalKey("textMSG_RestoreSeveralProjects"),
+    "The backup holds several project files and none of them is the project's file:"};
+const TRestoreMessage kNoStaging{GlobalKey("textMSG_RestoreNoStaging"),
+                                 "No folder for unpacking can be made beside this folder:"};
+const TRestoreMessage kUnpackFailed{GlobalKey("textMSG_RestoreUnpackFailed"), "The backup cannot be unpacked:"};
+const TRestoreMessage kProjectNotRead{GlobalKey("textMSG_RestoreProjectNotRead"),
+                                      "The restored project file cannot be read:"};
+const TRestoreMessage kNotTrashed{GlobalKey("textMSG_RestoreNotTrashed"),
+                                  "The old project folder cannot be moved to the Trash:"};
+const TRestoreMessage kOldInTrash{
+    GlobalKey("textMSG_RestoreOldInTrash"),
+    "The old project folder is in the Trash, but the restored one cannot take its place:"};
+const TRestoreMessage kNotAllWritten{GlobalKey("textMSG_RestoreNotAllWritten"),
+                                     "Not every file of the backup could be written into the project folder:"};
 
 bool FolderHoldsFiles(const fs::path& folder) {
   std::error_code ec;
@@ -51,22 +97,29 @@ bool StrictlyInside(const fs::path& item, const fs::path& root) {
 
 // The unscrambled archive must be one, hold a project file and nothing outside its folder; its
 // project files (relative paths) come back.
-bool CheckBackupArchive(const std::string& zip, std::vector<std::string>& projectFiles, std::string& reason) {
+// Why not, when not: the message, what it names after the backup file, and the English reason.
+bool CheckBackupArchive(const std::string& zip, std::vector<std::string>& projectFiles, TRestoreMessage& message,
+                        std::string& detail, std::string& reason) {
   std::vector<TZipEntryInfo> entries;
   std::string error;
   if (!ZipList(zip, entries, &error)) {
+    message = kNotBackup;
+    detail = error;
     reason = "it is not a project backup file (" + error + ")";
     return false;
   }
   for (const TZipEntryInfo& e : entries) {
     std::optional<std::string> rel = SafeEntryPath(e.Name);
     if (!rel || (rel->empty() && !e.IsFolder)) {
+      message = kEntryOutside;
+      detail = e.Name;
       reason = "it holds an entry outside its folder: " + e.Name;
       return false;
     }
     if (!e.IsFolder && EndsWithText(*rel, ".oxrm")) projectFiles.push_back(*rel);
   }
   if (projectFiles.empty()) {
+    message = kNoProjectFile;
     reason = "it holds no project file";
     return false;
   }
@@ -132,11 +185,12 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
                                     const TRestoreOptions& options) {
   const std::string projectName = Trim(typedName);
   const std::string folderName = SanitizeFileName(typedName);
-  if (folderName.empty()) return Outcome(TOutcome::Refused, "\"" + typedName + "\" cannot name a project folder");
+  if (folderName.empty()) return Outcome(TOutcome::Refused, kBadName, "\"" + typedName + "\"",
+                                            "\"" + typedName + "\" cannot name a project folder");
   const std::string projects = ProjectsFolder();
   const std::string work = WorkFolder("BACKUP");
-  if (projects.empty() || work.empty()) return Outcome(TOutcome::Refused, "the program's folders are not known");
-  if (!ForceDirectories(projects)) return Outcome(TOutcome::Failed, "cannot create the folder " + projects);
+  if (projects.empty() || work.empty()) return Outcome(TOutcome::Refused, kNoFolders, "", "the program's folders are not known");
+  if (!ForceDirectories(projects)) return Outcome(TOutcome::Failed, kFolderNotCreated, projects, "cannot create the folder " + projects);
   auto step = [&](TRestoreStep s) {
     if (options.Progress) options.Progress(s);
   };
@@ -150,16 +204,17 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
     std::error_code ec;
     fs::file_status st = fs::symlink_status(targetFolder, ec);
     if (fs::exists(st) && !fs::is_directory(st))
-      return Outcome(TOutcome::Refused, targetFolder.string() + " exists and is not a folder");
+      return Outcome(TOutcome::Refused, kTargetNotFolder, targetFolder.string(),
+                     targetFolder.string() + " exists and is not a folder");
   }
 
   // The backup is checked in the work folder before the target is touched. It is read first: the
   // chosen file may be one of the work folder's own, which emptying the folder would delete.
   std::string backup;
   if (ReadWholeFile(backupFile, backup) != TReadResult::Ok)
-    return Outcome(TOutcome::Refused, "cannot read " + backupFile);
+    return Outcome(TOutcome::Refused, kCannotRead, backupFile, "cannot read " + backupFile);
   if (!ForceDirectories(work) || !mini_DeleteFile(work + "*.*", false))
-    return Outcome(TOutcome::Failed, "cannot prepare the folder " + work);
+    return Outcome(TOutcome::Failed, kWorkFolder, work, "cannot prepare the folder " + work);
   const std::string workPiz = work + "backup.piz";
   const std::string workZip = ChangeFileExt(workPiz, ".ZIP");
   // The work copies hold the project's secrets: they go whatever the outcome.
@@ -171,14 +226,19 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
     }
   } copies{workPiz, workZip};
   std::string error;
-  if (!WriteFileAtomic(workPiz, backup, &error, TFileAccess::OwnerOnly)) return Outcome(TOutcome::Failed, error);
+  if (!WriteFileAtomic(workPiz, backup, &error, TFileAccess::OwnerOnly)) return Outcome(TOutcome::Failed, kFailed, backupFile + "\n" + error, error);
   backup.clear();
   backup.shrink_to_fit();
-  if (!ScrambleProjectArchive(workPiz)) return Outcome(TOutcome::Failed, "cannot unscramble " + backupFile);
+  if (!ScrambleProjectArchive(workPiz)) return Outcome(TOutcome::Failed, kNotBackup, backupFile, "cannot unscramble " + backupFile);
   ::unlink(workPiz.c_str());
-  std::string reason;
   std::vector<std::string> projectFiles;
-  if (!CheckBackupArchive(workZip, projectFiles, reason)) return Outcome(TOutcome::Refused, backupFile + ": " + reason);
+  {
+    TRestoreMessage message{};
+    std::string detail, reason;
+    if (!CheckBackupArchive(workZip, projectFiles, message, detail, reason))
+      return Outcome(TOutcome::Refused, message, detail.empty() ? backupFile : backupFile + "\n" + detail,
+                     backupFile + ": " + reason);
+  }
 
   TRestoreAnswer answer = TRestoreAnswer::Yes;
   const bool exists = FolderHoldsFiles(targetFolder);
@@ -188,7 +248,8 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
     std::error_code ec;
     if (answer == TRestoreAnswer::Yes && fs::exists(fs::symlink_status(targetFolder, ec)) &&
         !StrictlyInside(targetFolder, projects))
-      return Outcome(TOutcome::Refused, "the folder " + targetFolder.string() + " is not a project folder below " +
+      return Outcome(TOutcome::Refused, kNotProjectFolder, targetFolder.string(),
+                     "the folder " + targetFolder.string() + " is not a project folder below " +
                                             projects + ", so it is not replaced");
   }
   // The backup's one project file of another name is the project; a new, nearly empty one beside it
@@ -197,23 +258,27 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   const bool keepsTarget = answer == TRestoreAnswer::No && FileExists(targetFile);
   if (std::find(projectFiles.begin(), projectFiles.end(), targetName) == projectFiles.end() && !keepsTarget) {
     if (projectFiles.size() != 1)
-      return Outcome(TOutcome::Refused, backupFile + ": it holds several project files and none of them is " + targetName);
+      return Outcome(TOutcome::Refused, kSeveralProjects, backupFile + "\n" + targetName,
+                     backupFile + ": it holds several project files and none of them is " + targetName);
     targetFile = (targetFolder / projectFiles.front()).string();
   }
 
   if (!ForceDirectories(targetFolder.parent_path().string()))
-    return Outcome(TOutcome::Failed, "cannot create the folder " + targetFolder.parent_path().string());
+    return Outcome(TOutcome::Failed, kFolderNotCreated, targetFolder.parent_path().string(),
+                   "cannot create the folder " + targetFolder.parent_path().string());
   std::string staging = MakeHiddenSibling(targetFolder.string(), kFilling);
-  if (staging.empty()) return Outcome(TOutcome::Failed, "cannot create a folder beside " + targetFolder.string());
-  auto failStaged = [&](const std::string& why) {
+  if (staging.empty())
+    return Outcome(TOutcome::Failed, kNoStaging, targetFolder.string(), "cannot create a folder beside " + targetFolder.string());
+  auto failStaged = [&](const std::string& why, TRestoreMessage message = kFailed, std::string detail = {}) {
     RemoveFolder(staging);
-    return Outcome(TOutcome::Failed, backupFile + ": " + why);
+    return Outcome(TOutcome::Failed, message, backupFile + "\n" + (detail.empty() ? why : detail),
+                   backupFile + ": " + why);
   };
   step(TRestoreStep::Unpacking);
   TUnpackLimits limits;
   limits.MaxTotalSize = options.MaxUnpackedSize;
   limits.OwnerOnly = [](const std::string& path) { return HoldsSecrets(path); };
-  if (!ZipExtract(workZip, staging, &error, limits)) return failStaged(error);
+  if (!ZipExtract(workZip, staging, &error, limits)) return failStaged(error, kUnpackFailed);
   ::unlink(workZip.c_str());
 
   const std::string relativeFile = fs::path(targetFile).lexically_relative(targetFolder).string();
@@ -221,7 +286,7 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   if (keepsTarget && !FileExists(stagedFile) && !CopyFileReplacing(targetFile, stagedFile, &error))
     return failStaged(error);
   TMemIniFile ini(stagedFile);
-  if (ini.LoadFailed()) return failStaged("cannot read " + stagedFile);
+  if (ini.LoadFailed()) return failStaged("cannot read " + stagedFile, kProjectNotRead, stagedFile);
   ini.SetPrivate(true);
   ini.WriteString("SETUP", "NAME", projectName);
   if (!ini.UpdateFile()) return failStaged(ini.LastErrorText());
@@ -240,16 +305,19 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
     if (ec) return failStaged("cannot rename the restored folder: " + ec.message());
   } else if (answer == TRestoreAnswer::Yes && FolderHoldsFiles(targetFolder)) {
     step(TRestoreStep::Replacing);
-    if (!MoveToTrash(targetFolder.string())) return failStaged("cannot move " + targetFolder.string() + " to the Trash");
+    if (!MoveToTrash(targetFolder.string())) return failStaged("cannot move " + targetFolder.string() + " to the Trash", kNotTrashed, targetFolder.string());
     step(TRestoreStep::Renaming);
     fs::rename(staging, targetFolder, ec);
     if (ec)
-      return failStaged("the old folder is in the Trash, but the restored one cannot take its place: " + ec.message());
+      return failStaged("the old folder is in the Trash, but the restored one cannot take its place: " + ec.message(),
+                        kOldInTrash, targetFolder.string() + "\n" + ec.message());
   } else {
     step(TRestoreStep::Replacing);
     bool copied = mini_CopyFile(staging, targetFolder.string());
     RemoveFolder(staging);
-    if (!copied) return Outcome(TOutcome::Failed, backupFile + ": not every file could be written into " + targetFolder.string());
+    if (!copied)
+      return Outcome(TOutcome::Failed, kNotAllWritten, backupFile + "\n" + targetFolder.string(),
+                     backupFile + ": not every file could be written into " + targetFolder.string());
   }
   SyncFolder(targetFolder.parent_path());
   TRestoreResult done = Outcome(TOutcome::Restored);

@@ -25,7 +25,12 @@ struct TRestoreResult {
   enum class TOutcome { Restored, Cancelled, Refused, Failed };
   TOutcome Outcome = TOutcome::Failed;
   std::string ProjectFile;  // the restored project file, for the picker to select
-  std::string Reason;       // why nothing was restored, naming the file
+  std::string Reason;       // why nothing was restored, naming the file, in English
+  // The same for a translated text: the shared-text key of what went wrong, its English text and
+  // the files and system reason it concerns (one a line).
+  const char* MessageKey = nullptr;
+  const char* MessageDefault = "";
+  std::string Detail;
   bool Ok() const { return Outcome == TOutcome::Restored; }
 };
 

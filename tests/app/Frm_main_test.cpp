@@ -18,6 +18,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/WindowOpeners.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "automation/Timeactions.h"
@@ -555,6 +556,35 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
   EXPECT_EQ(picker.List().SelectedCaption(), "Hall copy");
   EXPECT_EQ(picker.List().Entries().size(), 2u);
   EXPECT_EQ(TMemIniFile(picker.SelectedFile()).ReadString("SETUP", "NAME", ""), "Hall copy");
+}
+
+TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
+  TfrmMain main;
+  Quiet(main);
+  ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
+  TfrmOpenProject picker(&main, main.Ws.Language.get());
+  std::vector<std::pair<std::string, bool>> shown;
+  picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
+  picker.Setup("");
+  const std::string piz = MakeTestDir("picker-not-a-backup") + "/notes.piz";
+  ASSERT_TRUE(WriteFileAtomic(piz, "these are notes, not a backup"));
+  picker.ChooseBackupSource = [&] { return piz; };
+  picker.AskProjectName = [](std::string& name) {
+    name = "Sklad";
+    return true;
+  };
+  picker.btnRestoreBackupProjectClick();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].second);
+  EXPECT_EQ(shown[0].first.rfind("Toto není soubor zálohy projektu:\n" + piz, 0), 0u) << shown[0].first;
+  EXPECT_FALSE(DirectoryExists(ProjectsFolder() + "Sklad"));
+
+  // The box the picker shows it in: its type's title is Czech too.
+  auto box = CreateTranslatedMessageDialog(shown[0].first, mtError, mbOK, main.Ws.Language.get(), nullptr);
+  EXPECT_EQ(box->windowTitle().toStdString(), "Chyba");
+  box->show();
+  EXPECT_FALSE(SaveScreenshot(box.get(), "restore_refused_cs").empty());
+  box->hide();
 }
 
 TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {

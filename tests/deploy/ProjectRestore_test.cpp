@@ -174,13 +174,17 @@ TEST(ProjectRestore, BadBackupsAreRefusedBeforeAnythingIsTouched) {
   struct TCase {
     const char* What;
     std::string Piz;
+    std::string Key;  // of the text the window shows
   } cases[] = {
-      {"not an archive", damaged},
-      {"cut off", cut},
-      {"no project file", MakePiz(folders.Root, "foreign", {{"readme.txt", "x"}})},
-      {"entry outside", MakePiz(folders.Root, "slip", {{"project.oxrm", "[SETUP]\r\n"}, {"../../evil.txt", "x"}})},
-      {"absolute entry", MakePiz(folders.Root, "abs", {{"project.oxrm", "[SETUP]\r\n"}, {"/tmp/evil.txt", "x"}})},
-      {"drive entry", MakePiz(folders.Root, "drive", {{"project.oxrm", "[SETUP]\r\n"}, {"C:\\evil.txt", "x"}})},
+      {"not an archive", damaged, "textMSG_RestoreNotBackup"},
+      {"cut off", cut, "textMSG_RestoreNotBackup"},
+      {"no project file", MakePiz(folders.Root, "foreign", {{"readme.txt", "x"}}), "textMSG_RestoreNoProjectFile"},
+      {"entry outside", MakePiz(folders.Root, "slip", {{"project.oxrm", "[SETUP]\r\n"}, {"../../evil.txt", "x"}}),
+       "textMSG_RestoreEntryOutside"},
+      {"absolute entry", MakePiz(folders.Root, "abs", {{"project.oxrm", "[SETUP]\r\n"}, {"/tmp/evil.txt", "x"}}),
+       "textMSG_RestoreEntryOutside"},
+      {"drive entry", MakePiz(folders.Root, "drive", {{"project.oxrm", "[SETUP]\r\n"}, {"C:\\evil.txt", "x"}}),
+       "textMSG_RestoreEntryOutside"},
   };
   std::vector<std::string> before = TreeContents(folders.Root + "/documents");
   for (const TCase& c : cases) {
@@ -190,6 +194,9 @@ TEST(ProjectRestore, BadBackupsAreRefusedBeforeAnythingIsTouched) {
       EXPECT_EQ(r.Outcome, TRestoreResult::TOutcome::Refused) << c.What;
       EXPECT_EQ(asked, 0) << c.What;
       EXPECT_NE(r.Reason.find(c.Piz), std::string::npos) << c.What << ": " << r.Reason;
+      ASSERT_NE(r.MessageKey, nullptr) << c.What;
+      EXPECT_EQ(r.MessageKey, c.Key) << c.What;
+      EXPECT_EQ(r.Detail.rfind(c.Piz, 0), 0u) << c.What << ": " << r.Detail;
       r = RestoreProjectBackup(c.Piz, "New one", {}, Answer(answer, &asked));
       EXPECT_EQ(r.Outcome, TRestoreResult::TOutcome::Refused) << c.What;
     }

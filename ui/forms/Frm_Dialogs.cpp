@@ -40,6 +40,17 @@ const char* TypeTitle(TMsgDlgType type) {
   return "";
 }
 
+const char* TypeTitleKey(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return GlobalKey("textMSG_TitleWarning");
+    case mtError: return GlobalKey("textMSG_TitleError");
+    case mtInformation: return GlobalKey("textMSG_TitleInformation");
+    case mtConfirmation: return GlobalKey("textMSG_TitleConfirm");
+    case mtCustom: break;
+  }
+  return nullptr;
+}
+
 QStyle::StandardPixmap TypeIcon(TMsgDlgType type) {
   switch (type) {
     case mtWarning: return QStyle::SP_MessageBoxWarning;
@@ -146,6 +157,10 @@ std::unique_ptr<TfrmMessageDialog> CreateTranslatedMessageDialog(const std::stri
                                                                  TGlobalTextProvider* language, QWidget* owner) {
   auto dialog = std::make_unique<TfrmMessageDialog>(message, type, buttons, owner);
   TranslateButtons(*dialog, language);
+  if (const char* key = TypeTitleKey(type); key && language) {
+    const std::string title = language->GetGlobalText(key, TypeTitle(type));
+    if (!title.empty()) dialog->setWindowTitle(QString::fromStdString(title));
+  }
   return dialog;
 }
 
