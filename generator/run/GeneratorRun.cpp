@@ -477,8 +477,10 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
       Fail("The bus configuration could not be made.");
       EarlyEnd = true;
     }
+    // On line only: written in every run it costs the counting run, which the events manager
+    // repeats after each edit, a third of its time.
+    WriteModuleDeclarations();
   }
-  if (!Online() || BusConfiguration) WriteModuleDeclarations();
   if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
   if (!EarlyEnd) MarkAlarmUserEvents();
   if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&

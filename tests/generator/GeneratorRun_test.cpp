@@ -151,8 +151,8 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   EXPECT_FALSE(fs::exists(work + "/config.log"));
   EXPECT_FALSE(fs::exists(work + "/stale.txt"));
   EXPECT_FALSE(fs::exists(work + "/orvan.fb"));
-  // The module declarations belong to every run, the counting run too.
-  EXPECT_TRUE(fs::exists(work + "/konfig_debug.st"));
+  // The module declarations are the on-line run's: the counting run is interactive work.
+  EXPECT_FALSE(fs::exists(work + "/konfig_debug.st"));
   EXPECT_EQ(Snapshot(run.Dir), before);
   EXPECT_EQ(fs::status(work).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_TRUE(run.Messages.empty());
