@@ -167,10 +167,10 @@ void TMonitorViews::Refresh(TPLCCommThread& thread) {
   const TMonitorView& view = FViews[static_cast<std::size_t>(FSelected)];
   switch (view.Grid) {
     case TMonitorGrid::Bits: RefreshBits(thread); break;
-    case TMonitorGrid::Counters: RefreshServed(thread, 1, false); break;
-    case TMonitorGrid::Timers: RefreshServed(thread, 2, true); break;
+    case TMonitorGrid::Counters: FillServed(ReadServed(thread, false)); break;
+    case TMonitorGrid::Timers: FillServed(ReadServed(thread, true)); break;
     case TMonitorGrid::System: RefreshSystem(thread); break;
-    case TMonitorGrid::Branch: RefreshBranch(thread, view.Master, view.Branch); break;
+    case TMonitorGrid::Branch: FillBranch(ReadBranch(thread, view.Master, view.Branch)); break;
     case TMonitorGrid::Comm: RefreshComm(thread); break;
     case TMonitorGrid::Errors: RefreshErrors(thread); break;
   }
@@ -183,24 +183,45 @@ void TMonitorViews::RefreshBits(TPLCCommThread& thread) {
     Grid(TMonitorGrid::Bits).Set(n % 16, 2 * (n / 16) + 1, (bits[n / 8] >> (n % 8)) & 1 ? "1" : "0");
 }
 
-void TMonitorViews::RefreshServed(TPLCCommThread& thread, int groupSlot, bool timers) {
-  if (FSystemModule == nullptr) return;
-  const TZarizeni* group = FSystemModule->Groups[static_cast<std::size_t>(groupSlot)].get();
-  if (group == nullptr) return;
-  TMonitorCells& grid = Grid(timers ? TMonitorGrid::Timers : TMonitorGrid::Counters);
+const TZarizeni* TMonitorViews::ServedGroup(bool timers) const {
+  if (FSystemModule == nullptr) return nullptr;
+  return FSystemModule->Groups[timers ? 2u : 1u].get();
+}
+
+TServedRead TMonitorViews::ReadServed(TPLCCommThread& thread, bool timers) const {
+  TServedRead read;
+  read.Timers = timers;
+  const TZarizeni* group = ServedGroup(timers);
+  if (group == nullptr) return read;
   for (int n = 0; n < 32; ++n) {
     const TIOZarizeni& p = group->Points[static_cast<std::size_t>(n)];
-    const int row = n % 16, column = 2 * (n / 16) + 1;
-    grid.Set(row, column, "");
     if (!p.Data.HasData() || p.FBType != (timers ? fbTIM : fbCNTR) || p.FBAddress < 0) continue;
     const auto address = static_cast<uint16_t>(p.FBAddress + 1);
+    auto& value = read.Values[static_cast<std::size_t>(n)];
     if (timers) {
       uint32_t ms;
-      if (thread.Link.ReadDWord(paR, address, ms)) grid.Set(row, column, MsToTimeText(ms));
+      if (thread.Link.ReadDWord(paR, address, ms)) value = ms;
     } else {
       uint16_t count;
-      if (thread.Link.ReadWord(paR, address, count)) grid.Set(row, column, std::to_string(count));
+      if (thread.Link.ReadWord(paR, address, count)) value = count;
     }
+  }
+  return read;
+}
+
+void TMonitorViews::FillServed(const TServedRead& read) {
+  const TZarizeni* group = ServedGroup(read.Timers);
+  if (group == nullptr) return;
+  TMonitorCells& grid = Grid(read.Timers ? TMonitorGrid::Timers : TMonitorGrid::Counters);
+  for (int n = 0; n < 32; ++n) {
+    const TIOZarizeni& p = group->Points[static_cast<std::size_t>(n)];
+    const auto& value = read.Values[static_cast<std::size_t>(n)];
+    const int row = n % 16, column = 2 * (n / 16) + 1;
+    // a point that is no longer served shows nothing, whatever was read for it
+    if (!value || !p.Data.HasData() || p.FBType != (read.Timers ? fbTIM : fbCNTR) || p.FBAddress < 0)
+      grid.Set(row, column, "");
+    else
+      grid.Set(row, column, read.Timers ? MsToTimeText(*value) : std::to_string(*value));
   }
 }
 
@@ -225,37 +246,48 @@ void TMonitorViews::RefreshSystem(TPLCCommThread& thread) {
   grid.Set(5, 3, IntToHex(LittleDWord(s.data() + 52), 6));
 }
 
-void TMonitorViews::RefreshBranch(TPLCCommThread& thread, int master, int branch) {
+TBranchRead TMonitorViews::ReadBranch(TPLCCommThread& thread, int master, int branch) {
   GetTOrvanMap(&thread, &FMap, false);
-  std::vector<uint8_t> header;
+  TBranchRead read;
   const uint16_t entry = FMap.LineHeaderEntry(master, branch);
   uint16_t length = 0;
   if (thread.Link.ReadTableEntryLength(entry, length) && length > 0) {
     std::vector<uint8_t> bytes(length);
     if (thread.Link.ReadTableEntry(entry, bytes.data(), bytes.size()))
-      header.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), kBranchHeaderSize));
+      read.Header.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), kBranchHeaderSize));
   }
-  const int units = BranchUnits(header);
-  auto arrayAt = [&](std::size_t offset, uint8_t* out) {
-    if (header.size() < offset + 4) return false;
-    const uint32_t address = LittleDWord(header.data() + offset) & 0xFFFFFF;
-    return address + kBranchArray <= 0x10000 && thread.Link.ReadArea(paR, static_cast<uint16_t>(address), kBranchArray, out);
+  const int units = BranchUnits(read.Header);
+  auto arrayAt = [&](std::size_t offset, std::optional<std::array<uint8_t, kBranchArray>>& out) {
+    if (read.Header.size() < offset + 4) return;
+    const uint32_t address = LittleDWord(read.Header.data() + offset) & 0xFFFFFF;
+    std::array<uint8_t, kBranchArray> bytes{};
+    if (address + kBranchArray <= 0x10000 && thread.Link.ReadArea(paR, static_cast<uint16_t>(address), kBranchArray, bytes.data()))
+      out = bytes;
   };
-  uint8_t status[kBranchArray], errors[kBranchArray];
-  const bool statusRead = units > 0 && arrayAt(32, status);
-  const bool errorsRead = units > 0 && arrayAt(36, errors);
+  if (units > 0) {
+    arrayAt(32, read.Status);
+    arrayAt(36, read.Errors);
+  }
+  if (!FDescribeUnits) return read;
+  read.UnitEntries.resize(static_cast<std::size_t>(units));
+  for (int k = 0; k < units; ++k) {
+    std::vector<uint8_t> unit(256);
+    if (thread.Link.ReadTableEntry(BranchUnitEntry(read.Header, k), unit.data(), unit.size()))
+      read.UnitEntries[static_cast<std::size_t>(k)] = std::move(unit);
+  }
+  return read;
+}
+
+void TMonitorViews::FillBranch(const TBranchRead& read) {
+  const int units = BranchUnits(read.Header);
   TMonitorCells& grid = Grid(TMonitorGrid::Branch);
   for (int k = 0; k < kBranchRows; ++k) {
-    grid.Set(k, 0, k < units && statusRead ? Hex2(status[k]) : "");
-    grid.Set(k, 1, k < units && errorsRead ? Hex2(errors[k]) : "");
+    const auto at = static_cast<std::size_t>(k);
+    grid.Set(k, 0, k < units && read.Status ? Hex2((*read.Status)[at]) : "");
+    grid.Set(k, 1, k < units && read.Errors ? Hex2((*read.Errors)[at]) : "");
     if (!FDescribeUnits) continue;
-    std::string description;
-    if (k < units) {
-      std::array<uint8_t, 256> unit{};
-      if (thread.Link.ReadTableEntry(BranchUnitEntry(header, k), unit.data(), unit.size()))
-        description = UnitDescription(unit, FHardware);
-    }
-    grid.Set(k, 2, description);
+    const bool described = k < units && at < read.UnitEntries.size() && !read.UnitEntries[at].empty();
+    grid.Set(k, 2, described ? UnitDescription(read.UnitEntries[at], FHardware) : "");
   }
   FDescribeUnits = false;
 }

@@ -5,6 +5,7 @@
 // refresh describes, never a bad reply's bytes.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,22 @@ uint16_t BranchUnitEntry(std::span<const uint8_t> header, int k);
 // "LA:0x.. FA:0x.... C:<type> " and, for a module of the project at that bus address, "ID:0x.... <caption>".
 std::string UnitDescription(std::span<const uint8_t> unitEntry, const THardwareList* hardware);
 
+// What one refresh of the counters or timers view read: a value for each of the 32 points whose read
+// succeeded, none for a point not served or not read.
+struct TServedRead {
+  bool Timers = false;
+  std::array<std::optional<uint32_t>, 32> Values;
+};
+
+// What one refresh of a branch view read: the header (empty when not read), the status and error
+// arrays when read, and, when the units are described, the table entry of each unit (empty when
+// that read failed).
+struct TBranchRead {
+  std::vector<uint8_t> Header;
+  std::optional<std::array<uint8_t, 33>> Status, Errors;
+  std::vector<std::vector<uint8_t>> UnitEntries;
+};
+
 class TMonitorViews {
  public:
   static constexpr std::size_t kErrorRecords = 64;
@@ -85,12 +102,19 @@ class TMonitorViews {
   // At a notice of the thread: reads and fills the selected view.
   void Refresh(TPLCCommThread& thread);
 
+  // The two halves of a refresh of the served and branch views: the reads, and the cells filled
+  // from what was read, so that the filling runs without the link.
+  TServedRead ReadServed(TPLCCommThread& thread, bool timers) const;
+  void FillServed(const TServedRead& read);
+  // Takes the map as a branch refresh does; reads the unit entries only while units are described.
+  TBranchRead ReadBranch(TPLCCommThread& thread, int master, int branch);
+  void FillBranch(const TBranchRead& read);
+
  private:
   TMonitorCells& Grid(TMonitorGrid grid) { return FCells[static_cast<std::size_t>(grid)]; }
   void RefreshBits(TPLCCommThread& thread);
-  void RefreshServed(TPLCCommThread& thread, int groupSlot, bool timers);
+  const TZarizeni* ServedGroup(bool timers) const;
   void RefreshSystem(TPLCCommThread& thread);
-  void RefreshBranch(TPLCCommThread& thread, int master, int branch);
   void RefreshComm(TPLCCommThread& thread);
   void RefreshErrors(TPLCCommThread& thread);
 

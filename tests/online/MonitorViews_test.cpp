@@ -115,6 +115,35 @@ TEST(MonitorViews, ChoosingABranchViewEmptiesItsGridAndDescribesItsUnitsOnce) {
   EXPECT_EQ(views.SelectedGrid(), TMonitorGrid::Bits);
 }
 
+TEST(MonitorViews, ABranchViewFillsFromWhatWasReadAndDescribesOnlyAfterBeingChosen) {
+  THardwareList hardware;
+  hardware.push_back(std::make_unique<THardware_Module>(3128, 0x0105, 0x0042));
+  hardware[0]->Caption = "Hala";
+  TMonitorViews views(&hardware, true, nullptr);
+  views.Select(4);
+  TBranchRead read;
+  read.Header.assign(310, 0);
+  read.Header[kBranchSlotCount] = 4;
+  read.Status = std::array<uint8_t, 33>{0x81, 0x82, 0x83, 0x84};
+  std::vector<uint8_t> unit(256);
+  PutLE16(unit.data(), 3128);
+  PutLE16(unit.data() + 4, 0x0105);
+  read.UnitEntries = {unit, {}, unit};
+  views.FillBranch(read);
+  const auto& g = views.Cells(TMonitorGrid::Branch);
+  EXPECT_EQ(g.Cell(2, 0), "0x83");
+  EXPECT_EQ(g.Cell(3, 0), "") << "past the units";
+  EXPECT_EQ(g.Cell(0, 1), "") << "errors not read";
+  EXPECT_NE(g.Cell(0, 2).find("ID:0x0042 Hala"), std::string::npos) << g.Cell(0, 2);
+  EXPECT_EQ(g.Cell(1, 2), "") << "its entry not read";
+  EXPECT_FALSE(views.DescribeUnits());
+  read.Status.reset();
+  read.UnitEntries.clear();
+  views.FillBranch(read);
+  EXPECT_EQ(g.Cell(2, 0), "") << "status not read";
+  EXPECT_EQ(g.Cell(2, 2), g.Cell(0, 2)) << "descriptions kept";
+}
+
 namespace {
 class MonitorRead : public CommThreadTest {
  protected:

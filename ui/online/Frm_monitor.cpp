@@ -168,6 +168,16 @@ intptr_t TfrmMonitor::WndProc(const TMessage& message) {
   return 0;
 }
 
+void TfrmMonitor::ShowRead(const TServedRead& read) {
+  FViews.FillServed(read);
+  FModels[static_cast<std::size_t>(read.Timers ? TMonitorGrid::Timers : TMonitorGrid::Counters)]->CellsChanged();
+}
+
+void TfrmMonitor::ShowRead(const TBranchRead& read) {
+  FViews.FillBranch(read);
+  FModels[static_cast<std::size_t>(TMonitorGrid::Branch)]->CellsChanged();
+}
+
 void TfrmMonitor::closeEvent(QCloseEvent* event) {
   TWindowForm::closeEvent(event);
   if (event->isAccepted()) FSubscription.Reset();

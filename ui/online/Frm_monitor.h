@@ -62,6 +62,9 @@ class TfrmMonitor : public TWindowForm {
   void mniCopyToCLB_NoLangClick();
   void btnStayOnTop_NoLangClick(bool down);
   intptr_t WndProc(const TMessage& message);
+  // The grid half of a refresh: the view's cells filled from what was read, and its grid updated.
+  void ShowRead(const TServedRead& read);
+  void ShowRead(const TBranchRead& read);
 
  protected:
   void FormShow() override;
