@@ -5,6 +5,7 @@
 // its own pass (shown beside as a figure without a goal). Goal: each refresh under 1 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/OffscreenApplication.h"
 #include "bench/BestTimes.h"
 
 #include <QApplication>
@@ -134,9 +135,7 @@ BENCHMARK(BM_CountersRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  TOffscreenApplication app(argv);
   Fixture();
   TBestTimes reporter;
   const bool ran = RunWithBestTimes(argc, argv, reporter);
