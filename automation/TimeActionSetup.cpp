@@ -44,7 +44,7 @@ TTimeTextFix FixTimeText(std::string_view text) {
     fix.SelectStart = 7;
   }
   if (fix.Clamped) {
-    char buffer[32];
+    char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%02i:%02i:%02i.%03i", hours, minutes, seconds, milliseconds);
     fix.Text = buffer;
   }
