@@ -89,7 +89,9 @@ int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
   Fixture();
   TBestTimes reporter;
-  if (!RunWithBestTimes(argc, argv, reporter)) return 1;
+  const bool ran = RunWithBestTimes(argc, argv, reporter);
+  Fixture().Window.reset();  // a widget must go before the application does
+  if (!ran) return 1;
   const double refresh = reporter.Best("BM_PlanRefresh");
   if (refresh <= 0) {
     std::fprintf(stderr, "plan_refresh: the benchmark did not run\n");
