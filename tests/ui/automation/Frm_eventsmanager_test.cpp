@@ -1,3 +1,4 @@
+#include "BuiltInLanguage.h"
 #include "ui/automation/Frm_eventsmanager.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 #include "tests/ui/forms/Frm_TestModal.h"
 
 namespace {
-
-std::unique_ptr<TLanguage> Language(int lcid) {
-  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
-  auto lang = std::make_unique<TLanguage>("", "", false);
-  lang->SetProgramFolder(MakeTestDir("program"));
-  lang->SetLanguage(lcid);
-  return lang;
-}
 
 // A small project: two events, one logged and on the web pages.
 std::string SmallProject(const std::string& dir) {
@@ -43,7 +36,7 @@ void Pump() {
 
 // The window over a small project, with a count that posts a scripted figure and records its runs.
 struct FormFixture : ::testing::Test {
-  std::unique_ptr<TLanguage> Lang = Language(1033);
+  std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
   THardwareList Hardware;
@@ -223,7 +216,7 @@ TEST_F(FormFixture, TheBarPaintsTheLevelAndAFailedCount) {
 
 TEST_F(FormFixture, PicturesInCzechAtOneAndAHalfFont) {
   TFontScale scale(150);
-  auto czech = Language(1029);
+  auto czech = BuiltInLanguage(1029);
   Open("fem_pictures", czech.get());
   Form->show();
   Pump();
@@ -243,7 +236,7 @@ TEST_F(FormFixture, PicturesInCzechAtOneAndAHalfFont) {
 }
 
 TEST(FrmEventsManager, TheGeneratorsCountingRunFillsTheBar) {
-  auto lang = Language(1033);
+  auto lang = BuiltInLanguage(1033);
   const std::string project = SmallProject("fem_real_count");
   TMemIniFile ini(project);
   THardwareList hardware;

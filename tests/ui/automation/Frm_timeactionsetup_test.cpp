@@ -1,3 +1,4 @@
+#include "BuiltInLanguage.h"
 #include "ui/automation/Frm_timeactionsetup.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include "ui/forms/WindowOpeners.h"
 
 namespace {
-
-std::unique_ptr<TLanguage> Language(int lcid) {
-  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
-  auto lang = std::make_unique<TLanguage>("", "", false);
-  lang->SetProgramFolder(MakeTestDir("program"));
-  lang->SetLanguage(lcid);
-  return lang;
-}
 
 // A small project: a weekly and a monthly time action.
 std::string SmallProject(const std::string& dir) {
@@ -43,7 +36,7 @@ void Answer(const char* button) {
 }
 
 struct TimeActionForm : ::testing::Test {
-  std::unique_ptr<TLanguage> Lang = Language(1033);
+  std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
   std::unique_ptr<TfrmTimeActionSetup> Form;
@@ -121,7 +114,7 @@ TEST_F(TimeActionForm, CloseBoxAnswers) {
 
 TEST_F(TimeActionForm, PictureInCzechAtOneAndAHalfFont) {
   TFontScale scale(150);
-  auto czech = Language(1029);
+  auto czech = BuiltInLanguage(1029);
   Open("fta_picture", czech.get());
   Form->show();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();

@@ -1,3 +1,4 @@
+#include "BuiltInLanguage.h"
 #include "ui/automation/Frm_timeprograms.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include "tests/ui/forms/Frm_TestModal.h"
 
 namespace {
-
-std::unique_ptr<TLanguage> Language(int lcid) {
-  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
-  auto lang = std::make_unique<TLanguage>("", "", false);
-  lang->SetProgramFolder(MakeTestDir("program"));
-  lang->SetLanguage(lcid);
-  return lang;
-}
 
 // A small project: a temperature and an on/off program.
 std::string SmallProject(const std::string& dir) {
@@ -49,7 +42,7 @@ void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton) 
 }
 
 struct TimeProgramsForm : ::testing::Test {
-  std::unique_ptr<TLanguage> Lang = Language(1033);
+  std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
   std::unique_ptr<TfrmTimePrograms> Form;
@@ -115,7 +108,7 @@ TEST_F(TimeProgramsForm, CloseAnswersAndOkWrites) {
 
 TEST_F(TimeProgramsForm, PicturesInCzechAtOneAndAHalfFont) {
   TFontScale scale(150);
-  auto czech = Language(1029);
+  auto czech = BuiltInLanguage(1029);
   Open("ftp_pictures", czech.get());
   Form->show();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();

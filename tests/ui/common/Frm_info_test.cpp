@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 
+#include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "common/Globals.h"
@@ -13,14 +14,6 @@
 #include "ui/common/Frm_info.h"
 
 namespace {
-std::unique_ptr<TLanguage> BuiltInLanguage(int lcid) {
-  setenv("OXR_COMMON_APPDATA", MakeTestDir("appdata").c_str(), 1);
-  auto lang = std::make_unique<TLanguage>("", "", false);
-  lang->SetProgramFolder(MakeTestDir("program"));
-  lang->SetLanguage(lcid);
-  return lang;
-}
-
 class InfoPopup : public ::testing::Test {
  protected:
   void SetUp() override { InfoTickStamp().Clear(); }
