@@ -189,6 +189,17 @@ TLifecycleResult SaveProject(TWorkspace& ws) {
   return r;
 }
 
+void ReloadHardwareList(TWorkspace& ws, std::vector<std::string>* messages) {
+  HW_FreeAll(&ws.HardwareList);
+  ws.ModuleIDBitmap = {};
+  if (!ws.ProjectIni) return;
+  THardwareLoadNotes notes;
+  auto loaded = HW_LoadAll(ws.ProjectIni.get(), &ws.ModuleIDBitmap, true, &notes, ws.Language.get());
+  if (loaded) ws.HardwareList = std::move(*loaded);
+  if (messages)
+    for (auto& n : notes) messages->push_back(ws.ProjectFile + ": " + n);
+}
+
 void ReloadTimePrograms(TWorkspace& ws) {
   ws.TimePrograms.clear();
   if (ws.ProjectIni) TimeProg_LoadAllCaption(ws.ProjectIni->FileName(), &ws.TimePrograms, "", false);

@@ -56,3 +56,7 @@ TLifecycleResult SaveProject(TWorkspace& ws);
 
 // Refills the workspace's time programs from the project's side file.
 void ReloadTimePrograms(TWorkspace& ws);
+
+// Frees the workspace's hardware list and loads it again, sorted, from the project INI (the ID
+// bitmap refilled), after a window that edits the hardware has closed. Notes go to messages.
+void ReloadHardwareList(TWorkspace& ws, std::vector<std::string>* messages);

@@ -6,6 +6,8 @@
 
 #include "app/OpenProjectList.h"
 #include "common/FileOperations.h"
+#include "common/Functions.h"
+#include "model/HardwareFile.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
@@ -182,4 +184,25 @@ TEST_F(ProjectLifecycle, AFolderThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(made.Reason, std::error_code(ENAMETOOLONG, std::generic_category()).message());
   EXPECT_NE(made.Error.find("the folder cannot be created: " + made.Reason), std::string::npos) << made.Error;
   EXPECT_FALSE(DirectoryExists(made.Subject));
+}
+
+TEST_F(ProjectLifecycle, HardwareReloadReadsWhatAnEditorSavedAndRefillsTheIdBitmap) {
+  NewProject("Hall");
+  const size_t before = Ws.HardwareList.size();
+  // An editor's own copy of the list gains a module and is saved into the project INI.
+  TModuleIDBitmap editorBitmap{};
+  auto edited = HW_LoadAll(Ws.ProjectIni.get(), &editorBitmap, true);
+  ASSERT_TRUE(edited);
+  edited->push_back(std::make_unique<THardware_Module>(3148, 5, 77));
+  ASSERT_TRUE(HW_SaveAll(Ws.ProjectIni.get(), edited.get()));
+  Ws.ModuleIDBitmap.fill(0xFF);  // stale bits must not survive the reload
+  std::vector<std::string> messages;
+  ReloadHardwareList(Ws, &messages);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(Ws.HardwareList.size(), before + 1);
+  bool found = false;
+  for (const auto& m : Ws.HardwareList) found |= m->ModuleID == 77 && m->TypeCode == 3148;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(GetBitInBytes(Ws.ModuleIDBitmap, 77));
+  EXPECT_FALSE(GetBitInBytes(Ws.ModuleIDBitmap, 76));
 }
