@@ -127,3 +127,43 @@ TEST(NetworkBlock, AddressTextsAreTakenPartByPart) {
 }
 
 }  // namespace
+
+#include "tests/link/CommThreadFixture.h"
+
+namespace {
+
+class NetworkBlockOnTheController : public CommThreadTest {
+ protected:
+  void SetUp() override {
+    CommThreadTest::SetUp();
+    ConnectAndStart();
+  }
+  std::vector<uint8_t> ReadBlock() {
+    std::vector<uint8_t> stream;
+    bool opened = false;
+    EXPECT_TRUE(Thread->StartCommunicate(opened));
+    EXPECT_TRUE(Thread->ReadFlash(kNetworkBlockReadAddress, kNetworkBlockReadLength, stream));
+    Thread->FinishCommunicate(opened);
+    return stream;
+  }
+};
+
+TEST_F(NetworkBlockOnTheController, AWrittenBlockReadsBackWithTheNewAddresses) {
+  const std::vector<uint8_t> before = ReadBlock();
+  ASSERT_EQ(before.size(), kNetworkBlockReadLength);
+  const auto shown = ReadNetworkSettings(before);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->IP, "192.168.001.010");
+  // The block lies outside the file store: a full file store does not stop its write.
+  Controller.SetFileStoreLimit(0);
+  const TNetworkPatch patch = PatchNetworkBlock(before, "10.0.0.7", "255.255.255.0", "0.0.0.0");
+  ASSERT_TRUE(patch.Ok()) << patch.Refusal;
+  ASSERT_TRUE(WriteToFlash(Thread.get(), kNetworkBlockWriteAddress, patch.Bytes.data(),
+                           static_cast<uint32_t>(patch.Bytes.size())));
+  const auto after = ReadNetworkSettings(ReadBlock());
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->IP, "010.000.000.007");
+  EXPECT_EQ(after->Gateway, "000.000.000.000");
+}
+
+}  // namespace

@@ -47,6 +47,8 @@ void RegisterConditionServices(TVirtualController& controller, TVcConditions& c)
       return TVcReply::Ack();
     }
     const uint32_t count = r.Data.empty() ? 0 : r.Data[0];
+    // The network settings block is not part of the file store and does not use up its room.
+    if (r.Data.size() >= 5 && BigDWord(&r.Data[1]) - vc::NetworkBlockWrite < vc::NetworkBlockSize) return write(m, r);
     if (c.FileStoreLimit >= 0 && c.FileStoreWritten + count > c.FileStoreLimit) return TVcReply::Refused();
     TVcReply reply = write(m, r);
     if (reply.Kind == TVcReplyKind::Acknowledge) c.FileStoreWritten += count;

@@ -1,5 +1,6 @@
 // Identification (1), absolute memory (2, 3), the file store (34, 35: its own flash at
 // vc::FileStore and nothing else), clock (8), command word (9) and the tunnel (48).
+#include <algorithm>
 #include <ctime>
 
 #include "VcActivationCheck.h"
@@ -46,10 +47,19 @@ bool InsideFileStore(const TVcMemory& m, uint32_t address, uint32_t count) {
   return address >= vc::FileStore && count <= size && address - vc::FileStore <= size - count;
 }
 
+bool InsideNetworkBlock(const TVcMemory& m, uint32_t base, uint32_t address, uint32_t count) {
+  const std::size_t size = m.NetworkBlock.size();
+  return address >= base && count <= size && address - base <= size - count;
+}
+
 TVcReply FileStoreRead(TVcMemory& m, const TVcRequest& r) {
   if (!IsRead(r.Function) || r.Data.size() != 5 || r.Data[0] == 0 || r.Data[0] > 250) return TVcReply::Refused();
   const uint32_t count = r.Data[0];
   const uint32_t address = BigDWord(&r.Data[1]);
+  if (InsideNetworkBlock(m, vc::NetworkBlockRead, address, count)) {
+    auto from = m.NetworkBlock.begin() + (address - vc::NetworkBlockRead);
+    return TVcReply::WithData(std::vector<uint8_t>(from, from + count));
+  }
   // A controller without a file store answers its reads with zeros.
   if (m.Flash.empty() && address >= vc::FileStore) return TVcReply::WithData(std::vector<uint8_t>(count, 0));
   if (!InsideFileStore(m, address, count)) return TVcReply::Refused();
@@ -60,6 +70,10 @@ TVcReply FileStoreRead(TVcMemory& m, const TVcRequest& r) {
 TVcReply FileStoreWrite(TVcMemory& m, const TVcRequest& r) {
   if (!IsWrite(r.Function) || r.Data.size() < 5 || r.Data.size() != r.Data[0] + 5u) return TVcReply::Refused();
   const uint32_t address = BigDWord(&r.Data[1]);
+  if (InsideNetworkBlock(m, vc::NetworkBlockWrite, address, r.Data[0])) {
+    std::copy(r.Data.begin() + 5, r.Data.end(), m.NetworkBlock.begin() + (address - vc::NetworkBlockWrite));
+    return TVcReply::Ack();
+  }
   if (!InsideFileStore(m, address, r.Data[0])) return TVcReply::Refused();
   std::copy(r.Data.begin() + 5, r.Data.end(), m.Flash.begin() + (address - vc::FileStore));
   return TVcReply::Ack();

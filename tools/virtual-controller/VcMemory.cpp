@@ -6,7 +6,28 @@ namespace {
 constexpr uint32_t kPage = 4096;
 }
 
-TVcMemory::TVcMemory() : X(vc::XSize), Y(vc::YSize), S(vc::SSize), D(vc::DSize), R(vc::RSize), Flash(vc::FileStoreSize, 0xFF) {}
+namespace {
+// A type-1 record, the address 192.168.1.10/24 with gateway 192.168.1.1, the end, and the sum.
+std::vector<uint8_t> DefaultNetworkBlock() {
+  std::vector<uint8_t> b = {0, 0, 2, 1, 1, 1, 8, 0, 2, 0, 0x0E, 0x0A, 0, 0, 0, 0,
+                            2, 1, 16, 0, 192, 168, 1, 10, 255, 255, 255, 0, 192, 168, 1, 1, 0, 0, 0, 0,
+                            0xFF, 0, 0, 0};
+  const uint16_t n = static_cast<uint16_t>(b.size());
+  b[0] = static_cast<uint8_t>(n >> 8);
+  b[1] = static_cast<uint8_t>(n);
+  uint16_t sum = 0;
+  for (uint8_t x : b) sum = static_cast<uint16_t>(sum + x);
+  b.push_back(static_cast<uint8_t>(sum >> 8));
+  b.push_back(static_cast<uint8_t>(sum));
+  b.resize(vc::NetworkBlockSize, 0xFF);
+  return b;
+}
+}  // namespace
+
+// The network block is not kept in the state file: every start has the default settings.
+TVcMemory::TVcMemory()
+    : X(vc::XSize), Y(vc::YSize), S(vc::SSize), D(vc::DSize), R(vc::RSize), Flash(vc::FileStoreSize, 0xFF),
+      NetworkBlock(DefaultNetworkBlock()) {}
 
 std::vector<uint8_t>* TVcMemory::Area(uint8_t code) {
   switch (code) {

@@ -72,6 +72,8 @@ constexpr uint32_t EventLogRing = 0x00400000, IOLogRing = 0x00410000, IOArchiveR
 // The file store (services 34, 35): its own flash, erased to 0xFF; 2 MiB unless set otherwise.
 constexpr uint32_t FileStore = 0x10000000, FileStoreSize = 0x200000;
 constexpr uint32_t MaxFileStoreSize = 0x10000000;  // 256 MiB: a larger size means a damaged state file
+// The network settings block: outside the file store, read at one address and written at another.
+constexpr uint32_t NetworkBlockRead = 0x700100, NetworkBlockWrite = 0x700000, NetworkBlockSize = 238;
 constexpr uint16_t MapRAddress = 0x4000;  // the 389-byte map in R
 constexpr std::size_t MapSize = 389;
 // The R pair map word 379 publishes for the system events' state: free, between the map's end and
@@ -91,6 +93,9 @@ struct TVcMemory {
   int Activations = 0;  // activate commands that took the program
   // The file store's flash from vc::FileStore; empty for a controller without one (reads give 0).
   std::vector<uint8_t> Flash;
+
+  // The network settings block (vc::NetworkBlockSize bytes), as both of its addresses see it.
+  std::vector<uint8_t> NetworkBlock;
 
   // Resizes the file store, keeping what fits; new bytes are erased (0xFF).
   void SetFileStoreSize(uint32_t size) { Flash.resize(size, 0xFF); }
