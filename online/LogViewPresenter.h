@@ -1,0 +1,61 @@
+#pragma once
+// The event log viewer without its window: a full reading of the event ring, then of the IO ring,
+// merged into one list sorted by time, then one follow step per ring and second. The window calls
+// it from its notices; reads go through the reader it is given (the notice's link).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/TextProvider.h"
+#include "online/LogRings.h"
+
+class TLogViewPresenter {
+ public:
+  using TReader = std::function<bool(uint32_t address, size_t count, uint8_t* out)>;
+
+  TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language);
+
+  void SetRingAddresses(uint32_t eventRing, uint32_t ioRing);
+  // Starts a full reading of the event ring (the list is emptied at its first step); false while
+  // one runs. Following pauses until both rings are read.
+  bool StartReading();
+  bool Reading() const { return FReading; }
+  TLogRing ReadingRing() const { return FRing; }
+  bool Following() const { return FFollowing; }
+
+  // One notice of the running reading; true when the whole reading (both rings) has ended.
+  bool ReadStep(const TReader& read);
+  // One notice of a ring's follower at nowMs: at most one step a second per ring, none while a full
+  // reading runs; true when a line was appended.
+  bool FollowStep(TLogRing ring, const TReader& read, uint64_t nowMs);
+
+  const std::vector<TLogEntry>& Entries() const { return FEntries; }
+  int Progress() const { return FProgress; }
+  int ProgressMax() const { return FProgressMax; }
+  // Status lines for the user (a damaged ring, a failed reading), each given once.
+  std::vector<std::string> TakeStatus();
+
+ private:
+  struct TRingState {
+    uint32_t Address = 0;
+    TLogRingHeader Header;
+    uint64_t LastFollowMs = 0;
+    bool Followed = false;
+  };
+  TRingState& State(TLogRing ring) { return ring == TLogRing::Event ? FEvent : FIO; }
+  bool ReadHeaders(TRingState& s, TLogRingHeader& first, TLogRingHeader& second, const TReader& read);
+  void Note(const char* key, const char* def, TLogRing ring);
+  bool FinishRing();
+
+  TLogTexts FTexts;
+  TGlobalTextProvider* FLanguage;
+  TRingState FEvent, FIO;
+  std::vector<TLogEntry> FEntries;
+  std::vector<std::string> FStatus;
+  bool FReading = false, FFollowing = false, FHeaderRead = false;
+  TLogRing FRing = TLogRing::Event;
+  TRingSpan FSpan;
+  uint32_t FDone = 0;
+  int FProgress = 0, FProgressMax = 0;
+};
