@@ -1,0 +1,26 @@
+#pragma once
+// The event-log viewer's lines as a text file in the ANSI code page, one line each.
+#include <string>
+#include <vector>
+
+#include "deploy/exports/ExportOpenQuestion.h"
+
+class TExportLog {
+ public:
+  TExportLog(TGlobalTextProvider* language, const std::vector<std::string>* lines, TExportAsker ask = {})
+      : Language(language), Lines(lines), Ask(std::move(ask)) {}
+
+  std::string GetFilter() const;
+  // Index 1: the text file (extension ".txt"). On success the open question follows.
+  bool Export(const std::string& fileName, int filterIndex);
+  bool ExportToTXT(const std::string& fileName);
+  const std::string& LastError() const { return FError; }
+  const std::string& WrittenFile() const { return FWritten; }
+
+  TGlobalTextProvider* Language;
+  const std::vector<std::string>* Lines;
+  TExportAsker Ask;
+
+ private:
+  std::string FError, FWritten;
+};
