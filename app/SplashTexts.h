@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/MakerWebSite.h"
+
 // The version line over the picture: the version and the markers of the switches in force on two
 // lines, then the arguments after the program path, each followed by a blank.
 std::string SplashVersionText(const std::string& version, const std::vector<std::string>& args);
@@ -25,9 +27,8 @@ TAboutFacts ReadAboutFacts(const std::string& programPath);
 std::vector<std::string> AboutInfoLines(const TAboutFacts& facts, bool showSystemInfo,
                                         const std::vector<std::string>& args);
 
-// The product's contact texts.
+// The product's contact texts (the maker's web site in common/MakerWebSite.h).
 inline constexpr const char* kProductName = "Halvex";
 inline constexpr const char* kMakerNotice = "OXR design and commissioning tool for building automation";
-inline constexpr const char* kMakerWebSite = "https://oxr.example.org";
 inline constexpr const char* kProductWebSite = "https://oxr.example.org/halvex";
 inline constexpr const char* kSupportMail = "support@oxr.example.org";

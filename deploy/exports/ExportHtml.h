@@ -1,0 +1,17 @@
+#pragma once
+// What the HTML exports share: the document head with the font of the settings, and escaping.
+#include <string>
+#include <string_view>
+
+class TMemIniFile;
+
+enum class TExportCellAlign { Centre, Left };
+
+// Lines 1-19 of an export document, CR LF after each: a table style (centred cells of 65 px, or
+// left-aligned cells of free width) and the body's font from HTML/Font and HTML/Size.
+std::string ExportHtmlHead(const TMemIniFile* globalIni, TExportCellAlign align);
+// The closing lines after the last table.
+std::string ExportHtmlTail();
+
+// A text as HTML text or attribute value: & < > " ' replaced by entities.
+std::string ExportHtmlText(std::string_view text);
