@@ -116,12 +116,17 @@ bool ZipCreate(const std::string& zipPath, const std::vector<TZipSource>& files,
   TZipHandle z = OpenZip(zipPath, ZIP_CREATE | ZIP_TRUNCATE, error);
   if (!z) return false;
   for (const TZipSource& f : files) {
-    zip_source_t* src = zip_source_file(z.get(), f.Path.c_str(), 0, 0);
-    if (!src) return Fail(error, "cannot read " + f.Path);
-    if (zip_file_add(z.get(), f.Name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    // The data stays in `files` until the archive is closed, so the source need not copy it.
+    zip_source_t* src = f.Path.empty() ? zip_source_buffer(z.get(), f.Data.data(), f.Data.size(), 0)
+                                       : zip_source_file(z.get(), f.Path.c_str(), 0, 0);
+    if (!src) return Fail(error, "cannot read " + (f.Path.empty() ? f.Name : f.Path));
+    const zip_int64_t index = zip_file_add(z.get(), f.Name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
       zip_source_free(src);
       return Fail(error, "cannot add " + f.Name + ": " + zip_strerror(z.get()));
     }
+    if (f.Stored && zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
+      return Fail(error, "cannot store " + f.Name + ": " + zip_strerror(z.get()));
   }
   // libzip writes a temporary file and renames it over the target when it closes.
   if (zip_close(z.get()) != 0) return Fail(error, "cannot write the archive " + zipPath + ": " + zip_strerror(z.get()));

@@ -11,7 +11,9 @@
 
 struct TZipSource {
   std::string Name;  // inside the archive, "/" separated
-  std::string Path;  // the file on disk
+  std::string Path;  // the file on disk; empty: the entry holds Data
+  std::string Data;
+  bool Stored = false;  // kept uncompressed (a package's "mimetype" must be)
 };
 
 struct TZipEntryInfo {

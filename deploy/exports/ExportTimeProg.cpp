@@ -281,8 +281,3 @@ bool TExportTimeProg::ExportToXML(const std::string& fileName) {
   line("</PROG_LIST>");
   return WriteExportFile(fileName, out, &FError);
 }
-
-bool TExportTimeProg::ExportToODS(const std::string&) {
-  FError = "the spreadsheet export is not available";
-  return false;
-}

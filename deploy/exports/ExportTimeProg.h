@@ -63,5 +63,13 @@ class TExportTimeProg {
   mutable std::string FError;
 };
 
+// A spreadsheet cell of one text (escaped), with the style when one is named.
+std::string OdsTextCell(std::string_view text, std::string_view style);
+// The number formatted by the pattern, as a text cell.
+std::string OdsFormattedCell(const char* pattern, std::string_view style, double number);
+// A sheet name the format accepts, unique among those given: []*?:/\ become "_", a repeated name
+// gets " (2)", " (3)", ...
+std::string OdsSheetName(const std::string& caption, std::vector<std::string>& taken);
+
 // Points a day uses: 8 for a temperature program, 16 for an on/off program.
 int TimeProgPointsPerDay(uint32_t kind);

@@ -246,3 +246,61 @@ TEST(LocaleNames, MonthNamesComeFromTheLocale) {
 }
 
 }  // namespace
+
+#include "platform/Archive.h"
+
+namespace {
+
+std::string Entry(const std::string& zip, const std::string& name, const std::string& dir) {
+  EXPECT_TRUE(ZipExtract(zip, dir));
+  return Read(dir + "/" + name);
+}
+
+int Count(const std::string& s, const std::string& part) {
+  int n = 0;
+  for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST_F(TimeProgExport, TheSpreadsheetIsAPackageWithASheetPerProgram) {
+  Add(Temperature("Obývák"));
+  Add(OnOff("Obývák"));  // the same caption twice: the second sheet gets " (2)"
+  Add(Sector("Zima: [noc]", 1, 11, 28, 2));
+  TExportTimeProg e = Exporter();
+  std::ofstream(Dir + "/t.ods") << "an older file";
+  ASSERT_TRUE(e.Export(Dir + "/t", 3)) << e.LastError();
+  std::vector<TZipEntryInfo> entries;
+  ASSERT_TRUE(ZipList(Dir + "/t.ods", entries));
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].Name, "mimetype");
+  // The first local header: method 0 (stored), then the name and the media type in the clear.
+  const std::string raw = Read(Dir + "/t.ods");
+  ASSERT_GT(raw.size(), 40u);
+  EXPECT_EQ(raw[8], 0);
+  EXPECT_EQ(raw[9], 0);
+  EXPECT_EQ(raw.substr(30, 8), "mimetype");
+  EXPECT_NE(raw.find("application/vnd.oasis.opendocument.spreadsheet"), std::string::npos);
+  const std::string content = Entry(Dir + "/t.ods", "content.xml", Dir + "/unpacked");
+  EXPECT_NE(content.find("table:name=\"Obývák\""), std::string::npos);
+  EXPECT_NE(content.find("table:name=\"Obývák (2)\""), std::string::npos);
+  EXPECT_NE(content.find("table:name=\"Zima_ _noc_\""), std::string::npos);
+  EXPECT_NE(content.find("<text:p>32.0°C</text:p>"), std::string::npos);
+  EXPECT_NE(content.find("<text:p>1.listopad</text:p>"), std::string::npos);
+  EXPECT_NE(content.find("cell_BOLD"), std::string::npos);
+  // The temperature sheet: 8 set-point rows, 2 empty ones, 7 day rows of 9 cells; on/off 7 of 17.
+  const size_t first = content.find("<table:table table:name=\"Obývák\"");
+  const size_t second = content.find("<table:table table:name=\"Obývák (2)\"");
+  const size_t third = content.find("<table:table table:name=\"Zima");
+  const std::string t = content.substr(first, second - first), o = content.substr(second, third - second);
+  EXPECT_EQ(Count(t, "<table:table-row "), 17);
+  EXPECT_EQ(Count(t, "<table:table-cell"), 8 * 2 + 7 * 9);
+  EXPECT_EQ(Count(o, "<table:table-row "), 7);
+  EXPECT_EQ(Count(o, "<table:table-cell"), 7 * 17);
+  Global.WriteInteger("ODS", "UseDefaultFormat", 0);
+  ASSERT_TRUE(e.ExportToODS(Dir + "/plain.ods"));
+  const std::string plain = Entry(Dir + "/plain.ods", "content.xml", Dir + "/plain");
+  EXPECT_EQ(plain.find("cell_"), std::string::npos);
+  EXPECT_EQ(plain.find("table:style-name=\"cell"), std::string::npos);
+}
+
+}  // namespace
