@@ -37,6 +37,7 @@
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
 #include "ui/automation/Frm_timeactionsetup.h"
+#include "ui/deploy/Frm_options.h"
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/automation/Frm_eventsmanager.h"
@@ -137,6 +138,21 @@ std::string TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& presel
 void TfrmMain::actTimeProgramsSetupExecute() {
   (void)ShowWeekPrograms(this, "", TimeProgAllKinds);
   ReloadTimePrograms(Ws);
+}
+
+void TfrmMain::actProjectOptionExecute() {
+  if (!Ws.ProjectOpen()) return;
+  {
+    TfrmOptions form(this, Ws.Language.get());
+    form.Setup(GlobalIni.get(), Ws.ProjectIni.get());
+    (void)form.ShowModal();
+  }
+  // Whatever the dialog ended with: the name may have changed, and the plan size with it.
+  Ws.Caption = Ws.ProjectIni->ReadString("SETUP", "NAME", "OXR") + (Ws.ProjectFromController ? " {FROM CPU}" : "");
+  std::vector<std::string> messages;
+  ShowPlan(Ws, std::max(Ws.ShownPlanIndex, 0), &messages);
+  ShowProjectState();
+  imgFloor->update();
 }
 
 void TfrmMain::ShowTimeActions(QWidget* owner) {
@@ -267,6 +283,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
   connect(Command("actTimeActionSetup"), &QAction::triggered, this, [this] { actTimeActionSetupExecute(); });
   connect(Command("actTimeProgramsSetup"), &QAction::triggered, this, [this] { actTimeProgramsSetupExecute(); });
+  connect(Command("actProjectOption"), &QAction::triggered, this, [this] { actProjectOptionExecute(); });
   connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
   for (const char* n : {"mniKatalog", "mniManual", "mniReliance", "mniErrors"})
     connect(Command(n), &QAction::triggered, this, [this, n] { mniKatalogClick(n); });
@@ -277,7 +294,6 @@ void TfrmMain::BuildMenus() {
   connect(Command("actClearAllObjects"), &QAction::triggered, this, [this] { actClearAllObjectsExecute(); });
 
   // The key is written out at each call so that the language test finds every one.
-  Awaits("actProjectOption", GlobalKey("textAWAIT_ProjectOption"), "awaits the project options window");
   Awaits("actSpravceZarizeni", GlobalKey("textAWAIT_DeviceManager"), "awaits the device manager");
   Awaits("actIOSetup", GlobalKey("textAWAIT_IOSetup"), "awaits the IO configuration editor");
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");

@@ -56,6 +56,8 @@ class TfrmMain : public TWindowForm {
   bool CloseProjectAsked();
   void actTimeActionSetupExecute();
   void actTimeProgramsSetupExecute();
+  // The project options; afterwards the caption and the shown plan follow what they hold.
+  void actProjectOptionExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();

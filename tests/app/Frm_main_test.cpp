@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QFileDialog>
@@ -755,4 +756,29 @@ TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpene
   EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, tpTeplota, main.Ws.Language.get()), saved[0].Object->GUID);
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
   EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, std::nullopt, main.Ws.Language.get()), "");
+}
+
+TEST_F(MainWindow, TheOptionsCommandRenamesTheOpenProjectInTheCaption) {
+  TfrmMain main;
+  Quiet(main);
+  main.AskProjectName = [](std::string& name) { name = "Options"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  main.Ws.AccessLevel = alConfigurator;
+  main.ApplyAccessLevelToUi();
+  ASSERT_TRUE(main.Command("actProjectOption")->isEnabled());
+  WhenModal([](QWidget* w) {
+    Child<QLineEdit>(w, "edtProjectName")->setText("Chata u lesa");
+    Child<QPushButton>(w, "btnOK_GlobalLang")->click();
+  });
+  main.Command("actProjectOption")->trigger();
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Chata u lesa"));
+  EXPECT_EQ(TMemIniFile(main.Ws.ProjectFile).ReadString("SETUP", "PlanWidth", ""), "800");
+  // Cancel changes nothing, and the caption reads the same again.
+  WhenModal([](QWidget* w) {
+    Child<QLineEdit>(w, "edtProjectName")->setText("Jinak");
+    Child<QPushButton>(w, "btnCancel_GlobalLang")->click();
+  });
+  main.Command("actProjectOption")->trigger();
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Chata u lesa"));
 }
