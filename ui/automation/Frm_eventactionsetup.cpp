@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "lang/Fce_language.h"
+#include "platform/IniFile.h"
 #include "ui/common/Frm_selectio.h"
 
 namespace {
@@ -244,6 +245,20 @@ void TfrmEventActionSetup::Setup(const THardwareList* modules, TEventList* event
   Presenter.HardwareList = modules;
   Presenter.Events = events;
   if (!Presenter.Texts) Presenter.Texts = Language();
+  if (ProjectIni) {
+    if (!Presenter.TimePrograms) {
+      TimeProg_LoadAllCaption(ProjectIni->FileName(), &FOwnPrograms, "", false);
+      Presenter.TimePrograms = &FOwnPrograms;
+    }
+    if (!Presenter.LightingGroups) {
+      FOwnLighting = LoadLightingGroups(ProjectIni);
+      Presenter.LightingGroups = &FOwnLighting;
+    }
+    if (!Presenter.BinaryGroups) {
+      FOwnBinary = LoadBinaryGroups(ProjectIni);
+      Presenter.BinaryGroups = &FOwnBinary;
+    }
+  }
   Presenter.Setup(action, code, target);
   Sync();
   if (FPrompt) {

@@ -20,8 +20,10 @@ class TfrmEventActionSetup : public TDialogForm {
  public:
   explicit TfrmEventActionSetup(QWidget* owner, TLanguage* language = nullptr);
 
-  // Its lists are set before Setup, as the caller has them.
+  // Its lists are set before Setup, as the caller has them; Setup reads the week programs and the
+  // groups the caller did not give from the project (when given).
   TEventActionSetup Presenter;
+  TMemIniFile* ProjectIni = nullptr;
 
   // The direct-command prompt: the target and command fixed, no condition. Before Setup.
   void SetPromptMode();
@@ -91,6 +93,9 @@ class TfrmEventActionSetup : public TDialogForm {
   void ApplyConditionEnabling();
   bool CloseQuery(TModalResult& result);
 
+  TTimeProgList FOwnPrograms;
+  TGroupList FOwnLighting;
+  TGroupList FOwnBinary;
   bool FSyncing = false;
   bool FPrompt = false;
   TEventActionChoice FChoice;

@@ -355,6 +355,7 @@ void TfrmEventsManager::OnAddEvent(bool edit) {
   }
   {
     TfrmEventActionSetup editor(this, Language());
+    editor.ProjectIni = Manager.ProjectIni;
     editor.Presenter.LightingGroups = Manager.LightingGroups;
     editor.Presenter.BinaryGroups = Manager.BinaryGroups;
     editor.Presenter.GsmSetup = Manager.GsmSetup;

@@ -123,6 +123,20 @@ TEST_F(EditorFixture, UserModeGroupsAndTimers) {
   EXPECT_FALSE(Form->cbbSystem->isVisibleTo(Form.get()));
 }
 
+TEST_F(EditorFixture, GroupsTheCallerDidNotGiveComeFromTheProject) {
+  TMemIniFile ini(MakeTestDir("fea_groups") + "/project.oxr");
+  ini.WriteString("LightingGroup", "G1", "3;Hall lights");
+  Form = std::make_unique<TfrmEventActionSetup>(nullptr, Lang.get());
+  Form->ProjectIni = &ini;
+  Form->Presenter.BinaryGroups = &Binary;
+  TEventAction a;
+  a.Code = et_DMR_ON + EventGroupFormBit;
+  a.TargetIO = 3;
+  Form->Setup(&Hardware, &Events, &a, a.Code, TIOAddress());
+  EXPECT_EQ(Form->cbbVyberIO_Akce->currentText(), "Hall lights");
+  EXPECT_EQ(Form->Presenter.BinaryGroups, &Binary);
+}
+
 TEST_F(EditorFixture, PromptForADirectCommand) {
   Open(nullptr, nullptr, true, et_DMR_LEVEL, kDimmer);
   EXPECT_FALSE(Form->grpVyberIO->isEnabled());
