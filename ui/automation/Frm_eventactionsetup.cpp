@@ -238,6 +238,8 @@ void TfrmEventActionSetup::SetPromptMode() {
   grpVyberIO->setEnabled(false);
   pnlIF_NoLang->hide();
   chkUseCondition->hide();
+  // Without the condition the form is that much shorter.
+  SetDesignedSize(340, 300);
 }
 
 void TfrmEventActionSetup::Setup(const THardwareList* modules, TEventList* events, const TEventAction* action,
