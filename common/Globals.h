@@ -22,6 +22,8 @@ extern uint8_t UseHardMap;      // "/USEHARDMAP": build option of the controller
 extern int32_t RefreshIntervalMs;
 // The module IDs last ticked in the IO picker's unit filter, kept from one use to the next.
 extern std::vector<uint16_t> SelectIOUnitFilter;
+// The IO picker's text filter as it was last closed with, kept the same way.
+extern std::string SelectIOTextFilter;
 
 // The program settings file OXR.ini; null until start-up has opened it.
 extern std::unique_ptr<TMemIniFile> GlobalIni;

@@ -27,6 +27,18 @@ std::string FormatFloatText(double value) {
   return s;
 }
 
+std::string FloatToShortestText(float value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  if (r.ec != std::errc()) return "0";
+  std::string s(buf, r.ptr);
+  for (auto& c : s)
+    if (c == 'e') c = 'E';
+  return s;
+}
+
 std::string IntToStr(long long value) { return std::to_string(value); }
 
 std::string IntToHex(unsigned long long value, int digits) {

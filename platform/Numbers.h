@@ -7,6 +7,8 @@
 
 std::string FormatFixed(double value, int decimals);   // "%.*f"
 std::string FormatFloatText(double value);             // shortest text of up to 15 significant digits
+// The shortest text that reads back as the same float (0.1f is "0.1", not the double's digits).
+std::string FloatToShortestText(float value);
 std::string IntToStr(long long value);
 std::string IntToHex(unsigned long long value, int digits);  // upper case, zero padded
 

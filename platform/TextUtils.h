@@ -17,6 +17,9 @@ std::string Trim(std::string_view text);
 std::string WithoutSpaces(std::string_view text);  // every ' ' taken out
 std::string LowerAscii(std::string_view text);
 std::string UpperAscii(std::string_view text);
+// UTF-8 text with the ASCII letters and the accented Latin letters (U+00E0 to U+017E) upper-cased;
+// other characters as they stand.
+std::string UpperText(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);  // ASCII letters without case
 // Letters A-Z compared without case, other bytes by value: <0, 0, >0.
 int CompareText(std::string_view a, std::string_view b);

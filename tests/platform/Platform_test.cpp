@@ -40,6 +40,16 @@ TEST(Numbers, FormatAndParse) {
   EXPECT_FALSE(ParseInt("12a").has_value());
 }
 
+TEST(Numbers, ShortestFloatTextReadsBackTheSameFloat) {
+  for (float v : {0.1f, 3.75f, 55.5f, -0.001f, 1e-7f, 123456.7f, 0.0f, 100.0f}) {
+    const std::string text = FloatToShortestText(v);
+    EXPECT_EQ(static_cast<float>(ParseFloat(text).value()), v) << text;
+  }
+  EXPECT_EQ(FloatToShortestText(0.1f), "0.1");
+  EXPECT_EQ(FloatToShortestText(3.75f), "3.75");
+  EXPECT_EQ(FloatToShortestText(100.0f), "100");
+}
+
 TEST(Numbers, ParseIntAtTheEndsOfTheRange) {
   struct Row {
     const char* text;

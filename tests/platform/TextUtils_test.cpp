@@ -50,3 +50,19 @@ TEST(CompareText, LettersWithoutCaseOtherBytesByValue) {
   EXPECT_GT(CompareText("\xC3\xA1", "z"), 0);
   EXPECT_NE(CompareText("\xC3\xA1", "\xC3\x81"), 0);
 }
+
+TEST(UpperText, CzechLettersAndAsciiUpperCasedOthersKept) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"kuchyň", "KUCHYŇ"},
+      {"žluťoučký kůň úpěl ďábelské ódy", "ŽLUŤOUČKÝ KŮŇ ÚPĚL ĎÁBELSKÉ ÓDY"},
+      {"Ľubo ĺ ŕ", "ĽUBO Ĺ Ŕ"},
+      {"ŘEŠENÍ", "ŘEŠENÍ"},
+      {"a÷b €", "A÷B €"},
+      {"\xC3", "\xC3"},  // a cut sequence is copied as it stands
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UpperText(c.in), c.out) << c.in;
+}

@@ -12,6 +12,7 @@
 #include "generator/run/GeneratorRun.h"
 #include "lang/Fce_language.h"
 #include "link/ControllerMapAccess.h"
+#include "ui/automation/Frm_eventactionsetup.h"
 #include "ui/forms/Frm_Dialogs.h"
 
 namespace {
@@ -82,6 +83,31 @@ QVariant TEventRowsModel::data(const QModelIndex& index, int role) const {
 }
 
 void TEventRowsModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, 1)); }
+
+TEventActionRowsModel::TEventActionRowsModel(QObject* parent)
+    : TTableModel({QStringLiteral("Statement"), QStringLiteral("On output"), QStringLiteral("Options")}, parent) {}
+
+int TEventActionRowsModel::RowCount() const { return static_cast<int>(FRows.size()); }
+
+QString TEventActionRowsModel::CellText(int row, int column) const {
+  if (row < 0 || row >= RowCount()) return {};
+  const TEventActionRow& r = FRows[static_cast<std::size_t>(row)];
+  switch (column) {
+    case 0: return Q(r.Statement);
+    case 1: return Q(r.Target);
+    case 2: return Q(r.Options);
+    default: return {};
+  }
+}
+
+void TEventActionRowsModel::SetRows(std::vector<TEventActionRow> rows) {
+  FRows = std::move(rows);
+  RowsReset();
+}
+
+TEventAction* TEventActionRowsModel::Action(int row) const {
+  return row >= 0 && row < RowCount() ? FRows[static_cast<std::size_t>(row)].Action : nullptr;
+}
 
 TMemoryBar::TMemoryBar(const TMemoryUsage& usage, QWidget* parent) : QWidget(parent), FUsage(usage) {
   setMinimumHeight(25);
@@ -223,7 +249,6 @@ void TfrmEventsManager::BuildRight() {
   lblEventName->setBuddy(edtEventName);
   g->addWidget(lblEventName);
   g->addWidget(edtEventName);
-  g->addStretch(1);
   NEW_CONTROL(chkUdalostLogovat, grpNastaveniUdalosti, QStringLiteral("Log this statement"));
   NEW_CONTROL(chkCanUseEventOnWWW, grpNastaveniUdalosti, QStringLiteral("Use this event on the web pages"));
   NEW_CONTROL(chkUseEventForScada, grpNastaveniUdalosti, QStringLiteral("Exprot event for SCADA software"));
@@ -231,11 +256,160 @@ void TfrmEventsManager::BuildRight() {
     g->addWidget(c);
     connect(c, &QCheckBox::clicked, this, [this] { edtEventNameChange(true); });
   }
+  BuildActions(g);
   grpNastaveniUdalosti->hide();
   l->addWidget(grpNastaveniUdalosti, 1);
   l->addStretch(0);
   splSplitter_NoLang->addWidget(pnlRight_NoLang);
   connect(edtEventName, &QLineEdit::textEdited, this, [this] { edtEventNameChange(false); });
+}
+
+void TfrmEventsManager::BuildActions(QLayout* layout) {
+  auto* g = static_cast<QVBoxLayout*>(layout);
+  NEW_CONTROL(lblSeznamPovelu, grpNastaveniUdalosti, QStringLiteral("Statements of the action"));
+  g->addWidget(lblSeznamPovelu);
+  NEW_CONTROL(lvUdalostiSeznamPovelu, grpNastaveniUdalosti);
+  FActions = new TEventActionRowsModel(lvUdalostiSeznamPovelu);
+  lvUdalostiSeznamPovelu->setModel(FActions);
+  lvUdalostiSeznamPovelu->SetColumnWidths({170, 170, 120});
+  lvUdalostiSeznamPovelu->horizontalHeader()->setStretchLastSection(true);
+  lvUdalostiSeznamPovelu->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvUdalostiSeznamPovelu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lblSeznamPovelu->setBuddy(lvUdalostiSeznamPovelu);
+  g->addWidget(lvUdalostiSeznamPovelu, 1);
+  NEW_CONTROL(lblHWInfo_NoLang, grpNastaveniUdalosti);
+  lblHWInfo_NoLang->setWordWrap(true);
+  g->addWidget(lblHWInfo_NoLang);
+  auto* row = new QHBoxLayout;
+  NEW_CONTROL(btnEventAdd, grpNastaveniUdalosti, QStringLiteral("Add"));
+  NEW_CONTROL(btnEventEdit, grpNastaveniUdalosti, QStringLiteral("Edit"));
+  NEW_CONTROL(btnEventDelete, grpNastaveniUdalosti, QStringLiteral("Delete"));
+  NEW_CONTROL(btnEventClear, grpNastaveniUdalosti, QStringLiteral("Delete all"));
+  NEW_CONTROL(btnDuplicate, grpNastaveniUdalosti, QStringLiteral("Duplicate"));
+  NEW_CONTROL(btnMoveUP, grpNastaveniUdalosti, QStringLiteral("Up"));
+  NEW_CONTROL(btnMoveDOWN, grpNastaveniUdalosti, QStringLiteral("Down"));
+  // Two rows, so that the panel stays narrow enough in Czech at a large font.
+  for (QPushButton* b : {btnEventAdd, btnEventEdit, btnEventDelete, btnEventClear}) row->addWidget(b);
+  row->addStretch();
+  g->addLayout(row);
+  auto* moves = new QHBoxLayout;
+  for (QPushButton* b : {btnDuplicate, btnMoveUP, btnMoveDOWN}) moves->addWidget(b);
+  moves->addStretch();
+  g->addLayout(moves);
+  connect(btnEventAdd, &QPushButton::clicked, this, [this] { OnAddEvent(false); });
+  connect(btnEventEdit, &QPushButton::clicked, this, [this] { OnAddEvent(true); });
+  connect(lvUdalostiSeznamPovelu, &QAbstractItemView::doubleClicked, this, [this] { OnAddEvent(true); });
+  connect(btnEventDelete, &QPushButton::clicked, this, [this] { btnEventDeleteClick(false); });
+  connect(btnEventClear, &QPushButton::clicked, this, [this] { btnEventDeleteClick(true); });
+  connect(btnDuplicate, &QPushButton::clicked, this, [this] { imgDuplicateEventClick(TEventActionMove::Duplicate); });
+  connect(btnMoveUP, &QPushButton::clicked, this, [this] { imgDuplicateEventClick(TEventActionMove::Up); });
+  connect(btnMoveDOWN, &QPushButton::clicked, this, [this] { imgDuplicateEventClick(TEventActionMove::Down); });
+  connect(lvUdalostiSeznamPovelu->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { lvUdalostiSeznamPoveluChange(); });
+}
+
+TEventActionLists TfrmEventsManager::ActionLists() {
+  return {Manager.Hardware,       &Manager.Events,     Manager.TimePrograms, Manager.LightingGroups,
+          Manager.BinaryGroups,   Manager.GsmSetup,    &Manager.IRCodeList,  Texts()};
+}
+
+int TfrmEventsManager::FocusedActionRow() const {
+  const QModelIndex current = lvUdalostiSeznamPovelu->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void TfrmEventsManager::FillActions() {
+  lblHWInfo_NoLang->clear();
+  lblHWInfo_NoLang->setToolTip(QString());
+  TMasterEventList* event = Manager.SelectedEvent();
+  const int before = FocusedActionRow();
+  FActions->SetRows(event ? EventActionRows(*event, ActionLists()) : std::vector<TEventActionRow>{});
+  const int row = EventActions_RowToSelect(before, FActions->RowCount());
+  if (row >= 0) {
+    const QModelIndex index = FActions->index(row, 0);
+    lvUdalostiSeznamPovelu->setCurrentIndex(index);
+    lvUdalostiSeznamPovelu->scrollTo(index);
+  }
+  lvUdalostiSeznamPoveluChange();
+}
+
+void TfrmEventsManager::lvUdalostiSeznamPoveluChange() {
+  const TEventAction* action = FActions->Action(FocusedActionRow());
+  QString text;
+  if (action) {
+    const TIOAddress target = TIOAddress::FromFileValue(action->TargetIO);
+    text = Q(HW_GetIOParamsText(Manager.Hardware, &target));
+  }
+  lblHWInfo_NoLang->setText(text);
+  lblHWInfo_NoLang->setToolTip(text);
+}
+
+void TfrmEventsManager::OnAddEvent(bool edit) {
+  Manager.Modified = true;
+  TMasterEventList* event = Manager.SelectedEvent();
+  if (!event) return;
+  TEventAction* action = nullptr;
+  if (edit) {
+    action = FActions->Action(FocusedActionRow());
+    if (!action) return;
+  }
+  {
+    TfrmEventActionSetup editor(this, Language());
+    editor.ProjectIni = Manager.ProjectIni;
+    editor.Presenter.LightingGroups = Manager.LightingGroups;
+    editor.Presenter.BinaryGroups = Manager.BinaryGroups;
+    editor.Presenter.GsmSetup = Manager.GsmSetup;
+    editor.Presenter.IRCodeList = &Manager.IRCodeList;
+    editor.Presenter.TimePrograms = Manager.TimePrograms;
+    editor.Setup(Manager.Hardware, &Manager.Events, action, action ? action->Code : 0,
+                 action ? TIOAddress::FromFileValue(action->TargetIO) : TIOAddress());
+    if (editor.ShowModal() == mrOk) {
+      if (TEventAction* stored = EventActions_Store(*event, action, editor.Choice()); stored && !action) {
+        FActions->SetRows(EventActionRows(*event, ActionLists()));
+        lvUdalostiSeznamPovelu->setCurrentIndex(FActions->index(EventActions_RowOf(*event, stored), 0));
+      }
+    }
+  }
+  FillActions();
+  Manager.RecountMemoryUsed();
+  UpdateBar();
+  FRows->RowChanged(Manager.Selected);
+  lvUdalostiSeznamPovelu->setFocus();
+}
+
+void TfrmEventsManager::btnEventDeleteClick(bool all) {
+  TMasterEventList* event = Manager.SelectedEvent();
+  if (!event) return;
+  Manager.Modified = true;
+  const TEventAction* action = FActions->Action(FocusedActionRow());
+  const bool yes = Manager.AskYesNo && Manager.AskYesNo(all ? GlobalKey("textMSG_SmazatPovelyVsechnyConfirm")
+                                                            : GlobalKey("textMSG_SmazatPovelUDalostiConfirm"),
+                                                        "smazat?");
+  if (!yes) return;
+  if (all)
+    EventActions_Clear(*event);
+  else
+    EventActions_Delete(*event, action);
+  FillActions();
+  Manager.RecountMemoryUsed();
+  UpdateBar();
+  FRows->RowChanged(Manager.Selected);
+}
+
+void TfrmEventsManager::imgDuplicateEventClick(TEventActionMove move) {
+  TMasterEventList* event = Manager.SelectedEvent();
+  const int row = FocusedActionRow();
+  if (!event || row < 0) return;
+  const int select = EventActions_Move(*event, row, move);
+  if (select < 0) return;
+  Manager.Modified = true;
+  event->Changed = true;
+  lvUdalostiSeznamPovelu->setUpdatesEnabled(false);
+  FActions->SetRows(EventActionRows(*event, ActionLists()));
+  lvUdalostiSeznamPovelu->setCurrentIndex(FActions->index(select, 0));
+  lvUdalostiSeznamPovelu->setUpdatesEnabled(true);
+  lvUdalostiSeznamPoveluChange();
+  lvUdalostiSeznamPovelu->setFocus();
 }
 
 void TfrmEventsManager::BuildMenu() {
@@ -349,12 +523,16 @@ void TfrmEventsManager::ShowSelection() {
 void TfrmEventsManager::FillRightPanel() {
   const TMasterEventList* event = Manager.SelectedEvent();
   grpNastaveniUdalosti->setVisible(event != nullptr);
-  if (!event) return;
+  if (!event) {
+    FActions->SetRows({});
+    return;
+  }
   Manager.Filling = true;
   edtEventName->setText(Q(event->Caption));
   chkUdalostLogovat->setChecked(event->LogEvent);
   chkCanUseEventOnWWW->setChecked(event->CanUseOnWWW);
   chkUseEventForScada->setChecked(event->UseForScada);
+  FillActions();
   Manager.Filling = false;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/EventActionRows.h"
 #include "automation/EventsManager.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
@@ -38,6 +39,21 @@ class TEventRowsModel : public TTableModel {
   QPixmap FLogged;
   QPixmap FWeb;
   QPixmap FBoth;
+};
+
+// The actions of the selected event: command, target and options, rebuilt after every change.
+class TEventActionRowsModel : public TTableModel {
+  Q_OBJECT
+
+ public:
+  explicit TEventActionRowsModel(QObject* parent);
+  int RowCount() const override;
+  QString CellText(int row, int column) const override;
+  void SetRows(std::vector<TEventActionRow> rows);
+  TEventAction* Action(int row) const;
+
+ private:
+  std::vector<TEventActionRow> FRows;
 };
 
 // The memory bar: painted from the manager's usage, the text inverted over the bar.
@@ -97,6 +113,16 @@ class TfrmEventsManager : public TDialogForm {
   QCheckBox* chkUdalostLogovat = nullptr;
   QCheckBox* chkCanUseEventOnWWW = nullptr;
   QCheckBox* chkUseEventForScada = nullptr;
+  QLabel* lblSeznamPovelu = nullptr;
+  TTableView* lvUdalostiSeznamPovelu = nullptr;
+  QLabel* lblHWInfo_NoLang = nullptr;
+  QPushButton* btnEventAdd = nullptr;
+  QPushButton* btnEventEdit = nullptr;
+  QPushButton* btnEventDelete = nullptr;
+  QPushButton* btnEventClear = nullptr;
+  QPushButton* btnDuplicate = nullptr;
+  QPushButton* btnMoveUP = nullptr;
+  QPushButton* btnMoveDOWN = nullptr;
   QWidget* pnlButtons = nullptr;
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -119,6 +145,12 @@ class TfrmEventsManager : public TDialogForm {
   void mniDeleteAllEventsClick();
   void OnMoveClick(int step);
   void mniSortClick();
+  // The action panel's commands.
+  void OnAddEvent(bool edit);
+  void btnEventDeleteClick(bool all);
+  void imgDuplicateEventClick(TEventActionMove move);
+  // The focused action's row, -1 without one.
+  int FocusedActionRow() const;
 
  protected:
   void FormShow() override;
@@ -127,6 +159,10 @@ class TfrmEventsManager : public TDialogForm {
   void BuildLeft();
   void BuildRight();
   void BuildMenu();
+  void BuildActions(QLayout* layout);
+  void FillActions();
+  void lvUdalostiSeznamPoveluChange();
+  TEventActionLists ActionLists();
   intptr_t WndProc(const TMessage& message);
   void ShowSelection();
   void FillRightPanel();
@@ -138,6 +174,7 @@ class TfrmEventsManager : public TDialogForm {
   THardwareList FNoModules;  // counted with when the caller has no module list
   std::unique_ptr<TQtMessageTarget> FWindowTarget;
   TEventRowsModel* FRows = nullptr;
+  TEventActionRowsModel* FActions = nullptr;
   bool FSelecting = false;
 };
 
