@@ -27,9 +27,10 @@ bool Marked(const std::vector<uint8_t>& marks, std::size_t i) { return (marks[i 
 void Mark(std::vector<uint8_t>& marks, std::size_t i) { marks[i / 8] = static_cast<uint8_t>(marks[i / 8] | (1u << (i % 8))); }
 
 // Marks one event when it can be marked; false for a null entry.
-bool Enter(TEventList& events, std::size_t i, std::vector<uint8_t>& marks) {
+bool Enter(TEventList& events, std::size_t i, std::vector<uint8_t>& marks, const TEventMarkObserver* marked) {
   if (!events[i]) return false;
   Mark(marks, i);
+  if (marked && *marked) (*marked)(static_cast<int>(i));
   return true;
 }
 
@@ -54,13 +55,14 @@ int FindEventPlaced(TEventList& events, const std::string& guid, int base, const
 
 bool EventMarked(const std::vector<uint8_t>& marks, std::size_t i) { return i / 8 < marks.size() && Marked(marks, i); }
 
-bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, int base, const TEventGuidIndex* guids) {
+bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, int base, const TEventGuidIndex* guids,
+                  const TEventMarkObserver* marked) {
   if (!events || !marks || index < 0 || static_cast<std::size_t>(index) >= events->size()) return false;
   const auto first = static_cast<std::size_t>(index);
   if (first / 8 >= marks->size()) return false;
   if (Marked(*marks, first)) return true;
   try {
-    if (!Enter(*events, first, *marks)) return false;
+    if (!Enter(*events, first, *marks, marked)) return false;
     // The walk of the recursive definition, with its own stack so that a long chain of calls
     // cannot exhaust the thread's.
     struct TFrame {
@@ -81,7 +83,7 @@ bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, in
       if (called < 0) continue;
       const auto c = static_cast<std::size_t>(called);
       if (c / 8 >= marks->size() || Marked(*marks, c)) continue;
-      if (Enter(*events, c, *marks)) stack.push_back({c, 0});
+      if (Enter(*events, c, *marks, marked)) stack.push_back({c, 0});
     }
     return true;
   } catch (const std::exception&) {
