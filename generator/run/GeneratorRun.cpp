@@ -25,6 +25,7 @@
 #include "generator/image/ImageAcquisition.h"
 #include "generator/busconfig/MakeHardwareTable.h"
 #include "generator/passes/module/ModulePass.h"
+#include "generator/run/PlanFileUsage.h"
 #include "generator/run/ProgramClosing.h"
 #include "generator/image/ScratchBytes.h"
 #include "generator/passes/TimeActionBlocks.h"
@@ -484,7 +485,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
   if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
   if (!EarlyEnd) MarkAlarmUserEvents();
   if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&
-      !CollectPlanUsedAddresses(*Project, PlanUsedAddresses, Options.Messages)) {
+      !ReadPlanUsedAddresses(*Project, PlanUsedAddresses, Options.Messages)) {
     RunResult = false;
     EarlyEnd = true;
   }
