@@ -18,6 +18,7 @@
 #include "generator/passes/alarm/AlarmZones.h"
 #include "generator/run/BlockListFiles.h"
 #include "generator/program/BuildRefusal.h"
+#include "generator/program/WorkFolderFile.h"
 #include "generator/run/DebugDeclarations.h"
 #include "generator/passes/GsmBlocks.h"
 #include "generator/passes/heating/HeatingZones.h"
@@ -426,6 +427,8 @@ void GeneratorRun::EndOfRun() {
     ProgressWnd->Post(WM_GEN_CODE_USAGE, CodeAddress >> 4, 0);
   }
   if (ConfigLog.is_open()) ConfigLog.close();
+  // The work folder's files are written without a flush each: one for all of them here.
+  if (!WorkDir.empty() && (Online() || SwitchSet(TRunSwitch::Debug))) SyncWorkFolder(WorkDir);
 }
 
 bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeActionList* timeActions,
