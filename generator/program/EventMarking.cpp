@@ -5,16 +5,43 @@
 
 #include "platform/DebugOut.h"
 
-TEventGuidIndex::TEventGuidIndex(const TEventList& events) {
-  FFirst.reserve(events.size());
-  for (std::size_t i = 0; i < events.size(); ++i)
-    if (events[i] && !events[i]->GUID.empty()) FFirst.try_emplace(events[i]->GUID, static_cast<int>(i));
+namespace {
+
+uint32_t GuidHash(std::string_view guid) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : guid) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+TEventGuidIndex::TEventGuidIndex(const TEventList& events) : FEvents(events) {
+  std::size_t size = 16;
+  while (size < 2 * events.size()) size *= 2;
+  FSlots.assign(size, TSlot{});
+  const std::size_t mask = size - 1;
+  for (std::size_t e = 0; e < events.size(); ++e) {
+    if (!events[e] || events[e]->GUID.empty()) continue;
+    const std::string& guid = events[e]->GUID;
+    const uint32_t h = GuidHash(guid);
+    std::size_t i = h & mask;
+    for (; FSlots[i].Index >= 0; i = (i + 1) & mask)
+      if (FSlots[i].Hash == h && events[static_cast<std::size_t>(FSlots[i].Index)]->GUID == guid) break;
+    // The first event of a GUID keeps the slot.
+    if (FSlots[i].Index < 0) FSlots[i] = {h, static_cast<int32_t>(e)};
+  }
 }
 
 int TEventGuidIndex::Find(std::string_view guid) const {
   if (guid.empty()) return -1;
-  auto it = FFirst.find(guid);
-  return it == FFirst.end() ? -1 : it->second;
+  const uint32_t h = GuidHash(guid);
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t i = h & mask; FSlots[i].Index >= 0; i = (i + 1) & mask)
+    if (FSlots[i].Hash == h && FEvents[static_cast<std::size_t>(FSlots[i].Index)]->GUID == guid) return FSlots[i].Index;
+  return -1;
 }
 
 std::vector<uint8_t> MakeEventUseMarks(std::size_t eventCount) {

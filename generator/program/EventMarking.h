@@ -4,20 +4,25 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "automation/Udalosti.h"
 
 // The first event of each GUID, so that a walk over long call chains does not search the list for
-// every call. Built once for a list that does not change meanwhile.
+// every call. Built once for a list that does not change meanwhile; the counting run builds it in
+// every run, so it is one open hash table of (hash, index) pairs rather than a node per event.
 class TEventGuidIndex {
  public:
   explicit TEventGuidIndex(const TEventList& events);
   int Find(std::string_view guid) const;  // -1 when none
 
  private:
-  std::unordered_map<std::string_view, int> FFirst;
+  struct TSlot {
+    uint32_t Hash = 0;
+    int32_t Index = -1;  // -1 for an empty slot
+  };
+  const TEventList& FEvents;
+  std::vector<TSlot> FSlots;  // a power of two, at most half full
 };
 
 // The first event of the GUID, through guids when given (they must index the same list); -1 when
