@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "platform/DebugOut.h"
 
 namespace {
 
-uint32_t GuidHash(std::string_view guid) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (char c : guid) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  return h;
-}
+uint32_t GuidHash(std::string_view guid) { return static_cast<uint32_t>(std::hash<std::string_view>{}(guid)); }
 
 }  // namespace
 
