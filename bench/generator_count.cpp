@@ -1,4 +1,4 @@
-// The events manager's memory count of a large project must take less than 50 ms (best run): 288
+// The events manager's memory count of a large project must take less than 8 ms (best run): 288
 // modules (3 masters x 3 lines x 32) with every group in use, 2,000 events in call chains and 2,000
 // objects on the plans, sized so that the default controller map holds it: each of the 100 alarm
 // users logs in to the third event of every second chain, so that the 800 events built (their calls
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "generator_count: the counting run did not complete\n");
     return 1;
   }
-  std::printf("generator_count: counting run of %zu modules, %d events, %d plan objects: best %.2f ms (goal < 50)\n",
+  std::printf("generator_count: counting run of %zu modules, %d events, %d plan objects: best %.2f ms (goal < 8)\n",
               Fixture().Hardware.size() - 1, kEvents, kPlans * kObjectsPerPlan, best * 1e3);
-  return best < 0.050 ? 0 : 1;
+  return best < 0.008 ? 0 : 1;
 }

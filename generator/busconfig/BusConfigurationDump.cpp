@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "generator/program/WorkFolderFile.h"
 #include "model/ModuleCatalogue.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -162,5 +163,5 @@ bool WriteBusConfigurationDump(const std::string& path, const THardwareList& mod
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  return WriteFileAtomic(path, crlf);
+  return WriteWorkFolderFile(path, crlf);
 }

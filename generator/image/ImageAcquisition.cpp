@@ -3,6 +3,7 @@
 #include "common/SpecialFolders.h"
 #include "generator/image/CpuVersion.h"
 #include "generator/image/ImageHeader.h"
+#include "generator/program/WorkFolderFile.h"
 #include "link/SynTarBusL1.h"
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
@@ -31,7 +32,7 @@ std::string Because(TGeneratorLink& link) {
 
 bool CopyReplacing(const std::string& from, const std::string& to) {
   std::string bytes;
-  return ReadWholeFile(from, bytes) == TReadResult::Ok && WriteFileAtomic(to, bytes);
+  return ReadWholeFile(from, bytes) == TReadResult::Ok && WriteWorkFolderFile(to, bytes);
 }
 
 class TUpdate {

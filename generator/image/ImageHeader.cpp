@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "generator/program/WorkFolderFile.h"
 #include "link/SynTarBusL1.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
@@ -47,7 +48,7 @@ bool PatchImageHeader(const std::string& fileName) {
   auto* header = reinterpret_cast<uint8_t*>(image.data());
   PutBE16(header + 36, PATCHED_HEADER_WORD_36);
   PutBE16(header + IMAGE_HEADER_CHECK_OFFSET, ImageHeaderCrc(header, IMAGE_HEADER_CHECK_OFFSET));
-  return WriteFileAtomic(fileName, image);
+  return WriteWorkFolderFile(fileName, image);
 }
 
 bool CheckImageHeader(std::string_view image, std::string* reason) {

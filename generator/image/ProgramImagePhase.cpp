@@ -6,6 +6,7 @@
 #include "generator/image/ProgramImage.h"
 #include "generator/passes/events/ActionWalk.h"
 #include "generator/passes/module/PointStepParts.h"
+#include "generator/program/WorkFolderFile.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
@@ -100,7 +101,7 @@ bool CompileProgramImage(GeneratorRun& run) {
   std::string reason;
   if (!CompileImage(image, c, &reason)) return Failed(run, reason);
   std::string why;
-  if (!WriteFileAtomic(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &why))
+  if (!WriteWorkFolderFile(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &why))
     return Failed(run, "the file " + file + " cannot be written: " + why);
   run.CodeAddress = c.CodeLength;
   return true;

@@ -3,6 +3,7 @@
 #include "generator/run/GeneratorRunState.h"
 #include "generator/image/ImageAcquisition.h"
 #include "generator/image/TableFile.h"
+#include "generator/program/WorkFolderFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
@@ -58,14 +59,14 @@ bool WriteControllerTable(GeneratorRun& run) {
   // The dumps hold the password digests: readable by their owner only. A dump that cannot be
   // written costs nothing but the dump.
   walk.Dump = [&dir](int number, std::span<const uint8_t> bytes) {
-    WriteFileAtomic(dir + "/table" + std::to_string(number),
+    WriteWorkFolderFile(dir + "/table" + std::to_string(number),
                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), nullptr,
                     TFileAccess::OwnerOnly);
   };
   std::string reason;
   if (!RewriteTableFile(table, walk, &reason)) return Failed(run, reason);
   std::string why;
-  if (!WriteFileAtomic(file, std::string_view(reinterpret_cast<const char*>(table.data()), table.size()), &why))
+  if (!WriteWorkFolderFile(file, std::string_view(reinterpret_cast<const char*>(table.data()), table.size()), &why))
     return Failed(run, "the file " + file + " cannot be written: " + why);
   run.IDInfo = record.Bytes;
   if (changed)

@@ -2,19 +2,40 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "platform/DebugOut.h"
 
-TEventGuidIndex::TEventGuidIndex(const TEventList& events) {
-  FFirst.reserve(events.size());
-  for (std::size_t i = 0; i < events.size(); ++i)
-    if (events[i] && !events[i]->GUID.empty()) FFirst.try_emplace(events[i]->GUID, static_cast<int>(i));
+namespace {
+
+uint32_t GuidHash(std::string_view guid) { return static_cast<uint32_t>(std::hash<std::string_view>{}(guid)); }
+
+}  // namespace
+
+TEventGuidIndex::TEventGuidIndex(const TEventList& events) : FEvents(events) {
+  std::size_t size = 16;
+  while (size < 2 * events.size()) size *= 2;
+  FSlots.assign(size, TSlot{});
+  const std::size_t mask = size - 1;
+  for (std::size_t e = 0; e < events.size(); ++e) {
+    if (!events[e] || events[e]->GUID.empty()) continue;
+    const std::string& guid = events[e]->GUID;
+    const uint32_t h = GuidHash(guid);
+    std::size_t i = h & mask;
+    for (; FSlots[i].Index >= 0; i = (i + 1) & mask)
+      if (FSlots[i].Hash == h && events[static_cast<std::size_t>(FSlots[i].Index)]->GUID == guid) break;
+    // The first event of a GUID keeps the slot.
+    if (FSlots[i].Index < 0) FSlots[i] = {h, static_cast<int32_t>(e)};
+  }
 }
 
 int TEventGuidIndex::Find(std::string_view guid) const {
   if (guid.empty()) return -1;
-  auto it = FFirst.find(guid);
-  return it == FFirst.end() ? -1 : it->second;
+  const uint32_t h = GuidHash(guid);
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t i = h & mask; FSlots[i].Index >= 0; i = (i + 1) & mask)
+    if (FSlots[i].Hash == h && FEvents[static_cast<std::size_t>(FSlots[i].Index)]->GUID == guid) return FSlots[i].Index;
+  return -1;
 }
 
 std::vector<uint8_t> MakeEventUseMarks(std::size_t eventCount) {
@@ -27,9 +48,10 @@ bool Marked(const std::vector<uint8_t>& marks, std::size_t i) { return (marks[i 
 void Mark(std::vector<uint8_t>& marks, std::size_t i) { marks[i / 8] = static_cast<uint8_t>(marks[i / 8] | (1u << (i % 8))); }
 
 // Marks one event when it can be marked; false for a null entry.
-bool Enter(TEventList& events, std::size_t i, std::vector<uint8_t>& marks) {
+bool Enter(TEventList& events, std::size_t i, std::vector<uint8_t>& marks, const TEventMarkObserver* marked) {
   if (!events[i]) return false;
   Mark(marks, i);
+  if (marked && *marked) (*marked)(static_cast<int>(i));
   return true;
 }
 
@@ -54,13 +76,14 @@ int FindEventPlaced(TEventList& events, const std::string& guid, int base, const
 
 bool EventMarked(const std::vector<uint8_t>& marks, std::size_t i) { return i / 8 < marks.size() && Marked(marks, i); }
 
-bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, int base, const TEventGuidIndex* guids) {
+bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, int base, const TEventGuidIndex* guids,
+                  const TEventMarkObserver* marked) {
   if (!events || !marks || index < 0 || static_cast<std::size_t>(index) >= events->size()) return false;
   const auto first = static_cast<std::size_t>(index);
   if (first / 8 >= marks->size()) return false;
   if (Marked(*marks, first)) return true;
   try {
-    if (!Enter(*events, first, *marks)) return false;
+    if (!Enter(*events, first, *marks, marked)) return false;
     // The walk of the recursive definition, with its own stack so that a long chain of calls
     // cannot exhaust the thread's.
     struct TFrame {
@@ -81,7 +104,7 @@ bool SetEventList(TEventList* events, int index, std::vector<uint8_t>* marks, in
       if (called < 0) continue;
       const auto c = static_cast<std::size_t>(called);
       if (c / 8 >= marks->size() || Marked(*marks, c)) continue;
-      if (Enter(*events, c, *marks)) stack.push_back({c, 0});
+      if (Enter(*events, c, *marks, marked)) stack.push_back({c, 0});
     }
     return true;
   } catch (const std::exception&) {

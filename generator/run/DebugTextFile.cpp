@@ -1,6 +1,7 @@
 #include "generator/run/DebugTextFile.h"
 
 #include "generator/run/GeneratorRunState.h"
+#include "generator/program/WorkFolderFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -12,7 +13,7 @@ bool WriteDebugTextFile(GeneratorRun& run, const std::string& fileName, std::str
     crlf += c;
   }
   std::string error;
-  if (WriteFileAtomic(run.WorkDir + "/" + fileName, Utf8ToAnsi(crlf).Text, &error, TFileAccess::OwnerOnly))
+  if (WriteWorkFolderFile(run.WorkDir + "/" + fileName, Utf8ToAnsi(crlf).Text, &error, TFileAccess::OwnerOnly))
     return true;
   run.ConfigLogLine(Utf8ToAnsi(fileName + " cannot be written: " + error).Text + "\n");
   return false;

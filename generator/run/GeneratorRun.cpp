@@ -18,6 +18,7 @@
 #include "generator/passes/alarm/AlarmZones.h"
 #include "generator/run/BlockListFiles.h"
 #include "generator/program/BuildRefusal.h"
+#include "generator/program/WorkFolderFile.h"
 #include "generator/run/DebugDeclarations.h"
 #include "generator/passes/GsmBlocks.h"
 #include "generator/passes/heating/HeatingZones.h"
@@ -25,6 +26,7 @@
 #include "generator/image/ImageAcquisition.h"
 #include "generator/busconfig/MakeHardwareTable.h"
 #include "generator/passes/module/ModulePass.h"
+#include "generator/run/PlanFileUsage.h"
 #include "generator/run/ProgramClosing.h"
 #include "generator/image/ScratchBytes.h"
 #include "generator/passes/TimeActionBlocks.h"
@@ -425,6 +427,8 @@ void GeneratorRun::EndOfRun() {
     ProgressWnd->Post(WM_GEN_CODE_USAGE, CodeAddress >> 4, 0);
   }
   if (ConfigLog.is_open()) ConfigLog.close();
+  // The work folder's files are written without a flush each: one for all of them here.
+  if (!WorkDir.empty() && (Online() || SwitchSet(TRunSwitch::Debug))) SyncWorkFolder(WorkDir);
 }
 
 bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeActionList* timeActions,
@@ -484,7 +488,7 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
   if (!EarlyEnd && !SetUpDataSpaces()) EarlyEnd = true;
   if (!EarlyEnd) MarkAlarmUserEvents();
   if (!EarlyEnd && Project->ReadInteger("SETUP", "FullUseUsedObject", 1) != 0 &&
-      !CollectPlanUsedAddresses(*Project, PlanUsedAddresses, Options.Messages)) {
+      !ReadPlanUsedAddresses(*Project, PlanUsedAddresses, Options.Messages)) {
     RunResult = false;
     EarlyEnd = true;
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "generator/program/TextFormat.h"
+#include "generator/program/WorkFolderFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -290,7 +291,7 @@ bool WriteHardwareDeclarations(const THardwareList* modules, bool named, const s
       if (c == '\n') crlf += '\r';
       crlf += c;
     }
-    return WriteFileAtomic(folder + "/konfig_debug.st", crlf);
+    return WriteWorkFolderFile(folder + "/konfig_debug.st", crlf);
   } catch (...) {
     return false;
   }

@@ -87,6 +87,42 @@ TEST(SetEventList, Cases) {
   }
 }
 
+// The marks alone end the same for a breadth-first walk; the order the events are marked in tells
+// the walks apart: a called event's own calls come before its caller's next call.
+TEST(SetEventList, MarksDepthFirstInActionOrder) {
+  struct TOrderCase {
+    const char* Name;
+    std::vector<TEventSpec> Events;
+    int Start;
+    std::vector<int> Order;
+  };
+  const std::vector<TOrderCase> cases = {
+      {"a callee's calls before the caller's next call",
+       {{"A", {"B", "D"}}, {"B", {"C"}}, {"C", {}}, {"D", {"E"}}, {"E", {}}},
+       0,
+       {0, 1, 2, 3, 4}},
+      {"an event reached deeper first is not marked again at its caller",
+       {{"A", {"B", "D"}}, {"B", {"C"}}, {"C", {"D"}}, {"D", {}}},
+       0,
+       {0, 1, 2, 3}},
+      {"action order, not list order", {{"A", {"D", "B"}}, {"B", {}}, {"C", {}}, {"D", {"C"}}}, 0, {0, 3, 2, 1}},
+      {"back to the start ends the branch", {{"A", {"B"}}, {"B", {"A", "C"}}, {"C", {}}}, 1, {1, 0, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (bool indexed : {false, true}) {
+      SCOPED_TRACE(indexed ? "with the GUID index" : "searching the list");
+      TEventList events = MakeEvents(c.Events);
+      TEventGuidIndex guids(events);
+      auto marks = MakeEventUseMarks(events.size());
+      std::vector<int> order;
+      const TEventMarkObserver observer = [&order](int i) { order.push_back(i); };
+      EXPECT_TRUE(SetEventList(&events, c.Start, &marks, -1, indexed ? &guids : nullptr, &observer));
+      EXPECT_EQ(order, c.Order);
+    }
+  }
+}
+
 TEST(SetEventList, AlreadyMarkedIsNotFollowedAgain) {
   TEventList events = MakeEvents({{"A", {"B"}}, {"B", {}}});
   auto marks = MakeEventUseMarks(events.size());
