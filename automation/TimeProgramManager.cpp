@@ -226,7 +226,7 @@ bool TTimeProgramManager::Add() {
   std::string caption = program->Caption;
   Programs.push_back({std::move(caption), std::move(program)});
   Rows.push_back({Programs.size() - 1, true, kProgramStateUnknown});
-  Focused = static_cast<int>(Rows.size()) - 1;
+  Focus(static_cast<int>(Rows.size()) - 1);
   return true;
 }
 

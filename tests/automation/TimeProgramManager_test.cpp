@@ -251,6 +251,11 @@ TEST_F(ProgramManagerFixture, EventChoicesListUserAndTimeEventsAndKeepAMissingGu
   EXPECT_TRUE(M.Modified);
   M.ChooseEvent(tpeDeactivate, 0);
   EXPECT_EQ(M.FocusedProgram()->Events.Deactivate, "");
+
+  // a new program fires nothing yet
+  ASSERT_TRUE(M.Add());
+  EXPECT_EQ(M.Choices[tpeActivate].Selected, 0);
+  EXPECT_EQ(M.Choices[tpeDeactivate].Selected, 0);
 }
 
 TEST_F(ProgramManagerFixture, EventButtonWithoutAnEventMakesATimeEventNamedAfterSideAndProgram) {

@@ -543,8 +543,9 @@ void TfrmTimePrograms::cbbTypChange(bool bySender) {
   if (!FUpdating) {
     Presenter.SetKind(ProgramKind(), bySender);
     MarkFocused();
-    // the default names follow the kind's suffixes
+    // the default names follow the kind's suffixes, in the program too
     edtTimeNameChange(false);
+    StoreProgram(bySender);
   }
   DrawTimeAxis(ActiveDay(), 0);
 }

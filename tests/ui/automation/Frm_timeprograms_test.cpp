@@ -172,6 +172,18 @@ TEST_F(TimeProgramsForm, ANameGivesTheDefaultScadaNamesOfTheKind) {
   EXPECT_TRUE(Form->lvSeznamProgramu->topLevelItem(1)->font(0).bold());
 }
 
+TEST_F(TimeProgramsForm, AKindChangeGivesTheDefaultNamesOfTheNewKind) {
+  Open("ftp_kind");
+  Form->cbbTyp->setCurrentIndex(1);
+  emit Form->cbbTyp->activated(1);
+  const TCasovyProgram* hall = Form->Presenter.FocusedProgram();
+  EXPECT_EQ(hall->Kind, tpOnOff);
+  EXPECT_EQ(hall->ScadaControlNames[1], "Hall_VON");
+  EXPECT_EQ(hall->ScadaStatusNames[4], "Hall_ON");
+  EXPECT_TRUE(Form->grpTP4Setup->isHidden());
+  EXPECT_TRUE(Form->lvSeznamProgramu->topLevelItem(0)->font(0).bold());
+}
+
 TEST_F(TimeProgramsForm, TheSectorEndDayFollowsItsMonth) {
   Open("ftp_sector");
   Focus(*Form, 2);
