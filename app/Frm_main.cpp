@@ -127,12 +127,12 @@ void TfrmMain::FillWindowOpeners() {
   };
 }
 
-std::string TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
+TWeekProgramChoice TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
   if (!Ws.ProjectOpen()) return {};
   TfrmTimePrograms form(owner, Ws.Language.get());
   form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel);
   if (form.ShowModal() != mrOk) return {};
-  return form.Presenter.SelectedGUID;
+  return {form.Presenter.SelectedGUID, form.Presenter.SelectedKind};
 }
 
 void TfrmMain::actTimeProgramsSetupExecute() {

@@ -20,6 +20,7 @@
 #include "app/PlanPanel.h"
 #include "app/Workspace.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/WindowOpeners.h"
 
 class TfrmOpenProject;
 struct TEventsManagerMain;
@@ -134,7 +135,7 @@ class TfrmMain : public TWindowForm {
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
   void ShowTimeActions(QWidget* owner);
-  std::string ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter);
+  TWeekProgramChoice ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter);
   void ShowProjectState();
   void ApplyLanguageTexts();
   bool CloseQuery();

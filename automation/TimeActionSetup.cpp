@@ -205,29 +205,18 @@ std::string TTimeActionSetup::SideFileName() const {
   return TimeAction_SideFileName(ProjectIni ? ProjectIni->FileName() : std::string());
 }
 
-bool TTimeActionSetup::CloseQuery(bool& ok, const std::function<TTimeActionAnswer()>& askSave,
+bool TTimeActionSetup::CloseQuery(bool& ok, const std::function<TSaveAnswer()>& askSave,
                                   const std::function<bool()>& askOverwrite, std::string* error) {
-  if (!ok && Modified) {
-    const TTimeActionAnswer answer = askSave ? askSave() : TTimeActionAnswer::No;
-    if (answer == TTimeActionAnswer::Cancel) return false;
-    ok = answer == TTimeActionAnswer::Yes;
-  }
-  if (!ok) return true;
-  if (FileUnclean && askOverwrite && !askOverwrite()) {
-    ok = false;
-    return false;
-  }
-  TTimeActionList list;
-  for (const TTimeActionRow& row : Rows) {
-    auto copy = std::make_unique<TTimeAction>(*row.Action);
-    list.push_back({row.Action->Caption, std::move(copy)});
-  }
-  std::string reason;
-  if (!TimeAction_SaveAllCaption(ProjectIni ? ProjectIni->FileName() : std::string(), &list, true, &reason)) {
-    if (error) *error = SideFileName() + ": " + reason;
-    ok = false;
-    return false;
-  }
-  FileUnclean = false;
-  return true;
+  return SideFileCloseQuery(
+      Modified, FileUnclean, ok, {askSave, askOverwrite}, SideFileName(),
+      [this] {
+        TTimeActionList list;
+        for (const TTimeActionRow& row : Rows)
+          list.push_back({row.Action->Caption, std::make_unique<TTimeAction>(*row.Action)});
+        std::string reason;
+        if (!TimeAction_SaveAllCaption(ProjectIni ? ProjectIni->FileName() : std::string(), &list, true, &reason))
+          return reason.empty() ? std::string("the file could not be written") : reason;
+        return std::string();
+      },
+      error);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/EventChoice.h"
+#include "automation/SideFileClose.h"
 #include "automation/Timeactions.h"
 #include "automation/Udalosti.h"
 
@@ -57,7 +58,6 @@ TTimeTextFix FixTimeText(std::string_view text);
 // The SCADA name takes letters a-z, A-Z, digits and "_"; control characters pass.
 bool ScadaNameKeyAccepted(char32_t ch);
 
-enum class TTimeActionAnswer { Yes, No, Cancel };
 
 class TTimeActionSetup {
  public:
@@ -110,7 +110,7 @@ class TTimeActionSetup {
   // Whether the window may close. ok: closed with OK (a Yes to the save question turns it true).
   // With ok the side file is written after askOverwrite agreed to replace an unclean one; a write
   // that fails keeps the window open with *error naming the file and the reason.
-  bool CloseQuery(bool& ok, const std::function<TTimeActionAnswer()>& askSave,
+  bool CloseQuery(bool& ok, const std::function<TSaveAnswer()>& askSave,
                   const std::function<bool()>& askOverwrite, std::string* error);
   std::string SideFileName() const;
 

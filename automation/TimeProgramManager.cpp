@@ -46,17 +46,26 @@ std::string TimeProg_SetPointEntry(std::string_view text) {
   return buffer;
 }
 
-void TimeProg_DefaultScadaNames(TCasovyProgram& program, std::string_view caption, uint32_t kind) {
+namespace {
+template <typename T>
+void DefaultScadaNames(T& names, std::string_view caption, uint32_t kind) {
   const std::string base = MakeIdentifier(caption);
   const bool onOff = kind == tpOnOff;
-  if (!program.ScadaSetup) program.ScadaSetupName = base + "_SETUP";
-  if (!program.ScadaControl)
+  if (!names.ScadaSetup) names.ScadaSetupName = base + "_SETUP";
+  if (!names.ScadaControl)
     for (std::size_t i = 0; i < kControl.size(); ++i)
-      program.ScadaControlNames[i] = base + (onOff ? kControl[i].OnOffSuffix : kControl[i].Suffix);
-  if (!program.ScadaStatus)
+      names.ScadaControlNames[i] = base + (onOff ? kControl[i].OnOffSuffix : kControl[i].Suffix);
+  if (!names.ScadaStatus)
     for (std::size_t i = 0; i < kStatus.size(); ++i)
-      program.ScadaStatusNames[i] = base + (onOff ? kStatus[i].OnOffSuffix : kStatus[i].Suffix);
+      names.ScadaStatusNames[i] = base + (onOff ? kStatus[i].OnOffSuffix : kStatus[i].Suffix);
 }
+}  // namespace
+
+void TimeProg_DefaultScadaNames(TCasovyProgram& program, std::string_view caption, uint32_t kind) {
+  DefaultScadaNames(program, caption, kind);
+}
+
+void TimeProg_DefaultScadaNames(TTimeProgramEdits& edits, uint32_t kind) { DefaultScadaNames(edits, edits.Name, kind); }
 
 std::string TimeProg_HeatingStateText(uint8_t state) {
   std::string text;
@@ -73,6 +82,9 @@ std::string TimeProg_HeatingStateText(uint8_t state) {
 void TTimeProgramManager::Setup(TMemIniFile* projectIni, std::string_view preselectedGuid, uint32_t kindFilter,
                                 int accessLevel) {
   ProjectIni = projectIni;
+  bool eventsFailed = false;
+  EventList = MasterEvent_LoadAllFromFile(projectIni ? projectIni->FileName() : std::string(), false, &eventsFailed);
+  EventsLoaded = !eventsFailed;
   KindFilter = kindFilter;
   AccessLevel = accessLevel;
   Programs.clear();
@@ -90,6 +102,7 @@ void TTimeProgramManager::Setup(TMemIniFile* projectIni, std::string_view presel
     if (!preselectedGuid.empty() && SameText(p->GUID, preselectedGuid)) Focused = static_cast<int>(Rows.size()) - 1;
   }
   if (Focused < 0 && !Rows.empty()) Focused = 0;
+  ShowFocusedEvents();
   Modified = false;
 }
 
@@ -98,7 +111,54 @@ TCasovyProgram* TTimeProgramManager::FocusedProgram() const {
   return Programs[Rows[static_cast<std::size_t>(Focused)].Program].Object.get();
 }
 
-void TTimeProgramManager::Focus(int row) { Focused = row >= 0 && row < static_cast<int>(Rows.size()) ? row : -1; }
+void TTimeProgramManager::Focus(int row) {
+  Focused = row >= 0 && row < static_cast<int>(Rows.size()) ? row : -1;
+  ShowFocusedEvents();
+}
+
+void TTimeProgramManager::ShowFocusedEvents() {
+  const TCasovyProgram* p = FocusedProgram();
+  for (TEventChoice& choice : Choices) choice = FillEventChoice(EventList, ehTime, NoneText);
+  if (!p) return;
+  ShowEventChoice(Choices[tpeActivate], EventList, p->Events.Activate);
+  ShowEventChoice(Choices[tpeDeactivate], EventList, p->Events.Deactivate);
+}
+
+void TTimeProgramManager::ChooseEvent(TTimeProgramEventSide side, int entry) {
+  TEventChoice& choice = Choices[side];
+  if (!FocusedProgram() || entry < 0 || entry >= static_cast<int>(choice.Entries.size())) return;
+  choice.Selected = entry;
+  SetEvents(Choices[tpeActivate].SelectedGUID(), Choices[tpeDeactivate].SelectedGUID());
+}
+
+void TTimeProgramManager::RunEventButton(TTimeProgramEventSide side, const std::string& label,
+                                         const TOpenManager& openManager) {
+  TCasovyProgram* p = FocusedProgram();
+  if (!p) return;
+  TEventChoice& choice = Choices[side];
+  std::unique_ptr<TMasterEventList> newEvent;
+  std::string select = choice.SelectedGUID();
+  if (choice.Selected == 0) {
+    newEvent = std::make_unique<TMasterEventList>(true);
+    newEvent->GroupMask = ehTime;
+    newEvent->Caption = label + " :: " + Programs[Rows[static_cast<std::size_t>(Focused)].Program].Caption;
+    select = newEvent->GUID;
+    // The program fires the new event from now on, also when the manager is cancelled and the event
+    // never reaches the file: the choice then shows it as missing.
+    choice.Entries.push_back({newEvent->Caption, newEvent->GUID});
+    ChooseEvent(side, static_cast<int>(choice.Entries.size()) - 1);
+  }
+  const TEventButtonAnswer answer = openManager ? openManager(std::move(newEvent), select) : TEventButtonAnswer{};
+  if (answer.Saved) Modified = true;
+  EventList = MasterEvent_LoadAllFromFile(ProjectIni ? ProjectIni->FileName() : std::string(), false);
+  const std::string kept = side == tpeActivate ? p->Events.Activate : p->Events.Deactivate;
+  ShowFocusedEvents();
+  // The choice shows the event the manager selected, and the program fires what its choice shows.
+  if (!answer.GUID.empty() && !SameText(answer.GUID, kept)) {
+    ShowEventChoice(Choices[side], EventList, answer.GUID);
+    SetEvents(Choices[tpeActivate].SelectedGUID(), Choices[tpeDeactivate].SelectedGUID());
+  }
+}
 
 void TTimeProgramManager::StoreProgram(const TTimeProgramEdits& edits, bool mark) {
   TCasovyProgram* p = FocusedProgram();
@@ -166,7 +226,7 @@ bool TTimeProgramManager::Add() {
   std::string caption = program->Caption;
   Programs.push_back({std::move(caption), std::move(program)});
   Rows.push_back({Programs.size() - 1, true, kProgramStateUnknown});
-  Focused = static_cast<int>(Rows.size()) - 1;
+  Focus(static_cast<int>(Rows.size()) - 1);
   return true;
 }
 
@@ -201,27 +261,20 @@ std::string TTimeProgramManager::SideFileName() const {
   return TimeProg_SideFileName(ProjectIni ? ProjectIni->FileName() : std::string());
 }
 
-bool TTimeProgramManager::CloseQuery(bool& ok, const std::function<TTimeProgramAnswer()>& askSave,
+bool TTimeProgramManager::CloseQuery(bool& ok, const std::function<TSaveAnswer()>& askSave,
                                      const std::function<bool()>& askOverwrite, std::string* error) {
-  if (!ok && Modified) {
-    const TTimeProgramAnswer answer = askSave ? askSave() : TTimeProgramAnswer::No;
-    if (answer == TTimeProgramAnswer::Cancel) return false;
-    ok = answer == TTimeProgramAnswer::Yes;
-  }
-  if (!ok) return true;
-  if (FileUnclean && askOverwrite && !askOverwrite()) {
-    ok = false;
-    return false;
-  }
-  if (!TimeProg_SaveAllCaption(ProjectIni ? ProjectIni->FileName() : std::string(), &Programs, true)) {
-    if (error) *error = SideFileName() + ": the file could not be written";
-    ok = false;
-    return false;
-  }
-  FileUnclean = false;
-  if (const TCasovyProgram* p = FocusedProgram()) {
-    SelectedGUID = p->GUID;
-    SelectedKind = p->Kind;
-  }
-  return true;
+  const bool closes = SideFileCloseQuery(
+      Modified, FileUnclean, ok, {askSave, askOverwrite}, SideFileName(),
+      [this] {
+        return TimeProg_SaveAllCaption(ProjectIni ? ProjectIni->FileName() : std::string(), &Programs, true)
+                   ? std::string()
+                   : std::string("the file could not be written");
+      },
+      error);
+  if (closes && ok)
+    if (const TCasovyProgram* p = FocusedProgram()) {
+      SelectedGUID = p->GUID;
+      SelectedKind = p->Kind;
+    }
+  return closes;
 }

@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/EventChoice.h"
+#include "automation/SideFileClose.h"
 #include "automation/Timeprograms.h"
+#include "automation/Udalosti.h"
 
 class TMemIniFile;
 
@@ -55,13 +58,27 @@ struct TTimeProgramEdits {
   std::array<std::string, 9> ScadaStatusNames;
 };
 
+// The edits' names as TimeProg_DefaultScadaNames gives them for edits.Name.
+void TimeProg_DefaultScadaNames(TTimeProgramEdits& edits, uint32_t kind);
+
+// A SCADA name is editable while its group's box is ticked; the names of the modes only an HVAC
+// program has only for kind 0.
+inline bool TimeProg_ScadaNameEnabled(bool ticked, bool temperatureOnly, uint32_t kind) {
+  return ticked && (!temperatureOnly || kind == tpTeplota);
+}
+
 enum class TSectorField { StartDay, EndDay, StartMonth, EndMonth };
-enum class TTimeProgramAnswer { Yes, No, Cancel };
+// The two event choices: the event a program fires when it switches on, and when it switches off.
+enum TTimeProgramEventSide { tpeActivate = 0, tpeDeactivate = 1 };
 
 class TTimeProgramManager {
  public:
   // Reads the state block of a program's live-state address; empty when the read failed.
   using TReadBlock = std::function<std::optional<std::vector<uint8_t>>(int32_t address, int size)>;
+  // The events manager for the event button: the new event (or null) and the GUID to select; it
+  // answers whether it saved and the GUID it had selected.
+  using TOpenManager =
+      std::function<TEventButtonAnswer(std::unique_ptr<TMasterEventList> newEvent, const std::string& selectGuid)>;
 
   TTimeProgramManager() = default;
   TTimeProgramManager(const TTimeProgramManager&) = delete;
@@ -78,6 +95,11 @@ class TTimeProgramManager {
   int NextStateRow = 0;
   std::string SelectedGUID;
   uint32_t SelectedKind = TimeProgAllKinds;
+  // The project's events; the events band is shown only when the events file could be read.
+  TEventList EventList;
+  bool EventsLoaded = false;
+  std::string NoneText = "nic/nova";
+  std::array<TEventChoice, 2> Choices;
 
   void Setup(TMemIniFile* projectIni, std::string_view preselectedGuid, uint32_t kindFilter, int accessLevel);
 
@@ -92,6 +114,16 @@ class TTimeProgramManager {
   void StoreProgram(const TTimeProgramEdits& edits, bool mark);
   void SetKind(uint32_t kind, bool mark);
   void SetEvents(const std::string& activate, const std::string& deactivate);
+  // Both choices show the focused program's events; a GUID that names no event shows as "?????"
+  // and stays in the program until another entry is chosen.
+  void ShowFocusedEvents();
+  // A choice's entry chosen: both sides are stored into the focused program.
+  void ChooseEvent(TTimeProgramEventSide side, int entry);
+  // The event button of a side: with no event chosen there, a new time event named
+  // label + " :: " + the program's name is chosen first; then the manager runs, the events are
+  // reloaded and the side's choice shows the event the manager selected. The program's GUIDs are
+  // not changed by the manager's answer.
+  void RunEventButton(TTimeProgramEventSide side, const std::string& label, const TOpenManager& openManager);
   // A sector control's value (day, or month 1-12); the day limits that follow from the months.
   void SetSector(TSectorField field, int value);
   int StartDayMax() const;
@@ -103,7 +135,7 @@ class TTimeProgramManager {
   // One notice of the communication thread: the next row's state, read through readBlock.
   void RefreshNextState(const TReadBlock& readBlock);
 
-  bool CloseQuery(bool& ok, const std::function<TTimeProgramAnswer()>& askSave,
+  bool CloseQuery(bool& ok, const std::function<TSaveAnswer()>& askSave,
                   const std::function<bool()>& askOverwrite, std::string* error);
   std::string SideFileName() const;
 };

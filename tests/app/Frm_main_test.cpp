@@ -753,9 +753,13 @@ TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpene
   ASSERT_EQ(saved.size(), 1u);
 
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });
-  EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, tpTeplota, main.Ws.Language.get()), saved[0].Object->GUID);
+  const TWeekProgramChoice chosen = OpenWeekPrograms(&main, saved[0].Object->GUID, tpTeplota, main.Ws.Language.get());
+  EXPECT_EQ(chosen.GUID, saved[0].Object->GUID);
+  EXPECT_EQ(chosen.Kind, tpTeplota);
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
-  EXPECT_EQ(OpenWeekPrograms(&main, saved[0].Object->GUID, std::nullopt, main.Ws.Language.get()), "");
+  const TWeekProgramChoice none = OpenWeekPrograms(&main, saved[0].Object->GUID, std::nullopt, main.Ws.Language.get());
+  EXPECT_EQ(none.GUID, "");
+  EXPECT_EQ(none.Kind, 255u);
 }
 
 TEST_F(MainWindow, TheOptionsCommandRenamesTheOpenProjectInTheCaption) {

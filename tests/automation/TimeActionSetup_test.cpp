@@ -196,15 +196,15 @@ TEST_F(SetupFixture, NoSideFileOpensEmptyAndOkWritesAnEmptyFile) {
 }
 
 struct CloseCase {
-  TTimeActionAnswer answer;
+  TSaveAnswer answer;
   bool closes;
   bool saved;
 };
 
 TEST_F(SetupFixture, CloseBoxAfterAChangeAsks) {
-  const CloseCase cases[] = {{TTimeActionAnswer::Cancel, false, false},
-                             {TTimeActionAnswer::No, true, false},
-                             {TTimeActionAnswer::Yes, true, true}};
+  const CloseCase cases[] = {{TSaveAnswer::Cancel, false, false},
+                             {TSaveAnswer::No, true, false},
+                             {TSaveAnswer::Yes, true, true}};
   int n = 0;
   for (const CloseCase& c : cases) {
     std::vector<std::unique_ptr<TTimeAction>> actions;

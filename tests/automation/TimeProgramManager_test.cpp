@@ -161,7 +161,7 @@ TEST_F(ProgramManagerFixture, StatesRefreshOneRowPerNoticeInTurn) {
 }
 
 TEST_F(ProgramManagerFixture, CancelAfterEditsAsksAndNoDropsAddsAndDeletes) {
-  const std::pair<TTimeProgramAnswer, std::size_t> cases[] = {{TTimeProgramAnswer::No, 2}, {TTimeProgramAnswer::Yes, 2}};
+  const std::pair<TSaveAnswer, std::size_t> cases[] = {{TSaveAnswer::No, 2}, {TSaveAnswer::Yes, 2}};
   int n = 0;
   for (auto [answer, count] : cases) {
     Open("tpm_close" + std::to_string(n++), {{"Hall", tpTeplota}, {"Pump", tpOnOff}});
@@ -174,11 +174,11 @@ TEST_F(ProgramManagerFixture, CancelAfterEditsAsksAndNoDropsAddsAndDeletes) {
     EXPECT_EQ(asked, 1);
     const auto saved = Saved();
     ASSERT_EQ(saved.size(), count);
-    EXPECT_EQ(saved[0].first, answer == TTimeProgramAnswer::No ? "Hall" : "Pump");
+    EXPECT_EQ(saved[0].first, answer == TSaveAnswer::No ? "Hall" : "Pump");
   }
   // OK never asks
   bool ok = true;
-  EXPECT_TRUE(M.CloseQuery(ok, [] { ADD_FAILURE(); return TTimeProgramAnswer::Cancel; }, {}, nullptr));
+  EXPECT_TRUE(M.CloseQuery(ok, [] { ADD_FAILURE(); return TSaveAnswer::Cancel; }, {}, nullptr));
 }
 
 TEST_F(ProgramManagerFixture, DeleteAsksFirst) {
@@ -202,6 +202,109 @@ TEST_F(ProgramManagerFixture, AWriteThatFailsKeepsTheWindowAndNamesTheFile) {
   EXPECT_EQ(M.Rows.size(), 2u);
   EXPECT_TRUE(M.SelectedGUID.empty());
   rmdir(side.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+void WriteEvents(const std::string& project, const std::vector<std::pair<std::string, uint32_t>>& events,
+                 std::vector<std::string>* guids) {
+  TEventList list;
+  for (const auto& [caption, mask] : events) {
+    auto e = std::make_unique<TMasterEventList>(true);
+    e->Caption = caption;
+    e->GroupMask = mask;
+    guids->push_back(e->GUID);
+    list.push_back(std::move(e));
+  }
+  ASSERT_TRUE(MasterEvent_SaveAllToFile(&list, project, false));
+}
+
+TEST_F(ProgramManagerFixture, EventChoicesListUserAndTimeEventsAndKeepAMissingGuid) {
+  Project = TestProject("tpm_events");
+  std::vector<std::string> guids;
+  WriteEvents(Project, {{"Lights", ehUser}, {"Alarm", 0x02}, {"Night", ehTime}}, &guids);
+  {
+    TTimeProgList list;
+    auto p = std::make_unique<TCasovyProgram>(tpOnOff, true);
+    p->Caption = "Pump";
+    p->Events.Activate = guids[2];
+    p->Events.Deactivate = "{DELETED}";
+    list.push_back({"Pump", std::move(p)});
+    ASSERT_TRUE(TimeProg_SaveAllCaption(Project, &list, true));
+  }
+  Ini = std::make_unique<TMemIniFile>(Project);
+  M.Setup(Ini.get(), "", TimeProgAllKinds, 1);
+  EXPECT_TRUE(M.EventsLoaded);
+  const TEventChoice& on = M.Choices[tpeActivate];
+  ASSERT_EQ(on.Entries.size(), 3u);
+  EXPECT_EQ(on.Entries[1].Caption, "Lights");
+  EXPECT_EQ(on.Entries[on.Selected].Caption, "Night");
+  const TEventChoice& off = M.Choices[tpeDeactivate];
+  EXPECT_EQ(off.Entries[off.Selected].Caption, kUnknownEventCaption);
+
+  // choosing on one side stores both, the missing GUID included
+  M.ChooseEvent(tpeActivate, 1);
+  EXPECT_EQ(M.FocusedProgram()->Events.Activate, guids[0]);
+  EXPECT_EQ(M.FocusedProgram()->Events.Deactivate, "{DELETED}");
+  EXPECT_TRUE(M.Modified);
+  M.ChooseEvent(tpeDeactivate, 0);
+  EXPECT_EQ(M.FocusedProgram()->Events.Deactivate, "");
+
+  // a new program fires nothing yet
+  ASSERT_TRUE(M.Add());
+  EXPECT_EQ(M.Choices[tpeActivate].Selected, 0);
+  EXPECT_EQ(M.Choices[tpeDeactivate].Selected, 0);
+}
+
+TEST_F(ProgramManagerFixture, EventButtonWithoutAnEventMakesATimeEventNamedAfterSideAndProgram) {
+  const struct {
+    bool saved;
+    const char* shown;  // caption of the deactivation choice afterwards
+  } cases[] = {{true, "Off :: Pump"}, {false, kUnknownEventCaption}};
+  int n = 0;
+  for (const auto& c : cases) {
+    Open("tpm_event_button_" + std::to_string(n++), {{"Pump", tpOnOff}});
+    std::string newGuid;
+    M.RunEventButton(tpeDeactivate, "Off", [&](std::unique_ptr<TMasterEventList> event, const std::string& select) {
+      EXPECT_TRUE(event);
+      if (!event) return TEventButtonAnswer{};
+      newGuid = event->GUID;
+      EXPECT_EQ(select, newGuid);
+      EXPECT_EQ(event->GroupMask, 0x80u);
+      EXPECT_EQ(event->Caption, "Off :: Pump");
+      if (!c.saved) return TEventButtonAnswer{};
+      TEventList events;
+      events.push_back(std::move(event));
+      EXPECT_TRUE(MasterEvent_SaveAllToFile(&events, Project, false));
+      return TEventButtonAnswer{true, newGuid};
+    });
+    EXPECT_EQ(M.FocusedProgram()->Events.Deactivate, newGuid) << c.saved;
+    EXPECT_EQ(M.FocusedProgram()->Events.Activate, "") << c.saved;
+    const TEventChoice& off = M.Choices[tpeDeactivate];
+    EXPECT_EQ(off.Entries[off.Selected].Caption, c.shown);
+    EXPECT_EQ(off.SelectedGUID(), newGuid);
+    EXPECT_TRUE(M.Modified);
+  }
+}
+
+TEST_F(ProgramManagerFixture, EventButtonOnAChosenEventSelectsWhatTheManagerSelected) {
+  Project = TestProject("tpm_event_other");
+  std::vector<std::string> guids;
+  WriteEvents(Project, {{"Day", ehTime}, {"Night", ehTime}}, &guids);
+  WritePrograms(Project, {{"Hall", tpOnOff}});
+  Ini = std::make_unique<TMemIniFile>(Project);
+  M.Setup(Ini.get(), "", TimeProgAllKinds, 1);
+  M.ChooseEvent(tpeActivate, 1);
+  M.RunEventButton(tpeActivate, "On", [&](std::unique_ptr<TMasterEventList> event, const std::string& select) {
+    EXPECT_FALSE(event);
+    EXPECT_EQ(select, guids[0]);
+    return TEventButtonAnswer{true, guids[1]};
+  });
+  // what the choice shows is what the program fires
+  EXPECT_EQ(M.Choices[tpeActivate].SelectedGUID(), guids[1]);
+  EXPECT_EQ(M.FocusedProgram()->Events.Activate, guids[1]);
 }
 
 }  // namespace

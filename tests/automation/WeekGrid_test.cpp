@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include "GuiApplicationFixture.h"
 
 namespace {
 
@@ -213,17 +213,7 @@ TEST(WeekGrid, CopyMondayToFridayFromWednesdayLeavesTheWeekend) {
   EXPECT_TRUE(grid.Modified);
 }
 
-class WeekGridDrawing : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
-  }
-  static inline QGuiApplication* app_ = nullptr;
-};
+class WeekGridDrawing : public GuiApplicationTest {};
 
 TEST_F(WeekGridDrawing, OnOffOffIsARedBarFromTheOnBandDown) {
   TCasovyProgram program = EmptyDays(tpOnOff);

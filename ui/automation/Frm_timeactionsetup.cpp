@@ -3,13 +3,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QVBoxLayout>
 
+#include "common/CalendarNames.h"
 #include "common/Functions.h"
 #include "common/TextProvider.h"
 #include "lang/Fce_language.h"
 #include "platform/IniFile.h"
+#include "ui/automation/SideFileCloseQuery.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/WindowOpeners.h"
 
@@ -118,10 +119,9 @@ void TfrmTimeActionSetup::BuildPanel() {
   }
   l->addWidget(grpStyl);
 
-  const QLocale locale;
   QStringList weekdays, months, days;
-  for (int d = 1; d <= 7; ++d) weekdays << locale.dayName(d, QLocale::ShortFormat);
-  for (int m = 1; m <= 12; ++m) months << locale.monthName(m, QLocale::LongFormat);
+  for (const std::string& d : WeekdayNames(Language(), true)) weekdays << Q(d);
+  for (const std::string& m : MonthNames(Language())) months << Q(m);
   for (int d = 1; d <= 31; ++d) days << QString::number(d).leftJustified(2);
   NEW_CONTROL(grpWeek, pnlSetup_NoLang, QStringLiteral("Week setting"));
   NEW_CONTROL(grpMonth, pnlSetup_NoLang, QStringLiteral("Setting"));
@@ -342,29 +342,9 @@ void TfrmTimeActionSetup::FormShow() {
 }
 
 bool TfrmTimeActionSetup::CloseQuery(TModalResult& result) {
-  bool ok = result == mrOk;
-  std::string error;
-  const bool closes = Presenter.CloseQuery(
-      ok,
-      [this] {
-        switch (ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this)) {
-          case mrYes: return TTimeActionAnswer::Yes;
-          case mrNo: return TTimeActionAnswer::No;
-          default: return TTimeActionAnswer::Cancel;
-        }
-      },
-      [this] {
-        return ConfirmDialog(windowTitle().toStdString(),
-                             Text(GlobalKey("textMSG_OverwriteUncleanFile"),
-                                  "The file could not be read as written. Write over it?") +
-                                 " " + Presenter.SideFileName(),
-                             mbYesNo, Language(), this) == mrYes;
-      },
-      &error);
-  if (!closes) {
-    if (!error.empty()) ShowMessageBox(this, error, true, Language());
-    return false;
-  }
-  if (ok) result = mrOk;
-  return true;
+  return SideFileFormCloseQuery(*this, result, Presenter.SideFileName(),
+                                [this](bool& ok, const std::function<TSaveAnswer()>& askSave,
+                                       const std::function<bool()>& askOverwrite, std::string* error) {
+                                  return Presenter.CloseQuery(ok, askSave, askOverwrite, error);
+                                });
 }

@@ -2,8 +2,11 @@
 // The time-program manager window: the project's week programs on the left, the focused program's
 // name, kind, set points and week schedule grid on the right. Thin over TTimeProgramManager and
 // TWeekGrid (automation/).
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,7 +17,24 @@
 
 #include "automation/TimeProgramManager.h"
 #include "automation/WeekGrid.h"
+#include "link/Subscription.h"
+#include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
+
+class TPLCCommThread;
+
+// A fixed picture: the set-point chart beside the set points.
+class TPictureView : public QWidget {
+  Q_OBJECT
+
+ public:
+  TPictureView(QSize size, QWidget* parent);
+  QImage Picture;
+  QSize sizeHint() const override { return Picture.size(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 // The picture of the day: paints the grid's image and hands the mouse to the window.
 class TTimeAxisView : public QWidget {
@@ -42,12 +62,16 @@ class TfrmTimePrograms : public TDialogForm {
   TTimeProgramManager Presenter;
   TWeekGrid Grid;
 
-  void Setup(TMemIniFile* projectIni, const std::string& preselectedGuid, uint32_t kindFilter, int accessLevel);
+  ~TfrmTimePrograms() override;
+
+  // With a thread the state column follows the controller: one row per notice of the thread.
+  void Setup(TMemIniFile* projectIni, const std::string& preselectedGuid, uint32_t kindFilter, int accessLevel,
+             TPLCCommThread* thread = nullptr);
   uint32_t ProgramKind() const;
   int ActiveDay() const { return pgcTyden->currentIndex() < 0 ? 0 : pgcTyden->currentIndex(); }
   void DrawTimeAxis(int day, int editPoint);
 
-  QTreeWidget* lvSeznamProgramu = nullptr;
+  TListView* lvSeznamProgramu = nullptr;
   QPushButton* btnAdd = nullptr;
   QPushButton* btnDelete = nullptr;
   QWidget* pnlProgram = nullptr;
@@ -55,6 +79,28 @@ class TfrmTimePrograms : public TDialogForm {
   QComboBox* cbbTyp = nullptr;
   QGroupBox* grpTP4Setup = nullptr;
   std::array<QLineEdit*, 8> SetPointEdits{};
+  TPictureView* drwgrdTimeSetup = nullptr;
+  QGroupBox* grpSetupEvents = nullptr;
+  QLabel* lblActivate_LangTrip0 = nullptr;
+  QComboBox* cbbEventListACT = nullptr;
+  QPushButton* btnBinarAct_NoLang = nullptr;
+  QLabel* lblDeactivate_LangTrip0 = nullptr;
+  QComboBox* cbbEventListDEACT = nullptr;
+  QPushButton* btnBinarDeAct_NoLang = nullptr;
+  QGroupBox* grpTimeSectorSetup = nullptr;
+  QSpinBox* edtDayStart = nullptr;
+  QComboBox* cbbMonthStart = nullptr;
+  QSpinBox* edtDayEnd = nullptr;
+  QComboBox* cbbMonthEnd = nullptr;
+  QGroupBox* grpSCADASetup = nullptr;
+  QCheckBox* chkSCADA_ExportSetup = nullptr;
+  QCheckBox* chkSCADA_ExportControl = nullptr;
+  QCheckBox* chkSCADA_ExportState = nullptr;
+  // The seventeen names in the order of the program's setup, control and status names.
+  std::array<QLineEdit*, 17> ScadaEdits{};
+  std::array<QLabel*, 17> ScadaLabels{};
+  QLabel* lblSCADA_ExportControl_ON = nullptr;
+  QLabel* lblSCADA_ExportControl_OFF = nullptr;
   QGroupBox* grpTimeStampSetup = nullptr;
   QTabBar* pgcTyden = nullptr;
   TTimeAxisView* imgTimeOsa = nullptr;
@@ -63,6 +109,8 @@ class TfrmTimePrograms : public TDialogForm {
   QMenu* pmCopyMenu_NoLang = nullptr;
   QMenu* pmTopeni_NoLang = nullptr;
   QMenu* pmONOFF_NoLang = nullptr;
+  QPushButton* btnPreview_NoLang = nullptr;
+  QPushButton* btnExport_NoLang = nullptr;
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
 
@@ -71,13 +119,31 @@ class TfrmTimePrograms : public TDialogForm {
   void btnAddClick();
   void btnDeleteClick();
   void Apply(const TWeekGridAnswer& answer);
+  void cbbTypChange(bool bySender);
+  void edtTimeNameChange(bool bySender);
+  void medtBeginTimeChange(TSectorField field);
+  void cbbEventListACTChange(TTimeProgramEventSide side);
+  void btnBinarAct_NoLangClick(TTimeProgramEventSide side);
+  // A notice of the communication thread: the next row's live state.
+  intptr_t WndProc(const TMessage& message);
+  bool Subscribed() const { return static_cast<bool>(FSubscription); }
+
+ public:
+  void done(int modalResult) override;
 
  protected:
   void FormShow() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildEvents(QWidget* parent);
+  void BuildSector(QWidget* parent);
+  void BuildScada(QWidget* parent);
   void FillRows();
+  void FillChoice(TTimeProgramEventSide side);
+  void ShowScadaStates();
+  void ShowSectorLimits();
+  TTimeProgramEdits Edits() const;
   void MarkFocused();
   bool CloseQuery(TModalResult& result);
   std::string Text(const char* key, const char* defaultText) const;
@@ -85,4 +151,7 @@ class TfrmTimePrograms : public TDialogForm {
   bool FUpdating = false;
   int FPopupTag = 0;
   TWeekGridStyle FStyle;
+  TPLCCommThread* FThread = nullptr;
+  TQtMessageTarget FTarget;
+  TSubscription FSubscription;
 };

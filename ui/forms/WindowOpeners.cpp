@@ -26,8 +26,8 @@ TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* lang
   return open(owner, newEvent);
 }
 
-std::string OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter,
-                             TGlobalTextProvider* language) {
+TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
+                                    std::optional<uint32_t> kindFilter, TGlobalTextProvider* language) {
   const auto& open = WindowOpeners().OpenWeekPrograms;
   if (!open) {
     ShowNotAvailable(owner, language);

@@ -28,6 +28,13 @@ struct TEventsManagerResult {
   std::string GUID;
 };
 
+// The week program chosen with OK: its GUID and kind (255 and an empty GUID when nothing was chosen).
+// The heating page takes the GUID as its zone's program only for kind 0 (temperature).
+struct TWeekProgramChoice {
+  std::string GUID;
+  uint32_t Kind = 255;
+};
+
 // Every opener that chooses something returns the chosen GUID, or an empty text when nothing was
 // chosen (Cancel, the close box, no window), as an empty preselection means none; the events
 // manager also says how it closed, since its caller reloads the events after a save.
@@ -35,8 +42,9 @@ struct TWindowOpeners {
   // The events manager over the owner, adding and selecting the new event when one is given.
   std::function<TEventsManagerResult(QWidget* owner, const std::optional<TNewEvent>& newEvent)> OpenEventsManager;
   // The week programs over the owner, the program of preselectedGuid selected (empty: none), listing
-  // only programs of kindFilter (a TTimeProgramKind value; empty: every kind); the chosen program's GUID.
-  std::function<std::string(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter)>
+  // only programs of kindFilter (a TTimeProgramKind value; empty: every kind); the chosen program.
+  std::function<TWeekProgramChoice(QWidget* owner, const std::string& preselectedGuid,
+                                   std::optional<uint32_t> kindFilter)>
       OpenWeekPrograms;
   // The time actions over the owner.
   std::function<void(QWidget* owner)> OpenTimeActions;
@@ -50,6 +58,6 @@ TWindowOpeners& WindowOpeners();
 // nothing chosen, nothing changed.
 TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* language,
                                        const std::optional<TNewEvent>& newEvent = std::nullopt);
-std::string OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid, std::optional<uint32_t> kindFilter,
-                             TGlobalTextProvider* language);
+TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
+                                    std::optional<uint32_t> kindFilter, TGlobalTextProvider* language);
 void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language);

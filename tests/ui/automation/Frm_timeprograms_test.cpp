@@ -7,11 +7,14 @@
 #include <QMouseEvent>
 #include <cstdlib>
 
+#include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "lang/Fce_language.h"
 #include "platform/IniFile.h"
 #include "tests/ui/forms/Frm_TestModal.h"
+#include "ui/automation/Frm_timeactionsetup.h"
+#include "ui/forms/WindowOpeners.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ namespace {
 std::string SmallProject(const std::string& dir) {
   const std::string project = MakeTestDir(dir) + "/project.oxr";
   TTimeProgList list;
-  for (auto [caption, kind] : {std::pair{"Hall", tpTeplota}, std::pair{"Pump", tpOnOff}}) {
+  for (auto [caption, kind] : {std::pair{"Hall", tpTeplota}, std::pair{"Pump", tpOnOff}, std::pair{"Winter", tpSector}}) {
     auto p = std::make_unique<TCasovyProgram>(kind, true);
     p->Caption = caption;
     list.push_back({caption, std::move(p)});
@@ -89,7 +92,7 @@ TEST_F(TimeProgramsForm, CloseAnswersAndOkWrites) {
     const char* answer;
     TModalResult result;
     std::size_t saved;
-  } cases[] = {{"Yes", mrOk, 3}, {"No", mrCancel, 2}};
+  } cases[] = {{"Yes", mrOk, 4}, {"No", mrCancel, 3}};
   int n = 0;
   for (const auto& c : cases) {
     Open("ftp_close_" + std::to_string(n++));
@@ -121,7 +124,138 @@ TEST_F(TimeProgramsForm, PicturesInCzechAtOneAndAHalfFont) {
   EXPECT_EQ(Form->Grid.Kind, tpOnOff);
   EXPECT_TRUE(Form->imgTimeOsa->Picture.save(QString::fromUtf8(OXR_SCREENSHOT_DIR "/imgTimeOsa_onoff.png")));
   EXPECT_FALSE(SaveScreenshot(Form.get(), "frmTimePrograms_onoff_cs_150").empty());
+  Form->lvSeznamProgramu->setCurrentItem(Form->lvSeznamProgramu->topLevelItem(2));
+  Form->grpSCADASetup->setChecked(true);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmTimePrograms_sector_cs_150").empty());
   Form->hide();
+}
+
+void Focus(TfrmTimePrograms& form, int row) {
+  form.lvSeznamProgramu->setCurrentItem(form.lvSeznamProgramu->topLevelItem(row));
+}
+
+TEST_F(TimeProgramsForm, BandsFollowTheKind) {
+  Open("ftp_bands");
+  const struct {
+    int row;
+    bool points, events, sector, week, scada;
+  } cases[] = {{0, true, false, false, true, true}, {1, false, true, false, true, true}, {2, false, true, true, false, false}};
+  for (const auto& c : cases) {
+    Focus(*Form, c.row);
+    EXPECT_EQ(!Form->grpTP4Setup->isHidden(), c.points) << c.row;
+    EXPECT_EQ(!Form->grpSetupEvents->isHidden(), c.events) << c.row;
+    EXPECT_EQ(!Form->grpTimeSectorSetup->isHidden(), c.sector) << c.row;
+    EXPECT_EQ(!Form->grpTimeStampSetup->isHidden(), c.week) << c.row;
+    EXPECT_EQ(!Form->grpSCADASetup->isHidden(), c.scada) << c.row;
+  }
+  EXPECT_FALSE(Form->Presenter.Modified);
+}
+
+TEST_F(TimeProgramsForm, ANameGivesTheDefaultScadaNamesOfTheKind) {
+  Open("ftp_scada");
+  Focus(*Form, 1);
+  Form->edtTimeName->setText(QString::fromUtf8("Předsíň 1"));
+  emit Form->edtTimeName->textEdited(Form->edtTimeName->text());
+  const TCasovyProgram* pump = Form->Presenter.FocusedProgram();
+  EXPECT_EQ(pump->Caption, "Předsíň 1");
+  EXPECT_EQ(pump->ScadaSetupName, "Predsin_1_SETUP");
+  EXPECT_EQ(pump->ScadaControlNames[1], "Predsin_1_VON");
+  EXPECT_EQ(Form->ScadaEdits[2]->text().toStdString(), "Predsin_1_VON");
+  // the HVAC-only names are not editable for an on/off program, and the box opens the rest
+  Form->grpSCADASetup->setChecked(true);
+  EXPECT_FALSE(Form->ScadaEdits[1]->isEnabled());
+  Form->chkSCADA_ExportControl->click();
+  EXPECT_TRUE(Form->ScadaEdits[1]->isEnabled());
+  EXPECT_FALSE(Form->ScadaEdits[4]->isEnabled());
+  EXPECT_TRUE(pump->ScadaControl);
+  EXPECT_TRUE(Form->lvSeznamProgramu->topLevelItem(1)->font(0).bold());
+}
+
+TEST_F(TimeProgramsForm, AKindChangeGivesTheDefaultNamesOfTheNewKind) {
+  Open("ftp_kind");
+  Form->cbbTyp->setCurrentIndex(1);
+  emit Form->cbbTyp->activated(1);
+  const TCasovyProgram* hall = Form->Presenter.FocusedProgram();
+  EXPECT_EQ(hall->Kind, tpOnOff);
+  EXPECT_EQ(hall->ScadaControlNames[1], "Hall_VON");
+  EXPECT_EQ(hall->ScadaStatusNames[4], "Hall_ON");
+  EXPECT_TRUE(Form->grpTP4Setup->isHidden());
+  EXPECT_TRUE(Form->lvSeznamProgramu->topLevelItem(0)->font(0).bold());
+}
+
+TEST_F(TimeProgramsForm, TheSectorEndDayFollowsItsMonth) {
+  Open("ftp_sector");
+  Focus(*Form, 2);
+  Form->cbbMonthEnd->setCurrentIndex(1);
+  emit Form->cbbMonthEnd->activated(1);
+  EXPECT_EQ(Form->edtDayEnd->maximum(), 28);
+  EXPECT_EQ(Form->Presenter.FocusedProgram()->TimeSector[4], 2);
+  Form->edtDayEnd->setValue(31);
+  EXPECT_EQ(Form->Presenter.FocusedProgram()->TimeSector[3], 28);
+  EXPECT_TRUE(Form->Presenter.Modified);
+}
+
+TEST_F(TimeProgramsForm, EventButtonGivesTheManagerATimeEventNamedAfterSideAndProgram) {
+  Open("ftp_event");
+  Focus(*Form, 1);
+  std::optional<TNewEvent> given;
+  WindowOpeners().OpenEventsManager = [&](QWidget*, const std::optional<TNewEvent>& event) {
+    given = event;
+    return TEventsManagerResult{mrCancel, {}};
+  };
+  Form->btnBinarDeAct_NoLang->click();
+  WindowOpeners() = {};
+  ASSERT_TRUE(given);
+  EXPECT_EQ(given->GroupMask, 0x80u);
+  EXPECT_EQ(given->Caption, Form->lblDeactivate_LangTrip0->text().toStdString() + " :: Pump");
+  EXPECT_EQ(Form->Presenter.FocusedProgram()->Events.Deactivate, given->GUID);
+  EXPECT_EQ(Form->cbbEventListDEACT->currentText().toStdString(), kUnknownEventCaption);
+  EXPECT_EQ(Form->cbbEventListACT->currentIndex(), 0);
+}
+
+TEST_F(TimeProgramsForm, DayAndMonthNamesComeFromTheLanguage) {
+  auto czech = BuiltInLanguage(1029);
+  Open("ftp_names", czech.get());
+  EXPECT_EQ(Form->pgcTyden->tabText(0).toStdString(), "pondělí");
+  EXPECT_EQ(Form->pgcTyden->tabText(6).toStdString(), "neděle");
+  EXPECT_EQ(Form->cbbMonthStart->itemText(0).toStdString(), "leden");
+  TfrmTimeActionSetup actions(nullptr, czech.get());
+  EXPECT_EQ(actions.chklstDayOfWeek->item(0)->text().toStdString(), "Po");
+  EXPECT_EQ(actions.chklstMonthOfYear->item(11)->text().toStdString(), "prosinec");
+}
+
+TEST_F(TimeProgramsForm, OffLineTheStateColumnKeepsItsDotsAndExportSaysItIsNotThere) {
+  Open("ftp_offline");
+  EXPECT_FALSE(Form->Subscribed());
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(Form->lvSeznamProgramu->topLevelItem(row)->text(1).toStdString(), kProgramStateUnknown);
+  EXPECT_FALSE(Form->btnExport_NoLang->isEnabled());
+  EXPECT_FALSE(Form->btnExport_NoLang->toolTip().isEmpty());
+}
+
+class TimeProgramsLive : public ConnectedWindowTest {};
+
+TEST_F(TimeProgramsLive, TheStateColumnShowsEachTemperatureProgramsHeatingStateInTurn) {
+  const std::string project = SmallProject("ftp_live");
+  TMemIniFile ini(project);
+  ConnectAndStart();
+  TfrmTimePrograms form(nullptr);
+  form.Setup(&ini, "", TimeProgAllKinds, 1, Thread.get());
+  ASSERT_TRUE(form.Subscribed());
+  form.Presenter.Programs[0].Object->Position[0] = 1000;
+  Put(paR, 1000 + TimeProgStateByte, {0x24});
+  form.show();
+  ASSERT_TRUE(PumpUntil([&] { return form.lvSeznamProgramu->topLevelItem(0)->text(1) == QStringLiteral("v:NORM"); }));
+  // programs of other kinds have no live state
+  ASSERT_TRUE(PumpUntil([&] { return form.lvSeznamProgramu->topLevelItem(2)->text(1).isEmpty(); }));
+  EXPECT_TRUE(form.lvSeznamProgramu->topLevelItem(1)->text(1).isEmpty());
+  Put(paR, 1000 + TimeProgStateByte, {0x64});
+  ASSERT_TRUE(PumpUntil([&] { return form.lvSeznamProgramu->topLevelItem(0)->text(1) == QStringLiteral("PRE"); }));
+  const std::size_t before = Thread->Subscriptions();
+  form.SetModalResult(mrCancel);
+  EXPECT_FALSE(form.Subscribed());
+  EXPECT_EQ(Thread->Subscriptions(), before - 1);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
     owners.push_back(o);
     preselected = guid;
     filter = kind;
-    return std::string("{PROGRAM}");
+    return TWeekProgramChoice{"{PROGRAM}", 1};
   };
   WindowOpeners().OpenTimeActions = [&](QWidget* o) {
     owners.push_back(o);
@@ -65,10 +65,12 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
   EXPECT_EQ(handed->GUID, "{NEW}");
   EXPECT_EQ(handed->Caption, "Morning");
   EXPECT_EQ(handed->GroupMask, 0x80u);
-  EXPECT_EQ(OpenWeekPrograms(&owner, "{OLD}", 1u, nullptr), "{PROGRAM}");
+  const TWeekProgramChoice program = OpenWeekPrograms(&owner, "{OLD}", 1u, nullptr);
+  EXPECT_EQ(program.GUID, "{PROGRAM}");
+  EXPECT_EQ(program.Kind, 1u);
   EXPECT_EQ(preselected, "{OLD}");
   EXPECT_EQ(filter, std::optional<uint32_t>(1u));
-  EXPECT_EQ(OpenWeekPrograms(&owner, "", std::nullopt, nullptr), "{PROGRAM}");
+  EXPECT_EQ(OpenWeekPrograms(&owner, "", std::nullopt, nullptr).GUID, "{PROGRAM}");
   EXPECT_EQ(filter, std::nullopt);
   OpenTimeActions(&owner, nullptr);
   EXPECT_EQ(timeActions, 1);
@@ -94,7 +96,9 @@ TEST_F(WindowOpenersTest, AnEmptyOpenerSaysTheWindowIsNotAvailableAndNothingIsCh
   EXPECT_EQ(Title, "IO configuration");
 
   CaptureMessage();
-  EXPECT_EQ(OpenWeekPrograms(&owner, "{OLD}", 0u, nullptr), "");
+  const TWeekProgramChoice none2 = OpenWeekPrograms(&owner, "{OLD}", 0u, nullptr);
+  EXPECT_EQ(none2.GUID, "");
+  EXPECT_EQ(none2.Kind, 255u);
   EXPECT_EQ(Shown, 2);
 
   // The text is the language's shared text.
