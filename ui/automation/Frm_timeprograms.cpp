@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,16 +11,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "automation/SetPointChart.h"
+#include "deploy/exports/ExportTimeProg.h"
 #include "common/CalendarNames.h"
+#include "common/Globals.h"
 #include "common/TextProvider.h"
 #include "lang/Fce_language.h"
 #include "link/Plccommthread.h"
 #include "model/IOTypes.h"
 #include "platform/IniFile.h"
 #include "ui/automation/SideFileCloseQuery.h"
+#include "ui/common/Frm_imagepreview.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/WindowOpeners.h"
 
@@ -256,13 +261,17 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, TLanguage* language)
   auto* bottom = new QHBoxLayout;
   NEW_CONTROL(btnPreview_NoLang, this, Q(Text(GlobalKey("txtTimeProgPreview"), "Preview")));
   NEW_CONTROL(btnExport_NoLang, this, Q(Text(GlobalKey("txtTimeProgExport"), "Export")));
-  // The time-program exporter is not part of this version: the buttons stay and say so.
-  for (QPushButton* b : {btnPreview_NoLang, btnExport_NoLang}) {
-    b->setEnabled(false);
-    b->setToolTip(Q(Text(GlobalKey("textMSG_ExportTimeProgNotAvailable"),
-                         "The export of time programs is not available in this version.")));
-    bottom->addWidget(b);
-  }
+  for (QPushButton* b : {btnPreview_NoLang, btnExport_NoLang}) bottom->addWidget(b);
+  connect(btnPreview_NoLang, &QPushButton::clicked, this, [this] { ExportPrograms(true); });
+  connect(btnExport_NoLang, &QPushButton::clicked, this, [this] { ExportPrograms(false); });
+  PickExportFile = [this](const std::string& filter) -> std::pair<std::string, int> {
+    QString chosenFilter;
+    const QString filters = QtFileFilter(filter);
+    const QString file = QFileDialog::getSaveFileName(
+        this, windowTitle(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/time_programs",
+        filters, &chosenFilter);
+    return {file.toStdString(), static_cast<int>(filters.split(";;").indexOf(chosenFilter)) + 1};
+  };
   bottom->addStretch();
   NEW_CONTROL(btnOK_GlobalLang, this, QStringLiteral("OK"));
   NEW_CONTROL(btnCancel_GlobalLang, this, QStringLiteral("Cancel"));
@@ -754,4 +763,39 @@ bool TfrmTimePrograms::CloseQuery(TModalResult& result) {
                                        const std::function<bool()>& askOverwrite, std::string* error) {
                                   return Presenter.CloseQuery(ok, askSave, askOverwrite, error);
                                 });
+}
+
+void TfrmTimePrograms::ExportPrograms(bool preview) {
+  TLanguage* lang = Language();
+  TExportTimeProg exporter(lang, [lang](std::string_view section, std::string_view key) {
+    return lang ? lang->GetText(section, key, false, "") : std::string();
+  });
+  TMemIniFile noSettings;
+  exporter.Programs = &Presenter.Programs;
+  exporter.Selected = Presenter.FocusedProgram();
+  exporter.Ini = GlobalIni ? GlobalIni.get() : &noSettings;
+  exporter.Preview = preview;
+  exporter.AskAll = [this, lang](const std::string& question, const std::string& caption) {
+    switch (ConfirmDialog(caption, question, mbYesNoCancel, lang, this)) {
+      case mrYes: return TExportChoice::Yes;
+      case mrNo: return TExportChoice::No;
+      default: return TExportChoice::Cancel;
+    }
+  };
+  exporter.AskOpen = [this, lang](const std::string& question) {
+    return ConfirmDialog("Export", question, mbYesNo, lang, this) == mrYes;
+  };
+  exporter.ShowPreview = [this, lang](const QImage& chart) {
+    TfrmImagePreview window(this, lang);
+    window.SetPicture(QPixmap::fromImage(chart));
+    (void)window.ShowModal();
+  };
+  if (preview) {
+    (void)exporter.Export(std::string(), 1);
+    return;
+  }
+  const auto [file, index] = PickExportFile ? PickExportFile(exporter.GetFilter()) : std::pair<std::string, int>{};
+  if (file.empty()) return;
+  if (!exporter.Export(file, index) && !exporter.LastError().empty())
+    ShowMessageBox(this, exporter.LastError(), true, lang);
 }

@@ -124,6 +124,11 @@ class TfrmTimePrograms : public TDialogForm {
   void medtBeginTimeChange(TSectorField field);
   void cbbEventListACTChange(TTimeProgramEventSide side);
   void btnBinarAct_NoLangClick(TTimeProgramEventSide side);
+  // The export button (a file of the chosen kind) and the preview button (the focused program's
+  // chart in the picture preview).
+  void ExportPrograms(bool preview);
+  // The save dialog: the file and the filter index (1-5); tests replace it.
+  std::function<std::pair<std::string, int>(const std::string& filter)> PickExportFile;
   // A notice of the communication thread: the next row's live state.
   intptr_t WndProc(const TMessage& message);
   bool Subscribed() const { return static_cast<bool>(FSubscription); }

@@ -1,5 +1,6 @@
 #include "ui/forms/Frm_Dialogs.h"
 
+#include <vector>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -200,7 +201,16 @@ void ShowMessageBox(QWidget* owner, const std::string& text, bool error, TGlobal
 }
 
 QString QtFileFilter(const std::string& filter) {
-  const size_t bar = filter.find('|');
-  if (bar == std::string::npos) return QString::fromStdString(filter);
-  return QString::fromStdString(filter.substr(0, bar) + " (" + filter.substr(bar + 1) + ")");
+  if (filter.find('|') == std::string::npos) return QString::fromStdString(filter);
+  // Pairs of text and pattern: "A|*.a|B|*.b" becomes "A (*.a);;B (*.b)".
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t bar = filter.find('|', from);
+    parts.push_back(filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) out += (out.empty() ? "" : ";;") + parts[i] + " (" + parts[i + 1] + ")";
+  return QString::fromStdString(out);
 }

@@ -54,5 +54,6 @@ TFormBase::TCloseQuery SaveChangesQuery(QWidget* form, std::function<bool()> mod
 // A message with an OK button under the owner's caption: the error icon or the information icon.
 void ShowMessageBox(QWidget* owner, const std::string& text, bool error, TGlobalTextProvider* language);
 
-// A file dialog filter written "Text|*.ext" as Qt's file dialogs take it: "Text (*.ext)".
+// A file dialog filter written "Text|*.ext", or several such pairs, as Qt's file dialogs take it:
+// "Text (*.ext)", pairs joined by ";;".
 QString QtFileFilter(const std::string& filter);

@@ -11,6 +11,7 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "lang/Fce_language.h"
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "ui/automation/Frm_timeactionsetup.h"
@@ -225,13 +226,40 @@ TEST_F(TimeProgramsForm, DayAndMonthNamesComeFromTheLanguage) {
   EXPECT_EQ(actions.chklstMonthOfYear->item(11)->text().toStdString(), "prosinec");
 }
 
-TEST_F(TimeProgramsForm, OffLineTheStateColumnKeepsItsDotsAndExportSaysItIsNotThere) {
+TEST_F(TimeProgramsForm, OffLineTheStateColumnKeepsItsDots) {
   Open("ftp_offline");
   EXPECT_FALSE(Form->Subscribed());
   for (int row = 0; row < 3; ++row)
     EXPECT_EQ(Form->lvSeznamProgramu->topLevelItem(row)->text(1).toStdString(), kProgramStateUnknown);
-  EXPECT_FALSE(Form->btnExport_NoLang->isEnabled());
-  EXPECT_FALSE(Form->btnExport_NoLang->toolTip().isEmpty());
+}
+
+TEST_F(TimeProgramsForm, ExportWritesTheChosenKindAndPreviewShowsTheFocusedChart) {
+  Open("ftp_export");
+  const std::string file = MakeTestDir("ftp_export_out") + "/programs";
+  Form->PickExportFile = [&](const std::string& filter) {
+    EXPECT_NE(filter.find("*.csv"), std::string::npos);
+    return std::pair<std::string, int>{file, 4};
+  };
+  // Yes: all programs; then No to opening the file, asked by a second box.
+  WhenModal([](QWidget* first) {
+    Child<QPushButton>(first, "Yes")->click();
+    std::function<void(QWidget*)> second = [first, &second](QWidget* w) {
+      if (w == first) return WhenModal(second);
+      Child<QPushButton>(w, "No")->click();
+    };
+    WhenModal(second);
+  });
+  Form->btnExport_NoLang->click();
+  std::string csv;
+  ReadWholeFile(file + ".csv", csv);
+  for (const std::string& caption : Saved()) EXPECT_NE(csv.find(caption), std::string::npos) << caption;
+  bool shown = false;
+  WhenModal([&](QWidget* w) {
+    shown = w->objectName() == "frmImagePreview";
+    w->close();
+  });
+  Form->btnPreview_NoLang->click();
+  EXPECT_TRUE(shown);
 }
 
 class TimeProgramsLive : public ConnectedWindowTest {};
