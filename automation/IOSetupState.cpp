@@ -6,13 +6,12 @@
 #include "automation/Gsm.h"
 #include "automation/PointRows.h"
 #include "model/HardwareFile.h"
+#include "model/HardwareFileFormat.h"
 #include "common/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtils.h"
 
 namespace {
-constexpr const char* kHardwareSection = "Hardware";
-
 void Merge(TSideFileLoad& into, const TSideFileLoad& from) {
   if (from.State == TSideFileState::Unreadable) {
     into.State = TSideFileState::Unreadable;
@@ -25,16 +24,13 @@ bool ReadAsWritten(const TSideFileLoad& load) {
   return load.State == TSideFileState::Loaded || load.State == TSideFileState::Missing;
 }
 
-// Index keys of the hardware section whose module did not come into the list (a damaged header,
-// a master or line out of range); the hardware save keeps their sections.
-std::vector<std::string> ModulesNotLoaded(const TMemIniFile& ini, const THardwareList& hardware) {
-  std::unordered_set<std::string> loaded;
-  for (const auto& m : hardware)
-    if (m) loaded.insert(LowerAscii(m->IniKey));
+// Index keys of the hardware section whose section does not describe a module (a damaged header, a
+// master or line out of range): they never reach the list, and the hardware save keeps them.
+std::vector<std::string> ModulesNotLoaded(const TMemIniFile& ini) {
   std::vector<std::string> missing;
-  for (const std::string& key : ini.ReadSection(kHardwareSection))
-    if (key.find('_') == std::string::npos && !loaded.count(LowerAscii(Trim(key))))
-      missing.push_back(SideFileEntry(kHardwareSection, key));
+  for (const std::string& key : ini.ReadSection(hwfile::kIndexSection))
+    if (key.find('_') == std::string::npos && !hwfile::HeaderDescribesModule(ini, key))
+      missing.push_back(SideFileEntry(hwfile::kIndexSection, key));
   return missing;
 }
 }  // namespace
@@ -93,7 +89,7 @@ void TIOSetupState::Setup(TMemIniFile* projectIni, THardwareList* hardware) {
   Note(file, project, true);
   if (projectIni && hardware) {
     TSideFileLoad modules;
-    modules.Skip(ModulesNotLoaded(*projectIni, *hardware));
+    modules.Skip(ModulesNotLoaded(*projectIni));
     Note(file, modules, false);
   }
 
