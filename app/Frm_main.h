@@ -21,6 +21,7 @@
 #include "app/Workspace.h"
 #include "ui/forms/Frm_Form.h"
 
+class TfrmIOSetup;
 class TfrmOpenProject;
 struct TEventsManagerMain;
 struct TNewProject;
@@ -55,6 +56,11 @@ class TfrmMain : public TWindowForm {
   // close without saving); false when the project stays open.
   bool CloseProjectAsked();
   void actTimeActionSetupExecute();
+  // The IO editor over the open project; the hardware list and the time programs are read again
+  // after it, whatever its result, so that edits not saved are dropped.
+  void actIOSetupExecute();
+  // The IO editor, made once at start and kept for the program's run.
+  std::unique_ptr<TfrmIOSetup> IOSetup;
   void actTimeProgramsSetupExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
