@@ -57,6 +57,8 @@ class TfrmIOSetup : public TDialogForm {
   void Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCommThread* thread, TAccessLevel level);
   // Rebuilds what the shown page shows.
   void pgcMainSetupChange();
+  // Shows EventLists in the combos of their names.
+  void PushEventLists();
   // Writes everything; a failed write is reported and leaves the window open.
   bool SaveProject();
   void btnOK_GlobalLangClick();
@@ -145,7 +147,6 @@ class TfrmIOSetup : public TDialogForm {
   void FillUnitTree();
   void ShowUnitStates();
   void FillPointList(TPointList list);
-  void PushEventLists();
   void FillChoice(QComboBox* combo, const TChoiceEntries& entries);
   void FillSystemEventsPage();
   void FillAlarmPage();
