@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -453,6 +454,11 @@ void TfrmIOSetup::BuildPages() {
   connect(btnOK_GlobalLang, &QPushButton::clicked, this, [this] { btnOK_GlobalLangClick(); });
   BindModalResult(btnCancel_GlobalLang, mrCancel);
 
+  // The active tab stands out: bold, and blue on the main page control.
+  pgcMainSetup->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; color: blue; }"));
+  for (QTabWidget* control : {pgcInputs, pgcOutputs, pgcTamikSetup, pgcAlarm, pgcSystem, pgcGSM, PageControl1})
+    control->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+
   // The choice lists take the room their page gives them, and never shrink below a readable width.
   for (QFormLayout* form : findChildren<QFormLayout*>()) form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   for (QComboBox* combo : findChildren<QComboBox*>()) {
@@ -491,6 +497,9 @@ void TfrmIOSetup::FillVoiceList(bool select) {
 void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCommThread* thread, TAccessLevel level) {
   TProfiler profiler("TfrmIOSetup::Setup");
   FThread = thread;
+  // The alarm lists keep their selected rows across a loading.
+  State.AlarmZoneRow = lvAlarmArea51->indexOfTopLevelItem(lvAlarmArea51->currentItem());
+  State.AlarmGroupRow = lvAlarmGroup->indexOfTopLevelItem(lvAlarmGroup->currentItem());
   State.Setup(projectIni, hardware);
   State.Updating = true;
   State.Loading = true;
@@ -511,14 +520,16 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   };
   fillGroups(chklstSkupinyOsvetleni, State.LightingGroups);
   fillGroups(chklstBinarniSkupiny, State.BinaryGroups);
-  auto rows = [](TListView* view, const std::vector<std::string>& captions) {
+  // The row at the index (the first when it is out of range) is selected and focused.
+  auto rows = [](TListView* view, const std::vector<std::string>& captions, int selected = 0) {
     view->clear();
     for (const std::string& c : captions) new QTreeWidgetItem(view, QStringList{Q(c), QString()});
-    if (view->topLevelItemCount() > 0) view->setCurrentItem(view->topLevelItem(0));
+    if (selected < 0 || selected >= view->topLevelItemCount()) selected = 0;
+    if (view->topLevelItemCount() > 0) view->setCurrentItem(view->topLevelItem(selected));
   };
   std::vector<std::string> texts;
   for (const auto& z : State.AlarmZones) texts.push_back(z.Caption);
-  rows(lvAlarmArea51, texts);
+  rows(lvAlarmArea51, texts, State.AlarmZoneRow);
   texts.clear();
   chklstAlarmAreaGroup->clear();
   chklstUserInAlarmGroup->clear();
@@ -530,7 +541,7 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
       item->setCheckState(Qt::Unchecked);
     }
   }
-  rows(lvAlarmGroup, texts);
+  rows(lvAlarmGroup, texts, State.AlarmGroupRow);
   texts.clear();
   for (const auto& u : State.Users) texts.push_back(u ? u->Name : "");
   rows(lvAlarmUsers, texts);

@@ -14,6 +14,7 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "automation/Alarm.h"
+#include "automation/Gsm.h"
 #include "common/Globals.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -278,6 +279,34 @@ TEST_F(IOSetup, OkNeverAsksCancelAfterAnEditAsks) {
   TradeFairMode = 0;
   EXPECT_TRUE(reported);
   EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(IOSetup, ADamagedSideFileIsNamedInOneMessageWhenTheWindowOpens) {
+  TestProject p("iosetup_damaged");
+  p.AddSystem();
+  const std::string gsm = GSM_FileName(p.File);
+  ASSERT_TRUE(WriteFileAtomic(gsm, "not an INI file at all"));
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  QString message;
+  int messages = 0;
+  WhenModal([&](QWidget*) {
+    QTimer::singleShot(0, [&] {
+      // The message comes once the window stands; answer it, then close the window.
+      QWidget* box = QApplication::activeModalWidget();
+      if (box && box != &f) {
+        ++messages;
+        for (QLabel* l : box->findChildren<QLabel*>()) message += l->text();
+        if (auto* ok = Child<QPushButton>(box, "OK")) ok->click();
+      }
+      QTimer::singleShot(20, [&] { f.btnCancel_GlobalLang->click(); });
+    });
+  });
+  (void)f.ShowModal();
+  EXPECT_EQ(messages, 1);
+  message.remove(QChar(0x200B));  // the break chances the message box puts into paths
+  EXPECT_TRUE(message.contains(QString::fromStdString(gsm))) << message.toStdString();
+  EXPECT_EQ(f.State.GSMSetup, nullptr) << "closed";
 }
 
 TEST_F(IOSetup, TheSubscriptionLivesWhileTheWindowIsOpen) {
