@@ -643,12 +643,12 @@ TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterThe
   ASSERT_TRUE(TimeProg_SaveAllCaption(main.Ws.ProjectFile, &programs, true));
   // Closed with OK the edit is saved; closed with Cancel the reload drops it.
   for (const char* button : {"btnCancel_GlobalLang", "btnOK_GlobalLang"}) {
-    const THardware_Module* before = main.Ws.HardwareList[0].get();
+    main.Ws.HardwareList[0]->Changed = true;  // never stored: only the list in memory has it
     main.Ws.HardwareList[0]->Caption = std::string("edited ") + button;
     WhenModal([button](QWidget* w) { Child<QPushButton>(w, button)->click(); });
     main.actIOSetupExecute();
     ASSERT_FALSE(main.Ws.HardwareList.empty());
-    EXPECT_NE(main.Ws.HardwareList[0].get(), before) << "a fresh list";
+    EXPECT_FALSE(main.Ws.HardwareList[0]->Changed) << "a fresh list";
     EXPECT_EQ(main.Ws.HardwareList[0]->Caption,
               std::string(button) == "btnOK_GlobalLang" ? std::string("edited ") + button : stored);
   }

@@ -463,7 +463,7 @@ void TfrmIOSetup::BuildPages() {
   for (QFormLayout* form : findChildren<QFormLayout*>()) form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   for (QComboBox* combo : findChildren<QComboBox*>()) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(14);
+    combo->setMinimumContentsLength(8);
   }
 
   for (QTabWidget* control : {pgcMainSetup, pgcInputs, pgcOutputs, pgcTamikSetup, pgcAlarm, pgcSystem, pgcGSM})
