@@ -126,6 +126,24 @@ TEST_F(IOSetup, TabsOfAbsentModuleKindsAreHidden) {
   EXPECT_EQ(f.lvKEYList->topLevelItemCount(), 1);
 }
 
+TEST_F(IOSetup, AProjectWithoutModulesOrSystemModuleOpensWithEmptyLists) {
+  TestProject p("iosetup_empty");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.State.SelectedUnits = {77, 78};  // another project's units
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  EXPECT_EQ(Rows(f, TPointList::Inputs), 0);
+  EXPECT_EQ(f.edtSelect->text(), "");
+  f.pgcMainSetup->setCurrentWidget(f.tsSystem);
+  f.pgcSystem->setCurrentIndex(tsSystemEvents);
+  EXPECT_EQ(f.EventCombo("cbbSystemStart")->currentIndex(), 0);
+  f.pgcMainSetup->setCurrentWidget(f.tsAlarm);
+  EXPECT_EQ(f.lvAlarmGroup->topLevelItemCount(), 0);
+  EXPECT_FALSE(f.cbbReadCardCode->isEnabled());
+  f.pgcMainSetup->setCurrentWidget(f.tsVytapeni);
+  EXPECT_EQ(f.cbbVytapeniTeplomer->count(), 1) << "the not-used entry";
+  EXPECT_EQ(f.cbbVytapeniTeplomer->itemData(0).toUInt(), TIOAddress::None);
+}
+
 TEST_F(IOSetup, APageChangeRebuildsOnlyTheShownList) {
   TestProject p("iosetup_switch");
   p.Add(3127, 1, "Hall");
