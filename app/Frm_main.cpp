@@ -1,5 +1,7 @@
 #include "app/Frm_main.h"
 
+#include "ui/iosetup/Frm_iosetup.h"
+
 #include <QAbstractItemModel>
 #include <QActionGroup>
 #include <QApplication>
@@ -63,6 +65,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   BuildClient();
   FillLanguageMenu();
   FillWindowOpeners();
+  IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
 
   ForceDirectories(JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\"));
   DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");
@@ -109,6 +112,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
 
 TfrmMain::~TfrmMain() {
   LogMessage("TfrmMain::FormDestroy", "");
+  IOSetup.reset();
   // The openers reach the windows through this one's workspace, so none may outlive it.
   WindowOpeners() = {};
 }
@@ -170,6 +174,21 @@ void TfrmMain::actTimeActionSetupExecute() {
 TEventsManagerMain TfrmMain::EventsManagerMain() {
   // No communication thread yet: the count takes the controller map's off-line defaults.
   return {&Ws.HardwareList, Ws.ProjectFile, nullptr};
+}
+
+void TfrmMain::actIOSetupExecute() {
+  if (!Ws.ProjectOpen() || !IOSetup) return;
+  // No communication thread yet: the editor opens off line.
+  IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, nullptr, Ws.AccessLevel);
+  (void)IOSetup->ShowModal();
+  std::vector<std::string> messages;
+  ReloadHardwareList(Ws, &messages);
+  ReloadTimePrograms(Ws);
+  if (!messages.empty()) {
+    std::string text;
+    for (const std::string& m : messages) text += (text.empty() ? "" : "\n") + m;
+    ShowMessage(text, false);
+  }
 }
 
 void TfrmMain::actShowEventManagerExecute() {
@@ -281,6 +300,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actProjectSave"), &QAction::triggered, this, [this] { actProjectSaveExecute(); });
   connect(Command("actActualBackup"), &QAction::triggered, this, [this] { actActualBackupExecute(); });
   connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
+  connect(Command("actIOSetup"), &QAction::triggered, this, [this] { actIOSetupExecute(); });
   connect(Command("actTimeActionSetup"), &QAction::triggered, this, [this] { actTimeActionSetupExecute(); });
   connect(Command("actTimeProgramsSetup"), &QAction::triggered, this, [this] { actTimeProgramsSetupExecute(); });
   connect(Command("actProjectOption"), &QAction::triggered, this, [this] { actProjectOptionExecute(); });
@@ -295,7 +315,6 @@ void TfrmMain::BuildMenus() {
 
   // The key is written out at each call so that the language test finds every one.
   Awaits("actSpravceZarizeni", GlobalKey("textAWAIT_DeviceManager"), "awaits the device manager");
-  Awaits("actIOSetup", GlobalKey("textAWAIT_IOSetup"), "awaits the IO configuration editor");
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
   Awaits("mniOnlineDoc", GlobalKey("textAWAIT_OnlineDoc"), "awaits the online documentation address");

@@ -22,6 +22,7 @@
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/WindowOpeners.h"
 
+class TfrmIOSetup;
 class TfrmOpenProject;
 struct TEventsManagerMain;
 struct TNewProject;
@@ -56,6 +57,11 @@ class TfrmMain : public TWindowForm {
   // close without saving); false when the project stays open.
   bool CloseProjectAsked();
   void actTimeActionSetupExecute();
+  // The IO editor over the open project; the hardware list and the time programs are read again
+  // after it, whatever its result, so that edits not saved are dropped.
+  void actIOSetupExecute();
+  // The IO editor, made once at start and kept for the program's run.
+  std::unique_ptr<TfrmIOSetup> IOSetup;
   void actTimeProgramsSetupExecute();
   // The project options; afterwards the caption and the shown plan follow what they hold.
   void actProjectOptionExecute();

@@ -20,6 +20,11 @@ using TGroupList = std::vector<TGroupItem>;
 // "id;name" (the whole value is both the name and the number text when it has no ";").
 TGroupList LoadLightingGroups(const TMemIniFile* projectIni);
 TGroupList LoadBinaryGroups(const TMemIniFile* projectIni);
+// Rewrite the section in memory: key i (from 0) = "id;name" of the i-th item; the caller saves the file.
+void SaveLightingGroups(TMemIniFile* projectIni, const TGroupList& groups);
+void SaveBinaryGroups(TMemIniFile* projectIni, const TGroupList& groups);
+// The keys of the section whose value has no number before its ";", as "[SECTION] KEY".
+std::vector<std::string> DamagedGroupEntries(const TMemIniFile* projectIni, const char* section);
 
 // Send-SMS and dial actions whose Param1 is not -1 hold the phone-number position in its low 16
 // bits and (send-SMS only) the outgoing-SMS position in its high 16 bits; they get the GUIDs of those

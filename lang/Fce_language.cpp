@@ -68,9 +68,9 @@ std::string GetLanguageDisplayName(int lcid) {
 
 std::string LanguageFileName(int lcid) { return std::to_string(lcid) + "_" + GetLanguageName(lcid) + ".lng"; }
 
-std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder) {
+std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder, std::string_view extension) {
   std::vector<std::string> files;
-  FindFilesRecursive(langFolder, "*.lng", &files, "");
+  FindFilesRecursive(langFolder, "*" + std::string(extension), &files, "");
   std::vector<TAvailableLanguage> languages;
   for (const auto& path : files) {
     const std::string name = ExtractFileName(path);

@@ -30,10 +30,11 @@ struct TAvailableLanguage {
   int Lcid = 0;
 };
 
-// The languages on offer from the "*.lng" files of the folder and its subfolders, in the order
-// found: "<LCID>_<abbreviation>.lng" with an LCID the program knows. Files without "_", with
-// LCID 0 or an unknown one are skipped and left where they are.
-std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder);
+// The languages on offer from the files of the extension (".lng" user-interface texts, ".keyb_lng"
+// keypad texts) in the folder and its subfolders, in the order found: "<LCID>_<abbreviation><ext>"
+// with an LCID the program knows. Files without "_", with LCID 0 or an unknown one are skipped and
+// left where they are.
+std::vector<TAvailableLanguage> ScanLanguageFiles(const std::string& langFolder, std::string_view extension = ".lng");
 
 class TLanguage : public TGlobalTextProvider {
  public:

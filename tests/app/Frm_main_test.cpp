@@ -152,7 +152,7 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   main.show();
   for (const auto& [lcid, word] : {std::pair{1029, "čeká"}, std::pair{1033, "awaits"}, std::pair{1029, "čeká"}}) {
     main.actLangExecute(lcid);
-    for (const char* name : {"actIOSetup", "actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
+    for (const char* name : {"actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
       QAction* a = main.Command(name);
       ASSERT_NE(a, nullptr) << name;
       EXPECT_FALSE(a->isEnabled()) << name;
@@ -626,6 +626,35 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1]->Caption, "Morning");
   EXPECT_EQ(after[1]->GroupMask, 0x80u);
+}
+
+TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterTheEditor) {
+  TfrmMain main;
+  Quiet(main);
+  ASSERT_NE(main.IOSetup, nullptr);
+  main.AskProjectName = [](std::string& name) { name = "IO"; return true; };
+  main.actProjectNewExecute();
+  ASSERT_TRUE(main.Ws.ProjectOpen());
+  ASSERT_FALSE(main.Ws.HardwareList.empty());
+  const std::string stored = main.Ws.HardwareList[0]->Caption;
+  TTimeProgList programs;
+  auto program = std::make_unique<TCasovyProgram>(tpTeplota, true);
+  program->Caption = "Hall";
+  programs.push_back({"Hall", std::move(program)});
+  ASSERT_TRUE(TimeProg_SaveAllCaption(main.Ws.ProjectFile, &programs, true));
+  // Closed with OK the edit is saved; closed with Cancel the reload drops it.
+  for (const char* button : {"btnCancel_GlobalLang", "btnOK_GlobalLang"}) {
+    main.Ws.HardwareList[0]->Changed = true;  // never stored: only the list in memory has it
+    main.Ws.HardwareList[0]->Caption = std::string("edited ") + button;
+    WhenModal([button](QWidget* w) { Child<QPushButton>(w, button)->click(); });
+    main.actIOSetupExecute();
+    ASSERT_FALSE(main.Ws.HardwareList.empty());
+    EXPECT_FALSE(main.Ws.HardwareList[0]->Changed) << "a fresh list";
+    EXPECT_EQ(main.Ws.HardwareList[0]->Caption,
+              std::string(button) == "btnOK_GlobalLang" ? std::string("edited ") + button : stored);
+  }
+  ASSERT_EQ(main.Ws.TimePrograms.size(), 1u);
+  EXPECT_EQ(main.Ws.TimePrograms[0].Caption, "Hall");
 }
 
 // A restore onto or a delete of the open project closes it first, asking as closing does; when it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 
 #include "TestEnvironment.h"
 #include "platform/Shell.h"
@@ -191,4 +192,16 @@ TEST(ScanLanguageFiles, LanguageFilesOnOfferAndTheOnesSkipped) {
   }
   // Skipped files stay where they are.
   for (const char* f : {"0_X.lng", "9999_X.lng", "english.lng"}) EXPECT_TRUE(FileExists(dir + "/" + f)) << f;
+}
+
+TEST(ScanLanguageFiles, KeypadTextFilesByTheirOwnExtension) {
+  const std::string dir = MakeTestDir("keyb_lang");
+  for (const char* f : {"1029_CSY.keyb_lng", "1033_ENU.keyb_lng", "abc_X.keyb_lng", "X.keyb_lng", "1031_DEU.lng"})
+    WriteFileAtomic(dir + "/" + f, "[Texts]\r\n");
+  const auto langs = ScanLanguageFiles(dir, ".keyb_lng");
+  ASSERT_EQ(langs.size(), 2u);
+  std::vector<int> lcids{langs[0].Lcid, langs[1].Lcid};
+  std::sort(lcids.begin(), lcids.end());
+  EXPECT_EQ(lcids, (std::vector<int>{1029, 1033}));
+  for (const char* f : {"abc_X.keyb_lng", "X.keyb_lng"}) EXPECT_TRUE(FileExists(dir + "/" + f)) << f;
 }

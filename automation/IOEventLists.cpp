@@ -1,0 +1,70 @@
+#include "automation/IOEventLists.h"
+
+const std::vector<TIOEventSource>& IOEventSources() {
+  static const std::vector<TIOEventSource> sources{
+      {"cbbHiTermAct",
+       ehHeats,
+       {"cbbHiTermDeact", "cbbLoTermAct", "cbbLoTermDeact", "cbbKT_Activate_NoLang", "cbbKT_DEActivate_NoLang"}},
+      {"cbbBinarAct",
+       ehInputs,
+       {"cbbBinarDeact", "cbbBinarDeact_Long", "cbbBinarAct_Long", "cbbCardLevelEvent", "cbbAICond_True",
+        "cbbAICond_False"}},
+      {"cbbAOutAct", ehOutputs, {"cbbAOutDeact"}},
+      {"cbbBOutAct", ehOutputs, {"cbbBOutDeact"}},
+      {"cbbCounterEvents",
+       ehSystem,
+       {"cbbTimerEvents", "cbbSMSInEvent", "cbbRING", "cbbSystemStart", "cbbPSM1_Act", "cbbPSM1_Deact", "cbbPSM2_Act",
+        "cbbPSM2_Deact"}},
+      {"cbbTamikIRAct", ehTamik, {}},
+  };
+  return sources;
+}
+
+const TIOEventSource& TamikEventSource() {
+  static const TIOEventSource s{"cbbTamikSpeechEvent", ehTamik, {"cbbTamikUrovenLO", "cbbTamikUrovenHI", "cbbTamikUrovenMI"}};
+  return s;
+}
+
+const TIOEventSource& AlarmEventSource() {
+  static const TIOEventSource s{
+      "cbbAlarmGroupLockEvent",
+      ehAlarm,
+      {"cbbAlarmGroupUnLockEvent", "cbbAlarmGroupStartEvent", "cbbAlarmGroupRefreshEvent", "cbbAlarmUsersLogin"}};
+  return s;
+}
+
+void FillEventSource(TIOEventLists& lists, const TIOEventSource& source, const TEventList& events,
+                     const std::string& noneText) {
+  TEventChoice choice = FillEventChoice(events, source.Groups, noneText);
+  choice.Selected = 0;
+  for (const char* copy : source.Copies) lists[copy] = choice;
+  lists[source.Name] = std::move(choice);
+}
+
+void FillEventLists(TIOEventLists& lists, const TEventList& events, const std::string& noneText) {
+  static const char* const kEntryZero[] = {
+      "cbbHiTermAct", "cbbHiTermDeact", "cbbLoTermAct", "cbbLoTermDeact",     "cbbBinarAct",    "cbbBinarAct_Long",
+      "cbbAOutAct",   "cbbBOutAct",     "cbbBinarDeact", "cbbBinarDeact_Long", "cbbAOutDeact",   "cbbBOutDeact",
+      "cbbAICond_True", "cbbAICond_False"};
+  for (const TIOEventSource& source : IOEventSources()) {
+    TEventChoice choice = FillEventChoice(events, source.Groups, noneText);
+    choice.Selected = -1;
+    for (const char* copy : source.Copies) lists[copy] = choice;
+    lists[source.Name] = std::move(choice);
+  }
+  for (const char* name : kEntryZero) lists[name].Selected = 0;
+}
+
+TSystemEventsShown ShowSystemEvents(TIOEventLists& lists, const TDataSYS* record, const TEventList& events) {
+  static const char* const kLists[] = {"cbbSystemStart", "cbbPSM1_Act", "cbbPSM1_Deact", "cbbPSM2_Act", "cbbPSM2_Deact"};
+  for (const char* name : kLists) lists[name].Selected = 0;
+  TSystemEventsShown shown;
+  if (!record) return shown;
+  shown.HasSystemModule = true;
+  shown.PSM2Level = record->BatteryLevel;
+  const std::string* guids[] = {&record->StartEvent, &record->MainsLossEvent, &record->MainsReturnEvent,
+                                &record->BatteryLowEvent, &record->BatteryReturnEvent};
+  // A reference that names no event shows as "?????", so that storing the choice back keeps it.
+  for (int i = 0; i < 5; ++i) ShowEventChoice(lists[kLists[i]], events, *guids[i]);
+  return shown;
+}

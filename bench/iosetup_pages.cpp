@@ -1,0 +1,128 @@
+// The IO editor's page switch over a large project on the offscreen platform: 288 units (three
+// masters, lines 0, 1 and RF, 32 units each, every group used) and the system module, the window at
+// its smallest size. Each switch to one of the eight point pages refills that page's list, runs
+// its detail handler once and repaints the list. Loading the project and the controller are kept
+// out. Goal: the best switch to each page under one frame of 16 ms.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchFolder.h"
+#include "bench/BestTimes.h"
+#include "bench/OffscreenApplication.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "ui/iosetup/Frm_iosetup.h"
+
+namespace {
+constexpr double kFrame = 0.016;
+constexpr int kTypes[] = {3127, 3104, 3133, 3148, 3107, 3102};
+
+struct TPage {
+  const char* Name;
+  TIOMainPage Main;
+  int Sub;
+  TPointList List;
+};
+constexpr TPage kPages[] = {
+    {"BM_BinaryInputs", TIOMainPage::Inputs, tsVstupy, TPointList::Inputs},
+    {"BM_AnalogInputs", TIOMainPage::Inputs, tsInputsAI, TPointList::AnalogInputs},
+    {"BM_Thermometers", TIOMainPage::Inputs, tsTeplomery, TPointList::Thermometers},
+    {"BM_CardReaders", TIOMainPage::Inputs, tsCardReaders, TPointList::CardReaders},
+    {"BM_BinaryOutputs", TIOMainPage::Outputs, tsVystupy, TPointList::Outputs},
+    {"BM_Lighting", TIOMainPage::Outputs, tsOsvetleni, TPointList::Lighting},
+    {"BM_Counters", TIOMainPage::System, tsCounters, TPointList::Counters},
+    {"BM_Timers", TIOMainPage::System, tsTimers, TPointList::Timers},
+};
+
+struct TFixture {
+  std::string Dir;
+  std::unique_ptr<TMemIniFile> Ini;
+  THardwareList Hardware;
+  std::unique_ptr<TfrmIOSetup> Form;
+};
+
+TFixture& Fixture() {
+  static TFixture f = [] {
+    TFixture fx;
+    fx.Dir = MakeBenchFolder();
+    for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
+      setenv(v, (fx.Dir + "/" + v).c_str(), 1);
+    WriteFileAtomic(fx.Dir + "/project.oxr", "[SETUP]\r\nNAME=bench\r\n");
+    fx.Ini = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxr");
+    uint16_t id = 1;
+    for (int master = 0; master < 3; ++master)
+      for (int line = 0; line < 3; ++line)
+        for (int unit = 0; unit < 32; ++unit, ++id) {
+          auto m = std::make_unique<THardware_Module>(kTypes[id % 6], unit + 1, id);
+          m->Caption = "Unit " + std::to_string(id);
+          m->MasterIndex = uint8_t(master);
+          m->Line = uint8_t(line);
+          for (auto& g : m->Groups)
+            if (g) g->Used = true;
+          fx.Hardware.push_back(std::move(m));
+        }
+    auto system = std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID);
+    system->Caption = "System";
+    fx.Hardware.push_back(std::move(system));
+    fx.Form = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
+    fx.Form->Setup(fx.Ini.get(), &fx.Hardware, nullptr, alAdmin);
+    fx.Form->show();
+    fx.Form->resize(fx.Form->minimumSize());
+    QApplication::processEvents();
+    return fx;
+  }();
+  return f;
+}
+
+void Show(TfrmIOSetup& form, const TPage& page) {
+  TIOPageView view = form.CurrentView();
+  view.Main = page.Main;
+  view.SubOf(page.Main) = page.Sub;
+  form.ShowView(view);
+  form.pgcMainSetupChange();
+  form.PointListView(page.List)->viewport()->repaint();
+}
+
+void BM_Switch(benchmark::State& state) {
+  TfrmIOSetup& form = *Fixture().Form;
+  const TPage& page = kPages[state.range(0)];
+  const TPage& away = kPages[(state.range(0) + 1) % 8];
+  for (auto _ : state) {
+    state.PauseTiming();
+    Show(form, away);
+    state.ResumeTiming();
+    Show(form, page);
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOffscreenApplication app(argv);
+  Fixture();
+  for (int i = 0; i < 8; ++i)
+    benchmark::RegisterBenchmark(kPages[i].Name, BM_Switch)->Arg(i)->Unit(benchmark::kMillisecond)->Repetitions(3);
+  TBestTimes reporter;
+  const bool ran = RunWithBestTimes(argc, argv, reporter);
+  const int rows = Fixture().Form->PointListModel(TPointList::Inputs)->RowCount();
+  Fixture().Form.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(Fixture().Dir, ec);
+  if (!ran) return 1;
+  int missed = 0;
+  for (const TPage& page : kPages) {
+    const double best = reporter.Best(page.Name);
+    std::printf("iosetup_pages: %s best %.2f ms (%d binary input rows)\n", page.Name, best * 1e3, rows);
+    if (best <= 0 || best > kFrame) {
+      std::fprintf(stderr, "iosetup_pages: %s %s the 16 ms frame\n", page.Name, best <= 0 ? "did not run within" : "misses");
+      ++missed;
+    }
+  }
+  return missed ? 1 : 0;
+}

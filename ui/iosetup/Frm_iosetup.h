@@ -1,0 +1,171 @@
+#pragma once
+// The IO configuration editor: nine pages over the project's points and the functions built on
+// them. The state and its loading and saving live in automation/IOSetupState; the rows, the unit
+// filter and the event lists in their headless parts; this window shows them and switches pages.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "automation/IOEventLists.h"
+#include "automation/IOSetupState.h"
+#include "automation/PointRows.h"
+#include "link/Subscription.h"
+#include "model/AccessLevel.h"
+#include "platform/QtMessages.h"
+#include "ui/forms/Frm_Form.h"
+#include "ui/forms/Frm_TableView.h"
+
+class TPLCCommThread;
+
+// The rows of one point list; the row's address under Qt::UserRole, the changed mark as the first
+// column's decoration.
+class TPointRowsModel : public TTableModel {
+  Q_OBJECT
+
+ public:
+  TPointRowsModel(std::initializer_list<QString> columns, QObject* parent);
+  int RowCount() const override { return static_cast<int>(Rows.size()); }
+  QString CellText(int row, int column) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  void SetRows(std::vector<TPointRow> rows);
+  std::vector<TPointRow> Rows;
+};
+
+class TfrmIOSetup : public TDialogForm {
+  Q_OBJECT
+
+ public:
+  TfrmIOSetup(QWidget* owner, TLanguage* language);
+  ~TfrmIOSetup() override;
+
+  TIOSetupState State;
+  TIOEventLists EventLists;
+
+  // Loads the window before an opening. thread: the connection's (null off line).
+  void Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCommThread* thread, TAccessLevel level);
+  // Rebuilds what the shown page shows.
+  void pgcMainSetupChange();
+  // Shows EventLists in the combos of their names.
+  void PushEventLists();
+  // Writes everything; a failed write is reported and leaves the window open.
+  bool SaveProject();
+  void btnOK_GlobalLangClick();
+  void btnShow_NoLangClick();
+  void btnShowUnits_NoLangClick();
+  void tvUnitSelect_NoLangExit();
+  void OnAllSelectUnit(bool select);
+  // The check indicator of the node at the point was hit: toggles that node.
+  bool tvUnitSelectClickAt(const QPoint& viewportPos);
+
+  // The page shown, as the page tree sees it, and showing a view.
+  TIOPageView CurrentView() const;
+  void ShowView(const TIOPageView& view);
+
+  QTabWidget* PageControl(TIOMainPage page) const;
+  QWidget* MainPage(TIOMainPage page) const { return FMainPages[static_cast<int>(page)]; }
+  TTableView* PointListView(TPointList list) const;
+  TPointRowsModel* PointListModel(TPointList list) const;
+  QComboBox* EventCombo(const std::string& name) const;
+  // The detail handler of a point list, run once at the end of every fill and at every selection
+  // change; the point pages hang their detail here.
+  std::function<void(TPointList list)> OnPointListChange;
+  std::array<int, 9> DetailCalls{};
+  const TNotifyWindow* Subscription() const { return FSubscription.Record(); }
+  int Notices() const { return FNotices; }
+
+  // Bottom panel.
+  QPushButton* btnOK_GlobalLang = nullptr;
+  QPushButton* btnCancel_GlobalLang = nullptr;
+  QPushButton* btnHelp_GlobalLang = nullptr;
+  QPushButton* btnGeneruj = nullptr;
+  QPushButton* btnExport = nullptr;
+  QPushButton* btnTimeProgramms = nullptr;
+  QPushButton* btnTimeEvents = nullptr;
+  QPushButton* btnShowEventManager = nullptr;
+  // Pages.
+  QTabWidget* pgcMainSetup = nullptr;
+  QWidget *tsInputs = nullptr, *tsOutputs = nullptr, *tsVytapeni = nullptr, *tsTamik = nullptr, *tsAlarm = nullptr,
+          *tsSystem = nullptr, *tsGSM = nullptr, *tsZum2 = nullptr, *tsPTV = nullptr;
+  QTabWidget *pgcInputs = nullptr, *pgcOutputs = nullptr, *pgcTamikSetup = nullptr, *pgcAlarm = nullptr,
+             *pgcSystem = nullptr, *pgcGSM = nullptr, *PageControl1 = nullptr;
+  // The unit filter.
+  QWidget* pnlFiltrJednotek = nullptr;
+  QLabel* lblFiltrJednotek = nullptr;
+  QLineEdit* edtSelect = nullptr;
+  QToolButton* btnShowUnits_NoLang = nullptr;
+  QTreeWidget* tvUnitSelect_NoLang = nullptr;
+  QMenu* pmSelectPopup = nullptr;
+  QAction* mniSelectAll_NoLang = nullptr;
+  QAction* mniDeSelectAll_NoLang = nullptr;
+  // The point lists.
+  TTableView *lvSeznamVstupy = nullptr, *lvInputsAI = nullptr, *lvSeznamTeplomery = nullptr, *lvCardReaders = nullptr,
+             *lvSeznamVystupu = nullptr, *lvSeznamOsvetleni = nullptr, *lvCounters = nullptr, *lvTimers = nullptr;
+  // Other lists.
+  TListView *lvOkruhyVytapeni = nullptr, *lvSeznamTamik = nullptr, *lvTamikIRPrijem = nullptr, *lvAlarmArea51 = nullptr,
+            *lvAlarmGroup = nullptr, *lvAlarmUsers = nullptr, *lvKEYList = nullptr, *lvPTVList = nullptr,
+            *lvTelNumbers = nullptr, *lvSMSOut = nullptr, *lvSMSIn = nullptr, *lvActiveSMS = nullptr;
+  QListWidget *chklstSkupinyOsvetleni = nullptr, *chklstBinarniSkupiny = nullptr, *chklstAlarmAreaGroup = nullptr,
+              *chklstUserInAlarmGroup = nullptr;
+  // Choice lists that are not event lists.
+  QComboBox *cbbAI_Type = nullptr, *cbbAICond12 = nullptr, *cbbAITestCondition1 = nullptr, *cbbAITestCondition2 = nullptr,
+            *cbbCounterTest_NoLang = nullptr, *cbbTimeTest_NoLang = nullptr, *cbbCardLevelCondition = nullptr,
+            *cbbActiveSMSCondition_IN = nullptr, *cbbVytapeniTeplomer = nullptr, *cbbKritickaTeplotaOkruhu = nullptr,
+            *cbbOvladacTerm = nullptr, *cbbVytapeniTydeniProgram = nullptr, *cbbPTVInternalThermo = nullptr,
+            *cbbPTVExternalThermo = nullptr, *cbbReadCardCode = nullptr, *cbbAlarmAreaType = nullptr,
+            *cbbVoice = nullptr, *cbbKeyLangList = nullptr, *cbbSMSCentrum = nullptr;
+  QPushButton* btnReadCardNumber_NoLang = nullptr;
+  QLineEdit *edtPIN = nullptr, *edtUserPIN = nullptr, *edtUserCardNumber = nullptr, *edtPSM2_U = nullptr;
+  QToolButton *btnShowPIN_NoLang = nullptr, *btnShowCard_NoLang = nullptr;
+  QLineEdit *edtAlarm_Length_NoLang = nullptr, *edtAlarm_Delay1_NoLang = nullptr, *edtAlarm_Delay2_NoLang = nullptr,
+            *edtAlarm_CountOfFalseLogin_NoLang = nullptr, *edtAlarm_DelayDepart_NoLang = nullptr,
+            *edtAlarm_ToAlarm_NoLang = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPages();
+  QWidget* BuildPointPage(QWidget* page, TTableView*& view, const char* name, TPointList list,
+                          std::initializer_list<QString> columns, std::initializer_list<const char*> eventCombos);
+  QComboBox* AddEventCombo(QWidget* parent, class QFormLayout* form, const char* name);
+  void FillKeypadLanguages();
+  void FillVoiceList(bool select);
+  void FillUnitTree();
+  void ShowUnitStates();
+  void FillPointList(TPointList list);
+  void FillChoice(QComboBox* combo, const TChoiceEntries& entries);
+  void FillSystemEventsPage();
+  void FillAlarmPage();
+  void FillConditionLists();
+  void ShowLoadProblems();
+  bool CloseQuery(TModalResult& result);
+  void PageChanged(QTabWidget* control);
+  intptr_t WndProc(const TMessage& message);
+  std::string Text(const char* key, const char* def);
+
+  std::array<QWidget*, kIOMainPageCount> FMainPages{};
+  std::map<std::string, QComboBox*> FEventCombos;
+  std::map<TPointList, TTableView*> FPointViews;
+  TIOPageView FLastView;
+  TPLCCommThread* FThread = nullptr;
+  TQtMessageTarget FTarget;
+  TSubscription FSubscription;
+  std::array<QIcon, 4> FCheckIcons;
+  std::vector<std::string> FLoadProblems;
+  int FNotices = 0;
+  bool FSwitching = false;
+};
