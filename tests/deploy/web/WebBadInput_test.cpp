@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "WebProjectFixture.h"
 #include "WebTestFiles.h"
 #include "automation/Vytapeni.h"
+#include "common/FileOperations.h"
 #include "deploy/web/WebPageSet.h"
 #include "platform/FileIO.h"
 
@@ -83,6 +85,8 @@ TEST_F(WebBadInput, EveryTextOfMarkupAndQuotesGivesWellFormedPagesAndScriptsThat
     EXPECT_EQ(shown.find("<b>&amp;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("&lt;b&gt;&amp;amp;&#160;&quot;q&quot;&#160;&#39;a&#39;"), std::string::npos) << shown;
   }
+  // scripts/web-screenshots looks at this set in a browser.
+  if (const char* keep = std::getenv("OXR_WEB_SAMPLE_DIR")) mini_CopyFile(web, keep);
   const std::string style = GetFile(web + "PLAN1.xsl");
   // A link target is an attribute text; a host without scheme gets one.
   EXPECT_NE(style.find("href=\"&lt;b&gt;&amp;amp;&#160;&quot;q&quot;"), std::string::npos);
