@@ -11,6 +11,7 @@
 #include "WebTestFiles.h"
 #include "automation/Vytapeni.h"
 #include "platform/FileIO.h"
+#include "platform/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -229,4 +230,32 @@ TEST_F(WebPageSetTest, TheFixedPagesListTheirRows) {
     EXPECT_EQ(logged.find("disabled"), std::string::npos);
     EXPECT_NE(anonymous.find("disabled"), std::string::npos);
   }
+}
+
+TEST(WebFixedFiles, ThePicturesHaveTheSizesThePagesUse) {
+  const struct {
+    const char* file;
+    int width, height;
+  } sizes[] = {{"images/left.png", 160, 2},     {"images/right.png", 1, 100},    {"images/corner.png", 160, 100},
+               {"images/logo.png", 132, 32},    {"images/FAN_OFF.png", 40, 40},  {"images/FAN_ON.png", 40, 40},
+               {"images/FLTB_OFF.png", 37, 10}, {"images/FLTB_ON.png", 37, 10},  {"images/KEYB.png", 30, 37},
+               {"images/LAMP_OFF.png", 30, 36}, {"images/LAMP_ON.png", 30, 36},  {"images/OUT_OFF.png", 22, 21},
+               {"images/OUT_ON.png", 22, 20},   {"images/PIR_OFF.png", 19, 41},  {"images/PIR_ON.png", 19, 41},
+               {"images/SMOKE.png", 37, 37},    {"images/SWCH_OFF.png", 29, 28}, {"images/SWCH_ON.png", 29, 28},
+               {"images/THERM.png", 40, 25},    {"images/door_OFF.png", 18, 39}, {"images/door_ON.png", 18, 39}};
+  for (const auto& s : sizes) {
+    const auto it = std::find_if(WebFixedFiles().begin(), WebFixedFiles().end(),
+                                 [&](const TWebFixedFile& f) { return std::string(f.File) == s.file; });
+    ASSERT_NE(it, WebFixedFiles().end()) << s.file;
+    const auto data = GetResource(it->Resource);
+    ASSERT_TRUE(data.has_value()) << it->Resource;
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(data->data()), static_cast<int>(data->size()), "PNG"))
+        << s.file;
+    EXPECT_EQ(picture.size(), QSize(s.width, s.height)) << s.file;
+  }
+  // The stylesheet's rules end their lines with CR LF.
+  const auto css = GetResource("web/orvan");
+  ASSERT_TRUE(css.has_value());
+  EXPECT_TRUE(css->starts_with("BODY {\r\n  background-color : white;\r\n  margin : 0px;\r\n}\r\n"));
 }
