@@ -12,6 +12,7 @@
 #include "deploy/web/WebObjects.h"
 #include "deploy/web/WebProject.h"
 #include "deploy/web/WebText.h"
+#include "plans/PlanPaths.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtils.h"
@@ -59,8 +60,8 @@ void WritePlanArea(TWebMaker& maker, TWebPage& page, const TWebProject& project)
     pictureName = IsPlainFileName(page.ImageFromPlanName + ".jpg") ? page.ImageFromPlanName : std::string();
     target = pictureName.empty() ? std::string() : maker.Folder() + "plans/" + pictureName + ".jpg";
   } else {
-    const std::string source = project.ProjectDir + key + ".jpg";
-    if (FileExists(source)) {
+    const std::string source = FindPlanFile(project.ProjectDir, key, kPlanPictureExtension);
+    if (!source.empty() && FileExists(source)) {
       std::string error;
       if (!CopyFileReplacing(source, target, &error)) maker.AddFailure(target, error);
     }
@@ -90,7 +91,7 @@ void WritePlanArea(TWebMaker& maker, TWebPage& page, const TWebProject& project)
   std::string& s = maker.Style();
   s += "      <div class=\"plan_style\" style=\"width: " + Str(width) + "px; height: " + Str(height) +
        "px; background-color: #" + HtmlColorHex(ColorToHtml(page.BkColor)) + "; " + background + "\">\n";
-  TMemIniFile plan(project.ProjectDir + key + ".oxrp");
+  TMemIniFile plan(PlanFilePath(project.ProjectDir, key, kPlanFileExtension));
   // Objects are written into the script as they are built, so build before the for-each opens.
   const TWebPlanObjects objects = WritePlanObjects(maker, page, project, plan);
   s += "        <xsl:for-each select='PLC/INPUT'>\n          " + objects.Templated + "        </xsl:for-each>\n        " +

@@ -12,6 +12,7 @@
 #include "deploy/web/HeatingStateScripts.h"
 #include "deploy/web/WebBody.h"
 #include "deploy/web/WebText.h"
+#include "plans/PlanPaths.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
@@ -169,7 +170,7 @@ TWebSetResult MakeWebPageSet(const TWebProject& project, const std::string& webF
     }
     const std::string caption = ini.ReadString("PLANS", key, "");
     TWebPage& page = maker.AddPage(key, caption, caption, "");
-    const TMemIniFile plan(project.ProjectDir + key + ".oxrp");
+    const TMemIniFile plan(PlanFilePath(project.ProjectDir, key, kPlanFileExtension));
     page.WithoutMenuAndTitle = plan.ReadInteger("SETUP", "WithOutMenuAndTitle", 0) != 0;
     page.OpenInNewWindow = plan.ReadInteger("SETUP", "OpenInNewWindow", 0) != 0;
     page.ImageFromPlan = plan.ReadInteger("SETUP", "ImageFromPlan", 0) != 0;

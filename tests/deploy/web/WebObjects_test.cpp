@@ -125,6 +125,9 @@ TEST_F(WebObjectsTest, AClickPostsTheHiddenInputOfTheState) {
             "__Y64_REAL_0.1f=100\n");
   EXPECT_EQ(RunPageScript(Web, "PLAN1", {"7"}, "console.log(els.ID_AO_ADR.name+'='+els.ID_AO_ADR.value);"),
             "__Y64_REAL_0.1f=0\n");
+  // The click handler posts the input's name and value to the page's own address.
+  EXPECT_EQ(RunPageScript(Web, "PLAN1", {"7"}, "SetNewValueByID('ID_AO_ADR'); console.log(posted.join());"),
+            "PLAN1.xml __Y64_REAL_0.1f=0\n");
 }
 
 TEST(WriteWebValueName, NamesByKindAndBlock) {

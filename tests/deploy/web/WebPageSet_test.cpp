@@ -127,7 +127,8 @@ TEST_F(WebPageSetTest, PlanPicturesAreFoundByKeyAndADamagedOneIsNamed) {
   AddPlan("PLAN2", "First");
   QImage picture(64, 48, QImage::Format_RGB32);
   picture.fill(Qt::green);
-  ASSERT_TRUE(picture.save(QString::fromStdString(Dir + "PLAN1.jpg"), "JPEG"));
+  // A project loaded back from the controller names its pictures in capitals.
+  ASSERT_TRUE(picture.save(QString::fromStdString(Dir + "PLAN1.JPG"), "JPEG"));
   PutFile(Dir + "PLAN2.jpg", "not a picture");
   const TWebSetResult result = Make();
   ASSERT_TRUE(result.Written);
