@@ -93,11 +93,17 @@ void WriteHeatingContent(TWebMaker& maker, TWebPage& page, const TWebProject& pr
   s += "        <tr><td colspan=\"2\"><hr/></td></tr>\n        <xsl:for-each select='PLC/INPUT' >\n"
        "    <tr style=\"  \">\n      <td>\n";
   std::vector<int> indexes;
+  std::vector<std::string> unbuilt;
   for (const auto& item : zones) {
     if (!item.Object || !project.TimePrograms) continue;
     const TCasovyProgram* program = TimeProg_FindByGUID(project.TimePrograms, item.Object->TimeProgram);
     if (!program) continue;
-    const int n = program->Position[0] < 0 ? -1 : maker.AddInput("__R" + Str(program->Position[0] + 195), "USINT", "i");
+    if (program->Position[0] < 0) {
+      // Not built into the program yet: a row without a live state, not register 194.
+      unbuilt.push_back(item.Object->Caption);
+      continue;
+    }
+    const int n = maker.AddInput("__R" + Str(program->Position[0] + 195), "USINT", "i");
     if (n >= 0) {
       indexes.push_back(n);
       s += "  <xsl:if test=\"@INDEX = '" + Str(n) + "'\">" + EscapeHtml(item.Object->Caption) + "</xsl:if>\n";
@@ -115,5 +121,7 @@ void WriteHeatingContent(TWebMaker& maker, TWebPage& page, const TWebProject& pr
                       "      text = GetTP4Value(varInputValue);\n"
                       "      document.getElementById('TP4" + Str(i) + "_A').innerHTML = text;\n";
   }
-  s += "      </td>\n    </tr>\n    </xsl:for-each>\n    </table>\n";
+  s += "      </td>\n    </tr>\n    </xsl:for-each>\n";
+  for (const std::string& caption : unbuilt) s += "    <tr><td>" + EscapeHtml(caption) + "</td><td></td></tr>\n";
+  s += "    </table>\n";
 }

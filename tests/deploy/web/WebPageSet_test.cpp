@@ -200,11 +200,12 @@ TEST_F(WebPageSetTest, TheFixedPagesListTheirRows) {
   // Heating: the zone without a program shifts no index.
   AddProgram("{P1}", "Living", 400);
   AddProgram("{P3}", "Bath", 700);
+  AddProgram("{P4}", "Garden", -1);
   const struct {
     const char* caption;
     const char* program;
-  } zones[] = {{"Living room", "{P1}"}, {"Lost", "{NONE}"}, {"Bathroom", "{P3}"}};
-  for (int i = 0; i < 3; ++i) {
+  } zones[] = {{"Living room", "{P1}"}, {"Lost", "{NONE}"}, {"Bathroom", "{P3}"}, {"Terrace", "{P4}"}};
+  for (int i = 0; i < 4; ++i) {
     TOkruhVytapeni zone(true);
     zone.Caption = zones[i].caption;
     zone.TimeProgram = zones[i].program;
@@ -222,6 +223,10 @@ TEST_F(WebPageSetTest, TheFixedPagesListTheirRows) {
   const std::string heats = GetFile(Web + "heats.js");
   EXPECT_NE(heats.find("document.getElementById('TP41_A')"), std::string::npos);
   EXPECT_NE(GetFile(Web + "heats.xml").find("<INPUT INDEX=\"1\" NAME=\"__R895_USINT_i\""), std::string::npos);
+  // A zone whose program is not built has its row without a live state.
+  EXPECT_EQ(GetFile(Web + "heats.xml").find("INDEX=\"2\""), std::string::npos);
+  EXPECT_NE(GetFile(Web + "heats.xsl").find("<tr><td>Terrace</td><td></td></tr>"), std::string::npos);
+  EXPECT_EQ(GetFile(Web + "heats.xsl").find("Lost"), std::string::npos);
   if (HaveXsltproc()) {
     const std::string shown = RenderPage(Web, "alarms", {"3"}, 0);
     EXPECT_NE(shown.find("alarm"), std::string::npos) << shown;
