@@ -25,7 +25,9 @@
 #include "common/Globals.h"
 #include "common/SpecialFolders.h"
 #include "deploy/ProjectRestore.h"
+#include "deploy/DeployFiles.h"
 #include "deploy/Projectbackup.h"
+#include "deploy/web/WebPageSet.h"
 #include "lang/Fce_language.h"
 #include "plans/ObjectHint.h"
 #include "plans/PlanObjectType.h"
@@ -267,6 +269,7 @@ void TfrmMain::BuildMenus() {
   AddCommand("actPlansDel", "Delete plan");
   AddCommand("actDuplicatePlan", "Duplicate plan");
   AddCommand("actClearAllObjects", "Delete all objects");
+  AddCommand("actMakeWeb", "Make web pages");
 
   NEW_CONTROL(miProjekt, this, "Project");
   for (const char* n : {"actProjectNew", "actProjectOpen", "actProjectClose", "actProjectOption", "actActualBackup",
@@ -312,6 +315,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actPlansDel"), &QAction::triggered, this, [this] { actPlansDelExecute(); });
   connect(Command("actDuplicatePlan"), &QAction::triggered, this, [this] { actDuplicatePlanExecute(); });
   connect(Command("actClearAllObjects"), &QAction::triggered, this, [this] { actClearAllObjectsExecute(); });
+  connect(Command("actMakeWeb"), &QAction::triggered, this, [this] { actMakeWebExecute(); });
 
   // The key is written out at each call so that the language test finds every one.
   Awaits("actSpravceZarizeni", GlobalKey("textAWAIT_DeviceManager"), "awaits the device manager");
@@ -384,11 +388,16 @@ void TfrmMain::BuildToolBars() {
   tlbSwitchMD->addSeparator();
   tlbSwitchMD->addAction(Command("actShowWebBrowser"));
 
+  // A row of its own in design mode: with the web command its Czech texts outgrow the command row.
+  addToolBarBreak();
   NEW_CONTROL(tlbDesignMode, this);
   addToolBar(tlbDesignMode);
   tlbDesignMode->addAction(Command("actObjectAdd"));
   tlbDesignMode->addAction(Command("actObjectDel"));
   tlbDesignMode->addAction(Command("actPlansDel"));
+  tlbDesignMode->addAction(Command("actMakeWeb"));
+  btnMakeWeb = qobject_cast<QToolButton*>(tlbDesignMode->widgetForAction(Command("actMakeWeb")));
+  if (btnMakeWeb) btnMakeWeb->setObjectName("btnMakeWeb");
   tlbDesignMode->hide();
 }
 
@@ -506,7 +515,7 @@ void TfrmMain::ShowProjectState() {
   imgFloor->VBar->setValue(0);
   imgFloor->UpdatePlanScrollBars();
   Command("actPlansDel")->setEnabled(Ws.Plans.size() >= 2);
-  for (const char* n : {"actDuplicatePlan", "actClearAllObjects"}) Command(n)->setEnabled(Ws.ProjectOpen());
+  for (const char* n : {"actDuplicatePlan", "actClearAllObjects", "actMakeWeb"}) Command(n)->setEnabled(Ws.ProjectOpen());
   for (const char* n : {"actProjectSave", "actActualBackup"}) Command(n)->setEnabled(Ws.ProjectOpen());
 }
 
@@ -550,6 +559,32 @@ void TfrmMain::actClearAllObjectsExecute() {
     return;
   ClearAllObjects(Ws);
   imgFloor->update();
+}
+
+void TfrmMain::actMakeWebExecute() {
+  DebugOut("{OXR} TfrmMain::actMakeWebExecute ");
+  if (!Ws.ProjectOpen()) return;
+  TBusyStatus busy([this](const std::string& text) { StatusPanels[4]->setText(Q(text)); },
+                   GlobalText(GlobalKey("textINFO_MakeWeb"), "Making the web pages..."));
+  std::vector<std::string> messages;
+  if (Ws.PlanIni && !SavePlanIni(Ws, &messages)) {
+    ShowMessage(JoinText(messages, "\n"), true);
+    return;
+  }
+  TWebProject project;
+  project.ProjectIni = Ws.ProjectIni.get();
+  project.ProjectFile = Ws.ProjectFile;
+  project.ProjectDir = Ws.ProjectDir;
+  project.Hardware = &Ws.HardwareList;
+  project.TimePrograms = &Ws.TimePrograms;
+  project.Language = Ws.Language.get();
+  // No publication file: only a build run has one that matches the program in the controller.
+  const TWebSetResult result = MakeWebPageSet(project, WorkFolder("WEB"), "");
+  const std::string report =
+      WebSetReport(result, GlobalText(GlobalKey("textMSG_MakeWebFailed"),
+                                      "The web pages were not made; the previous pages stay in place:"),
+                   GlobalText(GlobalKey("textMSG_MakeWebNotes"), "The web pages were made, but:"));
+  if (!report.empty()) ShowMessage(report, !result.Written);
 }
 
 void TfrmMain::imgObjectTempMouseEnter(TMyOXR_Image* object) {

@@ -81,6 +81,9 @@ class TfrmMain : public TWindowForm {
   void btngrpPlansReorderButton(int oldIndex, int newIndex);
   void actDuplicatePlanExecute();
   void actClearAllObjectsExecute();
+  // Writes the shown plan's file, then the project's web pages into the web work folder; names
+  // every file that failed.
+  void actMakeWebExecute();
   // The pointer entered a plan object: the status bar and, in manager mode, the hint describe it.
   void imgObjectTempMouseEnter(TMyOXR_Image* object);
   // Reads a time program's block for the hint: the bytes the link mirrored, none while it is not
@@ -109,6 +112,7 @@ class TfrmMain : public TWindowForm {
   QToolBar* tlbToolBar = nullptr;
   QToolBar* tlbSwitchMD = nullptr;
   QToolBar* tlbDesignMode = nullptr;
+  QToolButton* btnMakeWeb = nullptr;
   QToolButton* btnSetModeManager = nullptr;
   QToolButton* btnSetModeDesign = nullptr;
   QSplitter* Splitter1 = nullptr;

@@ -1,0 +1,72 @@
+#include "deploy/exports/ScadaFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/CodePage.h"
+#include "platform/FileIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool Inside(const std::string& path, const std::string& folder) {
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  if (ec) return false;
+  auto bi = base.begin(), pi = p.begin();
+  for (; bi != base.end(); ++bi, ++pi) {
+    if (bi->empty()) continue;  // the trailing "/" of a folder
+    if (pi == p.end() || *pi != *bi) return false;
+  }
+  return true;
+}
+
+void WriteOne(TScadaWriteResult& result, const std::string& path, const std::string& text) {
+  std::string error;
+  if (!ForceDirectories(ExtractFilePath(path))) {
+    result.Ok = false;
+    result.Failures.push_back(path + ": the folder cannot be created");
+  } else if (!WriteFileAtomic(path, text, &error)) {
+    result.Ok = false;
+    result.Failures.push_back(path + ": " + (error.empty() ? "cannot be written" : error));
+  } else {
+    result.Written.push_back(path);
+  }
+}
+}  // namespace
+
+std::string ScadaFileText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += Utf8ToAnsi(line).Text + "\r\n";
+  return text;
+}
+
+std::string ScadaHomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) : std::string();
+}
+
+TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const std::string& workFolder,
+                                  const std::string& fileName, const std::string& exportPath,
+                                  const std::string& extension, const std::string& homeFolder) {
+  TScadaWriteResult result;
+  const std::string text = ScadaFileText(lines);
+  if (workFolder.empty()) {
+    result.Ok = false;
+    result.Failures.push_back(fileName + ": the work folder is unknown");
+    return result;
+  }
+  std::string work = workFolder;
+  if (work.back() != '/') work += '/';
+  WriteOne(result, work + fileName, text);
+  if (!result.Ok || exportPath.empty()) return result;
+  const std::string copy = ChangeFileExt(exportPath, extension);
+  if (!homeFolder.empty() && !Inside(copy, homeFolder)) {
+    result.Ok = false;
+    result.Failures.push_back(copy + ": the export path lies outside the home folder " + homeFolder);
+    return result;
+  }
+  WriteOne(result, copy, text);
+  return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Writing an export's lines: in the system code page, each line ended by CR LF, through a
+// temporary file; into the generator's work folder and, when the project names one, beside the
+// export path with the file's own extension.
+#include <string>
+#include <vector>
+
+struct TScadaWriteResult {
+  bool Ok = true;
+  std::vector<std::string> Written;   // the files written
+  std::vector<std::string> Failures;  // "file: reason"
+};
+
+// The lines as the file holds them.
+std::string ScadaFileText(const std::vector<std::string>& lines);
+// workFolder + fileName, then, when exportPath is not empty, exportPath with its extension replaced
+// by extension. An export path outside homeFolder (after resolving ".." and links) is not written
+// and reported; an empty homeFolder allows any path.
+TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const std::string& workFolder,
+                                  const std::string& fileName, const std::string& exportPath,
+                                  const std::string& extension, const std::string& homeFolder);
+// The user's home folder ($HOME), the only place an export path may point into.
+std::string ScadaHomeFolder();
