@@ -47,7 +47,7 @@ class TPage {
     if (guid.empty() || !E.Events) return;
     if (const TMasterEventList* ev = MasterEvent_FindByGUID(E.Events, guid)) RowB(Global(key), ev->Caption);
   }
-  static std::string H(std::string_view s) { return ExportHtmlText(s); }
+  static std::string H(std::string_view s) { return EscapeHtmlText(s); }
 
   void Point(const TZarizeni& g, const TIOZarizeni& p) {
     Line("<tr><td colspan=\"2\" style=\"font-size: small\">" + H(p.Caption) + "</td><td>&nbsp;</td></tr>");

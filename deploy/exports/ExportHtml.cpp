@@ -1,23 +1,8 @@
 #include "deploy/exports/ExportHtml.h"
 
 #include "common/MakerWebSite.h"
+#include "deploy/web/WebText.h"
 #include "platform/IniFile.h"
-
-std::string ExportHtmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string ExportHtmlHead(const TMemIniFile* ini, TExportCellAlign align) {
   const std::string font = ini ? ini->ReadString("HTML", "Font", "Arial") : "Arial";
@@ -46,7 +31,7 @@ std::string ExportHtmlHead(const TMemIniFile* ini, TExportCellAlign align) {
   line("  //-->");
   line("  </style>");
   line("  </head>");
-  line("  <body> <font face='" + ExportHtmlText(font) + "' size='" + std::to_string(size) + "'>");
+  line("  <body> <font face='" + EscapeHtmlText(font) + "' size='" + std::to_string(size) + "'>");
   return h;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// What the HTML exports share: the document head with the font of the settings, and escaping.
+// What the HTML exports share: the document head with the font of the settings (texts are escaped
+// with EscapeHtmlText of deploy/web/WebText.h).
 #include <string>
-#include <string_view>
+
+#include "deploy/web/WebText.h"
 
 class TMemIniFile;
 
@@ -12,6 +14,3 @@ enum class TExportCellAlign { Centre, Left };
 std::string ExportHtmlHead(const TMemIniFile* globalIni, TExportCellAlign align);
 // The closing lines after the last table.
 std::string ExportHtmlTail();
-
-// A text as HTML text or attribute value: & < > " ' replaced by entities.
-std::string ExportHtmlText(std::string_view text);

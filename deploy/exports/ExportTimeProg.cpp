@@ -161,7 +161,7 @@ bool TExportTimeProg::Export(const std::string& fileName, int filterIndex) {
 bool TExportTimeProg::ExportToHTML(const std::string& fileName) {
   if (!Ini || !Programs) return false;
   TProfile profile("TExportTimeProg::ExportToHTML");
-  auto H = [](std::string_view s) { return ExportHtmlText(s); };
+  auto H = [](std::string_view s) { return EscapeHtmlText(s); };
   std::string out = ExportHtmlHead(Ini, TExportCellAlign::Centre);
   auto line = [&](const std::string& l) { out += l + "\r\n"; };
   for (const TCasovyProgram* p : Written()) {
@@ -233,7 +233,7 @@ bool TExportTimeProg::ExportToXML(const std::string& fileName) {
     if (FError.empty()) FError = "the stylesheet is missing from the program";
     return false;
   }
-  auto X = [](std::string_view t) { return ExportHtmlText(t); };
+  auto X = [](std::string_view t) { return EscapeHtmlText(t); };
   std::string out;
   auto line = [&](const std::string& l) { out += l + "\r\n"; };
   line("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");

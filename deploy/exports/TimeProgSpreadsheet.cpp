@@ -80,7 +80,7 @@ constexpr TTemplateEntry kTemplate[] = {{"templates/ods/manifest", "META-INF/man
 std::string OdsTextCell(std::string_view text, std::string_view style) {
   std::string cell = "<table:table-cell";
   if (!style.empty()) cell += " table:style-name=\"" + std::string(style) + "\"";
-  return cell + " office:value-type=\"string\"><text:p>" + ExportHtmlText(text) + "</text:p></table:table-cell>";
+  return cell + " office:value-type=\"string\"><text:p>" + EscapeHtmlText(text) + "</text:p></table:table-cell>";
 }
 
 std::string OdsFormattedCell(const char* pattern, std::string_view style, double number) {
@@ -128,7 +128,7 @@ bool TExportTimeProg::ExportToODS(const std::string& fileName) {
       {"glbHeatKomfort", 3}, {"glbHeatNormal", 2}, {"glbHeatUtlum", 1},  {"glbHeatMinimum", 0}};
   std::vector<std::string> sheetNames;
   for (const TCasovyProgram* p : Written()) {
-    line("<table:table table:name=\"" + ExportHtmlText(OdsSheetName(p->Caption, sheetNames)) +
+    line("<table:table table:name=\"" + EscapeHtmlText(OdsSheetName(p->Caption, sheetNames)) +
          "\" table:style-name=\"ta1\" table:print=\"false\">");
     if (p->Kind == tpTeplota) {
       for (const auto& [key, index] : kSetPoints)

@@ -22,7 +22,8 @@ bool IsBlank(std::string_view text) {
 }
 }  // namespace
 
-std::string EscapeHtml(std::string_view text) {
+namespace {
+std::string Escape(std::string_view text, bool hardSpaces) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (char c : text) {
@@ -32,12 +33,17 @@ std::string EscapeHtml(std::string_view text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      case ' ': out += "&#160;"; break;
+      case ' ': out += hardSpaces ? "&#160;" : " "; break;
       default: out += c;
     }
   }
   return out;
 }
+}  // namespace
+
+std::string EscapeHtml(std::string_view text) { return Escape(text, true); }
+
+std::string EscapeHtmlText(std::string_view text) { return Escape(text, false); }
 
 std::string EscapeHtmlAttribute(std::string_view text) {
   std::string out;

@@ -6,6 +6,8 @@
 
 // "&", "<", ">", "\"" and "'" as entities, every space as "&#160;".
 std::string EscapeHtml(std::string_view text);
+// The same entities with the spaces as they stand: texts of exported documents (HTML, XML, ODF).
+std::string EscapeHtmlText(std::string_view text);
 // EscapeHtml, and "{" and "}" doubled: a stylesheet reads braces in an attribute as an expression.
 std::string EscapeHtmlAttribute(std::string_view text);
 // The characters of a single-quoted script string that would end it or change it escaped: "\\",
