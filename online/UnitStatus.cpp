@@ -69,6 +69,11 @@ std::vector<std::string> UnitStatusTexts(const TMasterConfiguration& config,
 void TUnitStatus::LoadStep(TSynTarBusL2& link, const TOrvanMap& map, int master) {
   TMasterConfiguration& c = FMasters[master];
   int reads = 0;
+  if (!link.HasTableDirectory) {
+    uint32_t count = 0;
+    if (!link.ReadTableDirectory(count)) return;
+    ++reads;
+  }
   if (c.NextUnit < 0) {
     std::array<uint8_t, kMasterReadCapacity> work{};
     for (int line = 0; line < 2; ++line) {
