@@ -22,6 +22,7 @@
 #include "ui/forms/Frm_Form.h"
 
 class TfrmOpenProject;
+class TfrmSpravceZarizeni;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -56,6 +57,9 @@ class TfrmMain : public TWindowForm {
   bool CloseProjectAsked();
   void actTimeActionSetupExecute();
   void actTimeProgramsSetupExecute();
+  // The device manager over the open project; the hardware is loaded again after it, whatever
+  // happened in it.
+  void actSpravceZarizeniExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();
@@ -85,6 +89,8 @@ class TfrmMain : public TWindowForm {
   std::function<bool(std::string& name)> AskProjectName;
   std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
   std::function<void(const std::string& text, bool error)> ShowMessage;
+  // Shows the device manager modally (tests answer it themselves).
+  std::function<TModalResult(TfrmSpravceZarizeni& manager)> RunDeviceManager;
   std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
 
   QToolBar* tlbMenu = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/devices/Frm_selectmodule.h"
 #include "ui/devices/Frm_unitsetup.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/WindowOpeners.h"
 
 namespace {
 
@@ -535,11 +536,15 @@ void TfrmSpravceZarizeni::btnReloadClick() {
     FInfo.reset();
     return;
   }
-  const bool restart =
-      ConfirmDialog(windowTitle().toStdString(),
-                    GlobalTextOr(Language(), "textINFO_HardRestart",
-                                 "Přejete si provést důkladnou analýzu připojených jednotek?"),
-                    mbYesNo, Language(), this) == mrYes;
+  bool restart = ConfirmDialog(windowTitle().toStdString(),
+                               GlobalTextOr(Language(), "textINFO_HardRestart",
+                                            "Přejete si provést důkladnou analýzu připojených jednotek?"),
+                               mbYesNo, Language(), this) == mrYes;
+  // HALT and the reset of a controller that looks remote need the user's word.
+  if (restart) {
+    const auto& confirm = WindowOpeners().ConfirmRemotePLC;
+    restart = confirm && confirm(this);
+  }
   const bool moreMasters = (QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
                                                                  Qt::AltModifier)) != 0;
   FRead = std::make_unique<TUnitConfigurationRead>(*FThread, restart, moreMasters);
