@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -156,6 +157,12 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   NEW_CONTROL(chkUseForSCADA, grpSCADA, QStringLiteral("Publikovat pro SCADA"));
   NEW_CONTROL(lblNameForSCADA, grpSCADA, QStringLiteral("Jméno pro SCADA"));
   NEW_CONTROL(edtNameForSCADA, grpSCADA);
+  // Identifier characters only; letters beyond ASCII pass, MakeIdentifier strips their marks.
+  edtNameForSCADA->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_\\x{80}-\\x{FFFF}]*")), edtNameForSCADA));
+  connect(edtNameForSCADA, &QLineEdit::editingFinished, this, [this] {
+    edtNameForSCADA->setText(Q(MakeIdentifier(edtNameForSCADA->text().toStdString())));
+  });
   scada->addWidget(chkUseForSCADA);
   scada->addWidget(lblNameForSCADA);
   scada->addWidget(edtNameForSCADA);
