@@ -137,6 +137,17 @@ std::optional<int32_t> ParseBusAddress(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
+std::string UnitsXmlDescription(const THardwareList& list) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
+  xml += "<IO>\r\n";
+  for (const auto& m : list) {
+    if (!m || m->TypeCode < 1001 || m->TypeCode > 3998) continue;
+    if (auto description = HW_ModuleToXml(m.get())) xml += description->str();
+  }
+  xml += "\r\n</IO>";
+  return xml;
+}
+
 bool UnitHasSetup(int32_t typeCode) {
   switch (typeCode) {
     case 3111: case 3112: case 3119: case 3120: case 3121: case 3122:

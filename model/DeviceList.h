@@ -61,6 +61,9 @@ std::string BusAddressText(int32_t address);  // four upper-case hex digits
 // value over 0xFFFE, which no unit can have.
 std::optional<int32_t> ParseBusAddress(std::string_view text);
 
+// The XML description of every bus unit of the list (types 1001-3998), as one UTF-8 document.
+std::string UnitsXmlDescription(const THardwareList& list);
+
 // Whether the unit's type has settings in the unit parameter dialog.
 bool UnitHasSetup(int32_t typeCode);
 

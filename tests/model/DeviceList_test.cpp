@@ -217,6 +217,16 @@ TEST(DeviceList, AnExchangeSwapsIdentityKeepsCaptionAndAddressAndMarksTheListCha
   EXPECT_TRUE(list.Changed);
 }
 
+TEST(DeviceList, TheXmlDescriptionHoldsTheBusUnitsOnly) {
+  TDeviceList list = WithSystemModule();
+  AddUnit(list, 3110, 1);
+  const std::string xml = UnitsXmlDescription(list.Modules);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?><IO>\r\n", 0), 0u);
+  EXPECT_TRUE(xml.ends_with("\r\n</IO>"));
+  EXPECT_EQ(xml.size(), UnitsXmlDescription(WithSystemModule().Modules).size() +
+                            HW_ModuleToXml(list.Modules[1].get())->str().size());
+}
+
 TEST(DeviceList, SaveWritesTheUnitsAndSettingsThatLoadBack) {
   const std::string path = MakeTestDir("device_list") + "/p.oxrm";
   {

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "common/Functions.h"
+#include "generator/run/GeneratorRun.h"
+#include "platform/FileIO.h"
 #include "common/Globals.h"
 #include "lang/Fce_language.h"
 #include "link/CommAccess.h"
@@ -196,6 +198,8 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   NEW_CONTROL(btnBond007, this, QStringLiteral("RF párování"));
   btnBond007->hide();
   NEW_CONTROL(btnReload, this, QStringLiteral("Načíst z PLC"));
+  NEW_CONTROL(Button1, this, QStringLiteral("Button1"));
+  Button1->hide();
   for (QWidget* w : std::initializer_list<QWidget*>{chkShowAllDevices, chkShowAllIO}) below->addWidget(w);
   below->addStretch(1);
   layout->addLayout(below);
@@ -244,6 +248,7 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   connect(btnChange, &QPushButton::clicked, this, [this] { btnChangeClick(); });
   connect(btnModuleSetup, &QPushButton::clicked, this, [this] { btnModuleSetupClick(); });
   connect(btnReload, &QPushButton::clicked, this, [this] { btnReloadClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(chkShowAllDevices, &QCheckBox::toggled, this, [this] { chkShowAllDevicesClick(); });
   connect(chkShowAllIO, &QCheckBox::toggled, this, [this] { chkShowAllDevicesClick(); });
   connect(chKeybUSE, &QCheckBox::toggled, this, [this](bool on) { eKeyb->setEnabled(on); });
@@ -563,6 +568,14 @@ void TfrmSpravceZarizeni::btnReloadClick() {
                                                    btnReload, lvSeznamZarizeni, grpNastaveni})
     w->setEnabled(false);
   QTimer::singleShot(0, this, [this] { ReadNextStep(); });
+}
+
+void TfrmSpravceZarizeni::Button1Click() {
+  const std::string dir = GeneratorWorkDir();
+  std::string error;
+  if (dir.empty() || !ForceDirectories(dir) ||
+      !WriteFileAtomic(JoinPath(dir, "XMLDESC.XML"), UnitsXmlDescription(FDevices.Modules), &error))
+    ShowMessageBox(this, error.empty() ? dir : error, true, Language());
 }
 
 void TfrmSpravceZarizeni::ReadNextStep() {

@@ -95,6 +95,7 @@ class TfrmSpravceZarizeni : public TDialogForm {
   QPushButton* btnChange = nullptr;
   QPushButton* btnBond007 = nullptr;
   QPushButton* btnReload = nullptr;
+  QPushButton* Button1 = nullptr;
   QProgressBar* pbProgress = nullptr;
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -125,6 +126,8 @@ class TfrmSpravceZarizeni : public TDialogForm {
   void btnChangeClick();
   void btnModuleSetupClick();
   void btnReloadClick();
+  // The hidden debug command: the units' XML description into the generator's work folder.
+  void Button1Click();
   void chkShowAllDevicesClick();
   void TabChange(bool masterChanged);
   void lvSeznamZarizeniClick();

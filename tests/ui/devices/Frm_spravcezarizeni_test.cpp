@@ -8,6 +8,8 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "common/Globals.h"
+#include "generator/run/GeneratorRun.h"
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "ui/devices/Frm_selectmodule.h"
@@ -161,6 +163,19 @@ TEST_F(DeviceManagerForm, ThePictureInCzechAtOneAndAHalfTheFont) {
   EXPECT_LE(Form->minimumSizeHint().height(), 768);
   EXPECT_FALSE(SaveScreenshot(Form.get(), "frmSpravceZarizeni").empty());
   Form->hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceManagerForm, TheDebugDescriptionGoesIntoTheGeneratorsWorkFolder) {
+  Open(Project("dm_xml", {{3110, 0x10, 0, 0, "A"}}));
+  Form->Button1Click();
+  const std::string path = JoinPath(GeneratorWorkDir(), "XMLDESC.XML");
+  std::string text;
+  ASSERT_EQ(ReadWholeFile(path, text), TReadResult::Ok) << path;
+  EXPECT_EQ(text, UnitsXmlDescription(Form->Devices().Modules));
 }
 
 }  // namespace
