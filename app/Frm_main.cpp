@@ -45,6 +45,7 @@
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/automation/Frm_eventsmanager.h"
+#include "ui/devices/Frm_spravcezarizeni.h"
 #include "ui/lang/Frm_langsetup.h"
 
 namespace {
@@ -305,6 +306,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actShowEventManager"), &QAction::triggered, this, [this] { actShowEventManagerExecute(); });
   connect(Command("actIOSetup"), &QAction::triggered, this, [this] { actIOSetupExecute(); });
   connect(Command("actTimeActionSetup"), &QAction::triggered, this, [this] { actTimeActionSetupExecute(); });
+  connect(Command("actSpravceZarizeni"), &QAction::triggered, this, [this] { actSpravceZarizeniExecute(); });
   connect(Command("actTimeProgramsSetup"), &QAction::triggered, this, [this] { actTimeProgramsSetupExecute(); });
   connect(Command("actProjectOption"), &QAction::triggered, this, [this] { actProjectOptionExecute(); });
   connect(Command("miProjektKonec"), &QAction::triggered, this, [this] { close(); });
@@ -318,7 +320,6 @@ void TfrmMain::BuildMenus() {
   connect(Command("actMakeWeb"), &QAction::triggered, this, [this] { actMakeWebExecute(); });
 
   // The key is written out at each call so that the language test finds every one.
-  Awaits("actSpravceZarizeni", GlobalKey("textAWAIT_DeviceManager"), "awaits the device manager");
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
   Awaits("mniOnlineDoc", GlobalKey("textAWAIT_OnlineDoc"), "awaits the online documentation address");
@@ -731,6 +732,24 @@ std::string TfrmMain::NewProjectFailureText(const TNewProject& made) {
   text += GlobalText(made.ErrorKey, made.ErrorDefault);
   if (!made.Reason.empty()) text += ": " + made.Reason;
   return text;
+}
+
+void TfrmMain::actSpravceZarizeniExecute() {
+  if (!Ws.ProjectOpen()) return;
+  const bool showAddresses = MakeSystemKeyboardState()->DebugChordHeld();
+  std::vector<std::string> notes;
+  // The manager works on a copy of the units; the list is loaded again whatever came of it.
+  try {
+    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), nullptr, Ws.AccessLevel);
+    manager.ShowAddresses = showAddresses;
+    manager.Setup(Ws.ProjectIni.get());
+    LastResult = RunDeviceManager ? RunDeviceManager(manager) : manager.ShowModal();
+  } catch (...) {
+    ReloadHardwareList(Ws, &notes);
+    throw;
+  }
+  ReloadHardwareList(Ws, &notes);
+  for (const std::string& note : notes) ShowMessage(note, false);
 }
 
 bool TfrmMain::actProjectCloseExecute() {

@@ -24,6 +24,7 @@
 
 class TfrmIOSetup;
 class TfrmOpenProject;
+class TfrmSpravceZarizeni;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -65,6 +66,9 @@ class TfrmMain : public TWindowForm {
   void actTimeProgramsSetupExecute();
   // The project options; afterwards the caption and the shown plan follow what they hold.
   void actProjectOptionExecute();
+  // The device manager over the open project; the hardware is loaded again after it, whatever
+  // happened in it.
+  void actSpravceZarizeniExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
   void actSetDesignModeExecute();
@@ -97,6 +101,8 @@ class TfrmMain : public TWindowForm {
   std::function<bool(std::string& name)> AskProjectName;
   std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
   std::function<void(const std::string& text, bool error)> ShowMessage;
+  // Shows the device manager modally (tests answer it themselves).
+  std::function<TModalResult(TfrmSpravceZarizeni& manager)> RunDeviceManager;
   std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
 
   QToolBar* tlbMenu = nullptr;

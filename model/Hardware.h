@@ -39,6 +39,7 @@ class TZarizeni {
   int32_t Kind;
   std::string Caption;
   bool Used = false;
+  bool Changed = false;  // edited in the device manager; not stored
   uint8_t InputSize = 0;
   uint8_t OutputSize = 0;
   std::array<TIOZarizeni, kGroupPoints> Points;

@@ -48,6 +48,9 @@ struct TWindowOpeners {
       OpenWeekPrograms;
   // The time actions over the owner.
   std::function<void(QWidget* owner)> OpenTimeActions;
+  // Whether the user goes ahead with a controller that looks remote (true when it does not);
+  // empty: not confirmed.
+  std::function<bool(QWidget* owner)> ConfirmRemotePLC;
 };
 
 // The program's one set, owned by the form layer.

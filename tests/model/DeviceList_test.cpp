@@ -1,0 +1,256 @@
+#include "model/DeviceList.h"
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+#include "common/Functions.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+THardware_Module& AddUnit(TDeviceList& list, int type, int address, int master = 0, int line = 0) {
+  const uint16_t id = static_cast<uint16_t>(list.Modules.size() + 1);
+  auto m = std::make_unique<THardware_Module>(type, address, id);
+  m->MasterIndex = static_cast<uint8_t>(master);
+  m->Line = static_cast<uint8_t>(line);
+  SetBitInBytes(list.IDBitmap, id, true);
+  list.Modules.push_back(std::move(m));
+  return *list.Modules.back();
+}
+
+TDeviceList WithSystemModule() {
+  TDeviceList list;
+  list.Modules.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, kSystemModuleID));
+  return list;
+}
+
+int UnitRows(const std::vector<TUnitRow>& rows) {
+  int n = 0;
+  for (const TUnitRow& r : rows) n += r.IsUnit();
+  return n;
+}
+
+TEST(DeviceList, AFullLineRefusesAnotherUnitUntilOneIsDeleted) {
+  TDeviceList list = WithSystemModule();
+  for (int i = 0; i < 32; ++i) AddUnit(list, 3110, i);
+  AddUnit(list, 3110, 40, 0, 1);
+  EXPECT_EQ(LineUnitCount(list.Modules, 0, 0), 32);
+  EXPECT_EQ(list.AddUnit(3110, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(list.Refusal.Key, "textLineFull");
+  ASSERT_TRUE(list.DeleteUnit(list.Modules[5].get()));
+  THardware_Module* added = list.AddUnit(3110, 0, 0, nullptr);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->BusAddress, 0xFFFF);
+  EXPECT_TRUE(added->Changed);
+  EXPECT_TRUE(list.Changed);
+  EXPECT_EQ(UnitRows(BuildUnitRows(list.Modules, {}, nullptr)), 32);
+}
+
+TEST(DeviceList, NewUnitsHaveNoAddressAndAreNoDuplicates) {
+  TDeviceList list = WithSystemModule();
+  THardware_Module* a = list.AddUnit(3110, 0, 0, nullptr);
+  THardware_Module* b = list.AddUnit(3109, 0, 0, nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->ModuleID, b->ModuleID);
+  const auto rows = BuildUnitRows(list.Modules, {}, nullptr);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Address, "FFFF");
+  EXPECT_EQ(rows[0].Status, "-");
+  EXPECT_FALSE(list.CheckForClose());
+}
+
+TEST(DeviceList, NoFreeModuleIDRefusesTheUnit) {
+  TDeviceList list = WithSystemModule();
+  list.IDBitmap.fill(0xFF);
+  EXPECT_EQ(list.AddUnit(3110, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(list.Refusal.Key, "textNoFreeModuleID");
+  EXPECT_FALSE(list.Changed);
+}
+
+TEST(DeviceList, AddressFieldTakesHexThenDecimalAndRefusesWhatNoUnitCanHave) {
+  const struct {
+    const char* Text;
+    std::optional<int32_t> Value;
+  } cases[] = {{"1A", 0x1A}, {"0", 0}, {"G", 0}, {"", 0}, {"10", 0x10}, {"0x2b", 0x2B},
+               {"FFFE", 0xFFFE}, {"FFFF", std::nullopt}, {"12345", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(ParseBusAddress(c.Text), c.Value) << c.Text;
+}
+
+TEST(DeviceList, TheSystemModuleIsNeverListedCountedDeletedOrOffered) {
+  TDeviceList list = WithSystemModule();
+  THardware_Module& a = AddUnit(list, 3110, 1);
+  AddUnit(list, 3110, 2, 1, 0);
+  TUnitListView all;
+  all.ShowAllDevices = true;
+  all.ShowAllIO = true;
+  for (const TUnitRow& r : BuildUnitRows(list.Modules, all, nullptr)) EXPECT_NE(r.Owner->TypeCode, mtSystemModule);
+  EXPECT_EQ(LineUnitCount(list.Modules, 0, 0), 1);
+  EXPECT_FALSE(list.DeleteUnit(list.Modules[0].get()));
+  for (THardware_Module* m : list.ExchangeCandidates(&a)) EXPECT_NE(m->TypeCode, mtSystemModule);
+  EXPECT_EQ(list.DeleteAll(TDeleteScope::All, 0, 0), 2);
+  ASSERT_EQ(list.Modules.size(), 1u);
+  EXPECT_EQ(list.Modules[0]->TypeCode, mtSystemModule);
+}
+
+TEST(DeviceList, DeleteAllTakesTheLineTheMasterOrEverything) {
+  const struct {
+    TDeleteScope Scope;
+    int Left;
+  } cases[] = {{TDeleteScope::Line, 3}, {TDeleteScope::Master, 2}, {TDeleteScope::All, 0}};
+  for (const auto& c : cases) {
+    TDeviceList list = WithSystemModule();
+    AddUnit(list, 3110, 1, 0, 0);
+    AddUnit(list, 3110, 2, 0, 1);
+    AddUnit(list, 3110, 3, 1, 0);
+    AddUnit(list, 3110, 4, 2, 1);
+    list.DeleteAll(c.Scope, 0, 0);
+    EXPECT_EQ(static_cast<int>(list.Modules.size()) - 1, c.Left);
+  }
+}
+
+TEST(DeviceList, GroupRowsLeaveOutLinkedDisplayIndexAndAlwaysUsedGroups) {
+  TDeviceList list = WithSystemModule();
+  THardware_Module& unit = AddUnit(list, 3110, 1);
+  for (auto& g : unit.Groups) g.reset();
+  unit.Groups[0] = std::make_unique<TZarizeni>(ikDI, 8);
+  for (auto& p : unit.Groups[0]->Points) p.Data.Reset();
+  unit.Groups[0]->Caption = "plain";
+  unit.Groups[0]->Points[0].Data.Emplace<TDataDI>();
+  unit.Groups[0]->Points[0].Absent = false;
+  unit.Groups[0]->Points[0].Caption = "in1";
+  unit.Groups[1] = std::make_unique<TZarizeni>(ikDI, 8);
+  unit.Groups[1]->LinkedGroup = 0;
+  unit.Groups[2] = std::make_unique<TZarizeni>(ikDispIndex, 1);
+  unit.Groups[3] = std::make_unique<TZarizeni>(ikDO, 8);
+  unit.Groups[3]->AlwaysUsed = true;
+  for (auto& p : unit.Groups[3]->Points) p.Data.Reset();
+  unit.Groups[3]->Caption = "always";
+
+  TUnitListView view;
+  view.ShowAllIO = true;
+  EXPECT_EQ(BuildUnitRows(list.Modules, view, nullptr).size(), 1u) << "show-all IO alone lists no groups";
+
+  view.ShowAllDevices = true;
+  auto rows = BuildUnitRows(list.Modules, view, nullptr);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[1].IsGroup());
+  EXPECT_EQ(rows[1].Name, "plain");
+  EXPECT_EQ(rows[1].TypeName, "  17");
+  EXPECT_TRUE(rows[2].IsIO());
+  EXPECT_EQ(rows[2].Name, "in1");
+
+  view.HDMode = true;
+  rows = BuildUnitRows(list.Modules, view, nullptr);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3].Name, "always");
+}
+
+TEST(DeviceList, GroupAddressesShowInTheDebugViews) {
+  TZarizeni g(ikDI, 8);
+  g.Area = paX;
+  g.Address = 1500;
+  g.Bit = 3;
+  EXPECT_EQ(GroupAddressText(g), " X1500.3");
+  g.Area = 7;
+  g.Bit = -1;
+  EXPECT_EQ(GroupAddressText(g), " 1500");
+}
+
+TEST(DeviceList, TwoUnitsAtOneAddressOnAWiredLineKeepTheWindowOpen) {
+  const struct {
+    int Master2, Line2;
+    bool Problem;
+  } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {0, 2, false}};
+  for (const auto& c : cases) {
+    TDeviceList list = WithSystemModule();
+    AddUnit(list, 3110, 7, 0, c.Line2 == 2 ? 2 : 0);
+    AddUnit(list, 3109, 7, c.Master2, c.Line2);
+    const TCloseProblem p = list.CheckForClose();
+    EXPECT_EQ(static_cast<bool>(p), c.Problem) << c.Master2 << "/" << c.Line2;
+    if (c.Problem) {
+      EXPECT_EQ(p.Key, "textDuplicateUnitAddress");
+    }
+  }
+}
+
+TEST(DeviceList, FiveKeypadsOnALineAreRefusedWithAReason) {
+  TDeviceList list = WithSystemModule();
+  for (int i = 0; i < 4; ++i) AddUnit(list, i % 2 ? 3111 : 3112, 10 + i);
+  EXPECT_FALSE(list.CheckForClose());
+  AddUnit(list, 3111, 20);
+  EXPECT_EQ(list.CheckForClose().Key, "textTooManyKeypads");
+}
+
+TEST(DeviceList, ReplacingKeepsPlaceAddressIDAndCaption) {
+  TDeviceList list = WithSystemModule();
+  THardware_Module& old = AddUnit(list, 3110, 0x21);
+  old.Caption = "Hall";
+  const uint16_t id = old.ModuleID;
+  THardware_Module* now = list.ReplaceUnit(&old, 3109, nullptr);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(list.Modules[1].get(), now);
+  EXPECT_EQ(now->TypeCode, 3109);
+  EXPECT_EQ(now->BusAddress, 0x21);
+  EXPECT_EQ(now->ModuleID, id);
+  EXPECT_EQ(now->Caption, "Hall");
+  EXPECT_TRUE(now->Changed);
+  EXPECT_TRUE(list.Changed);
+}
+
+TEST(DeviceList, AnExchangeSwapsIdentityKeepsCaptionAndAddressAndMarksTheListChanged) {
+  TDeviceList list = WithSystemModule();
+  THardware_Module& a = AddUnit(list, 3110, 1, 0, 0);
+  THardware_Module& b = AddUnit(list, 3110, 2, 1, 1);
+  AddUnit(list, 3109, 3);
+  a.Caption = "A";
+  b.Caption = "B";
+  const uint16_t idA = a.ModuleID, idB = b.ModuleID;
+  ASSERT_EQ(list.ExchangeCandidates(&a), std::vector<THardware_Module*>{&b});
+  ASSERT_TRUE(list.ExchangeUnits(&a, &b, nullptr));
+  EXPECT_EQ(a.ModuleID, idB);
+  EXPECT_EQ(b.ModuleID, idA);
+  EXPECT_EQ(a.MasterIndex, 1);
+  EXPECT_EQ(a.Line, 1);
+  EXPECT_EQ(b.MasterIndex, 0);
+  EXPECT_EQ(a.Caption, "A");
+  EXPECT_EQ(a.BusAddress, 1);
+  EXPECT_TRUE(list.Changed);
+}
+
+TEST(DeviceList, TheXmlDescriptionHoldsTheBusUnitsOnly) {
+  TDeviceList list = WithSystemModule();
+  AddUnit(list, 3110, 1);
+  const std::string xml = UnitsXmlDescription(list.Modules);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?><IO>\r\n", 0), 0u);
+  EXPECT_TRUE(xml.ends_with("\r\n</IO>"));
+  EXPECT_EQ(xml.size(), UnitsXmlDescription(WithSystemModule().Modules).size() +
+                            HW_ModuleToXml(list.Modules[1].get())->str().size());
+}
+
+TEST(DeviceList, SaveWritesTheUnitsAndSettingsThatLoadBack) {
+  const std::string path = MakeTestDir("device_list") + "/p.oxrm";
+  {
+    TMemIniFile ini(path);
+    TDeviceList list;
+    ASSERT_TRUE(list.Load(&ini, nullptr));
+    THardware_Module* u = list.AddUnit(3110, 1, 1, nullptr);
+    ASSERT_NE(u, nullptr);
+    u->BusAddress = 0x33;
+    u->Caption = "Kitchen";
+    ASSERT_TRUE(list.Save(&ini, {true, 12, true}));
+  }
+  TMemIniFile again(path);
+  TDeviceList list;
+  ASSERT_TRUE(list.Load(&again, nullptr));
+  const TDeviceSettings s = ReadDeviceSettings(again);
+  EXPECT_TRUE(s.UseOffset);
+  EXPECT_EQ(s.Offset, 12);
+  EXPECT_TRUE(s.ShowAllDevices);
+  const auto rows = BuildUnitRows(list.Modules, {1, 1}, nullptr);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Address, "0033");
+  EXPECT_EQ(rows[0].Name, "Kitchen");
+  EXPECT_EQ(rows[0].Channel, "2");
+}
+
+}  // namespace

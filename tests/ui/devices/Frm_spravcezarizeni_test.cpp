@@ -1,0 +1,181 @@
+#include "ui/devices/Frm_spravcezarizeni.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "BuiltInLanguage.h"
+#include "FormScreenshot.h"
+#include "TestEnvironment.h"
+#include "common/Globals.h"
+#include "generator/run/GeneratorRun.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "tests/ui/forms/Frm_TestModal.h"
+#include "ui/devices/Frm_selectmodule.h"
+
+namespace {
+
+struct TUnitSpec {
+  int Type;
+  int Address;
+  int Master;
+  int Line;
+  const char* Caption;
+};
+
+// A project file holding the units.
+std::string Project(const std::string& name, std::initializer_list<TUnitSpec> units, bool showAll = false) {
+  const std::string path = MakeTestDir(name) + "/project.oxrm";
+  TMemIniFile ini(path);
+  TDeviceList list;
+  list.Load(&ini, nullptr);
+  for (const TUnitSpec& u : units) {
+    THardware_Module* m = list.AddUnit(u.Type, u.Master, u.Line, nullptr);
+    m->BusAddress = u.Address;
+    m->Caption = u.Caption;
+  }
+  EXPECT_TRUE(list.Save(&ini, {false, 0, showAll}));
+  return path;
+}
+
+void Answer(const char* button) {
+  WhenModal([button](QWidget* w) {
+    if (auto* b = Child<QPushButton>(w, button)) b->click();
+  });
+}
+
+struct DeviceManagerForm : ::testing::Test {
+  std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
+  std::unique_ptr<TMemIniFile> Ini;
+  std::unique_ptr<TfrmSpravceZarizeni> Form;
+  std::string Path;
+
+  void Open(const std::string& path, TLanguage* language = nullptr) {
+    Path = path;
+    Ini = std::make_unique<TMemIniFile>(path);
+    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, language ? language : Lang.get(), nullptr, 2);
+    Form->Setup(Ini.get());
+  }
+  int SavedUnits() const {
+    TMemIniFile again(Path);
+    TDeviceList list;
+    list.Load(&again, nullptr);
+    return static_cast<int>(list.Modules.size()) - 1;
+  }
+  TModalResult Run(std::function<void()> action) {
+    QTimer::singleShot(0, [action] { action(); });
+    return Form->ShowModal();
+  }
+  void TearDown() override { TradeFairMode = 0; }
+};
+
+TEST_F(DeviceManagerForm, ListsTheUnitsOfTheSelectedMasterAndLine) {
+  Open(Project("dm_list", {{3110, 0x10, 0, 0, "Hall"}, {3109, 0x11, 0, 1, "Kitchen"}, {3150, 0x12, 1, 0, "Attic"}}));
+  ASSERT_EQ(Form->Model()->RowCount(), 1);
+  EXPECT_EQ(Form->Model()->CellText(0, 1).toStdString(), "0010");
+  EXPECT_EQ(Form->Model()->CellText(0, 4).toStdString(), "-");
+  EXPECT_EQ(Form->Model()->CellText(0, 5).toStdString(), "Hall");
+  Form->tbcRWB_NoLangE2->setCurrentIndex(1);
+  ASSERT_EQ(Form->Model()->RowCount(), 1);
+  EXPECT_EQ(Form->Model()->CellText(0, 5).toStdString(), "Kitchen");
+  Form->tbcMasterIndex_NoLang->setCurrentIndex(1);
+  EXPECT_EQ(Form->tbcRWB_NoLangE2->count(), 2) << "only master 0 has an RF line";
+  ASSERT_EQ(Form->Model()->RowCount(), 1);
+  EXPECT_EQ(Form->Model()->CellText(0, 5).toStdString(), "Attic");
+  EXPECT_FALSE(Form->btnReload->isEnabled()) << "off line";
+}
+
+TEST_F(DeviceManagerForm, AnAddedUnitIsSavedWithOKAndTheAddressTyped) {
+  Open(Project("dm_add", {}));
+  WhenModal([](QWidget* w) {
+    auto* picker = qobject_cast<TfrmSelectModule*>(w);
+    ASSERT_NE(picker, nullptr);
+    picker->lvModules->setCurrentItem(picker->lvModules->topLevelItem(0));
+    picker->btnOK_GlobalLang->click();
+  });
+  Form->btnAddUnitClick();
+  ASSERT_EQ(Form->Model()->RowCount(), 1);
+  EXPECT_EQ(Form->Model()->CellText(0, 1).toStdString(), "FFFF");
+  Form->FocusRow(0);
+  Form->edtFAddress->setText("1A");
+  Form->edtLogAddressChange();
+  EXPECT_EQ(Form->Model()->CellText(0, 1).toStdString(), "001A");
+  EXPECT_EQ(Run([this] { Form->btnOK_GlobalLang->click(); }), mrOk);
+  EXPECT_EQ(SavedUnits(), 1);
+}
+
+TEST_F(DeviceManagerForm, CancelAfterAnEditAsksAndNoKeepsTheProjectAsItWas) {
+  Open(Project("dm_cancel", {{3110, 0x10, 0, 0, "Hall"}}));
+  Form->btnDeleteUnitClick();
+  EXPECT_EQ(Form->Model()->RowCount(), 0);
+  EXPECT_EQ(Run([this] {
+              Answer("No");
+              Form->btnCancel_GlobalLang->click();
+            }),
+            mrCancel);
+  EXPECT_EQ(SavedUnits(), 1);
+}
+
+TEST_F(DeviceManagerForm, TwoUnitsAtOneAddressKeepTheWindowOpenWithTheReason) {
+  Open(Project("dm_dup", {{3110, 0x10, 0, 0, "A"}, {3109, 0x10, 0, 0, "B"}}));
+  std::string message;
+  bool stayed = false;
+  EXPECT_EQ(Run([&] {
+              WhenModal([&message](QWidget* w) {
+                if (auto* text = Child<QLabel>(w, "Message")) message = text->text().toStdString();
+                Child<QPushButton>(w, "OK")->click();
+              });
+              Form->btnOK_GlobalLang->click();
+              stayed = Form->isVisible();
+              Form->reject();
+            }),
+            mrCancel);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(message.find("same address"), std::string::npos) << message;
+}
+
+TEST_F(DeviceManagerForm, AStoredShowAllOptionListsTheGroupsAndCountsAsAChange) {
+  Open(Project("dm_showall", {{3110, 0x10, 0, 0, "A"}}, true));
+  EXPECT_TRUE(Form->chkShowAllDevices->isChecked());
+  EXPECT_GT(Form->Model()->RowCount(), 1);
+  EXPECT_TRUE(Form->Changed());
+}
+
+TEST_F(DeviceManagerForm, InTradeFairModeOKIsOffAndClosingNeitherAsksNorSaves) {
+  TradeFairMode = 1;
+  Open(Project("dm_fair", {{3110, 0x10, 0, 0, "A"}}));
+  EXPECT_FALSE(Form->btnOK_GlobalLang->isEnabled());
+  Form->btnDeleteUnitClick();
+  EXPECT_EQ(Run([this] { Form->btnCancel_GlobalLang->click(); }), mrCancel);
+  EXPECT_EQ(SavedUnits(), 1);
+}
+
+TEST_F(DeviceManagerForm, ThePictureInCzechAtOneAndAHalfTheFont) {
+  auto czech = BuiltInLanguage(1029);
+  TFontScale scale(150);
+  Open(Project("dm_picture", {{3110, 0x10, 0, 0, "Chodba"}, {3311, 0x11, 0, 0, "Pokoj 12"}, {3148, 0x12, 0, 0, "Kotelna"}}),
+       czech.get());
+  Form->chkShowAllDevices->setChecked(true);
+  Form->show();
+  QApplication::processEvents();
+  EXPECT_LE(Form->minimumSizeHint().width(), 1024);
+  EXPECT_LE(Form->minimumSizeHint().height(), 768);
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmSpravceZarizeni").empty());
+  Form->hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceManagerForm, TheDebugDescriptionGoesIntoTheGeneratorsWorkFolder) {
+  Open(Project("dm_xml", {{3110, 0x10, 0, 0, "A"}}));
+  Form->Button1Click();
+  const std::string path = JoinPath(GeneratorWorkDir(), "XMLDESC.XML");
+  std::string text;
+  ASSERT_EQ(ReadWholeFile(path, text), TReadResult::Ok) << path;
+  EXPECT_EQ(text, UnitsXmlDescription(Form->Devices().Modules));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#pragma once
+// The device manager: the units of each master and line of the installation bus, named,
+// addressed, added, replaced, exchanged and deleted, their groups switched on and off, the line
+// load, the units' live status, and the read of the units the controller found. It works on its
+// own copy of the project's units and writes them back on OK.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <memory>
+
+#include "link/Subscription.h"
+#include "model/DeviceList.h"
+#include "online/UnitStatus.h"
+#include "platform/QtMessages.h"
+#include "ui/forms/Frm_Form.h"
+#include "ui/forms/Frm_TableView.h"
+
+class TMemIniFile;
+class TPLCCommThread;
+class TCommAccess;
+class TfrmInfo;
+class TUnitConfigurationRead;
+class QGroupBox;
+
+class TUnitListModel : public TTableModel {
+  Q_OBJECT
+
+ public:
+  explicit TUnitListModel(QObject* parent);
+  int RowCount() const override { return static_cast<int>(Rows.size()); }
+  QString CellText(int row, int column) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  void RowChanged(int row);
+
+  std::vector<TUnitRow> Rows;
+  bool BoldUnits = false;
+};
+
+// The two load bars of the selected master's lines.
+class TLineLoadBars : public QWidget {
+  Q_OBJECT
+
+ public:
+  TLineLoadBars(QWidget* parent, const THardwareList& modules);
+  void SetMaster(int master) { FMaster = master; }
+  QSize sizeHint() const override { return {497, 23}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const THardwareList& FModules;
+  int FMaster = 0;
+};
+
+class TfrmSpravceZarizeni : public TDialogForm {
+  Q_OBJECT
+
+ public:
+  // thread: the program's communication thread, null when off line; accessLevel 0-2.
+  TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TPLCCommThread* thread, int accessLevel);
+  ~TfrmSpravceZarizeni() override;
+
+  QTabBar* tbcMasterIndex_NoLang = nullptr;
+  QTabBar* tbcRWB_NoLangE2 = nullptr;
+  TLineLoadBars* pbMemory_NoLang = nullptr;
+  QPushButton* btnFlashFirmwareMA = nullptr;
+  TTableView* lvSeznamZarizeni = nullptr;
+  QGroupBox* grpNastaveni = nullptr;
+  QLabel* lblJednotka = nullptr;
+  QLabel* lblJednotkaPopis = nullptr;
+  QLineEdit* edtJednotkaPopis = nullptr;
+  QLabel* lblFAddress = nullptr;
+  QLineEdit* edtFAddress = nullptr;
+  QPushButton* btnModuleSetup = nullptr;
+  QCheckBox* chkDeviceUsed = nullptr;
+  QGroupBox* grpSCADA = nullptr;
+  QCheckBox* chkUseForSCADA = nullptr;
+  QLabel* lblNameForSCADA = nullptr;
+  QLineEdit* edtNameForSCADA = nullptr;
+  QPushButton* btnFlashFirmware = nullptr;
+  QCheckBox* chkShowAllDevices = nullptr;
+  QCheckBox* chkShowAllIO = nullptr;
+  QPushButton* btnAddUnit = nullptr;
+  QPushButton* btnDeleteUnit = nullptr;
+  QPushButton* btnDeleteAll = nullptr;
+  QMenu* pmDeleteAll = nullptr;
+  QAction* mniRWBLine = nullptr;
+  QAction* mniMaster = nullptr;
+  QAction* mniTotalAll = nullptr;
+  QPushButton* btnChange = nullptr;
+  QPushButton* btnBond007 = nullptr;
+  QPushButton* btnReload = nullptr;
+  QPushButton* Button1 = nullptr;
+  QProgressBar* pbProgress = nullptr;
+  QPushButton* btnOK_GlobalLang = nullptr;
+  QPushButton* btnCancel_GlobalLang = nullptr;
+  QPushButton* btnHelp_GlobalLang = nullptr;
+  QCheckBox* chKeybUSE = nullptr;
+  QLineEdit* eKeyb = nullptr;
+
+  bool ShowAddresses = false;
+  TMemIniFile* ProjectIni = nullptr;
+
+  // With settings: binds them and loads the units and the window's settings; then (and without
+  // them) refills the list of the selected master and line.
+  void Setup(TMemIniFile* projectIni = nullptr);
+
+  TDeviceList& Devices() { return FDevices; }
+  bool Changed() const { return FDevices.Changed; }
+  TUnitListModel* Model() const { return FModel; }
+  int SelectedMaster() const;
+  int SelectedLine() const;
+  int FocusedRow() const;
+  void FocusRow(int row);
+  bool Reading() const { return FRead != nullptr; }
+  const TNotifyWindow* Subscription() const { return FSubscription.Record(); }
+
+  void btnAddUnitClick(bool replaceFocused = false);
+  void btnDeleteUnitClick();
+  void DeleteAll(TDeleteScope scope);
+  void btnChangeClick();
+  void btnModuleSetupClick();
+  void btnReloadClick();
+  // The hidden debug command: the units' XML description into the generator's work folder.
+  void Button1Click();
+  void chkShowAllDevicesClick();
+  void TabChange(bool masterChanged);
+  void lvSeznamZarizeniClick();
+  void edtJednotkaPopisChange();
+  void edtLogAddressChange();
+  intptr_t WndProc(const TMessage& message);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FillLineTabs();
+  void EnableOnlineButtons(bool enable);
+  bool OnlineAllowed() const;
+  const TUnitRow* Focused() const;
+  void MarkRow(int row);
+  void ReadNextStep();
+  void EndRead(bool failed);
+  bool CloseQuery(TModalResult& result);
+  void SaveOnOk();
+
+  TPLCCommThread* FThread;
+  int FAccessLevel;
+  TDeviceList FDevices;
+  TUnitListModel* FModel = nullptr;
+  bool FFilling = false;
+  TUnitStatus FStatus;
+  TQtMessageTarget FTarget;
+  TSubscription FSubscription;
+  std::unique_ptr<TfrmInfo> FInfo;
+  std::unique_ptr<TCommAccess> FAccess;
+  std::unique_ptr<TUnitConfigurationRead> FRead;
+  bool FCancelRead = false;
+};
