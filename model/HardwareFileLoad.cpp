@@ -38,8 +38,8 @@ std::string_view Trimmed(std::string_view s) {
 
 // The stored value of the key, empty when it is missing; valid while the INI object is unchanged.
 std::string_view Stored(const TSectionView& section, std::string_view key) {
-  const std::string* v = section.Value(key);
-  return v ? std::string_view(*v) : std::string_view();
+  const std::string_view* v = section.Value(key);
+  return v ? *v : std::string_view();
 }
 
 // Fields of a stored value, split by the platform's value splitter as views into the value, which
@@ -268,7 +268,7 @@ void LoadPoint(const TSectionView& section, const std::string& g, int n, int kin
                TIOZarizeni& point, THardwareLoadNotes* notes) {
   point.IniKey = g + "_IO" + IntToStr(n);
   TKeyText key(point.IniKey);
-  const std::string* caption = section.Value(key("_Caption"));
+  const std::string_view* caption = section.Value(key("_Caption"));
   if (caption && !caption->empty()) point.Caption = *caption;
   TFields scada(Stored(section, key("_SCADA")));
   scada.Flag(0, point.Scada);
@@ -321,7 +321,7 @@ void Note(THardwareLoadNotes* notes, const std::string& text) {
 
 bool hwfile::HeaderDescribesModule(const TMemIniFile& ini, const std::string& key) {
   const TSectionView section = ini.Section(kIndexSection + key);
-  const std::string* value = section.Value(key);
+  const std::string_view* value = section.Value(key);
   return value && ReadHeader(*value).DescribesModule();
 }
 
@@ -332,7 +332,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   if (!ini || key.empty()) return nullptr;
   const std::string sectionName = kIndexSection + key;
   const TSectionView section = ini->Section(sectionName);
-  const std::string* headerValue = section.Value(key);
+  const std::string_view* headerValue = section.Value(key);
   if (!ini->SectionExists(sectionName)) {
     Note(notes, "module " + key + ": the index names the section [" + sectionName + "], which the file lacks");
     return nullptr;
@@ -368,7 +368,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   module->MasterIndex = static_cast<uint8_t>(master);
   TKeyText moduleKey(key);
   if (module->HWData.HasData()) ReadHWData(module->HWData, Stored(section, moduleKey("_HWData")));
-  const std::string* caption = section.Value(moduleKey("_Caption"));
+  const std::string_view* caption = section.Value(moduleKey("_Caption"));
   module->Caption = caption ? *caption : key;
   module->IniKey = key;
   module->IniSection = sectionName;
@@ -396,7 +396,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     if (!g) break;
     const std::string gk = key + "_ZA" + IntToStr(slot);
     TKeyText groupKey(gk);
-    if (const std::string* c = section.Value(groupKey("_Caption"))) g->Caption = *c;
+    if (const std::string_view* c = section.Value(groupKey("_Caption"))) g->Caption = *c;
     TFields gf(Stored(section, gk));
     gf.Int(2, g->Area);
     gf.Int(3, g->Address);
