@@ -60,10 +60,11 @@ uint32_t NoCaseHash(std::string_view s) {
 
 bool NoCaseEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  // Names are nearly always looked up as they are spelt in the file.
-  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
+  // Names are nearly always looked up as they are spelt in the file, and short: one pass, folding
+  // only the bytes that differ. From the end: the keys of a section mostly share their heads.
+  for (std::size_t i = a.size(); i-- > 0;)
+    if (a[i] != b[i] && FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 }  // namespace
@@ -374,8 +375,16 @@ TMemIniFile::TSectionView TMemIniFile::Section(std::string_view section) const {
 
 const std::string_view* TMemIniFile::TSectionView::Value(std::string_view key) const {
   if (!FSection) return nullptr;
+  const std::vector<TEntry>& entries = FSection->Entries;
+  // Without repeated keys a live entry of the name is the one the index holds.
+  if (!FSection->RepeatedKeys && FNext < entries.size()) {
+    const TEntry& e = entries[FNext];
+    if (!e.Comment && !e.Deleted && NoCaseEqual(e.Key, key)) return &entries[FNext++].Value;
+  }
   std::size_t pos = FSection->FindKey(key);
-  return pos == TNameIndex::npos ? nullptr : &FSection->Entries[pos].Value;
+  if (pos == TNameIndex::npos) return nullptr;
+  FNext = pos + 1;
+  return &entries[pos].Value;
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {

@@ -63,6 +63,8 @@ class TMemIniFile {
   static bool KeyReadsBack(std::string_view key);
 
   // One section, found once for many reads of its keys; valid while the object is not changed.
+  // Keys read in the order the file lists them are found at the entry after the last one found,
+  // without a search.
   class TSectionView {
    public:
     // The stored value of the key, or null when the key or the section is missing.
@@ -72,6 +74,7 @@ class TMemIniFile {
     friend class TMemIniFile;
     explicit TSectionView(const TSection* section) : FSection(section) {}
     const TSection* FSection;
+    mutable std::size_t FNext = 0;
   };
   TSectionView Section(std::string_view section) const;
 
