@@ -415,7 +415,7 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   module->IniKey = key;
   module->IniSection = sectionName;
 
-  if (typeCode != mtSystemModule) {
+  if (typeCode != mtSystemModule && (!header.IDReadable || id != fileID)) {
     const std::string head = "module " + key + " \"" + module->Caption + "\": ";
     if (!header.IDReadable)
       Note(notes, head + "the module ID \"" + header.IDText + "\" cannot be read, numbered " + IntToStr(id));
@@ -468,9 +468,15 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
   idBitmap->fill(0);
   auto list = std::make_unique<THardwareList>();
   std::vector<std::string> keys = ini->ReadSection(kIndexSection);
-  if (sorted)
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
+  if (sorted) {
+    // Each key lowered once, not at every comparison.
+    std::vector<std::pair<std::string, std::string>> lowered;
+    lowered.reserve(keys.size());
+    for (std::string& key : keys) lowered.emplace_back(LowerAscii(key), std::move(key));
+    std::stable_sort(lowered.begin(), lowered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = std::move(lowered[i].second);
+  }
   bool haveSystem = false;
   std::unordered_set<std::string> seen;
   for (const std::string& key : keys) {
