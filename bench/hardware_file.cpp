@@ -1,6 +1,6 @@
 // Loading and saving the hardware of a maximal project (three masters, three lines, 32 modules a
 // line, every group used) must each cost less than three times what the INI object itself needs
-// to parse and to write the same file.
+// to parse and to write the same file, and freeing the loaded list no more than loading it.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -96,6 +96,20 @@ void BM_HardwareLoad(benchmark::State& state) {
   state.counters["modules"] = static_cast<double>(modules);
 }
 
+void BM_HardwareFree(benchmark::State& state) {
+  const TFixture& fx = Fixture();
+  TMemIniFile ini;
+  ini.SetText(fx.Text);
+  TModuleIDBitmap bitmap{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = HW_LoadAll(&ini, &bitmap, true);
+    benchmark::DoNotOptimize(list.get());
+    state.ResumeTiming();
+    list.reset();
+  }
+}
+
 void BM_IniWrite(benchmark::State& state) {
   const TFixture& fx = Fixture();
   TMemIniFile ini(fx.Path);
@@ -115,6 +129,7 @@ void BM_HardwareSave(benchmark::State& state) {
 
 BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_HardwareFree)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -128,7 +143,8 @@ int main(int argc, char** argv) {
 
   const double parse = reporter.Best("BM_IniParse"), load = reporter.Best("BM_HardwareLoad");
   const double write = reporter.Best("BM_IniWrite"), save = reporter.Best("BM_HardwareSave");
-  if (parse <= 0 || load <= 0 || write <= 0 || save <= 0) {
+  const double freeing = reporter.Best("BM_HardwareFree");
+  if (parse <= 0 || load <= 0 || write <= 0 || save <= 0 || freeing <= 0) {
     std::fprintf(stderr, "hardware_file: a benchmark did not run\n");
     return 1;
   }
@@ -137,5 +153,7 @@ int main(int argc, char** argv) {
               loadRatio);
   std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 3)\n", save * 1e3, write * 1e3,
               saveRatio);
-  return loadRatio < 3.0 && saveRatio < 3.0 ? 0 : 1;
+  std::printf("hardware_file: freeing the loaded list %.2f ms beside loading it %.2f ms (goal: no more)\n",
+              freeing * 1e3, load * 1e3);
+  return loadRatio < 3.0 && saveRatio < 3.0 && freeing <= load ? 0 : 1;
 }

@@ -193,9 +193,9 @@ std::string TLanguage::GetTextUtf8(std::string_view section, std::string_view ke
 
 std::optional<std::string> TLanguage::FindGlobalText(std::string_view key, std::string_view def) const {
   if (!FActiveFile) return std::string();
-  const std::string* value = FActiveFile->Section(GlobalSection).Value(key);
+  const std::string_view* value = FActiveFile->Section(GlobalSection).Value(key);
   if (!value) return std::nullopt;
-  std::string text = *value;
+  std::string text(*value);
   if (text.empty()) text = def;
   if (text.empty()) text = key;
   return text;

@@ -45,7 +45,7 @@ void TLangSetupPresenter::BeginRefresh(TMemIniFile* activeFile, std::string_view
   vleGlobal.reserve(keys.size());
   KeysOf(TLangList::Global).reserve(keys.size());
   for (const std::string& key : keys) {
-    const std::string* value = global.Value(key);
+    const std::string_view* value = global.Value(key);
     AddRow(TLangList::Global, key, value ? Trim(*value) : std::string());
   }
 }

@@ -91,9 +91,9 @@ void LoadIOLogSetup(const std::string& projectFileName, TIOLogList* items) {
   items->reserve(IOLogSlotCount);
   for (int slot = 0; slot < IOLogSlotCount; ++slot) {
     TIOLogFileItem item;
-    const std::string* value = section.Value(SlotKey(slot, "_IO"));
+    const std::string_view* value = section.Value(SlotKey(slot, "_IO"));
     ReadIOLogSlotValue(value ? std::string_view(*value) : std::string_view(kDefaultSlot), item);
-    const std::string* caption = section.Value(SlotKey(slot, "_Caption"));
+    const std::string_view* caption = section.Value(SlotKey(slot, "_Caption"));
     item.Caption = caption ? *caption : kDefaultCaption;
     items->push_back(std::move(item));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "model/ModuleCatalogue.h"
 
@@ -103,6 +104,53 @@ std::string PointText(const TPointText& t, int k) {
 
 }  // namespace
 
+TGroupPoints::~TGroupPoints() { Free(); }
+
+TGroupPoints::TGroupPoints(TGroupPoints&& other) noexcept { *this = std::move(other); }
+
+TGroupPoints& TGroupPoints::operator=(TGroupPoints&& other) noexcept {
+  if (this != &other) {
+    Free();
+    for (std::size_t n = 0; n < FPoints.size(); ++n) {
+      FPoints[n].store(other.FPoints[n].load(std::memory_order_relaxed), std::memory_order_relaxed);
+      other.FPoints[n].store(nullptr, std::memory_order_relaxed);
+    }
+    FFirst = std::move(other.FFirst);
+    FFirstCount = std::exchange(other.FFirstCount, 0);
+  }
+  return *this;
+}
+
+// Only while no other thread can reach the group: at its end, or when it is moved over.
+void TGroupPoints::Free() {
+  for (std::size_t n = FFirstCount; n < FPoints.size(); ++n) {
+    delete FPoints[n].load(std::memory_order_relaxed);
+    FPoints[n].store(nullptr, std::memory_order_relaxed);
+  }
+  for (std::size_t n = 0; n < FFirstCount; ++n) FPoints[n].store(nullptr, std::memory_order_relaxed);
+  FFirst.reset();
+  FFirstCount = 0;
+}
+
+void TGroupPoints::BuildFirst(std::size_t count) {
+  count = std::min(count, FPoints.size());
+  // Only into a group none of whose points is built yet.
+  if (FFirst || count == 0) return;
+  for (const auto& p : FPoints)
+    if (p.load(std::memory_order_relaxed)) return;
+  FFirst = std::make_unique<TIOZarizeni[]>(count);
+  for (std::size_t n = 0; n < count; ++n) FPoints[n].store(&FFirst[n], std::memory_order_release);
+  FFirstCount = count;
+}
+
+TIOZarizeni& TGroupPoints::Build(std::size_t n) const {
+  auto made = std::make_unique<TIOZarizeni>();
+  TIOZarizeni* expected = nullptr;
+  if (FPoints[n].compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    return *made.release();
+  return *expected;  // another thread built it first
+}
+
 TZarizeni::TZarizeni(int32_t kind, int32_t count) : Kind(kind), Count(static_cast<uint8_t>(count)) {
   if (kind == ikSTAT) {
     Used = true;
@@ -119,6 +167,7 @@ TZarizeni::TZarizeni(int32_t kind, int32_t count) : Kind(kind), Count(static_cas
     if (ks->NotDescribed) Described = false;
     if (kind == ikKEY || kind == ikCARD) existing = std::min(existing, 1);
   }
+  Points.BuildFirst(static_cast<std::size_t>(std::max(existing, ks ? ks->ShownPresets : 0)));
   for (int i = 0; i < existing; ++i) {
     TIOZarizeni& p = Points[i];
     p.Absent = false;

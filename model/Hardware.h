@@ -2,6 +2,8 @@
 // The hardware model of a project: modules on the buses, their IO groups and the points of each
 // group with their data records.
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +33,66 @@ class TIOZarizeni {
   int32_t Number = -1;  // -1 = index + 1
 };
 
+// The points of a group, each built when it is first reached: most groups use a few of their 64,
+// and a project holds thousands of groups, which would otherwise cost building and freeing 64
+// points each. A point not yet built is a default one; reaching it, even through a const group,
+// builds it, so that a point keeps one address for the group's life, and two threads reaching it
+// at once get the same point.
+class TGroupPoints {
+ public:
+  TGroupPoints() = default;
+  ~TGroupPoints();
+  TGroupPoints(const TGroupPoints&) = delete;
+  TGroupPoints& operator=(const TGroupPoints&) = delete;
+  TGroupPoints(TGroupPoints&& other) noexcept;
+  TGroupPoints& operator=(TGroupPoints&& other) noexcept;
+
+  // n in 0-63.
+  TIOZarizeni& operator[](std::size_t n) { return At(n); }
+  const TIOZarizeni& operator[](std::size_t n) const { return At(n); }
+  static constexpr std::size_t size() { return kGroupPoints; }
+
+  // Walks the 64 points in order, building each it reaches.
+  template <class Points, class Point>
+  class TIterator {
+   public:
+    TIterator(Points* points, std::size_t n) : FPoints(points), FN(n) {}
+    Point& operator*() const { return (*FPoints)[FN]; }
+    Point* operator->() const { return &(*FPoints)[FN]; }
+    TIterator& operator++() {
+      ++FN;
+      return *this;
+    }
+    bool operator==(const TIterator& other) const { return FN == other.FN; }
+
+   private:
+    Points* FPoints;
+    std::size_t FN;
+  };
+  using iterator = TIterator<TGroupPoints, TIOZarizeni>;
+  using const_iterator = TIterator<const TGroupPoints, const TIOZarizeni>;
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size()}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  // The point when it has been built, else null: it then reads as a default point (absent, not
+  // shown, no data), and a scan can pass it without building it.
+  const TIOZarizeni* Built(std::size_t n) const { return FPoints[n].load(std::memory_order_acquire); }
+  // Builds points 0 to count-1 together, for a new group that is about to set them.
+  void BuildFirst(std::size_t count);
+
+ private:
+  TIOZarizeni& At(std::size_t n) const {
+    TIOZarizeni* p = FPoints[n].load(std::memory_order_acquire);
+    return p ? *p : Build(n);
+  }
+  TIOZarizeni& Build(std::size_t n) const;
+  void Free();
+  mutable std::array<std::atomic<TIOZarizeni*>, kGroupPoints> FPoints{};
+  std::unique_ptr<TIOZarizeni[]> FFirst;  // points 0 to FFirstCount-1, when built together
+  std::size_t FFirstCount = 0;
+};
+
 class TZarizeni {
  public:
   // count 0-64; ikKEY and ikCARD take their byte sizes from it but have one point only.
@@ -42,7 +104,7 @@ class TZarizeni {
   bool Changed = false;  // edited in the device manager; not stored
   uint8_t InputSize = 0;
   uint8_t OutputSize = 0;
-  std::array<TIOZarizeni, kGroupPoints> Points;
+  TGroupPoints Points;
   int32_t Area = paR;
   bool AlwaysUsed = false;
   bool UsedLocked = false;

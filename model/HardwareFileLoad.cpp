@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <unordered_set>
@@ -38,15 +39,36 @@ std::string_view Trimmed(std::string_view s) {
 
 // The stored value of the key, empty when it is missing; valid while the INI object is unchanged.
 std::string_view Stored(const TSectionView& section, std::string_view key) {
-  const std::string* v = section.Value(key);
-  return v ? std::string_view(*v) : std::string_view();
+  const std::string_view* v = section.Value(key);
+  return v ? *v : std::string_view();
 }
+
+// Lists of field views kept for the next value once a value's fields are read: a module's load
+// splits a few hundred values, and would otherwise allocate a list for each.
+class TFieldLists {
+ public:
+  std::vector<std::string_view> Take() {
+    if (FFree.empty()) return {};
+    std::vector<std::string_view> v = std::move(FFree.back());
+    FFree.pop_back();
+    return v;
+  }
+  void Give(std::vector<std::string_view>&& v) { FFree.push_back(std::move(v)); }
+
+ private:
+  std::vector<std::vector<std::string_view>> FFree;
+};
 
 // Fields of a stored value, split by the platform's value splitter as views into the value, which
 // must outlive them; a field that is missing or not a number leaves the target as it is.
 class TFields {
  public:
-  explicit TFields(std::string_view value) { ParseParameterViews(value, ";", F); }
+  TFields(TFieldLists& lists, std::string_view value) : FLists(lists), F(lists.Take()) {
+    ParseParameterViews(value, ";", F);
+  }
+  ~TFields() { FLists.Give(std::move(F)); }
+  TFields(const TFields&) = delete;
+  TFields& operator=(const TFields&) = delete;
 
   bool Has(size_t i) const { return i < F.size(); }
   bool IsInt(size_t i) const { return Has(i) && ParseInt(F[i]).has_value(); }
@@ -80,6 +102,7 @@ class TFields {
   }
 
  private:
+  TFieldLists& FLists;
   std::vector<std::string_view> F;
   mutable int FRefused = 0;
 };
@@ -98,7 +121,9 @@ class TKeyText {
   }
   const std::string& operator()(std::string_view tail, long long n) {
     (*this)(tail);
-    FBuf += IntToStr(n);
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    FBuf.append(digits, r.ptr);
     return FBuf;
   }
 
@@ -110,8 +135,8 @@ class TKeyText {
 
 // ---- hardware data
 
-void ReadHWData(THWData& data, std::string_view value) {
-  TFields f(value);
+void ReadHWData(TFieldLists& lists, THWData& data, std::string_view value) {
+  TFields f(lists, value);
   if (auto* z = data.As<THWData_ZUM2>()) {
     f.Flag(0, z->UseAlarm);
     f.Flag(1, z->UseHeat);
@@ -183,9 +208,59 @@ void ReadStoredRecord(TPointData& d, const TFields& par1, const TFields& ev) {
   if (auto* r = d.As<R>()) ReadRecord(par1, ev, *r);
 }
 
-void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZarizeni& point,
-                     const TFields& par1, const TFields& ev) {
-  TPointData& d = point.Data;
+// The point's lists, which the file holds before its "_PAR1": the analog tests, the infrared
+// codes, the voice commands and messages. Read ahead of the other keys, so that the keys are met in
+// file order.
+void ReadPointLists(TFieldLists& lists, const TSectionView& section, TKeyText& key, int kind, TPointData& d) {
+  switch (kind) {
+    case ikAI:
+    case ikAI2:
+      if (auto* r = d.As<TDataAI>()) {
+        for (int i = 0; i < kAITests; ++i) {
+          TFields t(lists, Stored(section, key("_PARX", i)));
+          TFieldReader v(t);
+          hwfile::TAITestFields::Visit(v, r->Tests[i]);
+        }
+      }
+      return;
+    case ikIRIN:
+      if (auto* r = d.As<TDataIRin>()) {
+        for (int c = 0; c < kIRinKeys; ++c) {
+          TFields f(lists, Stored(section, key("_Events", c)));
+          TFieldReader v(f);
+          hwfile::TIRinPairFields::Visit(v, r->Slots[2 * c], r->Slots[2 * c + 1]);
+        }
+      }
+      return;
+    case ikVOICEIN:
+      if (auto* r = d.As<TDataVOICE>()) {
+        for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
+          std::string_view v = Trimmed(Stored(section, key("_Voice", static_cast<long long>(m))));
+          if (v.empty()) continue;
+          TFields f(lists, v);
+          TFieldReader fields(f);
+          auto cmd = std::make_unique<TVoiceCommand>();
+          hwfile::TVoiceCommandFields::Visit(fields, *cmd);
+          r->Commands.push_back(std::move(cmd));
+        }
+        for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
+          std::string_view v = Trimmed(Stored(section, key("_VoiceCMD", static_cast<long long>(m))));
+          if (v.empty()) continue;
+          TFields f(lists, v);
+          TFieldReader fields(f);
+          TVoiceMessage msg;
+          hwfile::TVoiceMessageFields::Visit(fields, msg);
+          r->Messages.push_back(std::move(msg));
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// The record's own fields; par2 is the output group map.
+void ReadPointRecord(int kind, TPointData& d, const TFields& par1, const TFields& ev, std::string_view par2) {
   switch (kind) {
     case ikCNTR:
     case ikTIM:
@@ -200,63 +275,25 @@ void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZa
       return ReadStoredRecord<TDataDI>(d, par1, ev);
     case ikAI:
     case ikAI2:
-      if (auto* r = d.As<TDataAI>()) {
-        ReadRecord(par1, ev, *r);
-        for (int i = 0; i < kAITests; ++i) {
-          TFields t(Stored(section, key("_PARX", i)));
-          TFieldReader v(t);
-          hwfile::TAITestFields::Visit(v, r->Tests[i]);
-        }
-      }
-      return;
+      return ReadStoredRecord<TDataAI>(d, par1, ev);
     case ikTHERM:
       return ReadStoredRecord<TDataTeplomer>(d, par1, ev);
     case ikCARD:
       return ReadStoredRecord<TDataCARD>(d, par1, ev);
     case ikLIN:
       return ReadStoredRecord<TDataLight>(d, par1, ev);
-    case ikIRIN:
-      if (auto* r = d.As<TDataIRin>()) {
-        for (int c = 0; c < kIRinKeys; ++c) {
-          TFields f(Stored(section, key("_Events", c)));
-          TFieldReader v(f);
-          hwfile::TIRinPairFields::Visit(v, r->Slots[2 * c], r->Slots[2 * c + 1]);
-        }
-      }
-      return;
     case ikVOICEIN:
-      if (auto* r = d.As<TDataVOICE>()) {
-        ReadRecord(par1, ev, *r);
-        for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
-          std::string_view v = Trimmed(Stored(section, key("_Voice", static_cast<long long>(m))));
-          if (!v.empty()) {
-            TFields f(v);
-            TFieldReader fields(f);
-            auto cmd = std::make_unique<TVoiceCommand>();
-            hwfile::TVoiceCommandFields::Visit(fields, *cmd);
-            r->Commands.push_back(std::move(cmd));
-          }
-          v = Trimmed(Stored(section, key("_VoiceCMD", static_cast<long long>(m))));
-          if (!v.empty()) {
-            TFields f(v);
-            TFieldReader fields(f);
-            TVoiceMessage msg;
-            hwfile::TVoiceMessageFields::Visit(fields, msg);
-            r->Messages.push_back(std::move(msg));
-          }
-        }
-      }
-      return;
+      return ReadStoredRecord<TDataVOICE>(d, par1, ev);
     case ikDO:
       if (auto* r = d.As<TDataDO>()) {
         ReadRecord(par1, ev, *r);
-        ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
+        ReadGroupMap(r->Groups, Trimmed(par2));
       }
       return;
     case ikAO:
       if (auto* r = d.As<TDataAO>()) {
         ReadRecord(par1, ev, *r);
-        ReadGroupMap(r->Groups, Trimmed(Stored(section, key("_PAR2"))));
+        ReadGroupMap(r->Groups, Trimmed(par2));
       }
       return;
     default:
@@ -264,23 +301,26 @@ void ReadPointRecord(const TSectionView& section, TKeyText& key, int kind, TIOZa
   }
 }
 
-void LoadPoint(const TSectionView& section, const std::string& g, int n, int kind, bool systemModule,
+void LoadPoint(TFieldLists& lists, const TSectionView& section, const std::string& g, int n, int kind, bool systemModule,
                TIOZarizeni& point, THardwareLoadNotes* notes) {
-  point.IniKey = g + "_IO" + IntToStr(n);
+  point.IniKey.assign(g).append("_IO").append(IntToStr(n));
   TKeyText key(point.IniKey);
-  const std::string* caption = section.Value(key("_Caption"));
+  const std::string_view* caption = section.Value(key("_Caption"));
   if (caption && !caption->empty()) point.Caption = *caption;
-  TFields scada(Stored(section, key("_SCADA")));
+  TFields scada(lists, Stored(section, key("_SCADA")));
   scada.Flag(0, point.Scada);
   scada.Text(1, point.ScadaName);
   if (point.Absent) return;
   if (!point.Data.HasData() && !(systemModule && caption)) return;
-  TFields par1(Stored(section, key("_PAR1")));
-  TFields par3(Stored(section, key("_PAR3")));
-  TFields ev(Stored(section, key("_Events")));
+  ReadPointLists(lists, section, key, kind, point.Data);
+  TFields par1(lists, Stored(section, key("_PAR1")));
+  TFields ev(lists, Stored(section, key("_Events")));
+  const bool groupMap = kind == ikDO || kind == ikAO;
+  const std::string_view par2 = groupMap ? Stored(section, key("_PAR2")) : std::string_view();
+  TFields par3(lists, Stored(section, key("_PAR3")));
   par3.Int(0, point.FBType);
   par3.Int(1, point.FBAddress);
-  ReadPointRecord(section, key, kind, point, par1, ev);
+  ReadPointRecord(kind, point.Data, par1, ev, par2);
   if (par1.Refused() > 0) {
     const std::string text = "point " + point.IniKey + ": " + IntToStr(par1.Refused()) +
                              " value(s) of " + point.IniKey + "_PAR1 not a finite number; the default kept";
@@ -298,8 +338,8 @@ struct THeader {
   bool DescribesModule() const { return TypeCode != 0 && Master >= 0 && Master <= 2 && Line >= 0 && Line <= 2; }
 };
 
-THeader ReadHeader(std::string_view value) {
-  TFields header(value);
+THeader ReadHeader(TFieldLists& lists, std::string_view value) {
+  TFields header(lists, value);
   THeader h;
   header.Int(0, h.TypeCode);
   header.Int(1, h.StoredID);
@@ -321,8 +361,9 @@ void Note(THardwareLoadNotes* notes, const std::string& text) {
 
 bool hwfile::HeaderDescribesModule(const TMemIniFile& ini, const std::string& key) {
   const TSectionView section = ini.Section(kIndexSection + key);
-  const std::string* value = section.Value(key);
-  return value && ReadHeader(*value).DescribesModule();
+  const std::string_view* value = section.Value(key);
+  TFieldLists lists;
+  return value && ReadHeader(lists, *value).DescribesModule();
 }
 
 std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
@@ -332,12 +373,13 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   if (!ini || key.empty()) return nullptr;
   const std::string sectionName = kIndexSection + key;
   const TSectionView section = ini->Section(sectionName);
-  const std::string* headerValue = section.Value(key);
+  const std::string_view* headerValue = section.Value(key);
   if (!ini->SectionExists(sectionName)) {
     Note(notes, "module " + key + ": the index names the section [" + sectionName + "], which the file lacks");
     return nullptr;
   }
-  const THeader header = ReadHeader(headerValue ? std::string_view(*headerValue) : std::string_view());
+  TFieldLists lists;
+  const THeader header = ReadHeader(lists, headerValue ? std::string_view(*headerValue) : std::string_view());
   if (!header.DescribesModule()) {
     Note(notes, "module " + key + ": the header in [" + sectionName +
                     "] cannot be read; the module is left out and its section kept as it is");
@@ -367,13 +409,13 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   module->Line = static_cast<uint8_t>(line);
   module->MasterIndex = static_cast<uint8_t>(master);
   TKeyText moduleKey(key);
-  if (module->HWData.HasData()) ReadHWData(module->HWData, Stored(section, moduleKey("_HWData")));
-  const std::string* caption = section.Value(moduleKey("_Caption"));
+  const std::string_view* caption = section.Value(moduleKey("_Caption"));
+  if (module->HWData.HasData()) ReadHWData(lists, module->HWData, Stored(section, moduleKey("_HWData")));
   module->Caption = caption ? *caption : key;
   module->IniKey = key;
   module->IniSection = sectionName;
 
-  if (typeCode != mtSystemModule) {
+  if (typeCode != mtSystemModule && (!header.IDReadable || id != fileID)) {
     const std::string head = "module " + key + " \"" + module->Caption + "\": ";
     if (!header.IDReadable)
       Note(notes, head + "the module ID \"" + header.IDText + "\" cannot be read, numbered " + IntToStr(id));
@@ -383,10 +425,10 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
       Note(notes, head + "module ID " + IntToStr(fileID) + " is already in use, renumbered to " + IntToStr(id));
   }
 
-  TFields scadaIn(Stored(section, moduleKey("_SCADA_IN")));
+  TFields scadaIn(lists, Stored(section, moduleKey("_SCADA_IN")));
   scadaIn.Flag(0, module->ScadaInputs);
   scadaIn.Text(1, module->ScadaInputsAlias);
-  TFields scadaOut(Stored(section, moduleKey("_SCADA_OUT")));
+  TFields scadaOut(lists, Stored(section, moduleKey("_SCADA_OUT")));
   scadaOut.Flag(0, module->ScadaOutputs);
   scadaOut.Text(1, module->ScadaOutputsAlias);
 
@@ -396,22 +438,23 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     if (!g) break;
     const std::string gk = key + "_ZA" + IntToStr(slot);
     TKeyText groupKey(gk);
-    if (const std::string* c = section.Value(groupKey("_Caption"))) g->Caption = *c;
-    TFields gf(Stored(section, gk));
+    TFields gf(lists, Stored(section, gk));
+    if (const std::string_view* c = section.Value(groupKey("_Caption"))) g->Caption = *c;
     gf.Int(2, g->Area);
     gf.Int(3, g->Address);
     gf.Flag(4, g->Used);
     gf.Int(5, g->OptionBits);
     gf.Int(6, g->ManualBits);
     g->IniKey = gk;
-    TFields gs(Stored(section, groupKey("_SCADA")));
+    TFields gs(lists, Stored(section, groupKey("_SCADA")));
     gs.Flag(0, g->Scada);
     gs.Text(1, g->ScadaAlias);
     if (g->AlwaysUsed) g->Used = true;
     for (int n = 0; n < kGroupPoints; ++n) {
-      TIOZarizeni& point = g->Points[n];
-      if (point.Absent && !point.Shown) continue;
-      LoadPoint(section, gk, n, g->Kind, systemModule, point, notes);
+      // A point not built is absent and not shown: nothing of it is stored.
+      const TIOZarizeni* built = g->Points.Built(n);
+      if (!built || (built->Absent && !built->Shown)) continue;
+      LoadPoint(lists, section, gk, n, g->Kind, systemModule, g->Points[n], notes);
     }
   }
   ApplyLinkedGroups(*module);
@@ -425,9 +468,15 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
   idBitmap->fill(0);
   auto list = std::make_unique<THardwareList>();
   std::vector<std::string> keys = ini->ReadSection(kIndexSection);
-  if (sorted)
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
+  if (sorted) {
+    // Each key lowered once, not at every comparison.
+    std::vector<std::pair<std::string, std::string>> lowered;
+    lowered.reserve(keys.size());
+    for (std::string& key : keys) lowered.emplace_back(LowerAscii(key), std::move(key));
+    std::stable_sort(lowered.begin(), lowered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = std::move(lowered[i].second);
+  }
   bool haveSystem = false;
   std::unordered_set<std::string> seen;
   for (const std::string& key : keys) {

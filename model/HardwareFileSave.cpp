@@ -296,10 +296,10 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
     out.Put(gk, "_Caption", g->Caption);
     out.Put(gk, "_SCADA", TValue().B(g->Scada).S(ScadaIdentifier(g->ScadaAlias)).Done());
     for (int n = 0; n < kGroupPoints; ++n) {
-      const TIOZarizeni& point = g->Points[n];
-      // Data first: it shares a cache line with nothing else this scan reads, and most points lack it.
-      if (!point.Data.HasData() || point.Absent) continue;
-      WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, point);
+      // A point not built is absent.
+      const TIOZarizeni* point = g->Points.Built(n);
+      if (!point || !point->Data.HasData() || point->Absent) continue;
+      WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, *point);
     }
   }
 }

@@ -85,8 +85,8 @@ void ReadPlanObjects(const TMemIniFile& plan, TPlanObjects& objects, const TPlan
       objects.SendToBack(o);
     const auto s = plan.Section(section);
     auto text = [&](const char* key) -> std::string {
-      const std::string* v = s.Value(key);
-      return v ? *v : std::string();
+      const std::string_view* v = s.Value(key);
+      return v ? std::string(*v) : std::string();
     };
     auto integer = [&](const char* key, int32_t def) { return plan.ReadInteger(section, key, def); };
     auto flag = [&](const char* key, bool def) { return plan.ReadBool(section, key, def); };

@@ -60,10 +60,11 @@ uint32_t NoCaseHash(std::string_view s) {
 
 bool NoCaseEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  // Names are nearly always looked up as they are spelt in the file.
-  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i]))) return false;
+  // Names are nearly always looked up as they are spelt in the file, and short: one pass, folding
+  // only the bytes that differ. From the end: the keys of a section mostly share their heads.
+  for (std::size_t i = a.size(); i-- > 0;)
+    if (a[i] != b[i] && FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 }  // namespace
@@ -108,6 +109,22 @@ void TMemIniFile::TNameIndex::Set(std::string_view name, std::size_t pos, const 
   slot.Pos = static_cast<uint32_t>(pos + 1);
 }
 
+void TMemIniFile::TNameIndex::Reserve(std::size_t count) {
+  std::size_t size = 16;
+  while (size < count * 2 + 2) size *= 2;
+  if (size <= FSlots.size()) return;
+  std::vector<TSlot> old;
+  old.swap(FSlots);
+  FSlots.assign(size, TSlot{});
+  const std::size_t mask = FSlots.size() - 1;
+  for (const TSlot& slot : old) {
+    if (slot.Pos == 0) continue;
+    std::size_t i = slot.Hash & mask;
+    while (FSlots[i].Pos != 0) i = (i + 1) & mask;
+    FSlots[i] = slot;
+  }
+}
+
 void TMemIniFile::TNameIndex::Grow() {
   std::vector<TSlot> old;
   old.swap(FSlots);
@@ -119,6 +136,33 @@ void TMemIniFile::TNameIndex::Grow() {
     while (FSlots[i].Pos != 0) i = (i + 1) & mask;
     FSlots[i] = slot;
   }
+}
+
+TMemIniFile::TEntry::TEntry(const TEntry& other)
+    : Key(other.Key), Value(other.Value), HasEquals(other.HasEquals), Comment(other.Comment), Deleted(other.Deleted) {
+  if (other.Own) {
+    Own = std::make_unique<std::string>(*other.Own);
+    Key = std::string_view(*Own).substr(0, other.Key.size());
+    Value = std::string_view(*Own).substr(other.Key.size());
+  }
+}
+
+TMemIniFile::TEntry& TMemIniFile::TEntry::operator=(const TEntry& other) {
+  if (this != &other) *this = TEntry(other);
+  return *this;
+}
+
+void TMemIniFile::TEntry::Assign(std::string_view key, std::string_view value) {
+  auto own = std::make_unique<std::string>();
+  own->reserve(key.size() + value.size());
+  own->append(key);
+  const std::size_t at = own->size();
+  own->append(value);
+  for (std::size_t i = at; i < own->size(); ++i)
+    if ((*own)[i] == '\r' || (*own)[i] == '\n') (*own)[i] = ' ';
+  Own = std::move(own);
+  Key = std::string_view(*Own).substr(0, key.size());
+  Value = std::string_view(*Own).substr(key.size());
 }
 
 std::string_view TMemIniFile::TSection::KeyAt(std::size_t i) const { return Entries[i].Key; }
@@ -134,6 +178,7 @@ void TMemIniFile::TSection::AddToIndex(std::size_t pos) {
 
 void TMemIniFile::TSection::Reindex() {
   Index.Clear();
+  Index.Reserve(Entries.size());
   RepeatedKeys = false;
   for (std::size_t i = 0; i < Entries.size(); ++i)
     if (!Entries[i].Comment && !Entries[i].Deleted) AddToIndex(i);
@@ -154,6 +199,7 @@ TMemIniFile::TMemIniFile(const TMemIniFile& other)
       FLoadStatus(other.FLoadStatus),
       FLoadError(other.FLoadError),
       FPrivate(other.FPrivate),
+      FText(other.FText),
       FLastError(other.FLastError) {
   for (const auto& s : other.FSections) FSections.push_back(std::make_unique<TSection>(*s));
   FSectionIndex = other.FSectionIndex;
@@ -180,8 +226,8 @@ void TMemIniFile::Load() {
   std::string text;
   switch (ReadWholeFile(FFileName, text, MaxFileSize())) {
     case TReadResult::Ok:
-      SetText(text);
-      if (FSections.empty() && std::any_of(text.begin(), text.end(), [](char c) { return !IsBlankChar(c); })) {
+      SetOwnText(std::move(text));
+      if (FSections.empty() && std::any_of(FText->begin(), FText->end(), [](char c) { return !IsBlankChar(c); })) {
         // Bytes the reader found no section in (another line-end convention, a second byte-order
         // mark, not an INI file at all): saving would replace them with nothing.
         FLoadStatus = TIniLoadStatus::Unreadable;
@@ -206,8 +252,18 @@ void TMemIniFile::Load() {
   }
 }
 
-void TMemIniFile::SetText(std::string_view text) {
+void TMemIniFile::SetText(std::string_view text) { SetOwnText(std::string(text)); }
+
+void TMemIniFile::SetOwnText(std::string&& text) {
   Clear();
+  auto kept = std::make_shared<const std::string>(std::move(text));
+  FText = kept;
+  TakeIn(*kept);
+}
+
+// Entries are views into text; each section's index is built once the section is complete, sized
+// for its entries, instead of growing entry by entry.
+void TMemIniFile::TakeIn(std::string_view text) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
       static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
     text.remove_prefix(3);
@@ -234,28 +290,21 @@ void TMemIniFile::SetText(std::string_view text) {
       while (e > 0 && (body[e - 1] == ' ' || body[e - 1] == '\t')) --e;
       if (e >= 2 && body[e - 1] == ']') {
         std::string_view name = body.substr(1, e - 2);
+        if (current) current->Reindex();
         current = Find(name) ? &AddRepeated(name) : &FindOrAdd(name);
         continue;
       }
     }
     if (!current) continue;  // lines before the first section carry nothing
-    TEntry entry;
     if (body.front() == ';') {
-      entry.Key = std::string(line);
-      entry.Comment = true;
+      current->Entries.emplace_back(line, std::string_view(), true, true);
+    } else if (auto eq = line.find('='); eq == std::string_view::npos) {
+      current->Entries.emplace_back(line, std::string_view(), false, false);
     } else {
-      auto eq = line.find('=');
-      if (eq == std::string_view::npos) {
-        entry.Key = std::string(line);
-        entry.HasEquals = false;
-      } else {
-        entry.Key = std::string(line.substr(0, eq));
-        entry.Value = std::string(line.substr(eq + 1));
-      }
+      current->Entries.emplace_back(line.substr(0, eq), line.substr(eq + 1), true, false);
     }
-    current->Entries.push_back(std::move(entry));
-    if (!current->Entries.back().Comment) current->AddToIndex(current->Entries.size() - 1);
   }
+  if (current) current->Reindex();
 }
 
 TMemIniFile::TSection& TMemIniFile::AddRepeated(std::string_view section) {
@@ -324,15 +373,23 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::string_view section, std:
 
 TMemIniFile::TSectionView TMemIniFile::Section(std::string_view section) const { return TSectionView(Find(section)); }
 
-const std::string* TMemIniFile::TSectionView::Value(std::string_view key) const {
+const std::string_view* TMemIniFile::TSectionView::Value(std::string_view key) const {
   if (!FSection) return nullptr;
+  const std::vector<TEntry>& entries = FSection->Entries;
+  // Without repeated keys a live entry of the name is the one the index holds.
+  if (!FSection->RepeatedKeys && FNext < entries.size()) {
+    const TEntry& e = entries[FNext];
+    if (!e.Comment && !e.Deleted && NoCaseEqual(e.Key, key)) return &entries[FNext++].Value;
+  }
   std::size_t pos = FSection->FindKey(key);
-  return pos == TNameIndex::npos ? nullptr : &FSection->Entries[pos].Value;
+  if (pos == TNameIndex::npos) return nullptr;
+  FNext = pos + 1;
+  return &entries[pos].Value;
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   const TEntry* e = FindEntry(section, key);
-  return e ? e->Value : std::string(def);
+  return std::string(e ? e->Value : def);
 }
 
 int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
@@ -365,11 +422,12 @@ bool TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   std::size_t pos = s.Index.Find(key, keyAt);
   if (pos != TNameIndex::npos && !s.Entries[pos].Deleted) {
     TEntry& e = s.Entries[pos];
-    e.Value = OneLine(value);
+    e.AssignValue(value);
     e.HasEquals = true;
     return true;
   }
-  s.Entries.push_back(TEntry{std::string(key), OneLine(value), true, false});
+  s.Entries.emplace_back();
+  s.Entries.back().Assign(key, value);
   if (pos == TNameIndex::npos)
     s.AddToIndex(s.Entries.size() - 1);
   else
@@ -394,7 +452,7 @@ std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) cons
   if (const TSection* s = Find(section)) {
     keys.reserve(s->Entries.size());
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) keys.push_back(e.Key);
+      if (!e.Comment && !e.Deleted) keys.emplace_back(e.Key);
   }
   return keys;
 }
@@ -410,7 +468,11 @@ std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section
   std::vector<std::string> lines;
   if (const TSection* s = Find(section)) {
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) lines.push_back(e.HasEquals ? e.Key + "=" + e.Value : e.Key);
+      if (!e.Comment && !e.Deleted) {
+        std::string line(e.Key);
+        if (e.HasEquals) (line += '=') += e.Value;
+        lines.push_back(std::move(line));
+      }
   }
   return lines;
 }
@@ -419,7 +481,7 @@ std::vector<std::string> TMemIniFile::ReadSectionValueTexts(std::string_view sec
   std::vector<std::string> values;
   if (const TSection* s = Find(section)) {
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) values.push_back(e.Value);
+      if (!e.Comment && !e.Deleted) values.emplace_back(e.Value);
   }
   return values;
 }
@@ -446,11 +508,6 @@ void TMemIniFile::ReplaceSection(std::string_view section,
                                  const std::vector<std::pair<std::string_view, std::string_view>>& entries) {
   TSection& s = FindOrAdd(OneLine(section));
   if (s.DeletedCount > 0) s.Compact();
-  auto assignValue = [](std::string& target, std::string_view value) {
-    target.assign(value);
-    for (char& c : target)
-      if (c == '\r' || c == '\n') c = ' ';
-  };
   bool sameKeys = s.Entries.size() == entries.size();
   for (std::size_t i = 0; sameKeys && i < entries.size(); ++i) {
     const TEntry& e = s.Entries[i];
@@ -458,7 +515,7 @@ void TMemIniFile::ReplaceSection(std::string_view section,
   }
   if (sameKeys) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if (s.Entries[i].Value != entries[i].second) assignValue(s.Entries[i].Value, entries[i].second);
+      if (s.Entries[i].Value != entries[i].second) s.Entries[i].AssignValue(entries[i].second);
     return;
   }
   s.Entries.clear();
@@ -469,8 +526,8 @@ void TMemIniFile::ReplaceSection(std::string_view section,
                "the key \"" + OneLine(key) + "\" of [" + s.Name + "] would not read back; not written", 0);
       continue;
     }
-    s.Entries.push_back(TEntry{std::string(key), std::string(), true, false});
-    assignValue(s.Entries.back().Value, value);
+    s.Entries.emplace_back();
+    s.Entries.back().Assign(key, value);
   }
   s.Reindex();
 }
@@ -490,6 +547,7 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
 void TMemIniFile::Clear() {
   FSections.clear();
   FSectionIndex.Clear();
+  FText.reset();
 }
 
 void TMemIniFile::Reindex() {

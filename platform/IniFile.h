@@ -63,15 +63,18 @@ class TMemIniFile {
   static bool KeyReadsBack(std::string_view key);
 
   // One section, found once for many reads of its keys; valid while the object is not changed.
+  // Keys read in the order the file lists them are found at the entry after the last one found,
+  // without a search.
   class TSectionView {
    public:
     // The stored value of the key, or null when the key or the section is missing.
-    const std::string* Value(std::string_view key) const;
+    const std::string_view* Value(std::string_view key) const;
 
    private:
     friend class TMemIniFile;
     explicit TSectionView(const TSection* section) : FSection(section) {}
     const TSection* FSection;
+    mutable std::size_t FNext = 0;
   };
   TSectionView Section(std::string_view section) const;
 
@@ -101,12 +104,27 @@ class TMemIniFile {
   const std::string& LastErrorText() const { return FLastError; }
 
  private:
+  // Key and value are views: into the loaded text, which the object keeps whole (loading then costs
+  // no string per entry), or into Own, which holds key and value back to back once the entry is
+  // written. Own is held by pointer so that its bytes stay where they are when the entry moves.
   struct TEntry {
-    std::string Key;    // or the whole line for comments
-    std::string Value;
+    std::string_view Key;  // or the whole line for comments
+    std::string_view Value;
+    std::unique_ptr<std::string> Own;
     bool HasEquals = true;
     bool Comment = false;
     bool Deleted = false;  // left in place by DeleteKey until the section is compacted
+
+    TEntry() = default;
+    TEntry(std::string_view key, std::string_view value, bool hasEquals, bool comment)
+        : Key(key), Value(value), HasEquals(hasEquals), Comment(comment) {}
+    TEntry(TEntry&&) noexcept = default;
+    TEntry& operator=(TEntry&&) noexcept = default;
+    TEntry(const TEntry& other);
+    TEntry& operator=(const TEntry& other);
+    // Makes the entry own its key and the value given (a line break written as a blank).
+    void Assign(std::string_view key, std::string_view value);
+    void AssignValue(std::string_view value) { Assign(Key, value); }
   };
   // Positions of names in a list, found without ASCII case and without copying a name: an open
   // hash table of (hash, position) pairs; the names themselves stay in the list.
@@ -125,6 +143,8 @@ class TMemIniFile {
       FSlots.clear();
       FCount = 0;
     }
+    // Room for count names without growing on the way.
+    void Reserve(std::size_t count);
 
    private:
     struct TSlot {
@@ -152,6 +172,8 @@ class TMemIniFile {
     void Reindex();
     void Compact();
   };
+  void SetOwnText(std::string&& text);  // SetText without copying a text read for the object
+  void TakeIn(std::string_view text);
 
   std::string_view SectionAt(std::size_t i) const;
   const TSection* Find(std::string_view section) const;
@@ -166,6 +188,8 @@ class TMemIniFile {
   TIniLoadStatus FLoadStatus = TIniLoadStatus::Empty;
   std::string FLoadError;
   bool FPrivate = false;
+  // The text the entries were read from; shared by copies, never changed once read.
+  std::shared_ptr<const std::string> FText;
   std::vector<std::unique_ptr<TSection>> FSections;
   TNameIndex FSectionIndex;  // name -> position
   std::string FLastError;

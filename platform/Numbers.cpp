@@ -7,6 +7,11 @@
 
 #include "platform/TextUtils.h"
 
+namespace {
+// The blanks Trim takes off.
+bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+}  // namespace
+
 std::string FormatFixed(double value, int decimals) {
   char buf[512];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
@@ -62,8 +67,20 @@ std::optional<double> ParseFloat(std::string_view text) {
 }
 
 std::optional<long long> ParseInt(std::string_view text) {
-  std::string s = Trim(text);
+  // A view of the trimmed text: the hardware load parses several numbers a point.
+  std::size_t b = 0, e = text.size();
+  while (b < e && IsTrimmed(text[b])) ++b;
+  while (e > b && IsTrimmed(text[e - 1])) --e;
+  const std::string_view s = text.substr(b, e - b);
   if (s.empty()) return std::nullopt;
+  // Plain decimal digits, nearly every stored number, short enough not to overflow.
+  if (s.size() <= 18) {
+    const bool minus = s[0] == '-';
+    std::size_t d = minus ? 1 : 0;
+    long long v = 0;
+    for (; d < s.size() && s[d] >= '0' && s[d] <= '9'; ++d) v = v * 10 + (s[d] - '0');
+    if (d == s.size() && d > (minus ? 1u : 0u)) return minus ? -v : v;
+  }
   bool neg = false;
   std::size_t i = 0;
   if (s[i] == '+' || s[i] == '-') {

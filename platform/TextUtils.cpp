@@ -40,6 +40,24 @@ void ParseParameterViews(std::string_view text, std::string_view separator, std:
   // A quote with no closing quote after it is a plain character; otherwise a text holding one would
   // split differently each time it is written back.
   const std::size_t lastQuote = text.rfind('"');
+  if (lastQuote == std::string_view::npos || lastQuote == 0) {
+    // Nothing quoted (a lone quote at the start quotes nothing): the separators split it all. Most
+    // stored values are such; found by find, not tried at every character.
+    if (separator.size() == 1) {
+      const char sep = separator.front();
+      for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == sep) {
+          out.push_back(TrimView(text.substr(start, i - start)));
+          start = i + 1;
+        }
+    } else {
+      for (std::size_t i; (i = text.find(separator, start)) != std::string_view::npos; start = i + separator.size())
+        out.push_back(TrimView(text.substr(start, i - start)));
+    }
+    std::string_view rest = TrimView(text.substr(start));
+    if (!rest.empty()) out.push_back(rest);
+    return;
+  }
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '"' && (quoted || i < lastQuote)) {
       quoted = !quoted;

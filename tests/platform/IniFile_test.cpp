@@ -44,6 +44,41 @@ TEST(IniFile, SectionViewReadsLikeReadString) {
   EXPECT_EQ(ini.Section("Missing").Value("Name"), nullptr);
 }
 
+// A view reads the entry after the last one it found before it searches; in whatever order keys
+// are read, each read gives what ReadString gives.
+TEST(IniFile, SectionViewReadsInAnyOrderLikeReadString) {
+  struct TCase {
+    const char* text;
+    std::vector<const char*> keys;
+  };
+  const TCase cases[] = {
+      {"[S]\nA=1\nB=2\nC=3\n", {"A", "B", "C", "a", "b", "c", "C", "B", "A", "D", "B", "C"}},
+      {"[S]\nA=1\n;B=comment\nB=2\nA=again\nC=3\n", {"A", "B", "A", "C", ";B=comment", "B", "A"}},
+      {"[S]\nA=1\nBare\nB=2\n", {"A", "Bare", "B", "Bare", "A", "B"}},
+  };
+  for (const TCase& c : cases) {
+    TMemIniFile ini;
+    ini.SetText(c.text);
+    const TMemIniFile::TSectionView view = ini.Section("s");
+    for (const char* key : c.keys) {
+      const std::string_view* v = view.Value(key);
+      const bool exists = ini.ValueExists("S", key);
+      EXPECT_EQ(v != nullptr, exists) << c.text << key;
+      if (v) {
+        EXPECT_EQ(*v, ini.ReadString("S", key, "missing")) << c.text << key;
+      }
+    }
+  }
+  TMemIniFile ini;
+  ini.SetText("[S]\nA=1\nB=2\nC=3\n");
+  ini.DeleteKey("S", "B");
+  const TMemIniFile::TSectionView view = ini.Section("S");
+  ASSERT_NE(view.Value("A"), nullptr);
+  EXPECT_EQ(view.Value("B"), nullptr);  // deleted: not found at the next entry either
+  ASSERT_NE(view.Value("C"), nullptr);
+  EXPECT_EQ(*view.Value("C"), "3");
+}
+
 TEST(IniFile, ValuesAreKeptByteForByte) {
   TMemIniFile ini;
   ini.SetText("[S]\nA= spaced value \nB=x=y\nC\n");

@@ -59,6 +59,10 @@ TEST(Numbers, ParseIntAtTheEndsOfTheRange) {
       {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
       {"-$8000000000000000", LLONG_MIN},    {"0x8000000000000000", std::nullopt},
       {"99999999999999999999", std::nullopt},
+      // Plain digits take a short way; what it leaves to the full parse reads as before.
+      {" 42 ", 42},  {"-17", -17},  {"007", 7},  {"-0", 0},  {"+5", 5},  {"-", std::nullopt},
+      {"", std::nullopt},  {"1-2", std::nullopt},  {"999999999999999999", 999999999999999999LL},
+      {"-999999999999999999", -999999999999999999LL},  {"\t$FF", 255},
   };
   for (const auto& r : rows) EXPECT_EQ(ParseInt(r.text), r.value) << r.text;
 }

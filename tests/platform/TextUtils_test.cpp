@@ -22,8 +22,12 @@ TEST(ParseParametersEx, Table) {
       {"Jan \"Honza;1;", {"Jan \"Honza", "1"}},
       {"\"a;b\";c\";d", {"\"a;b\"", "c\"", "d"}},
       {"3101;17;5;0;1;", {"3101", "17", "5", "0", "1"}},
+      {"\"lead;x", {"\"lead", "x"}},  // one quote at the start quotes nothing
+      {" ; ;x", {"", "", "x"}},
   };
   for (const auto& r : rows) EXPECT_EQ(ParseParametersEx(r.text), r.fields) << r.text;
+  EXPECT_EQ(ParseParametersEx("a, b,c, d", ", "), (V{"a", "b,c", "d"}));
+  EXPECT_EQ(ParseParametersEx("\"a, b\", c", ", "), (V{"\"a, b\"", "c"}));
 }
 
 TEST(Separate, WholeTextOnBothSidesWithoutSeparator) {
