@@ -14,14 +14,18 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/PlanPanel.h"
 #include "app/Workspace.h"
+#include "platform/QtMessagePump.h"
+#include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 
 class TfrmOpenProject;
+class TfrmConnect;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -63,6 +67,18 @@ class TfrmMain : public TWindowForm {
   void btnHelp_GlobalLangClick();
   void miNapovedaOaplikaciClick();
   void ApplyAccessLevelToUi();
+  // The connection dialog and what follows it; fromMenu is false on the first activation.
+  void actConnectExecute(bool fromMenu);
+  void actDisConnectExecute();
+  // RUN (true) or HALT of the controller, after the user agrees.
+  void OnChangePLCModeClick(bool run);
+  // A communication thread's loop ended (WM_COMM_THREAD_END).
+  void OnThreadTerminate(uintptr_t thread);
+  // The window's messages from the communication thread.
+  intptr_t WndProc(const TMessage& message);
+  TMessageTarget* MainTarget() { return &FMainTarget; }
+  // Shows the indicator for the state.
+  void ShowCommState(TCommState state, bool softwareController);
   // The first activation: the write probe, the (off-line) connection, the project.
   void FirstActivation();
   void ShowPlanButton(int index);
@@ -86,6 +102,14 @@ class TfrmMain : public TWindowForm {
   std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
   std::function<void(const std::string& text, bool error)> ShowMessage;
   std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
+  // Shows the connection dialog modally; tests give their own.
+  std::function<TModalResult(TfrmConnect& form)> RunConnect;
+  // The sequence's hooks handed to every connection dialog (tests shorten its waits).
+  std::function<void(TfrmConnect& form)> PrepareConnect;
+  // After a first activation at the user's level the controller is given this long for the re-login.
+  uint32_t ReloginWaitMs = 11000;
+  // The connect step asked for the end of the program (its modal result Abort).
+  bool ProgramEnded = false;
 
   QToolBar* tlbMenu = nullptr;
   QToolButton* btnProjekt = nullptr;
@@ -117,6 +141,7 @@ class TfrmMain : public TWindowForm {
 
  protected:
   void FormShow() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QAction* AddCommand(const char* name, const char* caption, QKeySequence shortcut = {});
@@ -145,6 +170,20 @@ class TfrmMain : public TWindowForm {
     const char* Default;
   };
   std::map<std::string, TAwaitingHint> FAwaiting;
+  void StopSoftwareController();
+  void EndProgram();
+  // The live state of the shown plan's objects and the next image pages.
+  void RefreshLiveObjects(TPLCCommThread& thread);
+  void ApplyModeCommands(bool connected);
+  void RegisterHotKeys();
   bool FFirstProjectPicker = true;
+  TQtMessageTarget FMainTarget;
+  TQtMessagePump FPump;
+  int32_t FInputPageCursor = 0;
+  int32_t FOutputPageCursor = 0;
+  // Objects already reported as lying beyond the image, so that each is logged once.
+  std::set<std::string> FReportedOutOfRange;
+  // The tick of the last object refresh.
+  uint32_t FLastRefreshTick = 0;
   bool FActivated = false;
 };

@@ -1,4 +1,5 @@
 #include "app/Frm_main.h"
+#include "tests/app/OffLineConnect.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ std::string MakeNamedProject(const std::string& name) {
 
 TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForByte) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   bool firstHadCloseBox = true;
   int pickers = 0;
@@ -108,6 +110,7 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
 
 TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsTheProject) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   int pickers = 0, names = 0;
   main.RunPicker = [&](TfrmOpenProject&) { return ++pickers == 1 ? mrAbort : mrCancel; };
@@ -126,6 +129,7 @@ TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsThe
 
 TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Twice"; return true; };
   main.actProjectNewExecute();
@@ -144,6 +148,7 @@ TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
 
 TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.FirstActivation();
@@ -151,7 +156,7 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   main.show();
   for (const auto& [lcid, word] : {std::pair{1029, "čeká"}, std::pair{1033, "awaits"}, std::pair{1029, "čeká"}}) {
     main.actLangExecute(lcid);
-    for (const char* name : {"actIOSetup", "actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
+    for (const char* name : {"actIOSetup", "actSaveConfigToSYS", "actShowMonitor"}) {
       QAction* a = main.Command(name);
       ASSERT_NE(a, nullptr) << name;
       EXPECT_FALSE(a->isEnabled()) << name;
@@ -167,6 +172,7 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
 
 TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.show();
   main.Ws.PlansUploaded = true;
@@ -181,6 +187,7 @@ TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
 
 TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Closing"; return true; };
   main.actProjectNewExecute();
@@ -213,6 +220,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
   };
   for (const TCloseCase& c : cases) {
     TfrmMain main;
+    WorkOffLine(main);
     TfrmOpenProject picker(&main, main.Ws.Language.get());
     picker.Setup("");
     picker.SetCloseBox(false);
@@ -248,6 +256,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
 
 TEST_F(MainWindow, QuittingFromTheFirstPickerClosesTheProgramsWindow) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };  // the user said Yes to quitting
   main.show();
@@ -277,6 +286,7 @@ TEST_F(MainWindow, EnterOnAFocusedPickerButtonPressesIt) {
 TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
   const std::string hall = MakeNamedProject("Hall");
   TfrmMain main;
+  WorkOffLine(main);
   TfrmOpenProject picker(&main, main.Ws.Language.get());
   picker.Setup(hall);
   picker.show();
@@ -329,6 +339,7 @@ TEST_F(MainWindow, ThePickersFileDialogsStartInTheDocumentsThenWhereTheUserWas) 
 
 TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
   main.Ws.AccessLevel = alAdmin;
@@ -343,6 +354,7 @@ TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
 
 TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   std::vector<std::string> opened;
   SetShellOpenHandler([&](const std::string& target) {
@@ -365,6 +377,7 @@ TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
 
 TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) {
     name = std::string(300, 'h');
@@ -380,6 +393,7 @@ TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage
 
 TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
@@ -401,6 +415,7 @@ TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
 
 TEST_F(MainWindow, NoWindowsMinimumExceeds1024x768) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.show();
@@ -443,6 +458,7 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     TFontScale font(scale);
     const std::string suffix = "_cs_" + std::to_string(scale);
     TfrmMain main;
+    WorkOffLine(main);
     Quiet(main);
     main.AskProjectName = [scale](std::string& name) { name = "Hala " + std::to_string(scale); return true; };
     main.actProjectNewExecute();
@@ -474,6 +490,7 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
 
 TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.show();
   main.cbbSelectObjectType->setCurrentIndex(2);
@@ -489,6 +506,7 @@ TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
 
 TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) -> TModalResult {
     ADD_FAILURE() << "no picker without the write probe";
@@ -506,6 +524,7 @@ TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
 
 TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   std::string opened;
   SetShellOpenHandler([&](const std::string& target) {
@@ -523,6 +542,7 @@ TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
 
 TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
   main.actProjectNewExecute();
@@ -560,6 +580,7 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
 
 TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
   TfrmOpenProject picker(&main, main.Ws.Language.get());
@@ -590,6 +611,7 @@ TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
 TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
     TfrmMain main;
+    WorkOffLine(main);
     Quiet(main);
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
     EXPECT_TRUE(WindowOpeners().OpenWeekPrograms);
@@ -601,6 +623,7 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
 
 TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actShowEventManager")->isEnabled());
   main.AskProjectName = [](std::string& name) { name = "Events"; return true; };
@@ -644,6 +667,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     SCOPED_TRACE("row " + std::to_string(n++));
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
     TfrmMain main;
+    WorkOffLine(main);
     Quiet(main);
     main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
     main.actProjectNewExecute();
@@ -709,6 +733,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
 
 TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeActionSetup")->isEnabled());
   EXPECT_TRUE(WindowOpeners().OpenTimeActions);
@@ -736,6 +761,7 @@ TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
 
 TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpenerAnswersTheChosen) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeProgramsSetup")->isEnabled());
   main.AskProjectName = [](std::string& name) { name = "TimePrograms"; return true; };
