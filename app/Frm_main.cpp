@@ -14,6 +14,11 @@
 
 #include "app/BusyStatus.h"
 #include "app/CommThreads.h"
+#include "app/RemoteController.h"
+#include "app/SplashTexts.h"
+#include "link/ControllerMapAccess.h"
+#include "link/IDInfo.h"
+#include "link/Synplccom.h"
 #include "app/Frm_connect.h"
 #include "app/BackupDialogFolder.h"
 #include "app/Frm_openproject.h"
@@ -135,6 +140,7 @@ void TfrmMain::FillWindowOpeners() {
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
   };
   WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+  WindowOpeners().ConfirmRemotePLC = [this](const std::string& address) { return ConfirmRemotePLC(address); };
   WindowOpeners().OpenWeekPrograms = [this](QWidget* owner, const std::string& preselectedGuid,
                                             std::optional<uint32_t> kindFilter) {
     return ShowWeekPrograms(owner, preselectedGuid, kindFilter.value_or(TimeProgAllKinds));
@@ -291,6 +297,9 @@ void TfrmMain::BuildMenus() {
   connect(Command("actDuplicatePlan"), &QAction::triggered, this, [this] { actDuplicatePlanExecute(); });
   connect(Command("actClearAllObjects"), &QAction::triggered, this, [this] { actClearAllObjectsExecute(); });
   connect(Command("actConnect"), &QAction::triggered, this, [this] { actConnectExecute(true); });
+  connect(Command("actShowWebBrowser"), &QAction::triggered, this, [this] { actShowWebBrowserExecute(); });
+  connect(Command("mniOnlineDoc"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/doc/"); });
+  connect(Command("mniForum"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/forum/"); });
   connect(Command("actDisConnect"), &QAction::triggered, this, [this] { actDisConnectExecute(); });
   connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
   connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
@@ -301,10 +310,7 @@ void TfrmMain::BuildMenus() {
   Awaits("actIOSetup", GlobalKey("textAWAIT_IOSetup"), "awaits the IO configuration editor");
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
-  Awaits("mniOnlineDoc", GlobalKey("textAWAIT_OnlineDoc"), "awaits the online documentation address");
-  Awaits("mniForum", GlobalKey("textAWAIT_Forum"), "awaits the forum address");
   Awaits("actFindNewVersion", GlobalKey("textAWAIT_VersionCheck"), "awaits the version check");
-  Awaits("actShowWebBrowser", GlobalKey("textAWAIT_Connection"), "awaits the connection to the controller");
   Awaits("actLogView", GlobalKey("textAWAIT_LogView"), "awaits the event log viewer");
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
@@ -745,6 +751,41 @@ void TfrmMain::OnChangePLCModeClick(bool run) {
     ShowMessage(GlobalText(GlobalKey("textMSG_PLCModeFailed"), "The controller did not take the command.") + " " + mode, true);
 }
 
+bool TfrmMain::ConfirmRemotePLC(const std::string& address) {
+  if (Ws.CommThread && Ws.CommThread->IsSoftwareController()) return true;
+  std::string controller = Trim(address.empty() ? StatusPanels[3]->text().toStdString() : address);
+  std::string local;
+  TSynPlcCom probe;
+  probe.GetLocalIP(local, controller);
+  if (!local.empty() && SameNetworkAddress(local, controller)) return true;
+  const std::string text = GlobalText(GlobalKey("msgRemoteInfo"),
+                                      "You are connected to remote CU probably. Do you realy want to perform the action?");
+  return Ask(text, mbYesNo) == mrYes;
+}
+
+void TfrmMain::CheckProjectIdentity() {
+  if (!Ws.CommThread || !Ws.ProjectOpen()) return;
+  TIDInfo entry;
+  if (!GetTIDInfo(Ws.CommThread.get(), &entry)) return;
+  const std::optional<std::string> foreign = ForeignProjectName(entry, Ws.ProjectID);
+  if (!foreign) return;
+  // One warning for a pair of projects, however often the check runs for them.
+  const std::string pair = Ws.ProjectID + "|" + *foreign;
+  if (pair == FWarnedProjects) return;
+  FWarnedProjects = pair;
+  ShowMessage(GlobalText(GlobalKey("textMSG_ProjectWarning"), "Another project") + "\n" +
+                  GlobalText(GlobalKey("textMSG_ProjectWarning2"), "The controller holds the project") + " '" + *foreign +
+                  "'",
+              false);
+}
+
+void TfrmMain::actShowWebBrowserExecute() {
+  if (!Ws.CommThread) return;
+  std::string address = Ws.CommThread->ConnectionTarget();
+  NormalizeIPText(address);
+  ShellOpen("http://" + address + "/index.xml");
+}
+
 void TfrmMain::EndProgram() {
   ProgramEnded = true;
   close();
@@ -773,6 +814,7 @@ void TfrmMain::actConnectExecute(bool fromMenu) {
     }
     actLangExecute(0);
     ApplyAccessLevelToUi();
+    if (fromMenu) CheckProjectIdentity();
   } catch (const std::exception& e) {
     ShowMessage(std::string("catch TfrmMain::actConnectExecute: ") + e.what(), true);
   }
@@ -857,6 +899,7 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
     for (const auto& m : r.Messages) text += (text.empty() ? "" : "\n") + m;
     ShowMessage(text, !r.Ok);
   }
+  CheckProjectIdentity();
 }
 
 void TfrmMain::actProjectNewExecute() {

@@ -72,6 +72,12 @@ class TfrmMain : public TWindowForm {
   void actDisConnectExecute();
   // RUN (true) or HALT of the controller, after the user agrees.
   void OnChangePLCModeClick(bool run);
+  // Before an action on a controller: asks when it seems to lie outside this computer's network.
+  bool ConfirmRemotePLC(const std::string& address);
+  // Warns when the connected controller holds another project than the open one.
+  void CheckProjectIdentity();
+  // The controller's own web pages in the desktop's browser.
+  void actShowWebBrowserExecute();
   // A communication thread's loop ended (WM_COMM_THREAD_END).
   void OnThreadTerminate(uintptr_t thread);
   // The window's messages from the communication thread.
@@ -183,6 +189,7 @@ class TfrmMain : public TWindowForm {
   int32_t FOutputPageCursor = 0;
   // Objects already reported as lying beyond the image, so that each is logged once.
   std::set<std::string> FReportedOutOfRange;
+  std::string FWarnedProjects;
   // The tick of the last object refresh.
   uint32_t FLastRefreshTick = 0;
   bool FActivated = false;

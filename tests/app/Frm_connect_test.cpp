@@ -8,6 +8,10 @@
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
 #include "app/CommThreads.h"
+#include "app/RemoteController.h"
+#include "link/ControllerMapAccess.h"
+#include "link/IDInfo.h"
+#include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
 #include "common/Globals.h"
 #include "platform/IniFile.h"
@@ -240,4 +244,47 @@ TEST_F(ConnectMainWindow, AFailedConnectionEndsTheProgramForAConfiguratorAndCanc
   };
   first.actConnectExecute(false);
   EXPECT_TRUE(first.ProgramEnded);
+}
+
+TEST(RemoteController, SameNetworkByTheFirstTwoFields) {
+  EXPECT_TRUE(SameNetworkAddress("192.168.1.5", " 192 . 168.33.100"));
+  EXPECT_FALSE(SameNetworkAddress("192.168.1.5", "192.169.1.5"));
+  EXPECT_FALSE(SameNetworkAddress("10.0.0.1", "192.168.1.5"));
+  EXPECT_FALSE(SameNetworkAddress("10.0.0.1", ""));
+}
+
+TEST(RemoteController, AForeignProjectIsNamed) {
+  TIDInfo entry;
+  entry.SetProjectID("{ABCDEFGH-1234-5678-");
+  entry.SetName("Vila Novak");
+  EXPECT_FALSE(ForeignProjectName(entry, "{ABCDEFGH-1234-5678-9999}").has_value()) << "the first 20 characters";
+  EXPECT_EQ(ForeignProjectName(entry, "{ZZZ}").value_or(""), "Vila Novak");
+}
+
+TEST_F(ConnectMainWindow, AForeignProjectWarnsOnceAndARemoteControllerIsAsked) {
+  Main.RunConnect = TConnectTo{Server.Port()};
+  Main.actConnectExecute(true);
+  ASSERT_NE(Main.Ws.CommThread, nullptr);
+  Main.Ws.ProjectIni = std::make_unique<TMemIniFile>();
+  Main.Ws.ProjectID = "{11111111-2222-3333-4444-555555555555}";
+  TIDInfo entry;
+  ASSERT_TRUE(GetTIDInfo(Main.Ws.CommThread.get(), &entry));
+  entry.SetProjectID("{99999999-2222-3333-4444-555555555555}");
+  entry.SetName("Jiny dum");
+  ASSERT_TRUE(SetTIDInfo(Main.Ws.CommThread.get(), &entry));
+  Messages.clear();
+  Main.CheckProjectIdentity();
+  Main.CheckProjectIdentity();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("'Jiny dum'"), std::string::npos) << Messages[0];
+
+  Messages.clear();
+  EXPECT_TRUE(ConfirmRemotePLC("127.0.0.1")) << "this computer's own network: not asked";
+  EXPECT_TRUE(Messages.empty());
+  Answer = mrNo;
+  EXPECT_FALSE(ConfirmRemotePLC("203.0.113.7"));
+  ASSERT_EQ(Messages.size(), 1u);
+  Answer = mrYes;
+  EXPECT_TRUE(ConfirmRemotePLC("203.0.113.7"));
+  Main.Ws.ProjectIni.reset();
 }
