@@ -16,6 +16,7 @@
 #include "app/CommThreads.h"
 #include "app/RemoteController.h"
 #include "app/SplashTexts.h"
+#include "app/VersionCheck.h"
 #include "link/ControllerMapAccess.h"
 #include "link/IDInfo.h"
 #include "link/Synplccom.h"
@@ -63,7 +64,8 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
       FArgs(std::move(args)),
       FMainTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   LogMessage("TfrmMain::TfrmMain", " - - START - - ");
-  LogMessage("TfrmMain::TfrmMain", GetFileVersionText(ProgramPath(), true, true));
+  ProgramVersion = GetFileVersionText(ProgramPath(), true, true);
+  LogMessage("TfrmMain::TfrmMain", ProgramVersion);
   setWindowTitle("OXR");
   // The smallest that still shows the menus, the plan list and the status bar; the plan scrolls.
   // It fits 1024 x 768 and the available area at 150 % scale.
@@ -298,6 +300,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("actClearAllObjects"), &QAction::triggered, this, [this] { actClearAllObjectsExecute(); });
   connect(Command("actConnect"), &QAction::triggered, this, [this] { actConnectExecute(true); });
   connect(Command("actShowWebBrowser"), &QAction::triggered, this, [this] { actShowWebBrowserExecute(); });
+  connect(Command("actFindNewVersion"), &QAction::triggered, this, [this] { actFindNewVersionExecute(true); });
   connect(Command("mniOnlineDoc"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/doc/"); });
   connect(Command("mniForum"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/forum/"); });
   connect(Command("actDisConnect"), &QAction::triggered, this, [this] { actDisConnectExecute(); });
@@ -310,7 +313,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actIOSetup", GlobalKey("textAWAIT_IOSetup"), "awaits the IO configuration editor");
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
-  Awaits("actFindNewVersion", GlobalKey("textAWAIT_VersionCheck"), "awaits the version check");
   Awaits("actLogView", GlobalKey("textAWAIT_LogView"), "awaits the event log viewer");
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
@@ -779,6 +781,18 @@ void TfrmMain::CheckProjectIdentity() {
               false);
 }
 
+void TfrmMain::actFindNewVersionExecute(bool fromMenu) {
+  const TVersionCheck check = CheckNewVersion(VersionGetter, ProgramVersion);
+  if (check.Outcome == TVersionOutcome::Newer) {
+    const std::string text = VersionOfferText(
+        GlobalText(GlobalKey("UpgradeNewVersionAvailable"), "A newer version of OXR is available. Download now?"),
+        check.Current, check.Latest);
+    if (Ask(text, mbYesNo) == mrYes) ShellOpen(DownloadPageAddress());
+  } else if (check.Outcome == TVersionOutcome::NotNewer && fromMenu) {
+    ShowMessage(GlobalText(GlobalKey("UpgradeNewVersionNotAvailable"), "No updates are currently available."), false);
+  }
+}
+
 void TfrmMain::actShowWebBrowserExecute() {
   if (!Ws.CommThread) return;
   std::string address = Ws.CommThread->ConnectionTarget();
@@ -857,6 +871,7 @@ void TfrmMain::FirstActivation() {
     wait.ShowText(GlobalKey("textINFO_Logout"));
     SleepWithMessages(ReloginWaitMs, wait.Target(), &FPump);
   }
+  if (GlobalIni && GlobalIni->ReadInteger("MainSetup", "CheckVersionWithStart", 0) != 0) actFindNewVersionExecute(false);
 }
 
 void TfrmMain::actProjectOpenExecute(bool withPicker) {

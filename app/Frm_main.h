@@ -20,6 +20,7 @@
 
 #include "app/PlanPanel.h"
 #include "app/Workspace.h"
+#include "platform/HttpsGet.h"
 #include "platform/QtMessagePump.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
@@ -76,6 +77,11 @@ class TfrmMain : public TWindowForm {
   bool ConfirmRemotePLC(const std::string& address);
   // Warns when the connected controller holds another project than the open one.
   void CheckProjectIdentity();
+  // Offers a newer version when the maker's version file names one; fromMenu: also says when none.
+  void actFindNewVersionExecute(bool fromMenu);
+  // This program's file version, a.b.c.d.
+  std::string ProgramVersion;
+  THttpsGetter VersionGetter = [](const std::string& url) { return HttpsGet(url); };
   // The controller's own web pages in the desktop's browser.
   void actShowWebBrowserExecute();
   // A communication thread's loop ended (WM_COMM_THREAD_END).

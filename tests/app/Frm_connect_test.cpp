@@ -288,3 +288,37 @@ TEST_F(ConnectMainWindow, AForeignProjectWarnsOnceAndARemoteControllerIsAsked) {
   EXPECT_TRUE(ConfirmRemotePLC("203.0.113.7"));
   Main.Ws.ProjectIni.reset();
 }
+
+TEST(VersionCommand, OffersANewerVersionAndSaysNoneOnlyWhenAsked) {
+  TfrmMain main;
+  WorkOffLine(main);
+  std::vector<std::string> shown, asked;
+  main.ShowMessage = [&](const std::string& t, bool) { shown.push_back(t); };
+  main.Ask = [&](const std::string& t, TMsgDlgButtons) {
+    asked.push_back(t);
+    return mrNo;
+  };
+  auto serve = [](const char* body, bool ok) {
+    return [body, ok](const std::string&) {
+      THttpsResult r;
+      r.Ok = ok;
+      r.Body = body;
+      return r;
+    };
+  };
+  main.ProgramVersion = "2.0.9.9";
+  main.VersionGetter = serve("[OXR]\nver=2.1.0.0\n", true);
+  main.actFindNewVersionExecute(false);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("2.1.0.0"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("2.0.9.9"), std::string::npos) << asked[0];
+  main.VersionGetter = serve("[OXR]\nver=2.0.9.9\n", true);
+  main.actFindNewVersionExecute(false);
+  EXPECT_TRUE(shown.empty()) << "at start only the offer";
+  main.actFindNewVersionExecute(true);
+  EXPECT_EQ(shown.size(), 1u);
+  main.VersionGetter = serve("", false);
+  main.actFindNewVersionExecute(true);
+  EXPECT_EQ(shown.size(), 1u) << "unreachable: nothing shown";
+  EXPECT_EQ(asked.size(), 1u);
+}
