@@ -8,11 +8,21 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/BusyStatus.h"
+#include "app/CommThreads.h"
+#include "app/RemoteController.h"
+#include "app/SplashTexts.h"
+#include "app/VersionCheck.h"
+#include "link/ControllerMapAccess.h"
+#include "link/IDInfo.h"
+#include "link/Synplccom.h"
+#include "app/Frm_connect.h"
 #include "app/BackupDialogFolder.h"
 #include "app/Frm_openproject.h"
 #include "app/Frm_splashscreen.h"
@@ -29,6 +39,7 @@
 #include "deploy/Projectbackup.h"
 #include "deploy/web/WebPageSet.h"
 #include "lang/Fce_language.h"
+#include "online/LiveValues.h"
 #include "plans/ObjectHint.h"
 #include "plans/PlanObjectType.h"
 #include "platform/DebugOut.h"
@@ -37,6 +48,8 @@
 #include "platform/Log.h"
 #include "platform/Shell.h"
 #include "platform/TextUtils.h"
+#include "platform/Tick.h"
+#include "ui/common/Frm_info.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
@@ -52,9 +65,13 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMain"), FArgs(std::move(args)) {
+TfrmMain::TfrmMain(std::vector<std::string> args)
+    : TWindowForm(nullptr, "frmMain"),
+      FArgs(std::move(args)),
+      FMainTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   LogMessage("TfrmMain::TfrmMain", " - - START - - ");
-  LogMessage("TfrmMain::TfrmMain", GetFileVersionText(ProgramPath(), true, true));
+  ProgramVersion = GetFileVersionText(ProgramPath(), true, true);
+  LogMessage("TfrmMain::TfrmMain", ProgramVersion);
   setWindowTitle("OXR");
   // The smallest that still shows the menus, the plan list and the status bar; the plan scrolls.
   // It fits 1024 x 768 and the available area at 150 % scale.
@@ -109,7 +126,9 @@ TfrmMain::TfrmMain(std::vector<std::string> args) : TWindowForm(nullptr, "frmMai
   Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
     return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
   };
+  RunConnect = [](TfrmConnect& form) { return form.ShowModal(); };
   SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
+  RegisterHotKeys();
   ApplyAccessLevelToUi();
 }
 
@@ -118,6 +137,9 @@ TfrmMain::~TfrmMain() {
   IOSetup.reset();
   // The openers reach the windows through this one's workspace, so none may outlive it.
   WindowOpeners() = {};
+  // A thread's notices go to this window: it ends before the window's message target does.
+  Ws.CommThread.reset();
+  Ws.DroppedThreads.clear();
 }
 
 void TfrmMain::FillWindowOpeners() {
@@ -128,6 +150,7 @@ void TfrmMain::FillWindowOpeners() {
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
   };
   WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+  WindowOpeners().ConfirmRemotePLC = [this](const std::string& address) { return ConfirmRemotePLC(address); };
   WindowOpeners().OpenWeekPrograms = [this](QWidget* owner, const std::string& preselectedGuid,
                                             std::optional<uint32_t> kindFilter) {
     return ShowWeekPrograms(owner, preselectedGuid, kindFilter.value_or(TimeProgAllKinds));
@@ -318,15 +341,18 @@ void TfrmMain::BuildMenus() {
   connect(Command("actDuplicatePlan"), &QAction::triggered, this, [this] { actDuplicatePlanExecute(); });
   connect(Command("actClearAllObjects"), &QAction::triggered, this, [this] { actClearAllObjectsExecute(); });
   connect(Command("actMakeWeb"), &QAction::triggered, this, [this] { actMakeWebExecute(); });
+  connect(Command("actConnect"), &QAction::triggered, this, [this] { actConnectExecute(true); });
+  connect(Command("actShowWebBrowser"), &QAction::triggered, this, [this] { actShowWebBrowserExecute(); });
+  connect(Command("actFindNewVersion"), &QAction::triggered, this, [this] { actFindNewVersionExecute(true); });
+  connect(Command("mniOnlineDoc"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/doc/"); });
+  connect(Command("mniForum"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/forum/"); });
+  connect(Command("actDisConnect"), &QAction::triggered, this, [this] { actDisConnectExecute(); });
+  connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
+  connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
 
   // The key is written out at each call so that the language test finds every one.
   Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
-  Awaits("mniOnlineDoc", GlobalKey("textAWAIT_OnlineDoc"), "awaits the online documentation address");
-  Awaits("mniForum", GlobalKey("textAWAIT_Forum"), "awaits the forum address");
-  Awaits("actFindNewVersion", GlobalKey("textAWAIT_VersionCheck"), "awaits the version check");
-  for (const char* n : {"mniPLC_RUN_NoLang", "mniPLC_HALT_NoLang", "actConnect", "actDisConnect", "actShowWebBrowser"})
-    Awaits(n, GlobalKey("textAWAIT_Connection"), "awaits the connection to the controller");
   Awaits("actLogView", GlobalKey("textAWAIT_LogView"), "awaits the event log viewer");
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
@@ -355,6 +381,7 @@ void TfrmMain::BuildToolBars() {
   lblCommunation_NoLang->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblCommunation_NoLang, &QLabel::customContextMenuRequested, this,
           [this](const QPoint& at) { pmCommunication->popup(lblCommunation_NoLang->mapToGlobal(at)); });
+  lblCommunation_NoLang->installEventFilter(this);
   tlbMenu->addWidget(lblCommunation_NoLang);
 
   // The commands get a row of their own: their texts are long in Czech.
@@ -613,13 +640,269 @@ void TfrmMain::imgObjectTempMouseEnter(TMyOXR_Image* object) {
 void TfrmMain::ApplyAccessLevelToUi() {
   btnSetModeManager->setChecked(true);
   actSetDesignModeExecute();
-  for (const auto& rule : AccessRules({Ws.AccessLevel, false, TradeFairMode != 0})) {
+  const bool connected = Ws.CommThread != nullptr;
+  for (const auto& rule : AccessRules({Ws.AccessLevel, connected, TradeFairMode != 0})) {
     if (rule.Control == "tlbToolBar") tlbToolBar->setVisible(rule.Value);
     else if (rule.Control == "tlbSwitchMD") tlbSwitchMD->setVisible(rule.Value);
     else if (rule.Control == "btnSetModeDesign") btnSetModeDesign->setEnabled(rule.Value);
     else if (QAction* a = Command(rule.Control)) a->setEnabled(rule.Value && !FAwaiting.count(rule.Control));
   }
+  ApplyModeCommands(connected);
   ShowProjectState();
+}
+
+void TfrmMain::ApplyModeCommands(bool connected) {
+  // Switching the controller changes the installation: a configurator's or administrator's work.
+  const char* key = nullptr;
+  const char* def = nullptr;
+  if (Ws.AccessLevel == alUser) {
+    key = GlobalKey("textHINT_NeedsConfigurator");
+    def = "needs the configurator's or administrator's access";
+  } else if (!connected) {
+    key = GlobalKey("textHINT_NeedsConnection");
+    def = "needs a connection to the controller";
+  }
+  for (const char* n : {"mniPLC_RUN_NoLang", "mniPLC_HALT_NoLang"}) {
+    QAction* a = Command(n);
+    a->setEnabled(key == nullptr);
+    a->setToolTip(key ? a->text() + " - " + Q(GlobalText(key, def)) : a->text());
+  }
+}
+
+void TfrmMain::RegisterHotKeys() {
+  // Alt+F2 disconnects only where the command may; Ctrl+F2 halts under the same rule as the menu.
+  auto* disconnect = new QShortcut(QKeySequence("Alt+F2"), this);
+  disconnect->setContext(Qt::ApplicationShortcut);
+  connect(disconnect, &QShortcut::activated, this, [this] {
+    if (Command("actDisConnect")->isEnabled()) actDisConnectExecute();
+  });
+  auto* halt = new QShortcut(QKeySequence("Ctrl+F2"), this);
+  halt->setContext(Qt::ApplicationShortcut);
+  connect(halt, &QShortcut::activated, this, [this] {
+    if (Command("mniPLC_HALT_NoLang")->isEnabled()) OnChangePLCModeClick(false);
+  });
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lblCommunation_NoLang && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    pmCommunication->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+  }
+  return TWindowForm::eventFilter(watched, event);
+}
+
+void TfrmMain::ShowCommState(TCommState state, bool softwareController) {
+  if (state > csTry) state = csCommErr;
+  const char* colour = "silver";
+  switch (state) {
+    case csNoComm: colour = "silver"; break;
+    case csHalt:
+    case csRun: colour = "lime"; break;
+    case csTry: colour = "#ffffe1"; break;
+    default: colour = "red"; break;
+  }
+  lblCommunation_NoLang->setText(QString::fromUtf8(CommStateText(state, softwareController)));
+  lblCommunation_NoLang->setStyleSheet(QString("background: %1; padding: 2px 6px; font-weight: bold;").arg(colour));
+}
+
+intptr_t TfrmMain::WndProc(const TMessage& message) {
+  if (message.Msg == WM_COMM_THREAD_END) {
+    OnThreadTerminate(message.WParam);
+    return 0;
+  }
+  if (message.Msg != WM_COMM_STATE) return 0;
+  if (!Ws.CommThread) {
+    ShowCommState(csNoComm, false);
+    return 0;
+  }
+  TPLCCommThread& thread = *Ws.CommThread;
+  if (message.WParam != reinterpret_cast<uintptr_t>(&thread)) return 0;
+  const TCommState state = thread.CommState();
+  ShowCommState(state, thread.IsSoftwareController());
+  const uint32_t now = GetTickCount();
+  if (!IsConnectedState(state) || TicksSince(FLastRefreshTick, now) <= static_cast<uint32_t>(RefreshIntervalMs)) return 0;
+  if (ShowCommDebug) DebugOut("{OXR} TfrmMain::WndProc " + std::to_string(FLastRefreshTick));
+  std::array<uint8_t, SYSTEM_BLOCK_SIZE> system{};
+  if (thread.GetSystemBlock(system)) {
+    const TControllerClock clock = ControllerClockTexts(system);
+    StatusPanels[0]->setText(Q(clock.Time));
+    StatusPanels[1]->setText(Q(clock.Date));
+  }
+  RefreshLiveObjects(thread);
+  FLastRefreshTick = GetTickCount();
+  return 0;
+}
+
+void TfrmMain::RefreshLiveObjects(TPLCCommThread& thread) {
+  // The thread waits in its notice meanwhile: its pages and mirror hold still.
+  std::vector<TLiveObjectView> views;
+  std::vector<TMyOXR_Image*> objects;
+  for (const auto& item : Ws.PlanObjects.Items()) {
+    if (!item) continue;
+    views.push_back({item->ObjType, item->Address, item->GUID});
+    objects.push_back(item.get());
+  }
+  std::array<uint8_t, SYSTEM_BLOCK_SIZE> system{};
+  const bool haveSystem = thread.GetSystemBlock(system);
+  TLiveSource source;
+  source.SystemBlock = haveSystem ? system.data() : nullptr;
+  source.InputPage = [&thread](std::size_t page) { return thread.InputImage(page); };
+  source.OutputPage = [&thread](std::size_t page) { return thread.OutputImage(page); };
+  source.ReadRegisters = [&thread](uint32_t address, std::size_t length, uint8_t* out) {
+    return thread.QueueRead(paR, address, out, length);
+  };
+  const TLivePass pass = ComputeLiveValues(views, &Ws.HardwareList, &Ws.TimePrograms, source, Ws.Language.get());
+  for (std::size_t i : pass.OutOfRange) {
+    if (FReportedOutOfRange.insert(objects[i]->GUID + "/" + std::to_string(objects[i]->Address.FullAddress)).second)
+      LogMessage("TfrmMain::WndProc", "an object's data lies beyond the controller's image: " + objects[i]->ObjCaption);
+  }
+  const TPlanRenderContext context = PlanRenderContext(Ws);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const TLiveValue& v = pass.Values[i];
+    if (!v.Refreshed) continue;
+    TMyOXR_Image* o = objects[i];
+    o->State = v.State != 0;
+    o->Value = static_cast<float>(v.Value);
+    if (o->ObjType == otTP4 || o->ObjType == otWEB_HEAT_STAT) {
+      o->HeatState = v.HeatState;
+      o->HeatStateText = o->ObjType == otWEB_HEAT_STAT ? o->HeatStates.Texts[v.HeatStateEntry] : v.HeatStateText;
+      if (v.HasCaption) o->ObjCaption = v.Caption;
+    }
+    if (o == Ws.SelectedObject)
+      SelectPlanObject(Ws.SelectedObject, o, &Ws.PlanObjects, context);
+    else
+      RenderPlanObject(o, false, v.Group, context);
+  }
+  if (pass.Bound)
+    thread.ReadNextImageBlocks(pass.MinAddr, pass.MaxAddr, pass.MinAddr, pass.MaxAddr, FInputPageCursor, FOutputPageCursor);
+  if (!objects.empty()) imgFloor->update();
+}
+
+void TfrmMain::OnThreadTerminate(uintptr_t thread) {
+  DebugOut("{OXR} [DEBUG INFO] TfrmMain::OnThreadTerminate ");
+  const TThreadEnd end = TakeEndedThread(Ws, thread);
+  if (end == TThreadEnd::Foreign) return;
+  if (!Ws.CommThread) {
+    ShowCommState(csNoComm, false);
+    StopSoftwareController();
+  }
+  if (end == TThreadEnd::Held) {
+    // The loop ended by itself (an error inside it): the window works off line from here.
+    ApplyAccessLevelToUi();
+    StatusPanels[3]->setText(" ");
+  }
+  DebugOut("{OXR} [DEBUG INFO] TfrmMain::OnThreadTerminate END");
+}
+
+void TfrmMain::StopSoftwareController() {
+  // Only the one this program started; one found running belongs to whoever started it.
+  if (Ws.SoftwareController) Ws.SoftwareController->End();
+  Ws.SoftwareController.reset();
+}
+
+void TfrmMain::actDisConnectExecute() {
+  if (Ws.CommThread) {
+    DebugOut("{OXR} TfrmMain::actDisConnectExecute Call Terminate");
+    Ws.CommThread->Terminate();
+    DebugOut("{OXR} TfrmMain::actDisConnectExecute WaitFowEvent");
+    if (!EndCommThread(Ws, 6000)) LogMessage("TfrmMain::actDisConnectExecute", "the thread did not end within 6 s");
+  }
+  ShowCommState(csNoComm, false);
+  StopSoftwareController();
+  ApplyAccessLevelToUi();
+  StatusPanels[3]->setText(" ");
+}
+
+void TfrmMain::OnChangePLCModeClick(bool run) {
+  if (!Ws.CommThread || Ws.AccessLevel == alUser) return;
+  std::string text = GlobalText(GlobalKey("textMSG_ConfirmPLCMode"), "Switch the controller to %s?");
+  const std::string mode = run ? "RUN" : "HALT";
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, mode);
+  if (Ask(text, mbYesNo) != mrYes) return;
+  if (!Ws.CommThread->ChangePLCMode(run, true, true))
+    ShowMessage(GlobalText(GlobalKey("textMSG_PLCModeFailed"), "The controller did not take the command.") + " " + mode, true);
+}
+
+bool TfrmMain::ConfirmRemotePLC(const std::string& address) {
+  if (Ws.CommThread && Ws.CommThread->IsSoftwareController()) return true;
+  std::string controller = Trim(address.empty() ? StatusPanels[3]->text().toStdString() : address);
+  std::string local;
+  TSynPlcCom probe;
+  probe.GetLocalIP(local, controller);
+  if (!local.empty() && SameNetworkAddress(local, controller)) return true;
+  const std::string text = GlobalText(GlobalKey("msgRemoteInfo"),
+                                      "You are connected to remote CU probably. Do you realy want to perform the action?");
+  return Ask(text, mbYesNo) == mrYes;
+}
+
+void TfrmMain::CheckProjectIdentity() {
+  if (!Ws.CommThread || !Ws.ProjectOpen()) return;
+  TIDInfo entry;
+  if (!GetTIDInfo(Ws.CommThread.get(), &entry)) return;
+  const std::optional<std::string> foreign = ForeignProjectName(entry, Ws.ProjectID);
+  if (!foreign) return;
+  // One warning for a pair of projects, however often the check runs for them.
+  const std::string pair = Ws.ProjectID + "|" + *foreign;
+  if (pair == FWarnedProjects) return;
+  FWarnedProjects = pair;
+  ShowMessage(GlobalText(GlobalKey("textMSG_ProjectWarning"), "Another project") + "\n" +
+                  GlobalText(GlobalKey("textMSG_ProjectWarning2"), "The controller holds the project") + " '" + *foreign +
+                  "'",
+              false);
+}
+
+void TfrmMain::actFindNewVersionExecute(bool fromMenu) {
+  const TVersionCheck check = CheckNewVersion(VersionGetter, ProgramVersion);
+  if (check.Outcome == TVersionOutcome::Newer) {
+    const std::string text = VersionOfferText(
+        GlobalText(GlobalKey("UpgradeNewVersionAvailable"), "A newer version of OXR is available. Download now?"),
+        check.Current, check.Latest);
+    if (Ask(text, mbYesNo) == mrYes) ShellOpen(DownloadPageAddress());
+  } else if (check.Outcome == TVersionOutcome::NotNewer && fromMenu) {
+    ShowMessage(GlobalText(GlobalKey("UpgradeNewVersionNotAvailable"), "No updates are currently available."), false);
+  }
+}
+
+void TfrmMain::actShowWebBrowserExecute() {
+  if (!Ws.CommThread) return;
+  std::string address = Ws.CommThread->ConnectionTarget();
+  NormalizeIPText(address);
+  ShellOpen("http://" + address + "/index.xml");
+}
+
+void TfrmMain::EndProgram() {
+  ProgramEnded = true;
+  close();
+}
+
+void TfrmMain::actConnectExecute(bool fromMenu) {
+  try {
+    StatusPanels[3]->setText("");
+    TfrmConnect form(this, Ws, GlobalIni.get(), Ws.Language.get());
+    form.Hooks.MainWnd = &FMainTarget;
+    form.btnFirmware->setVisible(EnableFlashCU != 0);
+    if (PrepareConnect) PrepareConnect(form);
+    DebugOut("{OXR} next: frmConnect->ShowModal();");
+    const TModalResult result = RunConnect(form);
+    Ws.AccessLevel = form.ChosenLevel();
+    if (!fromMenu && result != mrOk) {
+      EndProgram();
+      return;
+    }
+    if (Ws.CommThread)
+      StatusPanels[3]->setText(Ws.CommThread->IsSoftwareController() ? QString(" VirtuPLC")
+                                                                      : " " + form.edtIPAdresa->currentText());
+    if (!Ws.CommThread && Ws.AccessLevel != alAdmin && !form.rbOffLine->isChecked()) {
+      EndProgram();
+      return;
+    }
+    actLangExecute(0);
+    ApplyAccessLevelToUi();
+    if (fromMenu) CheckProjectIdentity();
+  } catch (const std::exception& e) {
+    ShowMessage(std::string("catch TfrmMain::actConnectExecute: ") + e.what(), true);
+  }
 }
 
 void TfrmMain::actSetDesignModeExecute() {
@@ -644,10 +927,22 @@ void TfrmMain::FirstActivation() {
     close();
     return;
   }
-  // Until the program can connect, the connection ends off line at the administrator's level.
-  Ws.AccessLevel = alAdmin;
-  ApplyAccessLevelToUi();
-  if (Ws.AccessLevel == alAdmin) actProjectOpenExecute(true);
+  actConnectExecute(false);
+  if (ProgramEnded) return;
+  if (Ws.AccessLevel == alAdmin) {
+    actProjectOpenExecute(true);
+  } else {
+    ShowMessage(GlobalText(GlobalKey("textMSG_LoadProjectError"), "Load project error."), true);
+    EndProgram();
+    return;
+  }
+  if (Ws.CommThread && Ws.AccessLevel == alUser) {
+    // The controller takes the user's session a while to settle; the window keeps answering meanwhile.
+    TfrmInfo wait(Ws.Language.get());
+    wait.ShowText(GlobalKey("textINFO_Logout"));
+    SleepWithMessages(ReloginWaitMs, wait.Target(), &FPump);
+  }
+  if (GlobalIni && GlobalIni->ReadInteger("MainSetup", "CheckVersionWithStart", 0) != 0) actFindNewVersionExecute(false);
 }
 
 void TfrmMain::actProjectOpenExecute(bool withPicker) {
@@ -690,6 +985,7 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
     for (const auto& m : r.Messages) text += (text.empty() ? "" : "\n") + m;
     ShowMessage(text, !r.Ok);
   }
+  CheckProjectIdentity();
 }
 
 void TfrmMain::actProjectNewExecute() {
@@ -806,7 +1102,9 @@ bool TfrmMain::CloseQuery() {
     }
     (void)CloseProject(Ws);
   }
-  if (GlobalIni) StoreClosingState(*GlobalIni, false);
+  const bool connected = Ws.CommThread != nullptr;
+  actDisConnectExecute();
+  if (GlobalIni) StoreClosingState(*GlobalIni, connected);
   return true;
 }
 

@@ -14,17 +14,22 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/PlanPanel.h"
 #include "app/Workspace.h"
+#include "platform/HttpsGet.h"
+#include "platform/QtMessagePump.h"
+#include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/WindowOpeners.h"
 
 class TfrmIOSetup;
 class TfrmOpenProject;
 class TfrmSpravceZarizeni;
+class TfrmConnect;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -76,6 +81,29 @@ class TfrmMain : public TWindowForm {
   void btnHelp_GlobalLangClick();
   void miNapovedaOaplikaciClick();
   void ApplyAccessLevelToUi();
+  // The connection dialog and what follows it; fromMenu is false on the first activation.
+  void actConnectExecute(bool fromMenu);
+  void actDisConnectExecute();
+  // RUN (true) or HALT of the controller, after the user agrees.
+  void OnChangePLCModeClick(bool run);
+  // Before an action on a controller: asks when it seems to lie outside this computer's network.
+  bool ConfirmRemotePLC(const std::string& address);
+  // Warns when the connected controller holds another project than the open one.
+  void CheckProjectIdentity();
+  // Offers a newer version when the maker's version file names one; fromMenu: also says when none.
+  void actFindNewVersionExecute(bool fromMenu);
+  // This program's file version, a.b.c.d.
+  std::string ProgramVersion;
+  THttpsGetter VersionGetter = [](const std::string& url) { return HttpsGet(url); };
+  // The controller's own web pages in the desktop's browser.
+  void actShowWebBrowserExecute();
+  // A communication thread's loop ended (WM_COMM_THREAD_END).
+  void OnThreadTerminate(uintptr_t thread);
+  // The window's messages from the communication thread.
+  intptr_t WndProc(const TMessage& message);
+  TMessageTarget* MainTarget() { return &FMainTarget; }
+  // Shows the indicator for the state.
+  void ShowCommState(TCommState state, bool softwareController);
   // The first activation: the write probe, the (off-line) connection, the project.
   void FirstActivation();
   void ShowPlanButton(int index);
@@ -104,6 +132,14 @@ class TfrmMain : public TWindowForm {
   // Shows the device manager modally (tests answer it themselves).
   std::function<TModalResult(TfrmSpravceZarizeni& manager)> RunDeviceManager;
   std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
+  // Shows the connection dialog modally; tests give their own.
+  std::function<TModalResult(TfrmConnect& form)> RunConnect;
+  // The sequence's hooks handed to every connection dialog (tests shorten its waits).
+  std::function<void(TfrmConnect& form)> PrepareConnect;
+  // After a first activation at the user's level the controller is given this long for the re-login.
+  uint32_t ReloginWaitMs = 11000;
+  // The connect step asked for the end of the program (its modal result Abort).
+  bool ProgramEnded = false;
 
   QToolBar* tlbMenu = nullptr;
   QToolButton* btnProjekt = nullptr;
@@ -136,6 +172,7 @@ class TfrmMain : public TWindowForm {
 
  protected:
   void FormShow() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QAction* AddCommand(const char* name, const char* caption, QKeySequence shortcut = {});
@@ -164,6 +201,21 @@ class TfrmMain : public TWindowForm {
     const char* Default;
   };
   std::map<std::string, TAwaitingHint> FAwaiting;
+  void StopSoftwareController();
+  void EndProgram();
+  // The live state of the shown plan's objects and the next image pages.
+  void RefreshLiveObjects(TPLCCommThread& thread);
+  void ApplyModeCommands(bool connected);
+  void RegisterHotKeys();
   bool FFirstProjectPicker = true;
+  TQtMessageTarget FMainTarget;
+  TQtMessagePump FPump;
+  int32_t FInputPageCursor = 0;
+  int32_t FOutputPageCursor = 0;
+  // Objects already reported as lying beyond the image, so that each is logged once.
+  std::set<std::string> FReportedOutOfRange;
+  std::string FWarnedProjects;
+  // The tick of the last object refresh.
+  uint32_t FLastRefreshTick = 0;
   bool FActivated = false;
 };

@@ -7,12 +7,14 @@
 
 #include "automation/Timeprograms.h"
 #include "lang/Fce_language.h"
+#include "link/Plccommthread.h"
 #include "model/AccessLevel.h"
 #include "model/HardwareServices.h"
 #include "plans/PlanGraphics.h"
 #include "plans/PlanObject.h"
 #include "plans/PlanRender.h"
 #include "platform/IniFile.h"
+#include "platform/Process.h"
 
 // One plan button: its key in the project file's "PLANS" and its caption.
 struct TPlanEntry {
@@ -68,7 +70,14 @@ class TWorkspace {
   TAccessLevel AccessLevel = alUser;
   // The program's one localisation object; null before the main window creates it.
   std::unique_ptr<TLanguage> Language;
-  // The communication thread joins this object together with its type.
+  // The link to the controller while connected; null off line.
+  std::unique_ptr<TPLCCommThread> CommThread;
+  // Threads let go without their end being awaited (a time-out, a disconnect that did not end in
+  // time): kept until their end notice, since their loop still uses them.
+  std::vector<std::unique_ptr<TPLCCommThread>> DroppedThreads;
+  // The software controller this program started for the connection; a running one it found is
+  // not its own and never ended.
+  std::unique_ptr<TChildProcess> SoftwareController;
 
   bool ProjectOpen() const { return ProjectIni != nullptr; }
 };

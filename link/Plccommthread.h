@@ -63,6 +63,8 @@ class TPLCCommThread {
 
   // Lifetime of the polling thread.
   void Start();
+  // The polling thread was started (GUI side only).
+  bool Started() const { return FThread.joinable(); }
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated; }
   // Requests termination and waits (pumping) up to `timeoutMs` for the loop's end; true when it ended.

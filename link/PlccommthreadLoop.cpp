@@ -32,7 +32,12 @@ void TPLCCommThread::Execute() {
   }
   DebugOut("{OXR} TPLCCommThread::Execute terminate WHILE");
   SetCommState(csNoComm);
+  // Read before the event: once it is set the owner may destroy this object.
+  const bool destroying = FDestroying;
   eventFinished.Set();
+  // The owner learns of an end it did not wait for (an error in the loop, a thread it let go). Only
+  // the pointer's value travels: the handler compares it with the threads it holds.
+  if (!destroying && FMainWnd != nullptr) FMainWnd->Post(WM_COMM_THREAD_END, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 void TPLCCommThread::Cycle() {

@@ -15,6 +15,8 @@ constexpr uint32_t WM_GEN_FB_USAGE = WM_APP + 8;
 constexpr uint32_t WM_GEN_CODE_USAGE = WM_APP + 9;
 constexpr uint32_t WM_OBJECT_REDRAW = WM_APP + 10;
 constexpr uint32_t WM_PASSWORDS_CHANGED = WM_APP + 11;
+// Posted by the communication thread to its main window once its loop has ended (wParam: the thread).
+constexpr uint32_t WM_COMM_THREAD_END = WM_APP + 12;
 
 struct TMessage {
   uint32_t Msg = 0;

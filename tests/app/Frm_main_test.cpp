@@ -1,4 +1,5 @@
 #include "app/Frm_main.h"
+#include "tests/app/OffLineConnect.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ std::string MakeNamedProject(const std::string& name) {
 
 TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForByte) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   bool firstHadCloseBox = true;
   int pickers = 0;
@@ -109,6 +111,7 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
 
 TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsTheProject) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   int pickers = 0, names = 0;
   main.RunPicker = [&](TfrmOpenProject&) { return ++pickers == 1 ? mrAbort : mrCancel; };
@@ -127,6 +130,7 @@ TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsThe
 
 TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Twice"; return true; };
   main.actProjectNewExecute();
@@ -145,6 +149,7 @@ TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
 
 TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.FirstActivation();
@@ -152,7 +157,7 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   main.show();
   for (const auto& [lcid, word] : {std::pair{1029, "čeká"}, std::pair{1033, "awaits"}, std::pair{1029, "čeká"}}) {
     main.actLangExecute(lcid);
-    for (const char* name : {"actConnect", "actSaveConfigToSYS", "actShowMonitor"}) {
+    for (const char* name : {"actSaveConfigToSYS", "actShowMonitor"}) {
       QAction* a = main.Command(name);
       ASSERT_NE(a, nullptr) << name;
       EXPECT_FALSE(a->isEnabled()) << name;
@@ -168,6 +173,7 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
 
 TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.show();
   main.Ws.PlansUploaded = true;
@@ -182,6 +188,7 @@ TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
 
 TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Closing"; return true; };
   main.actProjectNewExecute();
@@ -214,6 +221,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
   };
   for (const TCloseCase& c : cases) {
     TfrmMain main;
+    WorkOffLine(main);
     TfrmOpenProject picker(&main, main.Ws.Language.get());
     picker.Setup("");
     picker.SetCloseBox(false);
@@ -249,6 +257,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
 
 TEST_F(MainWindow, QuittingFromTheFirstPickerClosesTheProgramsWindow) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };  // the user said Yes to quitting
   main.show();
@@ -278,6 +287,7 @@ TEST_F(MainWindow, EnterOnAFocusedPickerButtonPressesIt) {
 TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
   const std::string hall = MakeNamedProject("Hall");
   TfrmMain main;
+  WorkOffLine(main);
   TfrmOpenProject picker(&main, main.Ws.Language.get());
   picker.Setup(hall);
   picker.show();
@@ -330,6 +340,7 @@ TEST_F(MainWindow, ThePickersFileDialogsStartInTheDocumentsThenWhereTheUserWas) 
 
 TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
   main.Ws.AccessLevel = alAdmin;
@@ -344,6 +355,7 @@ TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
 
 TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   std::vector<std::string> opened;
   SetShellOpenHandler([&](const std::string& target) {
@@ -366,6 +378,7 @@ TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
 
 TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) {
     name = std::string(300, 'h');
@@ -381,6 +394,7 @@ TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage
 
 TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
@@ -402,6 +416,7 @@ TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
 
 TEST_F(MainWindow, NoWindowsMinimumExceeds1024x768) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.show();
@@ -444,6 +459,7 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     TFontScale font(scale);
     const std::string suffix = "_cs_" + std::to_string(scale);
     TfrmMain main;
+    WorkOffLine(main);
     Quiet(main);
     main.AskProjectName = [scale](std::string& name) { name = "Hala " + std::to_string(scale); return true; };
     main.actProjectNewExecute();
@@ -475,6 +491,7 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
 
 TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.show();
   main.cbbSelectObjectType->setCurrentIndex(2);
@@ -490,6 +507,7 @@ TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
 
 TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) -> TModalResult {
     ADD_FAILURE() << "no picker without the write probe";
@@ -507,6 +525,7 @@ TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
 
 TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   std::string opened;
   SetShellOpenHandler([&](const std::string& target) {
@@ -524,6 +543,7 @@ TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
 
 TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
   main.actProjectNewExecute();
@@ -561,6 +581,7 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
 
 TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
   TfrmOpenProject picker(&main, main.Ws.Language.get());
@@ -591,6 +612,7 @@ TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
 TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
     TfrmMain main;
+    WorkOffLine(main);
     Quiet(main);
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
     EXPECT_TRUE(WindowOpeners().OpenWeekPrograms);
@@ -602,6 +624,7 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
 
 TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actShowEventManager")->isEnabled());
   main.AskProjectName = [](std::string& name) { name = "Events"; return true; };
@@ -674,6 +697,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     SCOPED_TRACE("row " + std::to_string(n++));
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
     TfrmMain main;
+    WorkOffLine(main);
     Quiet(main);
     main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
     main.actProjectNewExecute();
@@ -739,6 +763,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
 
 TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeActionSetup")->isEnabled());
   EXPECT_TRUE(WindowOpeners().OpenTimeActions);
@@ -766,6 +791,7 @@ TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
 
 TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpenerAnswersTheChosen) {
   TfrmMain main;
+  WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeProgramsSetup")->isEnabled());
   main.AskProjectName = [](std::string& name) { name = "TimePrograms"; return true; };

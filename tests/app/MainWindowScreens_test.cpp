@@ -12,6 +12,7 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/app/OffLineConnect.h"
 #include "app/Frm_openproject.h"
 #include "common/FileOperations.h"
 #include "common/Globals.h"
@@ -63,6 +64,7 @@ TEST(MainWindowOnScreens, OneScreen) {
   ASSERT_NE(c, nullptr);
   OpenGlobalIni();
   TfrmMain main;
+  WorkOffLine(main);
   main.ShowMessage = [](const std::string& text, bool) { ADD_FAILURE() << text; };
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.AskProjectName = [](std::string& n) { n = "Hala"; return true; };

@@ -9,6 +9,7 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/app/OffLineConnect.h"
 #include "app/Frm_openproject.h"
 #include "app/ProjectLifecycle.h"
 #include "common/Globals.h"
@@ -56,6 +57,7 @@ class PlanPanelForm : public ::testing::Test {
 TEST_F(PlanPanelForm, SecondPlanInBothModesInCzechAt150) {
   TFontScale font(150);
   TfrmMain main;
+  WorkOffLine(main);
   main.actLangExecute(1029);
   Open(main);
   main.resize(1024, 768);
@@ -84,6 +86,7 @@ TEST_F(PlanPanelForm, SecondPlanInBothModesInCzechAt150) {
 
 TEST_F(PlanPanelForm, EnteringAnObjectDescribesIt) {
   TfrmMain main;
+  WorkOffLine(main);
   Open(main);
   auto module = std::make_unique<THardware_Module>(0, 1, 1);
   module->Caption = "Relé";
@@ -141,6 +144,7 @@ namespace {
 
 TEST_F(PlanPanelForm, DraggingTheShownButtonKeepsItsPlanAndRewritesThePlanList) {
   TfrmMain main;
+  WorkOffLine(main);
   Open(main);
   main.show();
   main.btngrpPlans->setCurrentRow(1);

@@ -123,15 +123,15 @@ TEST(Startup, SecondCopyLeavesWithMinusOneAndWritesNothing) {
     EXPECT_EQ(WaitForProgram(StartProgram(runtime, {"/NOSPLASHSCREEN"}), 30), 255);
     EXPECT_FALSE(FileExists(logPath));
   }
-  // Once the first copy has gone, a new one starts, logs its start and shows the project picker.
+  // Once the first copy has gone, a new one starts, logs its start and shows the connection dialog.
   const pid_t pid = StartProgram(runtime, {"/NOSPLASHSCREEN"});
   std::string log;
-  for (int i = 0; i < 600 && log.find("TfrmOpenProject::Setup") == std::string::npos; ++i) {
+  for (int i = 0; i < 600 && log.find("TfrmConnect::FormShow") == std::string::npos; ++i) {
     usleep(50000);
     ReadWholeFile(logPath, log);
   }
   EXPECT_NE(log.find("START"), std::string::npos) << log;
-  EXPECT_NE(log.find("TfrmOpenProject::Setup"), std::string::npos) << log;
+  EXPECT_NE(log.find("TfrmConnect::FormShow"), std::string::npos) << log;
   EXPECT_EQ(WaitForProgram(pid, 0), -1);  // still running: stopped here
   unsetenv("XDG_RUNTIME_DIR");
 }

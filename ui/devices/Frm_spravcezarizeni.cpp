@@ -553,10 +553,7 @@ void TfrmSpravceZarizeni::btnReloadClick() {
                                             "Přejete si provést důkladnou analýzu připojených jednotek?"),
                                mbYesNo, Language(), this) == mrYes;
   // HALT and the reset of a controller that looks remote need the user's word.
-  if (restart) {
-    const auto& confirm = WindowOpeners().ConfirmRemotePLC;
-    restart = confirm && confirm(this);
-  }
+  if (restart) restart = ConfirmRemotePLC("");
   const bool moreMasters = (QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
                                                                  Qt::AltModifier)) != 0;
   FRead = std::make_unique<TUnitConfigurationRead>(*FThread, restart, moreMasters);

@@ -44,3 +44,8 @@ void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language) {
   }
   open(owner);
 }
+
+bool ConfirmRemotePLC(const std::string& address) {
+  const auto& confirm = WindowOpeners().ConfirmRemotePLC;
+  return confirm ? confirm(address) : false;
+}

@@ -48,9 +48,9 @@ struct TWindowOpeners {
       OpenWeekPrograms;
   // The time actions over the owner.
   std::function<void(QWidget* owner)> OpenTimeActions;
-  // Whether the user goes ahead with a controller that looks remote (true when it does not);
-  // empty: not confirmed.
-  std::function<bool(QWidget* owner)> ConfirmRemotePLC;
+  // Before an action on the controller at `address` (empty: the connected one): true at once for the
+  // software controller or one in this computer's network, else the user's answer to the warning.
+  std::function<bool(const std::string& address)> ConfirmRemotePLC;
 };
 
 // The program's one set, owned by the form layer.
@@ -64,3 +64,5 @@ TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* lang
 TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
                                     std::optional<uint32_t> kindFilter, TGlobalTextProvider* language);
 void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language);
+// The main window's ConfirmRemotePLC; without one (no main window) nothing is confirmed.
+bool ConfirmRemotePLC(const std::string& address);
