@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "FormScreenshot.h"
+#include "OffLineConnect.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
 #include "app/Frm_openproject.h"
@@ -79,6 +80,7 @@ TEST_F(MakeWebCommand, DesignToolBarScreenshotInCzechAt150Percent) {
   main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
   main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
   // The first activation's picker makes a new project, as the program does off line.
+  WorkOffLine(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.AskProjectName = [](std::string& n) {
     n = "Hala web";
