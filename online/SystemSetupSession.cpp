@@ -67,6 +67,11 @@ bool TSystemSetupSession::Pending(TSetupRequest request) const {
   return static_cast<bool>(const_cast<TSystemSetupSession*>(this)->Subscription(request));
 }
 
+bool TSystemSetupSession::IsNoticeFor(TSetupRequest request, const TMessage& message) const {
+  const TNotifyWindow* record = const_cast<TSystemSetupSession*>(this)->Subscription(request).Record();
+  return message.Msg == WM_COMM_NOTIFY && record != nullptr && message.WParam == reinterpret_cast<uintptr_t>(record);
+}
+
 bool TSystemSetupSession::Queue(TSetupRequest request) {
   TSubscription& s = Subscription(request);
   if (FThread == nullptr || FWindow == nullptr || s) return false;

@@ -63,6 +63,8 @@ class TSystemSetupSession {
   bool QueuePasswords(const TPasswordEdits& edits);
   bool QueueSoftware(const std::string& firmwareDir);
   bool Pending(TSetupRequest request) const;
+  // Whether the message is the notice of that pending request.
+  bool IsNoticeFor(TSetupRequest request, const TMessage& message) const;
   bool ListingDone() const { return FListing.Stage == TStage::Done; }
 
   // The window's WM_COMM_NOTIFY: carries out the request the notice is for.
