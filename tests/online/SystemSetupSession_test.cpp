@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "TestEnvironment.h"
 #include "common/Crypt_function.h"
@@ -37,8 +38,9 @@ class SystemSetup : public CommThreadTest {
     Session->SetComputerClock([] { return std::pair<std::string, std::string>("1.1.2027", "08:00:00"); });
     MainWnd.SetHandler([this](const TMessage& m) {
       if (m.Msg == WM_COMM_NOTIFY && Session) {
-        if (StopBeforeNotice) {
+        if (StopBeforeNotice || (StopBefore && Session->IsNoticeFor(*StopBefore, m))) {
           StopBeforeNotice = false;
+          StopBefore.reset();
           Server.Stop();
         }
         TSetupNotice n = Session->Handle(m);
@@ -90,6 +92,7 @@ class SystemSetup : public CommThreadTest {
   std::vector<TSetupNotice> Notices;
   Recorded<uint16_t> Commands;
   bool StopBeforeNotice = false;
+  std::optional<TSetupRequest> StopBefore;
 };
 
 class SoftwareControllerSetup : public SystemSetup {
@@ -305,4 +308,13 @@ TEST_F(SystemSetup, AControllerThatStopsMidListingEndsItWithALine) {
   EXPECT_NE(last.Lines.back().find("did not answer"), std::string::npos);
   EXPECT_EQ(last.Labels.Run, "-");
   EXPECT_FALSE(last.Ok);
+}
+
+TEST_F(SystemSetup, AControllerThatStopsBeforeARequestFailsIt) {
+  Open();
+  StopBefore = TSetupRequest::Network;
+  ASSERT_TRUE(Session->QueueNetwork({"10.0.0.20", "255.0.0.0", "10.0.0.1"}));
+  const TSetupNotice n = Await(TSetupRequest::Network, 30000);
+  EXPECT_FALSE(n.Ok);
+  EXPECT_FALSE(n.Sent);
 }

@@ -14,6 +14,7 @@
 #include "platform/QtMessagePump.h"
 #include "platform/Tick.h"
 #include "tests/ui/forms/Frm_TestModal.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
 #include "ui/online/Frm_systemsetup.h"
@@ -179,4 +180,50 @@ TEST_F(SoftwareControllerForm, TheSoftwareControllerHidesTheClockAndNetworkContr
   EXPECT_TRUE(Form->btnSavePassword->isVisible());
   EXPECT_TRUE(Form->btnSaveNewVersionPRG->isVisible());
   EXPECT_FALSE(SaveScreenshot(Form.get(), "frmSystemSetup_software").empty());
+}
+
+TEST_F(SystemSetupForm, NewSoftwareOffersTheRebuildOnlyWhenItWentIn) {
+  const std::string firmware = MakeTestDir("firmware");
+  ASSERT_TRUE(WriteVcFirmwareFiles(firmware, '2', '5'));
+  struct Case {
+    std::string Dir;
+    const char* Said;
+    int Rebuilt;
+  } cases[] = {{MakeTestDir("nofirmware"), "The new system software could not be written.", 0},
+               {firmware, "Save finished. Save actual config to controler?", 1}};
+  for (const Case& c : cases) {
+    int rebuilt = 0;
+    TSystemSetupContext context;
+    context.FirmwareDir = c.Dir;
+    context.Rebuild = [&](QWidget*) { ++rebuilt; };
+    Open(context);
+    std::string said;
+    WhenModal([&](QWidget* w) {
+      if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message"))) said = label->text().toStdString();
+      static_cast<QDialog*>(w)->done(static_cast<int>(c.Rebuilt ? mrYes : mrOk));
+    });
+    Form->btnSaveNewVersionPRGClick();
+    EXPECT_FALSE(Form->btnSaveNewVersionPRG->isEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return !said.empty(); }, 30000)) << c.Dir;
+    EXPECT_EQ(said, c.Said);
+    EXPECT_EQ(rebuilt, c.Rebuilt);
+    EXPECT_TRUE(Form->btnSaveNewVersionPRG->isEnabled());
+    EXPECT_TRUE(Form->isEnabled());
+    Form.reset();
+  }
+}
+
+TEST_F(SystemSetupForm, PasswordsAskBeforeAHaltedControllerIsSwitchedToRun) {
+  Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0000; });
+  Open({});
+  ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csHalt; }));
+  bool asked = false;
+  WhenModal([&](QWidget* w) {
+    asked = true;
+    static_cast<QDialog*>(w)->done(static_cast<int>(mrNo));
+  });
+  Form->btnSavePasswordClick();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Form->Session()->Pending(TSetupRequest::Password));
+  EXPECT_TRUE(Form->btnSavePassword->isEnabled());
 }
