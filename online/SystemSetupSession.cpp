@@ -8,6 +8,7 @@
 #include "common/CalendarNames.h"
 #include "generator/image/ImageAcquisition.h"
 #include "generator/image/ImageHeader.h"
+#include "link/CommAccess.h"
 #include "link/ControllerMapAccess.h"
 #include "link/Plccommthread.h"
 #include "link/Synplccom.h"
@@ -296,6 +297,15 @@ void TSystemSetupSession::Network(TSetupNotice& n) {
   // the requests still waiting would go to nobody.
   if (n.Ok)
     for (TSubscription* s : {&FClock, &FSoftware, &FPassword}) s->Reset();
+}
+
+std::optional<TNetworkSettings> TSystemSetupSession::ReadNetworkNow() {
+  if (FThread == nullptr) return std::nullopt;
+  TCommAccess access(*FThread);
+  std::vector<uint8_t> block;
+  if (!access.Granted() || !FThread->ReadFlash(kNetworkBlockReadAddress, kNetworkBlockReadLength, block))
+    return std::nullopt;
+  return ReadNetworkSettings(block);
 }
 
 bool TSystemSetupSession::ResetController() { return FThread != nullptr && FThread->ResetPLC(false); }

@@ -67,6 +67,9 @@ class TSystemSetupSession {
   bool IsNoticeFor(TSetupRequest request, const TMessage& message) const;
   bool ListingDone() const { return FListing.Stage == TStage::Done; }
 
+  // The network settings read now, outside a notice, under the thread's exclusive access.
+  std::optional<TNetworkSettings> ReadNetworkNow();
+
   // The window's WM_COMM_NOTIFY: carries out the request the notice is for.
   TSetupNotice Handle(const TMessage& message);
 

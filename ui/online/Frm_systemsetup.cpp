@@ -1,5 +1,6 @@
 #include "ui/online/Frm_systemsetup.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -179,6 +180,10 @@ TfrmSystemSetup::TfrmSystemSetup(QWidget* owner, TLanguage* language)
   NEW_CONTROL(btnHelp_GlobalLang, pnlButtons, "Help");
   NEW_CONTROL(btnClose_GlobalLang, pnlButtons, "Close");
   btnHelp_GlobalLang->setEnabled(false);
+  NEW_CONTROL(btnReadIPSetup_NoLang, pnlButtons);
+  NEW_CONTROL(btnReboot_NoLang, pnlButtons);
+  btnReadIPSetup_NoLang->hide();
+  btnReboot_NoLang->hide();
   buttons->addWidget(btnSaveNewVersionPRG);
   buttons->addStretch(1);
   buttons->addWidget(btnHelp_GlobalLang);
@@ -191,6 +196,7 @@ TfrmSystemSetup::TfrmSystemSetup(QWidget* owner, TLanguage* language)
   connect(btnSaveIPConfig, &QPushButton::clicked, this, [this] { btnSaveIPConfigClick(); });
   connect(btnSavePassword, &QPushButton::clicked, this, [this] { btnSavePasswordClick(); });
   connect(btnSaveNewVersionPRG, &QPushButton::clicked, this, [this] { btnSaveNewVersionPRGClick(); });
+  connect(btnReadIPSetup_NoLang, &QToolButton::clicked, this, [this] { btnReadIPSetup_NoLangClick(); });
 }
 
 TfrmSystemSetup::~TfrmSystemSetup() {
@@ -199,6 +205,7 @@ TfrmSystemSetup::~TfrmSystemSetup() {
 
 void TfrmSystemSetup::Setup(const TSystemSetupContext& context) {
   FContext = context;
+  FContext.Extended = FContext.Extended || DebugMode != 0;
   if (FContext.FirmwareDir.empty()) FContext.FirmwareDir = GeneratorFirmwareDir();
   static_cast<QStackedLayout*>(mmoInfo->parentWidget()->layout())
       ->setCurrentWidget(FContext.Extended ? static_cast<QWidget*>(mmoInfo) : pnlImage_NoLang);
@@ -239,6 +246,15 @@ TPasswordEdits TfrmSystemSetup::PasswordEdits() const {
   TPasswordEdits edits = FPasswords;
   for (size_t i = 0; i < 3; ++i) edits[i].Text = FPasswordEdits[i]->text().toStdString();
   return edits;
+}
+
+void TfrmSystemSetup::btnReadIPSetup_NoLangClick() {
+  if (!FSession) return;
+  if (const auto settings = FSession->ReadNetworkNow()) {
+    edtIP->setText(QString::fromStdString(settings->IP));
+    edtIPMask->setText(QString::fromStdString(settings->Mask));
+    edtProxy->setText(QString::fromStdString(settings->Gateway));
+  }
 }
 
 void TfrmSystemSetup::btnSetDateTimeClick() {
@@ -295,9 +311,16 @@ void TfrmSystemSetup::EnableIdleButtons() {
 intptr_t TfrmSystemSetup::WndProc(const TMessage& message) {
   if (!FSession || message.Msg != WM_COMM_NOTIFY) return 0;
   // the dialog stays off while new software goes in
-  if (FSession->IsNoticeFor(TSetupRequest::Software, message)) setEnabled(false);
+  const bool software = FSession->IsNoticeFor(TSetupRequest::Software, message);
+  if (software) {
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
   const TSetupNotice notice = FSession->Handle(message);
-  setEnabled(true);
+  if (software) {
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+  }
   if (!notice.Ours) return 0;
   if (notice.Request == TSetupRequest::Info) {
     ShowInfo(notice);

@@ -28,7 +28,7 @@ struct TSystemSetupContext {
   TPLCCommThread* Thread = nullptr;  // null: the dialog only stores the project's passwords
   TMemIniFile* Project = nullptr;    // the open project's file; null without a project
   TAccessLevel Level = alAdmin;
-  bool Extended = false;  // the listing instead of the picture
+  bool Extended = false;  // the listing instead of the picture (also in debug mode)
   // Asked before the network, password and software requests; false cancels. Empty: no question.
   std::function<bool(QWidget* owner)> ConfirmRemote;
   // The main window's "Save configuration to controller", offered after new system software.
@@ -82,11 +82,15 @@ class TfrmSystemSetup : public TDialogForm {
   QPushButton* btnSaveNewVersionPRG = nullptr;
   QPushButton* btnHelp_GlobalLang = nullptr;
   QPushButton* btnClose_GlobalLang = nullptr;
+  QToolButton* btnReadIPSetup_NoLang = nullptr;  // hidden
+  QToolButton* btnReboot_NoLang = nullptr;       // hidden, no action
 
   void btnSetDateTimeClick();
   void btnSaveIPConfigClick();
   void btnSaveNewVersionPRGClick();
   void btnSavePasswordClick();
+  // Reads the network settings again into the three edits.
+  void btnReadIPSetup_NoLangClick();
   void edtIPChange(QLineEdit* edit);
   // Whether the address edit's text would be taken (the colour shows it).
   bool AddressValid(const QLineEdit* edit) const;

@@ -98,6 +98,11 @@ TEST_F(SystemSetupForm, TheFirstNoticeShowsTheNetworkAndTheAddressEditsCheckThei
   // refused texts queue nothing
   Form->btnSaveIPConfigClick();
   EXPECT_FALSE(Form->Session()->Pending(TSetupRequest::Network));
+  // the hidden button reads the controller's texts again
+  EXPECT_FALSE(Form->btnReadIPSetup_NoLang->isVisible());
+  Form->btnReadIPSetup_NoLangClick();
+  EXPECT_EQ(Form->edtIP->text().toStdString(), "192.168.001.010");
+  EXPECT_EQ(Form->edtIPMask->text().toStdString(), "255.255.255.000");
 }
 
 TEST_F(SystemSetupForm, ADeclinedQuestionSendsNothing) {
