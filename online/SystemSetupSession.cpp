@@ -214,9 +214,10 @@ void TSystemSetupSession::ListingStep(std::vector<std::string>& lines, const std
   lines.push_back("");
   lines.push_back(kStars);
   std::vector<uint8_t> ring(ERROR_HISTORY_BLOCK_SIZE, 0);
-  const bool ringRead = ErrorRingRecordCount(ErrorRingSize(info)) > 0 &&
-                        FThread->Link.ReadMemoryBlock(ErrorRingAddress(info), ERROR_HISTORY_BLOCK_SIZE, ring.data()) &&
-                        SwapErrorHistory(ring.data());
+  // A ring too small for a record has nothing to read.
+  const bool ringRead = ErrorRingRecordCount(ErrorRingSize(info)) == 0 ||
+                        (FThread->Link.ReadMemoryBlock(ErrorRingAddress(info), ERROR_HISTORY_BLOCK_SIZE, ring.data()) &&
+                         SwapErrorHistory(ring.data()));
   const auto [pcDate, pcTime] = FComputerClock ? FComputerClock() : ComputerClock();
   TErrorHistoryInput input{info, ringRead ? std::span<const uint8_t>(ring) : std::span<const uint8_t>(), pcDate,
                            pcTime};

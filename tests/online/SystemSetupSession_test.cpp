@@ -43,7 +43,14 @@ class SystemSetup : public CommThreadTest {
           StopBefore.reset();
           Server.Stop();
         }
+        const bool faulted = FaultInfo && !Notices.empty() && Session->IsNoticeFor(TSetupRequest::Info, m);
+        if (faulted) Controller.InjectFault(*FaultInfo, 50);
         TSetupNotice n = Session->Handle(m);
+        if (faulted) {
+          Controller.ClearFaults();
+          FaultInfo.reset();
+          Faulted.push_back(n);
+        }
         if (n.Ours) Notices.push_back(std::move(n));
       }
       return intptr_t{0};
@@ -93,6 +100,8 @@ class SystemSetup : public CommThreadTest {
   Recorded<uint16_t> Commands;
   bool StopBeforeNotice = false;
   std::optional<TSetupRequest> StopBefore;
+  std::optional<TVcFault> FaultInfo;
+  std::vector<TSetupNotice> Faulted;
 };
 
 class SoftwareControllerSetup : public SystemSetup {
@@ -317,4 +326,28 @@ TEST_F(SystemSetup, AControllerThatStopsBeforeARequestFailsIt) {
   const TSetupNotice n = Await(TSetupRequest::Network, 30000);
   EXPECT_FALSE(n.Ok);
   EXPECT_FALSE(n.Sent);
+}
+
+TEST_F(SystemSetup, AnInformationBlockThatDoesNotReadCleanLeavesItsLabelsEmpty) {
+  Open();
+  for (TVcFault fault : {TVcFault::CorruptCheck, TVcFault::ShortAnswer}) {
+    Faulted.clear();
+    FaultInfo = fault;
+    ASSERT_TRUE(PumpUntil([&] { return !Faulted.empty(); }, 30000));
+    const TSetupNotice& n = Faulted.front();
+    EXPECT_FALSE(n.Ok);
+    EXPECT_EQ(n.Labels.Run, "-");
+    EXPECT_EQ(n.Labels.CommMin, "-");
+    EXPECT_EQ(n.Labels.CommMax, "-");
+    EXPECT_NE(n.Labels.Time, "-") << "the thread's copy of the system area still shows";
+  }
+}
+
+TEST_F(SystemSetup, ARingTooSmallForARecordListsNoneAndIsNotCalledUnread) {
+  Controller.WithMemory([](TVcMemory& m) { m.PutBig16(vc::SystemInfo + 116, 9); });
+  Open(true);
+  ASSERT_TRUE(PumpUntil([&] { return Session->ListingDone(); }));
+  const std::vector<std::string> lines = Listing();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(75, '-')), 2) << "header rule and closing rule";
+  for (const std::string& l : lines) EXPECT_EQ(l.find("přečíst"), std::string::npos) << l;
 }
