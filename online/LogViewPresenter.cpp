@@ -2,6 +2,10 @@
 
 #include <array>
 
+namespace {
+constexpr int kReadFailuresToStop = 2;
+}  // namespace
+
 TLogViewPresenter::TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language)
     : FTexts(texts), FLanguage(language) {}
 
@@ -16,6 +20,7 @@ bool TLogViewPresenter::StartReading() {
   FFollowing = false;
   FRing = TLogRing::Event;
   FHeaderRead = false;
+  FFailedInARow = 0;
   return true;
 }
 
@@ -81,8 +86,16 @@ bool TLogViewPresenter::ReadStep(const TReader& read) {
         FEntries.insert(FEntries.begin() + static_cast<std::ptrdiff_t>(LogInsertionPoint(FEntries, r.Time)),
                         std::move(*entry));
     }
+    FFailedInARow = 0;
   } else {
     Note(GlobalKey("textMSG_LogRingReadFailed"), "část záznamu se nepodařilo přečíst", FRing);
+    // a controller that stopped answering ends the reading with the lines listed so far
+    if (++FFailedInARow >= kReadFailuresToStop) {
+      Note(GlobalKey("textMSG_LogReadingStopped"), "centrála přestala odpovídat, čtení skončilo", FRing);
+      FReading = false;
+      FFollowing = true;
+      return true;
+    }
   }
   FDone += batch.Records;
   FProgress = static_cast<int>(FDone);

@@ -17,6 +17,8 @@ class TLogViewPresenter {
   TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language);
 
   void SetRingAddresses(uint32_t eventRing, uint32_t ioRing);
+  // The project's events and modules the lines are named after (from the next record on).
+  void SetTexts(TLogTexts texts) { FTexts = texts; }
   // Starts a full reading of the event ring (the list is emptied at its first step); false while
   // one runs. Following pauses until both rings are read.
   bool StartReading();
@@ -57,5 +59,6 @@ class TLogViewPresenter {
   TLogRing FRing = TLogRing::Event;
   TRingSpan FSpan;
   uint32_t FDone = 0;
+  int FFailedInARow = 0;
   int FProgress = 0, FProgressMax = 0;
 };
