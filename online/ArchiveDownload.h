@@ -26,6 +26,7 @@ class TArchiveDownload {
   TStatus Status() const { return FStatus; }
 
   const std::vector<TArchiveRow>& Rows() const { return FRows; }
+  std::vector<TArchiveRow> TakeRows() { return std::move(FRows); }
   const TIOArchiveHeader& Header() const { return FHeader; }
   std::size_t Progress() const { return FNext; }
   std::size_t ProgressMax() const { return FRequests.empty() ? 0 : FHeader.Count; }

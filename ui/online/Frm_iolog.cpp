@@ -312,6 +312,8 @@ void TfrmIOLog::EndTransfer(const std::string& message) {
   FReadSub.Reset();
   FClearSub.Reset();
   FWatch.stop();
+  if (FDownload) FRows = FDownload->TakeRows();
+  FModel->Rows = &FRows;
   FDownload.reset();
   FModel->RowsReset();
   lvLog->scrollToBottom();
@@ -355,19 +357,18 @@ void TfrmIOLog::OnReadNotice() {
   if (!FDownload) return;
   const std::size_t before = FDownload->Rows().size();
   const TArchiveDownload::TStatus status = FDownload->Step(LinkReadsOf(FThread->Link), DatagramsPerNotice);
-  if (before == 0 && FDownload->Rows().size() > 0) FRows.clear();
   if (FDownload->Rows().size() != before) {
-    FRows.assign(FDownload->Rows().begin(), FDownload->Rows().end());
+    // the list shows the rows as they come; the earlier download's rows go with the first of them
+    FModel->Rows = &FDownload->Rows();
     FModel->RowsReset();
     lvLog->scrollToBottom();
   }
   pbProgress_NoLang->setRange(0, static_cast<int>(std::max<std::size_t>(1, FDownload->ProgressMax())));
   pbProgress_NoLang->setValue(static_cast<int>(FDownload->Progress()));
   if (status == TArchiveDownload::TStatus::Running) return;
-  if (status == TArchiveDownload::TStatus::Done) FRows.assign(FDownload->Rows().begin(), FDownload->Rows().end());
   const TArchiveMessage why = FDownload->Message();
-  // a header that could not be read or a damaged archive lists nothing
-  if (status == TArchiveDownload::TStatus::Failed && FDownload->Rows().empty()) FRows.clear();
+  // what was read replaces the list: nothing of a damaged or unreadable archive
+  FRows = FDownload->TakeRows();
   EndTransfer(why ? Text(why.Key, why.Default) : std::string());
 }
 

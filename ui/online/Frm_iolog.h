@@ -83,7 +83,8 @@ class TfrmIOLog : public TDialogForm {
   const TIOLogPresenter& Presenter() const { return FPresenter; }
   bool Modified() const { return FPresenter.Modified(); }
   bool Updating() const { return FUpdating; }
-  const std::vector<TArchiveRow>& Rows() const { return FRows; }
+  // The rows listed: those of a running download as they come.
+  const std::vector<TArchiveRow>& Rows() const { return *FModel->Rows; }
   const TNotifyWindow* LabelSub() const { return FLabelSub.Record(); }
   bool Downloading() const { return static_cast<bool>(FReadSub); }
   bool Clearing() const { return static_cast<bool>(FClearSub); }
