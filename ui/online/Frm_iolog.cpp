@@ -312,6 +312,7 @@ void TfrmIOLog::EndTransfer(const std::string& message) {
   FReadSub.Reset();
   FClearSub.Reset();
   FWatch.stop();
+  // what was read replaces the list: nothing of a damaged or unreadable archive
   if (FDownload) FRows = FDownload->TakeRows();
   FModel->Rows = &FRows;
   FDownload.reset();
@@ -367,8 +368,6 @@ void TfrmIOLog::OnReadNotice() {
   pbProgress_NoLang->setValue(static_cast<int>(FDownload->Progress()));
   if (status == TArchiveDownload::TStatus::Running) return;
   const TArchiveMessage why = FDownload->Message();
-  // what was read replaces the list: nothing of a damaged or unreadable archive
-  FRows = FDownload->TakeRows();
   EndTransfer(why ? Text(why.Key, why.Default) : std::string());
 }
 
