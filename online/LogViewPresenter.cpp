@@ -24,6 +24,13 @@ bool TLogViewPresenter::StartReading() {
   return true;
 }
 
+void TLogViewPresenter::StopReading() {
+  if (!FReading) return;
+  Note(GlobalKey("textMSG_LogReadingStopped"), "centrála přestala odpovídat, čtení skončilo", FRing);
+  FReading = false;
+  FFollowing = true;
+}
+
 std::vector<std::string> TLogViewPresenter::TakeStatus() {
   std::vector<std::string> s;
   s.swap(FStatus);
@@ -91,9 +98,7 @@ bool TLogViewPresenter::ReadStep(const TReader& read) {
     Note(GlobalKey("textMSG_LogRingReadFailed"), "část záznamu se nepodařilo přečíst", FRing);
     // a controller that stopped answering ends the reading with the lines listed so far
     if (++FFailedInARow >= kReadFailuresToStop) {
-      Note(GlobalKey("textMSG_LogReadingStopped"), "centrála přestala odpovídat, čtení skončilo", FRing);
-      FReading = false;
-      FFollowing = true;
+      StopReading();
       return true;
     }
   }

@@ -26,6 +26,8 @@ class TLogViewPresenter {
   TLogRing ReadingRing() const { return FRing; }
   bool Following() const { return FFollowing; }
 
+  // Ends a running reading with the lines listed so far (the link went down); following resumes.
+  void StopReading();
   // One notice of the running reading; true when the whole reading (both rings) has ended.
   bool ReadStep(const TReader& read);
   // One notice of a ring's follower at nowMs: at most one step a second per ring, none while a full

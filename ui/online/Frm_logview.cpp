@@ -93,6 +93,8 @@ TfrmLogView::TfrmLogView(QWidget* owner, TLanguage* language)
   pbStatus_NoLang->hide();
   layout->addWidget(pbStatus_NoLang);
 
+  FWatch.setInterval(250);
+  connect(&FWatch, &QTimer::timeout, this, [this] { WatchLink(); });
   connect(btnReload, &QPushButton::clicked, this, [this] { btnReloadClick(); });
   connect(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
   connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
@@ -138,6 +140,7 @@ void TfrmLogView::ThreadEnded() {
   FIOFollowSub.Reset();
   FEventReadSub.Reset();
   FIOReadSub.Reset();
+  FWatch.stop();
   FThread = nullptr;
   if (btnReload) UpdateButtons(false);
 }
@@ -165,6 +168,25 @@ void TfrmLogView::StartReading() {
   pbStatus_NoLang->setValue(0);
   pbStatus_NoLang->show();
   FEventReadSub = Subscribe(true);
+  FWatch.start();
+}
+
+void TfrmLogView::WatchLink() {
+  // while the link is down no notice comes: the reading ends with the lines it has
+  if (FThread != nullptr && IsConnectedState(FThread->CommState())) return;
+  FPresenter->StopReading();
+  ShowStatus();
+  EndReading();
+}
+
+void TfrmLogView::EndReading() {
+  FWatch.stop();
+  FEventReadSub.Reset();
+  FIOReadSub.Reset();
+  pbStatus_NoLang->hide();
+  UpdateButtons(FThread != nullptr);
+  if (FEventFollowSub) FEventFollowSub.Record()->Enabled = true;
+  if (FIOFollowSub) FIOFollowSub.Record()->Enabled = true;
 }
 
 TLogViewPresenter::TReader TfrmLogView::Reader() const {
@@ -199,14 +221,9 @@ void TfrmLogView::OnReadNotice() {
   pbStatus_NoLang->setValue(FPresenter->Progress());
   ShowEntries();
   ShowStatus();
-  if (ended) {
-    FEventReadSub.Reset();
-    FIOReadSub.Reset();
-    pbStatus_NoLang->hide();
-    UpdateButtons(true);
-    if (FEventFollowSub) FEventFollowSub.Record()->Enabled = true;
-    if (FIOFollowSub) FIOFollowSub.Record()->Enabled = true;
-  } else if (FPresenter->ReadingRing() == TLogRing::IO && FEventReadSub) {
+  if (ended)
+    EndReading();
+  else if (FPresenter->ReadingRing() == TLogRing::IO && FEventReadSub) {
     FEventReadSub.Reset();
     FIOReadSub = Subscribe(true);
   }

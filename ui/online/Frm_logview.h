@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -87,6 +88,8 @@ class TfrmLogView : public TWindowForm {
   void StartReading();
   void OnReadNotice();
   void OnFollowNotice(TLogRing ring);
+  void EndReading();
+  void WatchLink();
   void ShowEntries();
   void ShowStatus();
   void UpdateButtons(bool idle);
@@ -104,4 +107,5 @@ class TfrmLogView : public TWindowForm {
   TQtMessageTarget FTarget;
   TSubscription FEventReadSub, FIOReadSub, FEventFollowSub, FIOFollowSub;
   std::size_t FShownRows = 0;
+  QTimer FWatch;
 };

@@ -81,6 +81,7 @@ TEST_F(LogView, BothRingsAreMergedByTimeThenFollowedARecordASecond) {
   EXPECT_EQ(f->EventReadSub(), nullptr);
   EXPECT_EQ(f->IOReadSub(), nullptr);
 
+  PumpPolls(2);  // the followers' first steps, which find nothing new, start their clocks
   for (int i = 0; i < 3; ++i) AddEvent(10 + i, 600);
   PumpPolls(3);
   EXPECT_EQ(f->Lines().size(), 3u) << "within the second nothing is followed";
@@ -118,6 +119,21 @@ TEST_F(LogView, DisagreeingHeaderCopiesListNothingAndStopTheFollowerUntilTheyAgr
   AddIO(5, 3);  // the IO ring still follows; the event ring's copies agree again with its next record
   Now += 1001;
   ASSERT_TRUE(PumpUntil([&] { return f->Lines().size() == 1; }));
+}
+
+TEST_F(LogView, AControllerThatStopsDuringTheReadingLeavesTheLinesAndGivesTheButtonsBack) {
+  Controller.WithMemory([](TVcMemory& m) {
+    for (int i = 0; i < 900; ++i) VcAddLogRecord(m, vc::EventLogRing, vc::EventRecordSize, Stamp(i), 1);
+  });
+  ConnectAndStart();
+  auto f = Open();
+  ASSERT_TRUE(PumpUntil([&] { return f->Lines().size() >= 20; }));
+  Server.Stop();
+  ASSERT_TRUE(PumpUntil([&] { return f->btnReload->isEnabled(); }, 20000));
+  EXPECT_GE(f->Lines().size(), 20u);
+  EXPECT_LT(f->Lines().size(), 900u);
+  EXPECT_TRUE(f->lblStatus_NoLang->isVisibleTo(f.get()));
+  EXPECT_FALSE(f->pbStatus_NoLang->isVisibleTo(f.get()));
 }
 
 TEST_F(LogView, AResetAsksAndRestartsBothRingsInTheController) {
