@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ConnectedWindowFixture.h"
+#include "tests/online/OnlineFixture.h"
 #include "FormScreenshot.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "TestEnvironment.h"
@@ -223,4 +224,26 @@ TEST_F(IOLog, BothPagesInCzechAt150PercentFont) {
   EXPECT_FALSE(SaveScreenshot(f.get(), "frmIOLog_cs_150_data").empty());
   f->AskSave = [] { return TIOLogPresenter::TCloseAnswer::No; };
   f->close();
+}
+
+TEST_F(IOLog, ThePickersClearStoresNoPointAndShowsAnEmptyText) {
+  THardwareList hardware;
+  hardware.push_back(ModuleWithGroup(3128, 7, 0, ikDI, 4, paX, 10));
+  TIOLogList setup;
+  LoadIOLogSetup(Project->FileName(), &setup);
+  setup[0].IO = TIOAddress::Make(7, 0, 1);
+  ASSERT_TRUE(SaveIOLogSetup(Project->FileName(), setup));
+  TfrmIOLog f(nullptr, Project.get(), &hardware, nullptr, alAdmin);
+  f.RefreshControls();
+  EXPECT_FALSE(f.edtIO->text().isEmpty());
+  EXPECT_FALSE(f.Modified());
+  WhenModal([](QWidget* picker) {
+    auto* clear = picker->findChild<QPushButton*>("btnClear");
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+  });
+  f.btnIOClick();
+  EXPECT_TRUE(f.edtIO->text().isEmpty());
+  EXPECT_EQ(f.Presenter().Slots()[0].IO.FullAddress, TIOAddress::None);
+  EXPECT_TRUE(f.Modified());
 }
