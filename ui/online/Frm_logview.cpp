@@ -115,7 +115,8 @@ TSubscription TfrmLogView::Subscribe(bool enabled) {
 
 void TfrmLogView::Setup(TPLCCommThread* thread, const TMemIniFile* projectIni, const THardwareList* hardware,
                         TAccessLevel level) {
-  if (thread != FThread) {
+  const bool threadChanged = thread != FThread;
+  if (threadChanged) {
     ThreadEnded();
     FThread = thread;
     if (FThread) {
@@ -133,6 +134,8 @@ void TfrmLogView::Setup(TPLCCommThread* thread, const TMemIniFile* projectIni, c
   FPresenter->SetTexts(TLogTexts{&FEvents, FHardware});
   pbStatus_NoLang->raise();
   UpdateButtons(FThread != nullptr && !FPresenter->Reading() && FPresenter->Following());
+  // a viewer left open across a new connection reads the new thread's rings
+  if (threadChanged && FThread != nullptr && isVisible()) QTimer::singleShot(0, this, [this] { StartReading(); });
 }
 
 void TfrmLogView::ThreadEnded() {
@@ -141,6 +144,7 @@ void TfrmLogView::ThreadEnded() {
   FEventReadSub.Reset();
   FIOReadSub.Reset();
   FWatch.stop();
+  if (FPresenter->Reading()) FPresenter->StopReading();
   FThread = nullptr;
   if (btnReload) UpdateButtons(false);
 }

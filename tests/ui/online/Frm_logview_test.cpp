@@ -182,6 +182,12 @@ TEST_F(LogView, SetupAgainKeepsOneFollowerPerRingAndAnEndedThreadLeavesTheHandle
   EXPECT_EQ(Thread->Subscriptions(), subscribed);
   f->ThreadEnded();
   Thread.reset();
+  EXPECT_FALSE(f->btnReload->isEnabled());
+  AddEvent(4, 9);
+  ConnectAndStart();
+  f->Setup(Thread.get(), Project.get(), nullptr, alAdmin);
+  ASSERT_TRUE(PumpUntil([&] { return f->Lines().size() == 1 && f->btnReload->isEnabled(); }))
+      << "a new connection is read again";
   f->close();
   EXPECT_EQ(f->EventFollowSub(), nullptr);
 }
