@@ -2,6 +2,10 @@
 
 #include <array>
 
+namespace {
+constexpr int kReadFailuresToStop = 2;
+}  // namespace
+
 TLogViewPresenter::TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language)
     : FTexts(texts), FLanguage(language) {}
 
@@ -16,7 +20,15 @@ bool TLogViewPresenter::StartReading() {
   FFollowing = false;
   FRing = TLogRing::Event;
   FHeaderRead = false;
+  FFailedInARow = 0;
   return true;
+}
+
+void TLogViewPresenter::StopReading() {
+  if (!FReading) return;
+  Note(GlobalKey("textMSG_LogReadingStopped"), "centrála přestala odpovídat, čtení skončilo", FRing);
+  FReading = false;
+  FFollowing = true;
 }
 
 std::vector<std::string> TLogViewPresenter::TakeStatus() {
@@ -81,8 +93,14 @@ bool TLogViewPresenter::ReadStep(const TReader& read) {
         FEntries.insert(FEntries.begin() + static_cast<std::ptrdiff_t>(LogInsertionPoint(FEntries, r.Time)),
                         std::move(*entry));
     }
+    FFailedInARow = 0;
   } else {
     Note(GlobalKey("textMSG_LogRingReadFailed"), "část záznamu se nepodařilo přečíst", FRing);
+    // a controller that stopped answering ends the reading with the lines listed so far
+    if (++FFailedInARow >= kReadFailuresToStop) {
+      StopReading();
+      return true;
+    }
   }
   FDone += batch.Records;
   FProgress = static_cast<int>(FDone);

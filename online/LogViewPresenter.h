@@ -17,6 +17,8 @@ class TLogViewPresenter {
   TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language);
 
   void SetRingAddresses(uint32_t eventRing, uint32_t ioRing);
+  // The project's events and modules the lines are named after (from the next record on).
+  void SetTexts(TLogTexts texts) { FTexts = texts; }
   // Starts a full reading of the event ring (the list is emptied at its first step); false while
   // one runs. Following pauses until both rings are read.
   bool StartReading();
@@ -24,6 +26,8 @@ class TLogViewPresenter {
   TLogRing ReadingRing() const { return FRing; }
   bool Following() const { return FFollowing; }
 
+  // Ends a running reading with the lines listed so far (the link went down); following resumes.
+  void StopReading();
   // One notice of the running reading; true when the whole reading (both rings) has ended.
   bool ReadStep(const TReader& read);
   // One notice of a ring's follower at nowMs: at most one step a second per ring, none while a full
@@ -57,5 +61,6 @@ class TLogViewPresenter {
   TLogRing FRing = TLogRing::Event;
   TRingSpan FSpan;
   uint32_t FDone = 0;
+  int FFailedInARow = 0;
   int FProgress = 0, FProgressMax = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The event-log viewer's lines as a text file in the ANSI code page, one line each.
+// The event-log viewer's lines as a text file in the ANSI code page, one line each, or as a CSV
+// file of dates and texts in UTF-8.
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class TExportLog {
   // Index 1: the text file (extension ".txt"). On success the open question follows.
   bool Export(const std::string& fileName, int filterIndex);
   bool ExportToTXT(const std::string& fileName);
+  // The lines as two fields, the date and the text (split at the four blanks between them), in
+  // UTF-8; the open question follows as for the text file.
+  bool ExportToCSV(const std::string& fileName, const std::string& separator);
   const std::string& LastError() const { return FError; }
   const std::string& WrittenFile() const { return FWritten; }
 

@@ -97,4 +97,17 @@ TEST_F(LogExports, AFileThatCannotBeWrittenIsAFailureWithItsReason) {
   EXPECT_EQ(CsvField("two\nlines", ","), "\"two\nlines\"");
 }
 
+TEST_F(LogExports, TheViewersLinesAsCsvOfDateAndTextInUtf8) {
+  const std::vector<std::string> lines{" 5.03.2011  14:07:09.250    Světlo; kuchyň", "d.m.r hh:mm:ss    \"x\"", "no gap"};
+  TExportLog exporter(nullptr, &lines, Answer(false));
+  ASSERT_TRUE(exporter.ExportToCSV(Dir + "/csv/sub/log.txt", ";")) << exporter.LastError();
+  EXPECT_EQ(Read(Dir + "/csv/sub/log.csv"),
+            " 5.03.2011  14:07:09.250;\"Světlo; kuchyň\"\r\nd.m.r hh:mm:ss;\"\"\"x\"\"\"\r\nno gap;\r\n");
+  EXPECT_EQ(Questions.size(), 1u);
+  std::filesystem::create_directory(Dir + "/taken.csv");
+  EXPECT_FALSE(exporter.ExportToCSV(Dir + "/taken", ";"));
+  EXPECT_FALSE(exporter.LastError().empty());
+  EXPECT_EQ(Questions.size(), 1u);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "VcDefaultState.h"
 
+#include "VcLogRings.h"
+
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -190,6 +192,15 @@ void BuildDefaultState(TVcMemory& m, bool softwareController) {
   PutLittle16(map, 337, vc::FirstProgramLabel);
   for (uint16_t i = 0; i < 6; ++i) PutLittle16(map, 341 + 2u * i, static_cast<uint16_t>(vc::FirstLineHeaderEntry + i));
   PutLittle16(map, 379, vc::SystemEventPair);
+  // The log rings and the archive block, empty: 32-bit addresses at 325, 371 and 375.
+  for (const auto& [word, address] : {std::pair<std::size_t, uint32_t>{325, vc::EventLogRing},
+                                      {371, vc::IOLogRing}, {375, vc::IOArchiveRing}}) {
+    PutLittle16(map, word, static_cast<uint16_t>(address));
+    PutLittle16(map, word + 2, static_cast<uint16_t>(address >> 16));
+  }
+  VcResetLogRing(m, vc::EventLogRing, vc::DefaultLogCapacity);
+  VcResetLogRing(m, vc::IOLogRing, vc::DefaultLogCapacity);
+  VcPutArchiveHeader(m, 1, 0, 0);
   std::copy(map.begin(), map.end(), m.R.begin() + vc::MapRAddress);
   m.R[0] = static_cast<uint8_t>(vc::MapRAddress & 0xFF);
   m.R[1] = static_cast<uint8_t>(vc::MapRAddress >> 8);

@@ -1,5 +1,7 @@
 #include "VcMemory.h"
 
+#include "VcLogRings.h"
+
 #include <algorithm>
 
 namespace {
@@ -98,6 +100,11 @@ bool TVcMemory::WriteAbsolute(uint32_t address, const uint8_t* data, std::size_t
     if (page.empty()) page.assign(kPage, 0);
     page[a % kPage] = data[i];
   }
+  for (uint32_t ring : {vc::EventLogRing, vc::IOLogRing})
+    if (address < ring + 8 && address + count > ring) {
+      VcRestartZeroedLogRings(*this);
+      break;
+    }
   return true;
 }
 

@@ -68,7 +68,9 @@ constexpr uint16_t ErrorHistorySize = 1026;
 constexpr uint32_t BusMasterRecords = 0x00301000;  // record i at + 0x800 * i
 constexpr uint32_t Writable1 = 0x00310000, Writable2 = 0x00311000, WritableSize = 0x1000;
 constexpr uint32_t AuxData = 0x00320000, AuxProgram = 0x00330000, AuxSize = 0x1000;
-constexpr uint32_t EventLogRing = 0x00400000, IOLogRing = 0x00410000, IOArchiveRing = 0x00420000;
+// The log rings and the IO archive block (map words 325, 371, 375), 256 KiB each: room for rings
+// of tens of thousands of records.
+constexpr uint32_t EventLogRing = 0x00400000, IOLogRing = 0x00440000, IOArchiveRing = 0x00480000;
 // The file store (services 34, 35): its own flash, erased to 0xFF; 2 MiB unless set otherwise.
 constexpr uint32_t FileStore = 0x10000000, FileStoreSize = 0x200000;
 constexpr uint32_t MaxFileStoreSize = 0x10000000;  // 256 MiB: a larger size means a damaged state file

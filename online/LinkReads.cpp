@@ -1,0 +1,31 @@
+#include "online/LinkReads.h"
+
+#include <array>
+#include <cstring>
+
+#include "link/PlcRequest.h"
+#include "link/Synplccom.h"
+
+TLinkReads LinkReadsOf(TSynPlcCom& link) {
+  return [&link](std::span<TLinkRead> reads) {
+    for (TLinkRead& r : reads) r.Done = false;
+    if (link.Kind != 'E') {
+      for (TLinkRead& r : reads) r.Done = link.ReadExtended(r.Address, r.Count, r.Out);
+      return;
+    }
+    std::array<TPlcRequest, kLinkReadsPerDatagram> requests;
+    std::array<TPlcRequest*, kLinkReadsPerDatagram> taken{};
+    for (std::size_t i = 0; i < reads.size() && i < kLinkReadsPerDatagram; ++i) {
+      requests[i] = AreaReadRequest(static_cast<uint8_t>(0x80 | ((reads[i].Address >> 16) & 0x7F)),
+                                    reads[i].Address & 0xFFFF, reads[i].Count);
+      taken[i] = &requests[i];
+    }
+    if (link.CommunicMultiETH(taken[0], taken[1], taken[2], taken[3], taken[4], true) != 0) return;
+    for (std::size_t i = 0; i < reads.size() && i < kLinkReadsPerDatagram; ++i) {
+      const TPlcRequest& q = requests[i];
+      if (q.Done == 0 || q.ReplyLength != reads[i].Count) continue;
+      std::memcpy(reads[i].Out, q.Data.data(), q.ReplyLength);
+      reads[i].Done = true;
+    }
+  };
+}
