@@ -327,7 +327,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
   Awaits("actIOLog", GlobalKey("textAWAIT_IOLog"), "awaits the IO archive window");
   Awaits("actObjectAdd", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
-  Awaits("actObjectDel", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -386,9 +385,9 @@ void TfrmMain::BuildToolBars() {
 
   NEW_CONTROL(tlbDesignMode, this);
   addToolBar(tlbDesignMode);
+  tlbDesignMode->addAction(Command("actPlansDel"));
   tlbDesignMode->addAction(Command("actObjectAdd"));
   tlbDesignMode->addAction(Command("actObjectDel"));
-  tlbDesignMode->addAction(Command("actPlansDel"));
   tlbDesignMode->hide();
 }
 
@@ -403,7 +402,6 @@ void TfrmMain::BuildClient() {
   NEW_CONTROL(cbbSelectObjectType, pnlLeftPanel_NoLang);
   cbbSelectObjectType->addItems({"STD", "EXT", "SIM"});
   left->addWidget(cbbSelectObjectType);
-  left->addStretch(1);
   pnlLeftPanel_NoLang->hide();
 
   NEW_CONTROL(pnlImage, Splitter1);
@@ -419,6 +417,9 @@ void TfrmMain::BuildClient() {
     if (o) imgObjectTempMouseEnter(o);
   };
   imgFloor->hide();
+  BuildPlanEditing(left);
+  left->addStretch(1);
+  Awaits("actObjectSetup", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
 
   NEW_CONTROL(pnlRightPanel_NoLang, Splitter1);
   auto* right = new QVBoxLayout(pnlRightPanel_NoLang);
@@ -487,6 +488,7 @@ void TfrmMain::ApplyLanguageTexts() {
   for (const char* key : {"txtSTD", "txtEXT", "txtSIM"})
     cbbSelectObjectType->addItem(Q(Ws.Language->GetText("frmMain", key, true, key + 3)));
   cbbSelectObjectType->setCurrentIndex(kind);
+  ApplyPaletteTexts();
   ShowAwaitingHints();
   ShowProjectState();
 }
@@ -595,9 +597,7 @@ void TfrmMain::actSetDesignModeExecute() {
   imgFloor->VBar->setValue(0);
   imgFloor->UpdatePlanScrollBars();
   SelectPlanObject(Ws.SelectedObject, nullptr, &Ws.PlanObjects, PlanRenderContext(Ws));
-  Ws.PlanDesignMode = design;
-  RenderAllPlanObjects(Ws);
-  imgFloor->update();
+  actObjectTransparentExecute();
 }
 
 void TfrmMain::FirstActivation() {

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <optional>
 #include <map>
@@ -23,6 +24,8 @@
 #include "ui/forms/WindowOpeners.h"
 
 class TfrmIOSetup;
+class TPaletteImage;
+struct TPaletteEntry;
 class TfrmOpenProject;
 struct TEventsManagerMain;
 struct TNewProject;
@@ -81,6 +84,37 @@ class TfrmMain : public TWindowForm {
   void btngrpPlansReorderButton(int oldIndex, int newIndex);
   void actDuplicatePlanExecute();
   void actClearAllObjectsExecute();
+  // Plan editing: the object mouse handlers of the plan panel, the palette and the object commands.
+  // A press at (x, y) inside the object (null: on the plan itself).
+  void imgObjectTempMouseDown(TMyOXR_Image* object, Qt::MouseButton button, QPoint inside, QPoint global);
+  void imgObjectTempMouseUp(TMyOXR_Image* object);
+  void cbbSelectObjectTypeChange();
+  // A palette image let go with its icon's top left on the plan panel.
+  void OnObjectEndDrag(const TPaletteEntry& entry, QPoint iconTopLeft);
+  void actObjectSetupExecute();
+  void actObjectAddExecute();
+  void actObjectDelExecute();
+  void actObjectDuplicateExecute();
+  void actSetDefaultSizeExecute();
+  void actObjectTransparentExecute();
+  bool DesignMode() const;
+  // The IO picker over the project's modules with the group filter; false when it was cancelled.
+  std::function<bool(TIOAddress& address, int32_t filter)> PickIO;
+  // Opens a popup menu at the screen point; tests record it instead.
+  std::function<void(QMenu* menu, QPoint global)> ShowPopup;
+  // The controller is connected and runs (the manager's block menus appear only then).
+  std::function<bool()> ControllerRunning;
+  // Asks a text with the input box (title: the window's caption); false when cancelled.
+  std::function<bool(const std::string& prompt, std::string& text)> AskText;
+  QMenu* pmDesignObjectSetup = nullptr;
+  QMenu* pmSA = nullptr;
+  QMenu* pmDMR = nullptr;
+  QMenu* pmTP4 = nullptr;
+  QWidget* pnlObjects_STD_NoLang = nullptr;
+  QWidget* pnlObjects_EXT_NoLang = nullptr;
+  QWidget* pnlObjects_SIM_NoLang = nullptr;
+  std::vector<TPaletteImage*> PaletteImages;
+
   // The pointer entered a plan object: the status bar and, in manager mode, the hint describe it.
   void imgObjectTempMouseEnter(TMyOXR_Image* object);
   // Reads a time program's block for the hint: the bytes the link mirrored, none while it is not
@@ -138,6 +172,12 @@ class TfrmMain : public TWindowForm {
   void BuildToolBars();
   void BuildClient();
   void FillLanguageMenu();
+  void BuildPlanEditing(QVBoxLayout* palette);
+  void ApplyPaletteTexts();
+  // Adds the new object to the shown plan's file; failures go to the message box.
+  void AddToShownPlan(TMyOXR_Image* object);
+  void StoreObject(TMyOXR_Image* object);
+  void RedrawObject(TMyOXR_Image* object, bool resize);
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
   void ShowTimeActions(QWidget* owner);
