@@ -326,7 +326,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
   Awaits("actIOLog", GlobalKey("textAWAIT_IOLog"), "awaits the IO archive window");
-  Awaits("actObjectAdd", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -419,7 +418,6 @@ void TfrmMain::BuildClient() {
   imgFloor->hide();
   BuildPlanEditing(left);
   left->addStretch(1);
-  Awaits("actObjectSetup", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
 
   NEW_CONTROL(pnlRightPanel_NoLang, Splitter1);
   auto* right = new QVBoxLayout(pnlRightPanel_NoLang);

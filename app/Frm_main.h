@@ -25,6 +25,7 @@
 
 class TfrmIOSetup;
 class TPaletteImage;
+class TfrmObjectSetup;
 struct TPaletteEntry;
 class TfrmOpenProject;
 struct TEventsManagerMain;
@@ -98,6 +99,11 @@ class TfrmMain : public TWindowForm {
   void actSetDefaultSizeExecute();
   void actObjectTransparentExecute();
   bool DesignMode() const;
+  // Copies the dialog's values into the object, draws it (in its type's size when asked) and
+  // stores it.
+  void ApplyObjectSetup(TMyOXR_Image* object, const TfrmObjectSetup& dialog);
+  // Runs the object setup dialog modally; tests drive it instead.
+  std::function<TModalResult(TfrmObjectSetup& dialog)> RunObjectSetupDialog;
   // The IO picker over the project's modules with the group filter; false when it was cancelled.
   std::function<bool(TIOAddress& address, int32_t filter)> PickIO;
   // Opens a popup menu at the screen point; tests record it instead.
@@ -177,6 +183,8 @@ class TfrmMain : public TWindowForm {
   // Adds the new object to the shown plan's file; failures go to the message box.
   void AddToShownPlan(TMyOXR_Image* object);
   void StoreObject(TMyOXR_Image* object);
+  // The setup dialog for the object, or for a new one (null).
+  void RunObjectSetup(TMyOXR_Image* object);
   void RedrawObject(TMyOXR_Image* object, bool resize);
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();

@@ -14,6 +14,7 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
+#include "ui/plans/Frm_objectsetup.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -25,6 +26,9 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
   AddCommand("actObjectDuplicate", "Duplicate object");
   AddCommand("actSetDefaultSize", "Default size");
   AddCommand("actObjectSetup", "Object setup");
+  RunObjectSetupDialog = [](TfrmObjectSetup& dialog) { return dialog.ShowModal(); };
+  connect(Command("actObjectSetup"), &QAction::triggered, this, [this] { actObjectSetupExecute(); });
+  connect(Command("actObjectAdd"), &QAction::triggered, this, [this] { actObjectAddExecute(); });
   connect(Command("actObjectDel"), &QAction::triggered, this, [this] { actObjectDelExecute(); });
   connect(Command("actObjectDuplicate"), &QAction::triggered, this, [this] { actObjectDuplicateExecute(); });
   connect(Command("actSetDefaultSize"), &QAction::triggered, this, [this] { actSetDefaultSizeExecute(); });
@@ -209,9 +213,62 @@ void TfrmMain::OnObjectEndDrag(const TPaletteEntry& entry, QPoint iconTopLeft) {
   AddToShownPlan(o);
 }
 
-void TfrmMain::actObjectSetupExecute() {}
+void TfrmMain::ApplyObjectSetup(TMyOXR_Image* object, const TfrmObjectSetup& dialog) {
+  const TObjectSetupValues values = dialog.Collected();
+  ApplyObjectSetupValues(*object, values, dialog.ChosenProgram());
+  RedrawObject(object, values.SetDefaultSize);
+  StoreObject(object);
+}
 
-void TfrmMain::actObjectAddExecute() {}
+void TfrmMain::RunObjectSetup(TMyOXR_Image* object) {
+  TfrmObjectSetup dialog(this, Ws.Language.get());
+  dialog.HardwareList = &Ws.HardwareList;
+  dialog.TimePrograms = &Ws.TimePrograms;
+  dialog.Graphics = &Ws.PlanGraphics;
+  dialog.PlanObjects = &Ws.PlanObjects;
+  for (const TPlanEntry& p : Ws.Plans) dialog.Plans.push_back({p.Key, p.Caption});
+  dialog.Preview = [this](TMyOXR_Image* o) { RedrawObject(o, false); };
+  dialog.Apply = [this, &dialog](TMyOXR_Image* o) { ApplyObjectSetup(o, dialog); };
+  dialog.Select = [this](TMyOXR_Image* o) {
+    SelectPlanObject(Ws.SelectedObject, o, &Ws.PlanObjects, PlanRenderContext(Ws));
+    imgFloor->update();
+  };
+  dialog.PickIO = PickIO;
+  dialog.LoadFromObject(object, Ws.ProjectIni.get());
+  if (object) {
+    dialog.edtTop_NoLang->setMaximum(std::max(Ws.PlanPicture.height(), 0));
+    dialog.edtLeft_NoLang->setMaximum(std::max(Ws.PlanPicture.width(), 0));
+  }
+  const TModalResult result = RunObjectSetupDialog(dialog);
+  TMyOXR_Image* edited = dialog.EditedObject;
+  if (edited) {
+    edited->EditPreview = false;
+    RedrawObject(edited, false);
+  }
+  if (result != mrOk) return;
+  if (edited) {
+    ApplyObjectSetup(edited, dialog);
+    return;
+  }
+  TMyOXR_Image* made = CreatePlanObject(Ws.PlanObjects, Ws.PlanGraphics, "", dialog.ChosenType());
+  if (!made) {
+    ShowMessage(GlobalText(GlobalKey("textMSG_ObjectNotMade"), "The object could not be made."), true);
+    return;
+  }
+  made->Address = dialog.Collected().Address;
+  ApplyObjectSetup(made, dialog);
+  AddToShownPlan(made);
+}
+
+void TfrmMain::actObjectSetupExecute() {
+  if (!DesignMode() || !Ws.SelectedObject) return;
+  RunObjectSetup(Ws.SelectedObject);
+}
+
+void TfrmMain::actObjectAddExecute() {
+  if (!DesignMode() || !Ws.ProjectOpen()) return;
+  RunObjectSetup(nullptr);
+}
 
 void TfrmMain::actObjectDelExecute() {
   if (!Ws.PlanIni || !DesignMode() || !Ws.SelectedObject) return;

@@ -14,6 +14,7 @@
 #include "model/FBType.h"
 #include "model/Hardware.h"
 #include "plans/PlanObjectType.h"
+#include "ui/plans/Frm_objectsetup.h"
 
 namespace {
 
@@ -300,6 +301,45 @@ TEST_F(PlanEditing, TheDeleteKeyDeletesTheSelectedObjectInDesignModeOnly) {
   EXPECT_EQ(main->Ws.SelectedObject, nullptr);
   EXPECT_FALSE(main->Ws.PlanIni->SectionExists("OBJ0"));
   EXPECT_FALSE(main->Ws.PlanIni->ValueExists("OBJECTS", "OBJ0"));
+}
+
+TEST_F(PlanEditing, ADroppedTimeProgramOpensTheSetupDialogAndTheAddCommandMakesTheChosenType) {
+  Design(true);
+  int runs = 0;
+  main->RunObjectSetupDialog = [&](TfrmObjectSetup& dialog) {
+    ++runs;
+    EXPECT_EQ(dialog.EditedObject, main->Ws.SelectedObject);
+    dialog.edtLeft_NoLang->setValue(220);
+    return mrOk;
+  };
+  TPaletteImage* clock = Palette("imgTP4_NoLang");
+  const QPoint over = clock->mapFromGlobal(main->imgFloor->mapToGlobal(QPoint(100, 300)));
+  Mouse(QEvent::MouseButtonPress, clock, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, clock, over, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(Filters.empty());
+  ASSERT_NE(main->Ws.SelectedObject, nullptr);
+  EXPECT_EQ(main->Ws.SelectedObject->PlanLeft, 220);
+  EXPECT_FALSE(main->Ws.SelectedObject->EditPreview);
+  EXPECT_EQ(Stored(main->Ws.SelectedObject->Name.c_str(), "Left"), 220);
+
+  const size_t before = main->Ws.PlanObjects.size();
+  main->RunObjectSetupDialog = [&](TfrmObjectSetup& dialog) {
+    EXPECT_EQ(dialog.EditedObject, nullptr);
+    dialog.cbbObjekt->setCurrentIndex(dialog.cbbObjekt->findData(otFan));
+    dialog.cbbObjektChange(true);
+    return mrOk;
+  };
+  EXPECT_EQ(main->Command("actObjectAdd")->shortcut(), QKeySequence(Qt::Key_Insert));
+  main->Command("actObjectAdd")->trigger();
+  ASSERT_EQ(main->Ws.PlanObjects.size(), before + 1);
+  const TMyOXR_Image* fan = main->Ws.PlanObjects.Items().back().get();
+  EXPECT_EQ(fan->ObjType, otFan);
+  EXPECT_EQ(main->Ws.PlanIni->ReadString("OBJECTS", fan->Name, ""), fan->Name);
+
+  Design(false);
+  main->Command("actObjectAdd")->trigger();
+  EXPECT_EQ(main->Ws.PlanObjects.size(), before + 1);
 }
 
 }  // namespace
