@@ -26,6 +26,7 @@
 class TfrmIOSetup;
 class TPaletteImage;
 class TfrmObjectSetup;
+class TfrmPlansSetup;
 struct TPaletteEntry;
 class TfrmOpenProject;
 struct TEventsManagerMain;
@@ -104,6 +105,10 @@ class TfrmMain : public TWindowForm {
   void ApplyObjectSetup(TMyOXR_Image* object, const TfrmObjectSetup& dialog);
   // Runs the object setup dialog modally; tests drive it instead.
   std::function<TModalResult(TfrmObjectSetup& dialog)> RunObjectSetupDialog;
+  std::function<TModalResult(TfrmPlansSetup& dialog)> RunPlansSetupDialog;
+  // A new plan from the plan setup dialog, and the shown plan's setup.
+  void actPlansAddExecute();
+  void actPlansSetupExecute();
   // The IO picker over the project's modules with the group filter; false when it was cancelled.
   std::function<bool(TIOAddress& address, int32_t filter)> PickIO;
   // Opens a popup menu at the screen point; tests record it instead.

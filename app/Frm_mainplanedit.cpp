@@ -15,6 +15,13 @@
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
 #include "ui/plans/Frm_objectsetup.h"
+#include "ui/plans/Frm_planssetup.h"
+#include "app/Startup.h"
+#include "common/FileOperations.h"
+#include "common/Pictures.h"
+#include "plans/PlanCommands.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -27,6 +34,13 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
   AddCommand("actSetDefaultSize", "Default size");
   AddCommand("actObjectSetup", "Object setup");
   RunObjectSetupDialog = [](TfrmObjectSetup& dialog) { return dialog.ShowModal(); };
+  RunPlansSetupDialog = [](TfrmPlansSetup& dialog) { return dialog.ShowModal(); };
+  AddCommand("actPlansAdd", "Add plan");
+  AddCommand("actPlansSetup", "Plan setup");
+  connect(Command("actPlansAdd"), &QAction::triggered, this, [this] { actPlansAddExecute(); });
+  connect(Command("actPlansSetup"), &QAction::triggered, this, [this] { actPlansSetupExecute(); });
+  tlbDesignMode->insertAction(Command("actPlansDel"), Command("actPlansAdd"));
+  tlbDesignMode->insertAction(Command("actObjectAdd"), Command("actPlansSetup"));
   connect(Command("actObjectSetup"), &QAction::triggered, this, [this] { actObjectSetupExecute(); });
   connect(Command("actObjectAdd"), &QAction::triggered, this, [this] { actObjectAddExecute(); });
   connect(Command("actObjectDel"), &QAction::triggered, this, [this] { actObjectDelExecute(); });
@@ -306,4 +320,87 @@ void TfrmMain::actObjectTransparentExecute() {
   RenderAllPlanObjects(Ws);
   if (Ws.SelectedObject) SelectPlanObject(Ws.SelectedObject, Ws.SelectedObject, &Ws.PlanObjects, PlanRenderContext(Ws));
   imgFloor->update();
+}
+
+namespace {
+std::vector<std::pair<std::string, std::string>> KeysAndCaptions(const TWorkspace& ws) {
+  std::vector<std::pair<std::string, std::string>> plans;
+  for (const TPlanEntry& p : ws.Plans) plans.push_back({p.Key, p.Caption});
+  return plans;
+}
+
+uint32_t WindowsColourValue(QColor c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+
+// The dialog's options into the plan's "SETUP"; the borrowed plan's key only when one is chosen.
+void StorePlanOptions(TMemIniFile& plan, const TfrmPlansSetup& dialog, const TWorkspace& ws) {
+  const int chosen = dialog.ChosenPlanIndex();
+  if (chosen >= 0 && chosen < int(ws.Plans.size())) plan.WriteString("SETUP", "ImageFromPlanName", ws.Plans[chosen].Key);
+  plan.WriteInteger("SETUP", "WithOutMenuAndTitle", dialog.chkWithOutMenuAndTitle->isChecked());
+  plan.WriteInteger("SETUP", "OpenInNewWindow", dialog.chkOpenInNewWindow->isChecked());
+  plan.WriteInteger("SETUP", "ImageFromPlan", dialog.chkImageFromPlan->isChecked());
+  plan.WriteInteger("SETUP", "OnlyColor", dialog.chkOnlyColor->isChecked());
+  plan.WriteInteger("SETUP", "BkColor", int32_t(WindowsColourValue(dialog.Colour())));
+}
+}  // namespace
+
+void TfrmMain::actPlansAddExecute() {
+  if (!Ws.ProjectOpen()) return;
+  Ws.PlansUploaded = false;
+  TfrmPlansSetup dialog(this, Ws.Language.get());
+  dialog.SetDemoFolder(ExtractFilePath(ProgramPath()) + "Plans");
+  dialog.FillPlanPictureList(PlanPictureChoices(Ws.ProjectDir, KeysAndCaptions(Ws), ""));
+  if (RunPlansSetupDialog(dialog) != mrOk) return;
+  const std::string key = NextPlanKey(*Ws.ProjectIni);
+  const std::string caption = dialog.lbledtPlanCaption->text().toStdString();
+  std::vector<std::string> messages;
+  ForceDirectories(Ws.ProjectDir);
+  Ws.Plans.push_back({key, caption});
+  Ws.ProjectIni->WriteString("PLANS", key, caption);
+  ShowPlan(Ws, int(Ws.Plans.size()) - 1, &messages);
+  const std::string picture = Ws.ProjectDir + Ws.CurrentPlanKey + ".jpg";
+  if (!dialog.Picture.isNull() && !SaveImageAsJpeg(picture, &dialog.Picture))
+    messages.push_back(picture + ": " + GlobalText(GlobalKey("textMSG_PictureNotSaved"), "the picture could not be saved"));
+  if (Ws.PlanIni) {
+    Ws.PlanIni->WriteString("SETUP", "ImageFromPlanName", "");
+    StorePlanOptions(*Ws.PlanIni, dialog, Ws);
+  }
+  SavePlanIni(Ws, &messages);
+  ShowPlan(Ws, int(Ws.Plans.size()) - 1, &messages);
+  ShowProjectState();
+  if (!messages.empty()) ShowMessage(JoinText(messages, "\n"), true);
+}
+
+void TfrmMain::actPlansSetupExecute() {
+  const int index = Ws.ShownPlanIndex;
+  if (!Ws.ProjectOpen() || index < 0 || index >= int(Ws.Plans.size()) || !Ws.PlanIni) return;
+  Ws.PlansUploaded = false;
+  TfrmPlansSetup dialog(this, Ws.Language.get());
+  dialog.SetDemoFolder(ExtractFilePath(ProgramPath()) + "Plans");
+  dialog.Picture = QImage();
+  dialog.PicturePath = Ws.ProjectDir + Ws.CurrentPlanKey + ".jpg";
+  if (FileExists(dialog.PicturePath)) dialog.LoadPicture(dialog.PicturePath);
+  TMemIniFile& plan = *Ws.PlanIni;
+  dialog.lbledtPlanCaption->setText(Q(Ws.Plans[index].Caption));
+  dialog.chkWithOutMenuAndTitle->setChecked(plan.ReadInteger("SETUP", "WithOutMenuAndTitle", 0) != 0);
+  dialog.chkOpenInNewWindow->setChecked(plan.ReadInteger("SETUP", "OpenInNewWindow", 0) != 0);
+  dialog.chkImageFromPlan->setChecked(plan.ReadInteger("SETUP", "ImageFromPlan", 0) != 0);
+  dialog.chkOnlyColor->setChecked(plan.ReadInteger("SETUP", "OnlyColor", 0) != 0);
+  dialog.SetColour(WindowsColour(uint32_t(plan.ReadInteger("SETUP", "BkColor", 0xFFFFFF))));
+  dialog.FillPlanPictureList(
+      PlanPictureChoices(Ws.ProjectDir, KeysAndCaptions(Ws), plan.ReadString("SETUP", "ImageFromPlanName", "")));
+  if (RunPlansSetupDialog(dialog) != mrOk) return;
+  std::vector<std::string> messages;
+  const std::string own = Ws.ProjectDir + Ws.Plans[index].Key + ".jpg";
+  if (dialog.chkImageFromPlan->isChecked()) {
+    if (FileExists(own) && !mini_DeleteFile(own, false))
+      messages.push_back(own + ": " + GlobalText(GlobalKey("textMSG_PictureNotDeleted"), "the picture could not be deleted"));
+  } else if (!dialog.Picture.isNull() && !SaveImageAsJpeg(own, &dialog.Picture)) {
+    messages.push_back(own + ": " + GlobalText(GlobalKey("textMSG_PictureNotSaved"), "the picture could not be saved"));
+  }
+  Ws.Plans[index].Caption = dialog.lbledtPlanCaption->text().toStdString();
+  Ws.ProjectIni->WriteString("PLANS", Ws.Plans[index].Key, Ws.Plans[index].Caption);
+  StorePlanOptions(plan, dialog, Ws);
+  ShowPlan(Ws, index, &messages);
+  ShowProjectState();
+  if (!messages.empty()) ShowMessage(JoinText(messages, "\n"), true);
 }

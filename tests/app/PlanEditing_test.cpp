@@ -11,10 +11,12 @@
 #include "app/Frm_openproject.h"
 #include "app/PaletteImage.h"
 #include "common/Globals.h"
+#include "platform/FileIO.h"
 #include "model/FBType.h"
 #include "model/Hardware.h"
 #include "plans/PlanObjectType.h"
 #include "ui/plans/Frm_objectsetup.h"
+#include "ui/plans/Frm_planssetup.h"
 
 namespace {
 
@@ -340,6 +342,47 @@ TEST_F(PlanEditing, ADroppedTimeProgramOpensTheSetupDialogAndTheAddCommandMakesT
   Design(false);
   main->Command("actObjectAdd")->trigger();
   EXPECT_EQ(main->Ws.PlanObjects.size(), before + 1);
+}
+
+bool ProgressiveJpeg(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  for (size_t i = 2; i + 1 < bytes.size(); ++i)
+    if (uint8_t(bytes[i]) == 0xFF && uint8_t(bytes[i + 1]) == 0xC2) return true;
+  return false;
+}
+
+TEST_F(PlanEditing, AddingAPlanWritesItsProgressivePictureAndABorrowingSetupLeavesNone) {
+  main->RunPlansSetupDialog = [](TfrmPlansSetup& dialog) {
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    dialog.Picture = picture;
+    dialog.lbledtPlanCaption->setText("Sklep");
+    dialog.chkOpenInNewWindow->setChecked(true);
+    return mrOk;
+  };
+  main->Command("actPlansAdd")->trigger();
+  ASSERT_EQ(main->Ws.Plans.size(), 3u);
+  EXPECT_EQ(main->Ws.Plans[2].Key, "PLAN3");
+  EXPECT_EQ(main->Ws.ProjectIni->ReadString("PLANS", "PLAN3", ""), "Sklep");
+  EXPECT_EQ(main->Ws.CurrentPlanKey, "PLAN3");
+  EXPECT_TRUE(ProgressiveJpeg(main->Ws.ProjectDir + "PLAN3.jpg"));
+  EXPECT_EQ(main->Ws.PlanIni->ReadInteger("SETUP", "OpenInNewWindow", 0), 1);
+  EXPECT_EQ(main->Ws.PlanPicture.size(), QSize(120, 80));
+
+  main->RunPlansSetupDialog = [](TfrmPlansSetup& dialog) {
+    EXPECT_EQ(dialog.lbledtPlanCaption->text(), "Sklep");
+    EXPECT_EQ(dialog.Picture.size(), QSize(120, 80));
+    dialog.chkImageFromPlan->setChecked(true);
+    dialog.cbbImageFromPlan->setCurrentIndex(dialog.cbbImageFromPlan->findData(0));
+    return mrOk;
+  };
+  main->Command("actPlansSetup")->trigger();
+  EXPECT_FALSE(FileExists(main->Ws.ProjectDir + "PLAN3.jpg"));
+  EXPECT_EQ(main->Ws.PlanIni->ReadString("SETUP", "ImageFromPlanName", ""), "PLAN1");
+  EXPECT_EQ(main->Ws.CurrentPlanKey, "PLAN1");
+  EXPECT_EQ(main->Ws.PlanPicture.size(), QSize(2000, 1500));
+  EXPECT_TRUE(Messages.empty());
 }
 
 }  // namespace
