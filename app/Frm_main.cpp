@@ -357,8 +357,6 @@ void TfrmMain::BuildMenus() {
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
   Awaits("actIOLog", GlobalKey("textAWAIT_IOLog"), "awaits the IO archive window");
-  Awaits("actObjectAdd", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
-  Awaits("actObjectDel", GlobalKey("textAWAIT_PlanEditor"), "awaits the plan editor");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -420,6 +418,7 @@ void TfrmMain::BuildToolBars() {
   addToolBarBreak();
   NEW_CONTROL(tlbDesignMode, this);
   addToolBar(tlbDesignMode);
+  tlbDesignMode->addAction(Command("actPlansDel"));
   tlbDesignMode->addAction(Command("actObjectAdd"));
   tlbDesignMode->addAction(Command("actObjectDel"));
   tlbDesignMode->addAction(Command("actPlansDel"));
@@ -440,7 +439,6 @@ void TfrmMain::BuildClient() {
   NEW_CONTROL(cbbSelectObjectType, pnlLeftPanel_NoLang);
   cbbSelectObjectType->addItems({"STD", "EXT", "SIM"});
   left->addWidget(cbbSelectObjectType);
-  left->addStretch(1);
   pnlLeftPanel_NoLang->hide();
 
   NEW_CONTROL(pnlImage, Splitter1);
@@ -456,6 +454,8 @@ void TfrmMain::BuildClient() {
     if (o) imgObjectTempMouseEnter(o);
   };
   imgFloor->hide();
+  BuildPlanEditing(left);
+  left->addStretch(1);
 
   NEW_CONTROL(pnlRightPanel_NoLang, Splitter1);
   auto* right = new QVBoxLayout(pnlRightPanel_NoLang);
@@ -524,6 +524,7 @@ void TfrmMain::ApplyLanguageTexts() {
   for (const char* key : {"txtSTD", "txtEXT", "txtSIM"})
     cbbSelectObjectType->addItem(Q(Ws.Language->GetText("frmMain", key, true, key + 3)));
   cbbSelectObjectType->setCurrentIndex(kind);
+  ApplyPaletteTexts();
   ShowAwaitingHints();
   ShowProjectState();
 }
@@ -914,9 +915,7 @@ void TfrmMain::actSetDesignModeExecute() {
   imgFloor->VBar->setValue(0);
   imgFloor->UpdatePlanScrollBars();
   SelectPlanObject(Ws.SelectedObject, nullptr, &Ws.PlanObjects, PlanRenderContext(Ws));
-  Ws.PlanDesignMode = design;
-  RenderAllPlanObjects(Ws);
-  imgFloor->update();
+  actObjectTransparentExecute();
 }
 
 void TfrmMain::FirstActivation() {

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 #include <optional>
 #include <map>
@@ -27,6 +28,10 @@
 #include "ui/forms/WindowOpeners.h"
 
 class TfrmIOSetup;
+class TPaletteImage;
+class TfrmObjectSetup;
+class TfrmPlansSetup;
+struct TPaletteEntry;
 class TfrmOpenProject;
 class TfrmSpravceZarizeni;
 class TfrmConnect;
@@ -116,6 +121,46 @@ class TfrmMain : public TWindowForm {
   // Writes the shown plan's file, then the project's web pages into the web work folder; names
   // every file that failed.
   void actMakeWebExecute();
+  // Plan editing: the object mouse handlers of the plan panel, the palette and the object commands.
+  // A press at (x, y) inside the object (null: on the plan itself).
+  void imgObjectTempMouseDown(TMyOXR_Image* object, Qt::MouseButton button, QPoint inside, QPoint global);
+  void imgObjectTempMouseUp(TMyOXR_Image* object);
+  void cbbSelectObjectTypeChange();
+  // A palette image let go with its icon's top left on the plan panel.
+  void OnObjectEndDrag(const TPaletteEntry& entry, QPoint iconTopLeft);
+  void actObjectSetupExecute();
+  void actObjectAddExecute();
+  void actObjectDelExecute();
+  void actObjectDuplicateExecute();
+  void actSetDefaultSizeExecute();
+  void actObjectTransparentExecute();
+  bool DesignMode() const;
+  // Copies the dialog's values into the object, draws it (in its type's size when asked) and
+  // stores it.
+  void ApplyObjectSetup(TMyOXR_Image* object, const TfrmObjectSetup& dialog);
+  // Runs the object setup dialog modally; tests drive it instead.
+  std::function<TModalResult(TfrmObjectSetup& dialog)> RunObjectSetupDialog;
+  std::function<TModalResult(TfrmPlansSetup& dialog)> RunPlansSetupDialog;
+  // A new plan from the plan setup dialog, and the shown plan's setup.
+  void actPlansAddExecute();
+  void actPlansSetupExecute();
+  // The IO picker over the project's modules with the group filter; false when it was cancelled.
+  std::function<bool(TIOAddress& address, int32_t filter)> PickIO;
+  // Opens a popup menu at the screen point; tests record it instead.
+  std::function<void(QMenu* menu, QPoint global)> ShowPopup;
+  // The controller is connected and runs (the manager's block menus appear only then).
+  std::function<bool()> ControllerRunning;
+  // Asks a text with the input box (title: the window's caption); false when cancelled.
+  std::function<bool(const std::string& prompt, std::string& text)> AskText;
+  QMenu* pmDesignObjectSetup = nullptr;
+  QMenu* pmSA = nullptr;
+  QMenu* pmDMR = nullptr;
+  QMenu* pmTP4 = nullptr;
+  QWidget* pnlObjects_STD_NoLang = nullptr;
+  QWidget* pnlObjects_EXT_NoLang = nullptr;
+  QWidget* pnlObjects_SIM_NoLang = nullptr;
+  std::vector<TPaletteImage*> PaletteImages;
+
   // The pointer entered a plan object: the status bar and, in manager mode, the hint describe it.
   void imgObjectTempMouseEnter(TMyOXR_Image* object);
   // Reads a time program's block for the hint: the bytes the link mirrored, none while it is not
@@ -185,6 +230,14 @@ class TfrmMain : public TWindowForm {
   void BuildToolBars();
   void BuildClient();
   void FillLanguageMenu();
+  void BuildPlanEditing(QVBoxLayout* palette);
+  void ApplyPaletteTexts();
+  // Adds the new object to the shown plan's file; failures go to the message box.
+  void AddToShownPlan(TMyOXR_Image* object);
+  void StoreObject(TMyOXR_Image* object);
+  // The setup dialog for the object, or for a new one (null).
+  void RunObjectSetup(TMyOXR_Image* object);
+  void RedrawObject(TMyOXR_Image* object, bool resize);
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
   void ShowTimeActions(QWidget* owner);

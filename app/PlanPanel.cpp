@@ -59,20 +59,59 @@ void TPlanPanel::resizeEvent(QResizeEvent* event) {
   UpdatePlanScrollBars();
 }
 
+QPoint TPlanPanel::Inside(const TMyOXR_Image& object, QPoint panelPoint) const {
+  return PlanPoint(panelPoint) - QPoint(object.PlanLeft, object.PlanTop);
+}
+
 void TPlanPanel::mouseMoveEvent(QMouseEvent* event) {
-  TMyOXR_Image* o = ObjectAt(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  if (FDragged && !(event->buttons() & Qt::LeftButton)) FDragged = nullptr;
+  if (FDragged) {
+    const QPoint inside = Inside(*FDragged, at);
+    const bool resizing = FDrag.ResizeMode;
+    if (PlanDragMove(FDrag, *FDragged, inside.x(), inside.y(), event->modifiers() & Qt::ControlModifier, HBar->value(),
+                     VBar->value())) {
+      if (OnObjectDragged) OnObjectDragged(FDragged, resizing);
+      update();
+    }
+    return;
+  }
+  TMyOXR_Image* o = ObjectAt(at);
   if (o != FWs.ObjectUnderMouse) {
     FWs.ObjectUnderMouse = o;
     if (OnObjectEnter) OnObjectEnter(o);
     setCursor(o && o->HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
+  if (o && FWs.PlanDesignMode) {
+    const QPoint inside = Inside(*o, at);
+    setCursor(InResizeCorner(*o, inside.x(), inside.y()) ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+  }
   QWidget::mouseMoveEvent(event);
 }
 
 void TPlanPanel::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  TMyOXR_Image* o = ObjectAt(at);
+  const QPoint inside = o ? Inside(*o, at) : at;
+  FDragged = nullptr;
+  if (o && FWs.PlanDesignMode && event->button() == Qt::LeftButton) {
+    FDragged = o;
+    PlanDragPress(FDrag, *o, inside.x(), inside.y());
+  }
+  // The handler may show another plan, which frees the objects.
+  if (OnObjectPress) OnObjectPress(o, event->button(), inside, event->globalPosition().toPoint());
+}
+
+void TPlanPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  TMyOXR_Image* o = FDragged;
+  FDragged = nullptr;
+  if (o && OnObjectReleased) OnObjectReleased(o);
+}
+
+void TPlanPanel::mouseDoubleClickEvent(QMouseEvent* event) {
   TMyOXR_Image* o = ObjectAt(event->position().toPoint());
-  if (OnObjectClick) OnObjectClick(o, event);
-  QWidget::mousePressEvent(event);
+  if (o && event->button() == Qt::LeftButton && OnObjectDoubleClick) OnObjectDoubleClick(o);
 }
 
 void TPlanPanel::leaveEvent(QEvent* event) {

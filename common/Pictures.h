@@ -1,8 +1,27 @@
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include <QImage>
 
 class QImage;
 
 // Saves the picture as a progressive JPEG of quality 70, replacing the file through a temporary
 // one. False for a null or empty picture and when encoding or writing fails (the old file stays).
 bool SaveImageAsJpeg(const std::string& path, const QImage* image);
+
+// A picture file decoded for the plans: the bitmap (32 bits a pixel, opaque) and, for PNG and GIF,
+// the colour of the first pixel whose alpha is 0 (0x00BBGGRR) as the transparent colour.
+struct TLoadedImage {
+  QImage* Image = nullptr;  // set by the loader's caller; filled on success
+  bool Transparent = false;
+  uint32_t TransparentColour = 0;
+  // Why the file was not loaded, for the caller's message.
+  std::string Error;
+};
+// The largest side decoded; a header claiming more is refused before any pixel is read.
+inline constexpr int kMaxDecodedSide = 8192;
+// Decodes a BMP, JPEG, PNG or GIF file. False with Error for a missing file, bytes of none of
+// those formats ("not a picture"), a truncated or damaged file and a picture over the limit.
+bool LoadImageFile(const std::string& path, TLoadedImage& target);
+bool LoadImageBytes(const std::string& bytes, TLoadedImage& target);

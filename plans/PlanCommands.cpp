@@ -105,3 +105,15 @@ void RewritePlansSection(TMemIniFile& project, const std::vector<std::pair<std::
   project.EraseSection("PLANS");
   project.ReplaceSection("PLANS", entries);
 }
+
+TPlanPictureChoice PlanPictureChoices(const std::string& projectDir,
+                                      const std::vector<std::pair<std::string, std::string>>& plans,
+                                      const std::string& key) {
+  TPlanPictureChoice choice;
+  for (int i = 0; i < int(plans.size()); ++i) {
+    if (FindPlanFile(projectDir, plans[i].first, kPlanPictureExtension).empty()) continue;
+    if (!key.empty() && SameText(plans[i].first, key)) choice.Chosen = int(choice.Entries.size());
+    choice.Entries.push_back({plans[i].second, i});
+  }
+  return choice;
+}

@@ -39,3 +39,13 @@ bool DuplicatePlanFiles(const std::string& projectDir, const std::string& fromKe
 void ClearAllPlanObjects(TMemIniFile& plan);
 // Writes "PLANS" anew: each (key, caption) in this order.
 void RewritePlansSection(TMemIniFile& project, const std::vector<std::pair<std::string, std::string>>& plans);
+
+// The plans the plan setup dialog offers to borrow a picture from: those with a picture file, in
+// the plan list's order (index into plans), and the entry of the key (without case; -1: none).
+struct TPlanPictureChoice {
+  std::vector<std::pair<std::string, int>> Entries;  // caption, plan index
+  int Chosen = -1;
+};
+TPlanPictureChoice PlanPictureChoices(const std::string& projectDir,
+                                      const std::vector<std::pair<std::string, std::string>>& plans,
+                                      const std::string& key);

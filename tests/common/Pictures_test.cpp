@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QBuffer>
 #include <QImage>
 
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -79,3 +81,91 @@ TEST(SaveImageAsJpeg, RefusesMissingPicturesAndKeepsTheOldFileOnFailure) {
   image.fill(Qt::red);
   EXPECT_FALSE(SaveImageAsJpeg(dir + "/no/such/folder/plan.jpg", &image));
 }
+
+namespace {
+
+std::string Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes.toStdString();
+}
+
+TEST(LoadImageFile, TheFirstSeeThroughPixelOfAPngGivesTheTransparentColour) {
+  QImage picture(3, 2, QImage::Format_ARGB32);
+  picture.fill(QColor(10, 20, 30, 255));
+  picture.setPixelColor(2, 0, QColor(255, 0, 255, 0));
+  picture.setPixelColor(0, 1, QColor(0, 255, 0, 0));
+  struct TCase {
+    const char* Format;
+    bool WantTransparent;
+  } cases[] = {{"PNG", true}, {"BMP", false}, {"JPEG", false}};
+  for (const TCase& c : cases) {
+    QImage decoded;
+    TLoadedImage loaded{&decoded};
+    ASSERT_TRUE(LoadImageBytes(Encoded(picture, c.Format), loaded)) << c.Format << " " << loaded.Error;
+    EXPECT_EQ(loaded.Transparent, c.WantTransparent) << c.Format;
+    EXPECT_EQ(decoded.size(), QSize(3, 2));
+    EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+    if (c.WantTransparent) {
+      EXPECT_EQ(loaded.TransparentColour, 0x00FF00FFu);
+    }
+  }
+  QImage opaque(2, 2, QImage::Format_ARGB32);
+  opaque.fill(QColor(1, 2, 3, 255));
+  QImage decoded;
+  TLoadedImage loaded{&decoded};
+  ASSERT_TRUE(LoadImageBytes(Encoded(opaque, "PNG"), loaded));
+  EXPECT_FALSE(loaded.Transparent);
+}
+
+TEST(LoadImageFile, AGifsTransparentIndexGivesItsColour) {
+  const std::string gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\x10\x20\x30\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00"
+      "\x01\x00\x00\x02\x02\x44\x01\x00;",
+      43);
+  QImage decoded;
+  TLoadedImage loaded{&decoded};
+  ASSERT_TRUE(LoadImageBytes(gif, loaded)) << loaded.Error;
+  EXPECT_TRUE(loaded.Transparent);
+  EXPECT_EQ(loaded.TransparentColour, 0x00302010u);
+}
+
+TEST(LoadImageFile, BadFilesAreRefusedWithTheirReason) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const std::string jpeg = Encoded(picture, "JPEG");
+  std::string png = Encoded(picture, "PNG");
+  png[29] = char(png[29] ^ 0x55);  // the header chunk's CRC
+  std::string bmp = Encoded(picture, "BMP");
+  const int32_t huge = 30000;
+  std::memcpy(&bmp[18], &huge, 4);
+  std::memcpy(&bmp[22], &huge, 4);
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+  } cases[] = {
+      {"truncated JPEG", jpeg.substr(0, jpeg.size() / 2)},
+      {"PNG with a bad CRC", png},
+      {"empty GIF", "GIF89a"},
+      {"30000 x 30000 BMP", bmp},
+      {"text", "hello, world"},
+      {"nothing", ""},
+  };
+  for (const TCase& c : cases) {
+    QImage decoded;
+    TLoadedImage loaded{&decoded};
+    EXPECT_FALSE(LoadImageBytes(c.Bytes, loaded)) << c.What;
+    EXPECT_FALSE(loaded.Error.empty()) << c.What;
+    EXPECT_TRUE(decoded.isNull()) << c.What;
+  }
+  QImage decoded;
+  TLoadedImage loaded{&decoded};
+  EXPECT_FALSE(LoadImageBytes("hello", loaded));
+  EXPECT_EQ(loaded.Error, "not a picture");
+  EXPECT_FALSE(LoadImageFile(MakeTestDir("load-image") + "/missing.png", loaded));
+  EXPECT_EQ(loaded.Error, "the file does not exist");
+}
+
+}  // namespace
