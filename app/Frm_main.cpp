@@ -55,6 +55,9 @@
 #include "ui/forms/Frm_language.h"
 #include "ui/automation/Frm_timeactionsetup.h"
 #include "ui/deploy/Frm_options.h"
+#include "ui/online/Frm_iolog.h"
+#include "ui/online/Frm_logview.h"
+#include "ui/online/Frm_systemsetup.h"
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/automation/Frm_eventsmanager.h"
@@ -135,6 +138,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
 TfrmMain::~TfrmMain() {
   LogMessage("TfrmMain::FormDestroy", "");
   IOSetup.reset();
+  LogView.reset();
   // The openers reach the windows through this one's workspace, so none may outlive it.
   WindowOpeners() = {};
   // A thread's notices go to this window: it ends before the window's message target does.
@@ -347,16 +351,16 @@ void TfrmMain::BuildMenus() {
   connect(Command("mniOnlineDoc"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/doc/"); });
   connect(Command("mniForum"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/forum/"); });
   connect(Command("actDisConnect"), &QAction::triggered, this, [this] { actDisConnectExecute(); });
+  connect(Command("actLogView"), &QAction::triggered, this, [this] { actLogViewExecute(); });
+  connect(Command("actIOLog"), &QAction::triggered, this, [this] { actIOLogExecute(); });
+  connect(Command("actSystemSetup"), &QAction::triggered, this, [this] { actSystemSetupExecute(); });
   connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
   connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
 
   // The key is written out at each call so that the language test finds every one.
-  Awaits("actSystemSetup", GlobalKey("textAWAIT_SystemSetup"), "awaits the system setup window");
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
-  Awaits("actLogView", GlobalKey("textAWAIT_LogView"), "awaits the event log viewer");
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
-  Awaits("actIOLog", GlobalKey("textAWAIT_IOLog"), "awaits the IO archive window");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -784,6 +788,7 @@ void TfrmMain::OnThreadTerminate(uintptr_t thread) {
   DebugOut("{OXR} [DEBUG INFO] TfrmMain::OnThreadTerminate ");
   const TThreadEnd end = TakeEndedThread(Ws, thread);
   if (end == TThreadEnd::Foreign) return;
+  if (end == TThreadEnd::Held) ReleaseThreadWindows();
   if (!Ws.CommThread) {
     ShowCommState(csNoComm, false);
     StopSoftwareController();
@@ -802,7 +807,54 @@ void TfrmMain::StopSoftwareController() {
   Ws.SoftwareController.reset();
 }
 
+void TfrmMain::actLogViewExecute() {
+  if (!Ws.CommThread) return;
+  if (!LogView) LogView = std::make_unique<TfrmLogView>(this, Ws.Language.get());
+  // Over the main window's right side, as tall as its client area.
+  const QRect frame = frameGeometry();
+  const int clientHeight = geometry().height();
+  LogView->Setup(Ws.CommThread.get(), Ws.ProjectIni.get(), &Ws.HardwareList, Ws.AccessLevel);
+  LogView->show();
+  LogView->resize(LogView->width(), clientHeight);
+  LogView->move(frame.left() + frame.width() - LogView->frameGeometry().width(),
+                frame.top() + frame.height() - clientHeight);
+  LogView->raise();
+}
+
+void TfrmMain::actIOLogExecute() {
+  if (!Ws.ProjectOpen()) return;
+  TfrmIOLog form(this, Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel, Ws.Language.get());
+  form.RefreshControls();
+  (void)form.ShowModal();
+}
+
+void TfrmMain::actSystemSetupExecute() {
+  if (!Ws.CommThread) return;
+  TModalResult result = mrCancel;
+  {
+    TfrmSystemSetup form(this, Ws.Language.get());
+    TSystemSetupContext context;
+    context.Thread = Ws.CommThread.get();
+    context.Project = Ws.ProjectIni.get();
+    context.Level = Ws.AccessLevel;
+    context.Extended = DebugMode != 0 || MakeSystemKeyboardState()->DebugChordHeld();
+    context.ConfirmRemote = [this](QWidget*) { return ConfirmRemotePLC(""); };
+    form.Setup(context);
+    result = form.ShowModal();
+  }
+  // New addresses: the controller restarts on them, and the connection follows.
+  if (result == mrRetry) {
+    actDisConnectExecute();
+    actConnectExecute(true);
+  }
+}
+
+void TfrmMain::ReleaseThreadWindows() {
+  if (LogView) LogView->ThreadEnded();
+}
+
 void TfrmMain::actDisConnectExecute() {
+  ReleaseThreadWindows();
   if (Ws.CommThread) {
     DebugOut("{OXR} TfrmMain::actDisConnectExecute Call Terminate");
     Ws.CommThread->Terminate();

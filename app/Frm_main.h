@@ -35,6 +35,7 @@ struct TPaletteEntry;
 class TfrmOpenProject;
 class TfrmSpravceZarizeni;
 class TfrmConnect;
+class TfrmLogView;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -74,6 +75,14 @@ class TfrmMain : public TWindowForm {
   // The IO editor, made once at start and kept for the program's run.
   std::unique_ptr<TfrmIOSetup> IOSetup;
   void actTimeProgramsSetupExecute();
+  // The event log viewer (one, left open, over the window's right side), the IO archive window and
+  // the system setup dialog of the connected controller.
+  void actLogViewExecute();
+  void actIOLogExecute();
+  void actSystemSetupExecute();
+  // Windows that hold the thread's notices let them go before the thread ends.
+  void ReleaseThreadWindows();
+  std::unique_ptr<TfrmLogView> LogView;
   // The project options; afterwards the caption and the shown plan follow what they hold.
   void actProjectOptionExecute();
   // The device manager over the open project; the hardware is loaded again after it, whatever

@@ -13,6 +13,7 @@
 #include "link/IDInfo.h"
 #include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
+#include "ui/online/Frm_logview.h"
 #include "common/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/Tick.h"
@@ -321,4 +322,23 @@ TEST(VersionCommand, OffersANewerVersionAndSaysNoneOnlyWhenAsked) {
   main.actFindNewVersionExecute(true);
   EXPECT_EQ(shown.size(), 1u) << "unreachable: nothing shown";
   EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(ConnectMainWindow, TheLogViewerStaysOneWindowAndLetsTheThreadGoAtDisconnect) {
+  EXPECT_FALSE(Main.Command("actLogView")->isEnabled());  // off line
+  Main.RunConnect = TConnectTo{Server.Port()};
+  Main.actConnectExecute(true);
+  ASSERT_NE(Main.Ws.CommThread, nullptr);
+  EXPECT_TRUE(Main.Command("actLogView")->isEnabled());
+  EXPECT_TRUE(Main.Command("actSystemSetup")->isEnabled());
+  Main.Command("actLogView")->trigger();
+  ASSERT_NE(Main.LogView, nullptr);
+  TfrmLogView* first = Main.LogView.get();
+  EXPECT_TRUE(first->isVisible());
+  Main.Command("actLogView")->trigger();  // a second call sets the same window up again
+  EXPECT_EQ(Main.LogView.get(), first);
+  Main.actDisConnectExecute();
+  EXPECT_EQ(Main.Ws.CommThread, nullptr);
+  EXPECT_FALSE(Main.Command("actLogView")->isEnabled());
+  QApplication::processEvents();
 }
