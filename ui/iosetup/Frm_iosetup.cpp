@@ -69,6 +69,17 @@ QString TPointRowsModel::CellText(int row, int column) const {
 QVariant TPointRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= RowCount()) return {};
   if (role == Qt::UserRole) return QVariant::fromValue<uint32_t>(Rows[index.row()].Address);
+  if ((role == Qt::ForegroundRole || role == Qt::FontRole) && index.column() == 3 && StateBit) {
+    // The raw image bit: set green and bold, clear red; the text is the live value's.
+    const std::optional<bool> bit = StateBit(index.row());
+    if (bit && role == Qt::ForegroundRole) return QColor(*bit ? Qt::darkGreen : Qt::red);
+    if (bit && *bit) {
+      QFont font;
+      font.setBold(true);
+      return font;
+    }
+    return {};
+  }
   if (role == Qt::DecorationRole && index.column() == 0 && Rows[index.row()].Changed) {
     static const QIcon mark = [] {
       QPixmap pm(10, 10);
@@ -522,6 +533,12 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   State.Updating = true;
   State.Loading = true;
   btnGeneruj->setEnabled(!TradeFairMode && thread != nullptr && level != alUser);
+  FLevel = level;
+  // Why a double click on an output does nothing at the user level.
+  lvSeznamVystupu->setToolTip(thread && level == alUser
+                                  ? Q(Text(GlobalKey("textMSG_IOSetupSwitchLevel"),
+                                           "Switching an output needs the configurator or administrator level."))
+                                  : QString());
   cbbAlarmAreaType->clear();
   static constexpr const char* kZoneTypeKeys[] = {GlobalKey("azt_AtOnce"), GlobalKey("azt_Delayed1"),
                                                   GlobalKey("azt_Delayed2"), GlobalKey("azt_Internal")};

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "automation/IOEventLists.h"
@@ -43,6 +44,8 @@ class TPointRowsModel : public TTableModel {
   QString CellText(int row, int column) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   void SetRows(std::vector<TPointRow> rows);
+  // The raw image bit of a row's point, for the state column's colour (none: black).
+  std::function<std::optional<bool>(int row)> StateBit;
   // The row texts or marks were edited in place; the selection stays.
   void RowsEdited();
   std::vector<TPointRow> Rows;
@@ -117,6 +120,10 @@ class TfrmIOSetup : public TDialogForm {
   void lvCountersChange(TPointList list);
   void OnSystemEditChange(QObject* sender);
   void OnSystemEvents_Change(QObject* sender);
+  // Switches the focused output in the controller: level 1 or 2 and a Yes to the question naming
+  // the point; a failed write is shown.
+  void lvSeznamVystupuDblClick();
+  std::function<bool(const std::string& question)> ConfirmSwitch;
   // The "*" buttons that pick a point with the IO picker.
   void OnSelectIOClick(QObject* sender);
   // The selection of a point list as the edits see it.
@@ -258,6 +265,8 @@ class TfrmIOSetup : public TDialogForm {
   std::map<TPointList, TTableView*> FPointViews;
   TIOPageView FLastView;
   TPLCCommThread* FThread = nullptr;
+  TAccessLevel FLevel = alUser;
+  std::optional<uint8_t> LiveByte(uint8_t area, uint32_t address) const;
   TQtMessageTarget FTarget;
   TSubscription FSubscription;
   std::array<QIcon, 4> FCheckIcons;

@@ -8,7 +8,9 @@
 
 #include "automation/AnalogPointEdit.h"
 #include "automation/BinaryPointEdit.h"
+#include "automation/OutputSwitch.h"
 #include "lang/Fce_language.h"
+#include "ui/forms/Frm_Dialogs.h"
 #include "ui/common/Frm_selectio.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
@@ -170,6 +172,18 @@ void TfrmIOSetup::BuildPointDetails() {
   }
   BuildLightingDetails();
   BuildSystemDetails();
+  connect(lvSeznamVystupu, &QAbstractItemView::doubleClicked, this, [this] { lvSeznamVystupuDblClick(); });
+  ConfirmSwitch = [this](const std::string& question) {
+    return ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
+  };
+  for (TPointList list : {TPointList::Inputs, TPointList::Outputs}) {
+    TPointRowsModel* model = PointListModel(list);
+    model->StateBit = [this, model](int row) -> std::optional<bool> {
+      if (!FThread || row < 0 || row >= model->RowCount()) return std::nullopt;
+      return PointImageBit(State.Hardware, model->Rows[static_cast<std::size_t>(row)],
+                           [this](uint8_t area, uint32_t address) { return LiveByte(area, address); });
+    };
+  }
 }
 
 void TfrmIOSetup::PointListChanged(TPointList list) {
