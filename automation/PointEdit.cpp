@@ -7,7 +7,7 @@
 #include "common/Functions.h"
 
 bool TPointSelection::Takes(int row) const {
-  return row == Focused || std::find(Selected.begin(), Selected.end(), row) != Selected.end();
+  return row == Focused || std::binary_search(Selected.begin(), Selected.end(), row);
 }
 
 TRowPoint ResolveRowPoint(THardwareList* hardware, uint32_t address) {

@@ -14,7 +14,7 @@
 #include "model/HardwareServices.h"
 
 // The rows of a point list the user has marked: the focused (current) row, -1 for none, and the
-// selected ones.
+// selected ones in ascending order.
 struct TPointSelection {
   int Focused = -1;
   std::vector<int> Selected;
