@@ -124,6 +124,10 @@ class TfrmIOSetup : public TDialogForm {
   // the point; a failed write is shown.
   void lvSeznamVystupuDblClick();
   std::function<bool(const std::string& question)> ConfirmSwitch;
+  // The value slider for the focused analog input or lighting output, beside its settings; the
+  // slider asks for the level and a confirmation itself.
+  void lvInputsAIDblClick();
+  void lvSeznamOsvetleniDblClick();
   // The "*" buttons that pick a point with the IO picker.
   void OnSelectIOClick(QObject* sender);
   // The selection of a point list as the edits see it.
@@ -267,6 +271,7 @@ class TfrmIOSetup : public TDialogForm {
   TPLCCommThread* FThread = nullptr;
   TAccessLevel FLevel = alUser;
   std::optional<uint8_t> LiveByte(uint8_t area, uint32_t address) const;
+  void OpenSlider(TPointList list, QWidget* placeAt);
   TQtMessageTarget FTarget;
   TSubscription FSubscription;
   std::array<QIcon, 4> FCheckIcons;

@@ -3,9 +3,11 @@
 #include <array>
 
 #include "automation/OutputSwitch.h"
+#include "common/Functions.h"
 #include "lang/Fce_language.h"
 #include "link/Plccommthread.h"
 #include "online/LiveControl.h"
+#include "ui/common/Frm_scroll.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
@@ -56,3 +58,24 @@ void TfrmIOSetup::lvSeznamVystupuDblClick() {
                        plan.PointName,
                    true, Language());
 }
+
+void TfrmIOSetup::OpenSlider(TPointList list, QWidget* placeAt) {
+  // Only while connected and once the controller program has placed the point's group.
+  if (!FThread) return;
+  TTableView* view = PointListView(list);
+  TPointRowsModel* model = PointListModel(list);
+  const int focused = view->currentIndex().row();
+  if (focused < 0 || focused >= model->RowCount()) return;
+  const TPointRow& row = model->Rows[static_cast<std::size_t>(focused)];
+  const TRowPoint where = ResolveRowPoint(State.Hardware, row.Address);
+  if (!where || where.Group->Address == -1) return;
+  const float value = TextToFloatDef(row.SubItems.size() > 2 ? row.SubItems[2] : std::string(), 0.0f);
+  TfrmScroll slider(this, Language());
+  slider.move(placeAt->mapToGlobal(QPoint(0, 0)));
+  if (!slider.Setup(FThread, State.Hardware, where.Group, TIOAddress(row.Address), value, FLevel)) return;
+  (void)slider.ShowModal();
+}
+
+void TfrmIOSetup::lvInputsAIDblClick() { OpenSlider(TPointList::AnalogInputs, grpInputAI_Setup); }
+
+void TfrmIOSetup::lvSeznamOsvetleniDblClick() { OpenSlider(TPointList::Lighting, grpNastaveniOsvetleni); }

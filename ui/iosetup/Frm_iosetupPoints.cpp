@@ -173,6 +173,8 @@ void TfrmIOSetup::BuildPointDetails() {
   BuildLightingDetails();
   BuildSystemDetails();
   connect(lvSeznamVystupu, &QAbstractItemView::doubleClicked, this, [this] { lvSeznamVystupuDblClick(); });
+  connect(lvInputsAI, &QAbstractItemView::doubleClicked, this, [this] { lvInputsAIDblClick(); });
+  connect(lvSeznamOsvetleni, &QAbstractItemView::doubleClicked, this, [this] { lvSeznamOsvetleniDblClick(); });
   ConfirmSwitch = [this](const std::string& question) {
     return ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
   };

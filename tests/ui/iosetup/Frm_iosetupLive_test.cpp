@@ -105,6 +105,25 @@ TEST_F(IOSetupLive, RefusedAtTheUserLevel) {
   EXPECT_FALSE(Form->lvSeznamVystupu->toolTip().isEmpty()) << "the tool tip says why";
 }
 
+TEST_F(IOSetupLive, TheSliderOnlyForAPlacedGroup) {
+  Open(alConfigurator);
+  Form->pgcMainSetup->setCurrentWidget(Form->tsInputs);
+  Form->pgcInputs->setCurrentIndex(tsInputsAI);
+  ASSERT_GT(Form->PointListModel(TPointList::AnalogInputs)->RowCount(), 0);
+  TTableView* v = Form->lvInputsAI;
+  v->selectionModel()->setCurrentIndex(v->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  bool opened = false;
+  WhenModal([&](QWidget* w) {
+    if (w != Form.get()) {
+      opened = true;
+      w->close();
+    }
+  }, 50);
+  Form->lvInputsAIDblClick();  // the controller program has not placed the group
+  PumpFor(600);
+  EXPECT_FALSE(opened);
+}
+
 TEST_F(IOSetupLive, AFailedWriteIsShown) {
   Open(alAdmin);
   Focus(0);
