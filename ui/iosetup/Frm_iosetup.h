@@ -127,6 +127,9 @@ class TfrmIOSetup : public TDialogForm {
   // The value slider for the focused analog input or lighting output, beside its settings; the
   // slider asks for the level and a confirmation itself.
   void lvInputsAIDblClick();
+  void lvSeznamTeplomeryChange();
+  void OnTeplomeryChange(QObject* sender);
+  void lvSeznamTeplomeryDblClick();
   void lvSeznamOsvetleniDblClick();
   // The "*" buttons that pick a point with the IO picker.
   void OnSelectIOClick(QObject* sender);
@@ -162,6 +165,10 @@ class TfrmIOSetup : public TDialogForm {
   QCheckBox* chkAITestValue = nullptr;
   QLineEdit *edtAIHystereze = nullptr, *edtAITestValue1 = nullptr, *edtAITestValue2 = nullptr;
 
+  // Thermometers.
+  QGroupBox* grpnastaveniTeplomery = nullptr;
+  QLineEdit* edtTeplomerPopis = nullptr;
+  QDoubleSpinBox *edtNizkaTeplota = nullptr, *edtVysokaTeplota = nullptr, *edtOffset = nullptr, *edtHystereze = nullptr;
   // Lighting and the group menu.
   QGroupBox* grpNastaveniOsvetleni = nullptr;
   QLineEdit *edtOsvetleniPopis = nullptr, *edtUrovenMIN = nullptr, *edtUrovenMAX = nullptr, *medtRON = nullptr,
@@ -238,6 +245,7 @@ class TfrmIOSetup : public TDialogForm {
   void BuildPages();
   void BuildPointDetails();
   void BuildLightingDetails();
+  void BuildThermometerDetails();
   void BuildSystemDetails();
   void FillGroupList(QListWidget* list, TGroupList& groups, int selected);
   void EnableEventOnValue(bool timer);

@@ -171,6 +171,7 @@ void TfrmIOSetup::BuildPointDetails() {
       connect(c, &QComboBox::currentIndexChanged, this, [this, c] { chkAITestValueClick(c); });
   }
   BuildLightingDetails();
+  BuildThermometerDetails();
   BuildSystemDetails();
   connect(lvSeznamVystupu, &QAbstractItemView::doubleClicked, this, [this] { lvSeznamVystupuDblClick(); });
   connect(lvInputsAI, &QAbstractItemView::doubleClicked, this, [this] { lvInputsAIDblClick(); });
@@ -194,6 +195,7 @@ void TfrmIOSetup::PointListChanged(TPointList list) {
     case TPointList::Outputs: lvSeznamVystupuChange(); break;
     case TPointList::AnalogInputs: lvInputsAIChange(); break;
     case TPointList::Lighting: lvSeznamOsvetleniChange(); break;
+    case TPointList::Thermometers: lvSeznamTeplomeryChange(); break;
     case TPointList::Counters:
     case TPointList::Timers: lvCountersChange(list); break;
     default: break;

@@ -170,6 +170,31 @@ TEST(IOSetupPoints, LightingLevelsAndTheLevelExit) {
   f.hide();
 }
 
+TEST(IOSetupPoints, ThermometersTakeTheSendingValue) {
+  TPointsProject p("iosetup_points_thermo");
+  p.Add(3107, 8, "Room");
+  p.Add(3107, 9, "Hall");
+  p.AddSystem();
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  f.pgcInputs->setCurrentIndex(tsTeplomery);
+  ASSERT_GE(f.PointListModel(TPointList::Thermometers)->RowCount(), 2);
+  EXPECT_TRUE(f.grpnastaveniTeplomery->isVisible());
+  PointOf(f, TPointList::Thermometers, 1).Data.As<TDataTeplomer>()->Offset = 1.5f;
+  Select(f.lvSeznamTeplomery, {0, 1}, 0);
+  f.edtNizkaTeplota->setValue(-4.5);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_FLOAT_EQ(PointOf(f, TPointList::Thermometers, r).Data.As<TDataTeplomer>()->LowTemp, -4.5f);
+    EXPECT_EQ(f.PointListModel(TPointList::Thermometers)->CellText(r, 4), "-4.5");
+  }
+  EXPECT_FLOAT_EQ(PointOf(f, TPointList::Thermometers, 1).Data.As<TDataTeplomer>()->Offset, 1.5f);
+  f.edtTeplomerPopis->setText("Floor");
+  EXPECT_EQ(PointOf(f, TPointList::Thermometers, 0).Caption, "Floor");
+  EXPECT_NE(PointOf(f, TPointList::Thermometers, 1).Caption, "Floor");
+  f.hide();
+}
+
 TEST(IOSetupPoints, AnalogInputsSettingsToAllTestValuesToTheCurrentRow) {
   TPointsProject p("iosetup_points_ai");
   p.Add(3325, 5, "Boiler");
@@ -276,6 +301,7 @@ TEST(IOSetupPoints, EveryPointPageInCzechAt150PercentFont) {
   };
   const TShot shots[] = {{f.tsInputs, f.pgcInputs, tsVstupy, "iosetup_binary_inputs"},
                          {f.tsInputs, f.pgcInputs, tsInputsAI, "iosetup_analog_inputs"},
+                         {f.tsInputs, f.pgcInputs, tsTeplomery, "iosetup_thermometers"},
                          {f.tsOutputs, f.pgcOutputs, tsVystupy, "iosetup_binary_outputs"},
                          {f.tsOutputs, f.pgcOutputs, tsOsvetleni, "iosetup_lighting"},
                          {f.tsSystem, f.pgcSystem, tsCounters, "iosetup_counters"},
