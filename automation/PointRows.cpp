@@ -79,8 +79,9 @@ void WalkModulePoints(const THardware_Module& module, const TVisit& visit) {
     if (!g->Used) continue;
     for (int io = 0; io < kGroupPoints; ++io) {
       const TIOZarizeni& p = g->Points[io];
-      // Counters and timers get their records only once edited; they are listed all the same.
-      if (p.Absent || (!p.Data.HasData() && g->Kind != ikCNTR && g->Kind != ikTIM)) continue;
+      // A counter or timer is in use exactly while it has its record (the system page adds and
+      // frees them), so it is listed like every other point.
+      if (p.Absent || !p.Data.HasData()) continue;
       visit(module, slot, *g, io, p);
     }
   }

@@ -68,6 +68,9 @@ TEST(PointRows, TheFilterLimitsTheListsButNotCountersAndTimers) {
   Add(list, 3119, 2, "Beta", 1, 0);
   auto sys = std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID);
   sys->Caption = "System";
+  // A counter or timer is listed once it is in use (has its record).
+  for (int io : {0, 3, 5}) sys->Groups[1]->Points[io].Data.Emplace<TDataCNTR_TIM>();
+  for (int io : {0, 1}) sys->Groups[2]->Points[io].Data.Emplace<TDataCNTR_TIM>();
   list.push_back(std::move(sys));
   TUnitFilterTree tree = AllChecked(list);
   EXPECT_EQ(FillPointRows(TPointList::Inputs, tree, false).Rows.size(), 2u + 2u + 4u);
@@ -76,14 +79,14 @@ TEST(PointRows, TheFilterLimitsTheListsButNotCountersAndTimers) {
   const TPointRowsFill one = FillPointRows(TPointList::Inputs, tree, false);
   EXPECT_EQ(one.Rows.size(), 2u);
   EXPECT_EQ(one.SelectText, "Beta, ");
-  EXPECT_EQ(FillPointRows(TPointList::Counters, tree, false).Rows.size(), 32u);
+  EXPECT_EQ(FillPointRows(TPointList::Counters, tree, false).Rows.size(), 3u);
 
   tree.SetAll(false);
   const TPointRowsFill none = FillPointRows(TPointList::Outputs, tree, false);
   EXPECT_TRUE(none.Rows.empty());
   EXPECT_EQ(none.SelectText, "");
   const TPointRowsFill timers = FillPointRows(TPointList::Timers, tree, false);
-  ASSERT_EQ(timers.Rows.size(), 32u);
+  ASSERT_EQ(timers.Rows.size(), 2u);
   EXPECT_EQ(timers.Rows[0].SubItems, std::vector<std::string>{""});
   EXPECT_EQ(timers.Rows[0].Address, TIOAddress::Make(kSystemModuleID, 2, 0).FullAddress);
 
@@ -91,7 +94,7 @@ TEST(PointRows, TheFilterLimitsTheListsButNotCountersAndTimers) {
   tree.SetAll(true);
   tree.Toggle(static_cast<int>(tree.Roots.size()) - 1);
   EXPECT_EQ(FillPointRows(TPointList::Inputs, tree, false).Rows.size(), 4u);
-  EXPECT_EQ(FillPointRows(TPointList::Counters, tree, false).Rows.size(), 32u);
+  EXPECT_EQ(FillPointRows(TPointList::Counters, tree, false).Rows.size(), 3u);
 }
 
 TEST(PointRows, HiddenGroupsOnlyWithTheHDSwitch) {

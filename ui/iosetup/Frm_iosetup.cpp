@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
@@ -68,6 +69,17 @@ QString TPointRowsModel::CellText(int row, int column) const {
 QVariant TPointRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= RowCount()) return {};
   if (role == Qt::UserRole) return QVariant::fromValue<uint32_t>(Rows[index.row()].Address);
+  if ((role == Qt::ForegroundRole || role == Qt::FontRole) && index.column() == 3 && StateBit) {
+    // The raw image bit: set green and bold, clear red; the text is the live value's.
+    const std::optional<bool> bit = StateBit(index.row());
+    if (bit && role == Qt::ForegroundRole) return QColor(*bit ? Qt::darkGreen : Qt::red);
+    if (bit && *bit) {
+      QFont font;
+      font.setBold(true);
+      return font;
+    }
+    return {};
+  }
   if (role == Qt::DecorationRole && index.column() == 0 && Rows[index.row()].Changed) {
     static const QIcon mark = [] {
       QPixmap pm(10, 10);
@@ -83,6 +95,11 @@ QVariant TPointRowsModel::data(const QModelIndex& index, int role) const {
   return TTableModel::data(index, role);
 }
 
+void TPointRowsModel::RowsEdited() {
+  if (Rows.empty()) return;
+  emit dataChanged(index(0, 0), index(RowCount() - 1, columnCount() - 1));
+}
+
 void TPointRowsModel::SetRows(std::vector<TPointRow> rows) {
   beginResetModel();
   Rows = std::move(rows);
@@ -94,6 +111,7 @@ TfrmIOSetup::TfrmIOSetup(QWidget* owner, TLanguage* language)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   for (int s = 0; s < 4; ++s) FCheckIcons[s] = CheckIcon(s);
   BuildPages();
+  OnPointListChange = [this](TPointList list) { PointListChanged(list); };
   SetDesignedSize(776, 673);
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
   // Without debug mode the room modules page shows only for a project that has them, and the GSM
@@ -131,17 +149,27 @@ QWidget* TfrmIOSetup::BuildPointPage(QWidget* page, TTableView*& view, const cha
   view = NewControl<TTableView>(page, name);
   auto* model = new TPointRowsModel(columns, view);
   view->setModel(model);
-  row->addWidget(view, 3);
+  row->addWidget(view, 1);
   FPointViews[list] = view;
-  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
+  // A click selects before it moves the focus: the detail follows both, so that it shows the row
+  // focused at the end.
+  auto changed = [this, list] {
     ++DetailCalls[static_cast<int>(list)];
     if (OnPointListChange) OnPointListChange(list);
-  });
-  auto* settings = new QWidget(page);
+  };
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, changed);
+  connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, changed);
+  // The settings scroll rather than push the window beyond the screen at a large font.
+  auto* scroll = new QScrollArea(page);
+  scroll->setObjectName(QString::fromUtf8(name) + "_Scroll_NoLang");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* settings = new QWidget(scroll);
   settings->setObjectName(QString::fromUtf8(name) + "_Settings_NoLang");
   auto* form = new QFormLayout(settings);
   for (const char* c : eventCombos) AddEventCombo(settings, form, c);
-  row->addWidget(settings, 2);
+  scroll->setWidget(settings);
+  row->addWidget(scroll, 1);
   return settings;
 }
 
@@ -429,6 +457,7 @@ void TfrmIOSetup::BuildPages() {
     pf->addRow(NewControl<QLabel>(tsPTV, "lblPTVExternalThermo", "Outdoor thermometer"), cbbPTVExternalThermo);
     pl->addLayout(pf, 1);
   }
+  BuildPointDetails();
 
   // Two rows, so that the long Czech captions fit at a large font.
   auto* bottom = new QGridLayout;
@@ -504,22 +533,19 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   State.Updating = true;
   State.Loading = true;
   btnGeneruj->setEnabled(!TradeFairMode && thread != nullptr && level != alUser);
+  FLevel = level;
+  // Why a double click on an output does nothing at the user level.
+  lvSeznamVystupu->setToolTip(thread && level == alUser
+                                  ? Q(Text(GlobalKey("textMSG_IOSetupSwitchLevel"),
+                                           "Switching an output needs the configurator or administrator level."))
+                                  : QString());
   cbbAlarmAreaType->clear();
   static constexpr const char* kZoneTypeKeys[] = {GlobalKey("azt_AtOnce"), GlobalKey("azt_Delayed1"),
                                                   GlobalKey("azt_Delayed2"), GlobalKey("azt_Internal")};
   for (int type = 0; type < 4; ++type) cbbAlarmAreaType->addItem(Q(Text(kZoneTypeKeys[type], kZoneTypeKeys[type])), type);
   FillVoiceList(false);
-  auto fillGroups = [](QListWidget* list, const TGroupList& groups) {
-    list->clear();
-    for (const TGroupItem& g : groups) {
-      auto* item = new QListWidgetItem(Q(g.Name), list);
-      item->setData(Qt::UserRole, g.ID);
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(Qt::Unchecked);
-    }
-  };
-  fillGroups(chklstSkupinyOsvetleni, State.LightingGroups);
-  fillGroups(chklstBinarniSkupiny, State.BinaryGroups);
+  FillGroupList(chklstSkupinyOsvetleni, State.LightingGroups, -1);
+  FillGroupList(chklstBinarniSkupiny, State.BinaryGroups, -1);
   // The row at the index (the first when it is out of range) is selected and focused.
   auto rows = [](TListView* view, const std::vector<std::string>& captions, int selected = 0) {
     view->clear();
@@ -760,6 +786,7 @@ void TfrmIOSetup::FillPointList(TPointList list) {
 }
 
 void TfrmIOSetup::FillSystemEventsPage() {
+  State.Updating = true;
   FillEventLists(EventLists, State.Events, Text(GlobalKey("txtNonCheckOrNewEvent"), "nic/nova"));
   const THardware_Module* system = State.Hardware ? HW_FindModuleByType(State.Hardware, mtSystemModule) : nullptr;
   const TDataSYS* record = nullptr;
@@ -767,6 +794,7 @@ void TfrmIOSetup::FillSystemEventsPage() {
   const TSystemEventsShown shown = ShowSystemEvents(EventLists, record, State.Events);
   if (shown.HasSystemModule) edtPSM2_U->setText(QString::number(static_cast<double>(shown.PSM2Level), 'f', 1));
   PushEventLists();
+  State.Updating = State.Loading;
 }
 
 void TfrmIOSetup::FillAlarmPage() {
@@ -815,8 +843,9 @@ void TfrmIOSetup::showEvent(QShowEvent* event) {
   {
     const QSignalBlocker block(cbbAI_Type);
     cbbAI_Type->clear();
-    for (const TAITypeEntry& e : GeneralAnalogInputTypeList(TAITypeScreen::IOEditor, Language()))
-      cbbAI_Type->addItem(Q(e.Text), e.Code);
+    // The general list belongs to no module type: the first analog input shown rebuilds it.
+    LoadGeneralAITypes(AITypeCombo, Language());
+    for (const TAITypeEntry& e : AITypeCombo.Entries) cbbAI_Type->addItem(Q(e.Text), e.Code);
     cbbAI_Type->setCurrentIndex(0);
   }
   FillConditionLists();

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,11 +17,14 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "automation/IOEventLists.h"
 #include "automation/IOSetupState.h"
+#include "automation/PointEdit.h"
 #include "automation/PointRows.h"
+#include "model/AnalogInputTypes.h"
 #include "link/Subscription.h"
 #include "model/AccessLevel.h"
 #include "platform/QtMessages.h"
@@ -40,6 +44,10 @@ class TPointRowsModel : public TTableModel {
   QString CellText(int row, int column) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   void SetRows(std::vector<TPointRow> rows);
+  // The raw image bit of a row's point, for the state column's colour (none: black).
+  std::function<std::optional<bool>(int row)> StateBit;
+  // The row texts or marks were edited in place; the selection stays.
+  void RowsEdited();
   std::vector<TPointRow> Rows;
 };
 
@@ -84,6 +92,102 @@ class TfrmIOSetup : public TDialogForm {
   std::array<int, 9> DetailCalls{};
   const TNotifyWindow* Subscription() const { return FSubscription.Record(); }
   int Notices() const { return FNotices; }
+
+  // The point pages' detail handlers (the list's state change shows the focused row; an editor's
+  // change writes the sending control into the rows the edit applies to).
+  void lvSeznamVstupyChange();
+  void OnVstupyChange(QObject* sender);
+  void lvSeznamVystupuChange();
+  void OnVystupyChange(QObject* sender);
+  void lvInputsAIChange();
+  void edtInputAIChange(QObject* sender);
+  void tsAIValue_NoLangChange(int index);
+  void chkAITestValueClick(QObject* sender);
+  void lvSeznamOsvetleniChange();
+  void OnOsvetleniChange(QObject* sender);
+  void edtUrovenMAXExit(QLineEdit* edit);
+  // The check mark of a group entry was toggled (lighting or binary list).
+  void chklstSkupinyOsvetleniClickCheck(QListWidgetItem* item);
+  void chklstBinarniSkupinyClickCheck(QListWidgetItem* item);
+  // The group menu's three items; input texts come from InputText (a test sets it; the input box
+  // otherwise), the delete question from ConfirmDelete.
+  void mniGroupAddClick(QAction* sender);
+  void pmSkupiny_NoLangPopup();
+  std::function<bool(const std::string& prompt, std::string& text)> InputText;
+  std::function<bool(const std::string& question)> ConfirmDelete;
+  void btnAdd_CounterClick(QObject* sender);
+  void btnDel_TimerClick(QObject* sender);
+  void lvCountersChange(TPointList list);
+  void OnSystemEditChange(QObject* sender);
+  void OnSystemEvents_Change(QObject* sender);
+  // Switches the focused output in the controller: level 1 or 2 and a Yes to the question naming
+  // the point; a failed write is shown.
+  void lvSeznamVystupuDblClick();
+  std::function<bool(const std::string& question)> ConfirmSwitch;
+  // The value slider for the focused analog input or lighting output, beside its settings; the
+  // slider asks for the level and a confirmation itself.
+  void lvInputsAIDblClick();
+  void lvSeznamTeplomeryChange();
+  void OnTeplomeryChange(QObject* sender);
+  void lvSeznamTeplomeryDblClick();
+  void lvSeznamOsvetleniDblClick();
+  // The "*" buttons that pick a point with the IO picker.
+  void OnSelectIOClick(QObject* sender);
+  // The selection of a point list as the edits see it.
+  TPointSelection PointSelection(TPointList list) const;
+  // The analog-input type combo's entries and the module type they belong to.
+  TAITypeCombo AITypeCombo;
+
+  // Binary inputs.
+  QGroupBox* grpNastaveniVstupu = nullptr;
+  QLineEdit* edtVstupyPopis = nullptr;
+  QCheckBox *chkVstupAktivni = nullptr, *chkVstupVyvazeny = nullptr, *chkVstupNegovany = nullptr,
+            *chkPushDistinction = nullptr, *chkVstupDvojiteVyvazeny = nullptr;
+  // Binary outputs.
+  QGroupBox* grpNastaveniVystupu = nullptr;
+  QLineEdit* edtVystupPopis = nullptr;
+  QCheckBox* chkNegOutput = nullptr;
+  QLabel* lblBinarniSkupiny = nullptr;
+  QPushButton* btnBinarGroupAction = nullptr;
+  // Analog inputs.
+  QGroupBox* grpInputAI_Setup = nullptr;
+  QLineEdit* edtInputAI = nullptr;
+  QLabel *lblAI_Type = nullptr, *lblAI_Filtr = nullptr, *lblSec_NoLang = nullptr;
+  QDoubleSpinBox* edtAI_Filtr = nullptr;
+  QLineEdit* edtInputAI_DirectControl = nullptr;
+  QToolButton* btnInputAI_DirectControl_NoLang = nullptr;
+  QGroupBox *grpDirectInput = nullptr, *grpDirectOutput = nullptr, *grpDirectCheck = nullptr;
+  QLineEdit *edtInputAI_MinIN = nullptr, *edtInputAI_MaxIN = nullptr, *edtInputAI_MinOut = nullptr,
+            *edtInputAI_MaxOut = nullptr;
+  QCheckBox *chkDirectControl_CheckMIN = nullptr, *chkDirectControl_CheckMAX = nullptr;
+  QLineEdit *edtDC_CHMaxIN = nullptr, *edtDC_CHMinIN = nullptr, *edtDC_CHMinOUT = nullptr, *edtDC_CHMaxOUT = nullptr;
+  class TTestValueTabs* tsAIValue_NoLang = nullptr;
+  QCheckBox* chkAITestValue = nullptr;
+  QLineEdit *edtAIHystereze = nullptr, *edtAITestValue1 = nullptr, *edtAITestValue2 = nullptr;
+
+  // Thermometers.
+  QGroupBox* grpnastaveniTeplomery = nullptr;
+  QLineEdit* edtTeplomerPopis = nullptr;
+  QDoubleSpinBox *edtNizkaTeplota = nullptr, *edtVysokaTeplota = nullptr, *edtOffset = nullptr, *edtHystereze = nullptr;
+  // Lighting and the group menu.
+  QGroupBox* grpNastaveniOsvetleni = nullptr;
+  QLineEdit *edtOsvetleniPopis = nullptr, *edtUrovenMIN = nullptr, *edtUrovenMAX = nullptr, *medtRON = nullptr,
+            *medtROFF = nullptr, *medtBRG = nullptr, *medtAOFF = nullptr, *medtTOFF = nullptr;
+  QLabel *lblAOutType = nullptr, *lblSkupinyOsvetleni = nullptr;
+  QComboBox* cbbAOutType = nullptr;
+  QPushButton* btnAnalogGroupAction = nullptr;
+  QMenu* pmSkupiny_NoLang = nullptr;
+  QAction *mniGroupAdd = nullptr, *mniGroupDelete = nullptr, *mniGroupEdit = nullptr;
+  // Counters and timers.
+  QGroupBox *grpCounterSetup = nullptr, *grpTimerSetup = nullptr;
+  QPushButton *btnAdd_Counter = nullptr, *btnDel_Counter = nullptr, *btnAdd_Timer = nullptr, *btnDel_Timer = nullptr;
+  QLineEdit *edtCounterName = nullptr, *edtNameForSCADA_CNTR = nullptr, *edtTimerName = nullptr,
+            *edtNameForSCADA_TIM = nullptr, *medtTIME = nullptr;
+  QCheckBox *chkUseForSCADA_LangTrip1 = nullptr, *chkUseForSCADA_LangTrip2 = nullptr,
+            *chkCounterOnAnyValueCallEvent = nullptr, *chkTimerOnAnyValueCallEvent = nullptr;
+  class QRadioButton *rbNoAutoAction_Counter = nullptr, *rbAutoReset_Counter = nullptr, *rbNoAutoAction_Timer = nullptr,
+                     *rbAutoStop_Timer = nullptr, *rbAutoReset_Timer = nullptr;
+  class QSpinBox* edtCounterTestValue_NoLang = nullptr;
 
   // Bottom panel.
   QPushButton* btnOK_GlobalLang = nullptr;
@@ -139,6 +243,17 @@ class TfrmIOSetup : public TDialogForm {
 
  private:
   void BuildPages();
+  void BuildPointDetails();
+  void BuildLightingDetails();
+  void BuildThermometerDetails();
+  void BuildSystemDetails();
+  void FillGroupList(QListWidget* list, TGroupList& groups, int selected);
+  void EnableEventOnValue(bool timer);
+  void PointListChanged(TPointList list);
+  // Selects the GUID's entry of the named event combo (appending the event or a "?????" entry).
+  void ShowEvent(const char* combo, const std::string& guid);
+  std::string ComboGUID(const char* combo) const;
+  void ShowTestValueTabs();
   QWidget* BuildPointPage(QWidget* page, TTableView*& view, const char* name, TPointList list,
                           std::initializer_list<QString> columns, std::initializer_list<const char*> eventCombos);
   QComboBox* AddEventCombo(QWidget* parent, class QFormLayout* form, const char* name);
@@ -162,6 +277,9 @@ class TfrmIOSetup : public TDialogForm {
   std::map<TPointList, TTableView*> FPointViews;
   TIOPageView FLastView;
   TPLCCommThread* FThread = nullptr;
+  TAccessLevel FLevel = alUser;
+  std::optional<uint8_t> LiveByte(uint8_t area, uint32_t address) const;
+  void OpenSlider(TPointList list, QWidget* placeAt);
   TQtMessageTarget FTarget;
   TSubscription FSubscription;
   std::array<QIcon, 4> FCheckIcons;

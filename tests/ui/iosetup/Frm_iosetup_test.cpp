@@ -163,7 +163,7 @@ TEST_F(IOSetup, APageChangeRebuildsOnlyTheShownList) {
   EXPECT_TRUE(f.pnlFiltrJednotek->isVisibleTo(&f));
   f.pgcMainSetup->setCurrentWidget(f.tsSystem);
   EXPECT_FALSE(f.pnlFiltrJednotek->isVisibleTo(&f));
-  EXPECT_EQ(Rows(f, TPointList::Counters), 32);
+  EXPECT_EQ(Rows(f, TPointList::Counters), 0) << "no counter in use";
 }
 
 TEST_F(IOSetup, TheFilterNarrowsTheListAndTheSelectionIsKeptByIndex) {
@@ -188,7 +188,7 @@ TEST_F(IOSetup, TheFilterNarrowsTheListAndTheSelectionIsKeptByIndex) {
   EXPECT_FALSE(v->selectionModel()->hasSelection());
   EXPECT_EQ(f.DetailCalls[int(TPointList::Inputs)], before + 1) << "the detail handler runs once";
   f.pgcMainSetup->setCurrentWidget(f.tsSystem);
-  EXPECT_EQ(Rows(f, TPointList::Counters), 32);
+  EXPECT_EQ(Rows(f, TPointList::Counters), 0) << "no counter in use";
   // Deselect all, then closing the tree.
   f.pgcMainSetup->setCurrentWidget(f.tsInputs);
   f.mniDeSelectAll_NoLang->trigger();
