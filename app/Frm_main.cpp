@@ -422,11 +422,13 @@ void TfrmMain::BuildToolBars() {
   addToolBarBreak();
   NEW_CONTROL(tlbDesignMode, this);
   addToolBar(tlbDesignMode);
+  // The web command first: what does not fit at a large font folds into the overflow, and the
+  // plan commands are in the menus too.
+  tlbDesignMode->addAction(Command("actMakeWeb"));
+  tlbDesignMode->addSeparator();
   tlbDesignMode->addAction(Command("actPlansDel"));
   tlbDesignMode->addAction(Command("actObjectAdd"));
   tlbDesignMode->addAction(Command("actObjectDel"));
-  tlbDesignMode->addAction(Command("actPlansDel"));
-  tlbDesignMode->addAction(Command("actMakeWeb"));
   btnMakeWeb = qobject_cast<QToolButton*>(tlbDesignMode->widgetForAction(Command("actMakeWeb")));
   if (btnMakeWeb) btnMakeWeb->setObjectName("btnMakeWeb");
   tlbDesignMode->hide();

@@ -6,6 +6,7 @@
 
 #include "FileTestUtil.h"
 #include "FormScreenshot.h"
+#include "OffLineConnect.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
 #include "app/Frm_openproject.h"
@@ -43,6 +44,7 @@ class PlanEditing : public ::testing::Test {
   void SetUp() override {
     OpenGlobalIni();
     main = std::make_unique<TfrmMain>();
+    WorkOffLine(*main);
     main->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
     main->Ask = [this](const std::string&, TMsgDlgButtons) { return Answer; };
     main->RunPicker = [](TfrmOpenProject&) { return mrCancel; };
