@@ -852,7 +852,11 @@ void TfrmMain::actSystemSetupExecute() {
 }
 
 void TfrmMain::ReleaseThreadWindows() {
-  if (LogView) LogView->ThreadEnded();
+  // The viewer shows one connection's log: it lets the thread go and closes with it.
+  if (LogView) {
+    LogView->ThreadEnded();
+    LogView->close();
+  }
 }
 
 void TfrmMain::actDisConnectExecute() {

@@ -80,7 +80,8 @@ class TfrmMain : public TWindowForm {
   void actLogViewExecute();
   void actIOLogExecute();
   void actSystemSetupExecute();
-  // Windows that hold the thread's notices let them go before the thread ends.
+  // Windows that hold the thread's notices let them go (and the log viewer closes) before the
+  // thread ends.
   void ReleaseThreadWindows();
   std::unique_ptr<TfrmLogView> LogView;
   // The project options; afterwards the caption and the shown plan follow what they hold.

@@ -339,6 +339,7 @@ TEST_F(ConnectMainWindow, TheLogViewerStaysOneWindowAndLetsTheThreadGoAtDisconne
   EXPECT_EQ(Main.LogView.get(), first);
   Main.actDisConnectExecute();
   EXPECT_EQ(Main.Ws.CommThread, nullptr);
+  EXPECT_FALSE(first->isVisible());  // it closes with the connection
   EXPECT_FALSE(Main.Command("actLogView")->isEnabled());
   QApplication::processEvents();
 }
