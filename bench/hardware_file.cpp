@@ -127,8 +127,10 @@ void BM_HardwareSave(benchmark::State& state) {
   if (ini.GetText() != fx.Text) state.SkipWithError("saved text differs");
 }
 
-BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// The load's margin under its goal is about a fifth: more interleaved rounds, so that one burst of
+// load on the machine cannot decide the best of either side.
+BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(12);
+BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(12);
 BENCHMARK(BM_HardwareFree)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
