@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
+#include "bench/IOSetupBenchProject.h"
 #include "bench/BestTimes.h"
 #include "bench/OffscreenApplication.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 constexpr double kFrame = 0.016;
-constexpr int kTypes[] = {3127, 3104, 3133, 3148, 3107, 3102};
 
 struct TPage {
   const char* Name;
@@ -41,43 +41,16 @@ constexpr TPage kPages[] = {
     {"BM_Timers", TIOMainPage::System, tsTimers, TPointList::Timers},
 };
 
-struct TFixture {
-  std::string Dir;
-  std::unique_ptr<TMemIniFile> Ini;
-  THardwareList Hardware;
-  std::unique_ptr<TfrmIOSetup> Form;
-};
+using TFixture = TIOSetupBenchProject;
 
 TFixture& Fixture() {
-  static TFixture f = [] {
-    TFixture fx;
-    fx.Dir = MakeBenchFolder();
-    for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
-      setenv(v, (fx.Dir + "/" + v).c_str(), 1);
-    WriteFileAtomic(fx.Dir + "/project.oxr", "[SETUP]\r\nNAME=bench\r\n");
-    fx.Ini = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxr");
-    uint16_t id = 1;
-    for (int master = 0; master < 3; ++master)
-      for (int line = 0; line < 3; ++line)
-        for (int unit = 0; unit < 32; ++unit, ++id) {
-          auto m = std::make_unique<THardware_Module>(kTypes[id % 6], unit + 1, id);
-          m->Caption = "Unit " + std::to_string(id);
-          m->MasterIndex = uint8_t(master);
-          m->Line = uint8_t(line);
-          for (auto& g : m->Groups)
-            if (g) g->Used = true;
-          fx.Hardware.push_back(std::move(m));
-        }
-    auto system = std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID);
-    system->Caption = "System";
-    fx.Hardware.push_back(std::move(system));
-    fx.Form = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
-    fx.Form->Setup(fx.Ini.get(), &fx.Hardware, nullptr, alAdmin);
-    fx.Form->show();
-    fx.Form->resize(fx.Form->minimumSize());
-    QApplication::processEvents();
-    return fx;
+  static TFixture f;
+  // Once: the end of main releases the form and then asks for the folder.
+  static const bool filled = [] {
+    FillIOSetupBenchProject(f);
+    return true;
   }();
+  (void)filled;
   return f;
 }
 
