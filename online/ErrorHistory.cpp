@@ -5,17 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
 #include "link/Synplccom.h"
 #include "online/ErrorHistoryTexts.h"
 
 namespace {
-
-template <typename T>
-T HostValueAt(std::span<const uint8_t> bytes, size_t offset) {
-  T value{};
-  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
-  return value;
-}
 
 int SignedByte(std::span<const uint8_t> bytes, size_t offset) {
   return offset < bytes.size() ? static_cast<int8_t>(bytes[offset]) : 0;

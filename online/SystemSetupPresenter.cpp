@@ -6,17 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
 #include "common/Crypt_function.h"
 #include "platform/IniFile.h"
 
 namespace {
-
-template <typename T>
-T HostAt(std::span<const uint8_t> bytes, size_t offset) {
-  T value{};
-  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
-  return value;
-}
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -57,9 +51,9 @@ TSystemLabels FormatSystemLabels(std::span<const uint8_t> sys, std::span<const u
     auto s = [&](size_t at) { return static_cast<int>(static_cast<int8_t>(info[at])); };
     l.Run = Format("%i.%i.20%02i %02i:%02i:%02i", s(50), s(49), s(48), s(51), s(52), s(53));
     // Counted in 32 bits as the controller's own tools do: a product past 32 bits wraps.
-    const uint32_t unit = HostAt<uint16_t>(info, 76);
-    l.CommMin = Format("%u ms", static_cast<uint32_t>(unit * HostAt<uint32_t>(info, 64)) / 10u);
-    l.CommMax = Format("%u ms", static_cast<uint32_t>(unit * HostAt<uint32_t>(info, 68)) / 10u);
+    const uint32_t unit = HostValueAt<uint16_t>(info, 76);
+    l.CommMin = Format("%u ms", static_cast<uint32_t>(unit * HostValueAt<uint32_t>(info, 64)) / 10u);
+    l.CommMax = Format("%u ms", static_cast<uint32_t>(unit * HostValueAt<uint32_t>(info, 68)) / 10u);
   }
   return l;
 }
@@ -119,7 +113,7 @@ std::vector<std::string> MasterRecordHeaderLines(int k) {
           " I   address Type          Version Serial number"};
 }
 
-uint16_t MasterRecordKind(std::span<const uint8_t> record) { return HostAt<uint16_t>(record, 18); }
+uint16_t MasterRecordKind(std::span<const uint8_t> record) { return HostValueAt<uint16_t>(record, 18); }
 
 std::vector<TListedUnit> ListedUnits(std::span<const uint8_t> record, int unitCount) {
   std::vector<TListedUnit> units;
@@ -128,11 +122,11 @@ std::vector<TListedUnit> ListedUnits(std::span<const uint8_t> record, int unitCo
   const size_t types = kind == 3 ? 44 : 60, data = kind == 3 ? 140 : 252, present = kind == 3 ? 204 : 380;
   const int slots = std::min(unitCount, kind == 3 ? 16 : 32);
   for (int i = 0; i < slots; ++i) {
-    const uint16_t type = HostAt<uint16_t>(record, types + 2 * i);
-    const uint32_t address = HostAt<uint32_t>(record, data + 4 * i);
+    const uint16_t type = HostValueAt<uint16_t>(record, types + 2 * i);
+    const uint32_t address = HostValueAt<uint32_t>(record, data + 4 * i);
     const uint8_t presence = present + i < record.size() ? record[present + i] : 0;
     if (type == 0 || address == 0 || presence == 0) continue;
-    units.push_back({i, kind == 4 ? HostAt<uint16_t>(record, 124 + 2 * i) : uint16_t{0}, address});
+    units.push_back({i, kind == 4 ? HostValueAt<uint16_t>(record, 124 + 2 * i) : uint16_t{0}, address});
   }
   return units;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/ByteOrder.h"
 #include "common/CalendarNames.h"
 #include "generator/image/ImageAcquisition.h"
 #include "generator/image/ImageHeader.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr uint16_t kBusMasterType = 3128;
 const std::string kRule(75, '-');
 const std::string kStars(75, '*');
-
-template <typename T>
-T HostAt(const std::vector<uint8_t>& bytes, size_t offset) {
-  T value{};
-  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
-  return value;
-}
 
 std::pair<std::string, std::string> ComputerClock() {
   const std::time_t now = std::time(nullptr);
@@ -238,18 +232,18 @@ void TSystemSetupSession::ListMasterRecord(std::vector<std::string>& lines, int 
   const size_t typesAt = kind == 3 ? 44 : 60;
   bool listed = pass2;
   for (const TListedUnit& unit : ListedUnits(record, units)) {
-    if (HostAt<uint16_t>(record, typesAt + 2 * static_cast<size_t>(unit.Index)) == kBusMasterType)
+    if (HostValueAt<uint16_t>(record, typesAt + 2 * static_cast<size_t>(unit.Index)) == kBusMasterType)
       FListing.SawBusMaster = true;
     std::vector<uint8_t> unitRecord(BUS_UNIT_RECORD_SIZE, 0);
     if (!FThread->Link.ReadMemory(unit.DataAddress, BUS_UNIT_RECORD_SIZE, unitRecord.data()) ||
         !TSynTarBusL2::SwapUnitRecord(unitRecord.data()))
       continue;
     std::vector<uint8_t> block(46, 0);
-    if (!FThread->Link.ReadMemory(HostAt<uint32_t>(unitRecord, 70), 46, block.data())) block.clear();
+    if (!FThread->Link.ReadMemory(HostValueAt<uint32_t>(unitRecord, 70), 46, block.data())) block.clear();
     lines.push_back(UnitLine(kind == 4, index, unit, block));
-    const uint32_t textsAt = HostAt<uint32_t>(unitRecord, 82);
+    const uint32_t textsAt = HostValueAt<uint32_t>(unitRecord, 82);
     if (textsAt != 0) {
-      std::vector<uint8_t> texts(HostAt<uint16_t>(unitRecord, 86), 0);
+      std::vector<uint8_t> texts(HostValueAt<uint16_t>(unitRecord, 86), 0);
       if (!texts.empty() && !FThread->Link.ReadMemoryBlock(textsAt, static_cast<uint16_t>(texts.size()), texts.data()))
         std::fill(texts.begin(), texts.end(), 0);
       for (std::string& l : UnitTextLines(texts)) lines.push_back(std::move(l));
