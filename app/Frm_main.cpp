@@ -57,6 +57,8 @@
 #include "ui/deploy/Frm_options.h"
 #include "ui/online/Frm_iolog.h"
 #include "ui/online/Frm_logview.h"
+#include "ui/online/Frm_monitor.h"
+#include "app/MonitorHider.h"
 #include "ui/online/Frm_systemsetup.h"
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
@@ -133,12 +135,15 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
   RegisterHotKeys();
   ApplyAccessLevelToUi();
+  FMonitorHider = std::make_unique<TMonitorHider>([this]() -> QWidget* { return Monitor.get(); });
 }
 
 TfrmMain::~TfrmMain() {
   LogMessage("TfrmMain::FormDestroy", "");
   IOSetup.reset();
   LogView.reset();
+  FMonitorHider.reset();
+  Monitor.reset();
   // The openers reach the windows through this one's workspace, so none may outlive it.
   WindowOpeners() = {};
   // A thread's notices go to this window: it ends before the window's message target does.
@@ -352,6 +357,7 @@ void TfrmMain::BuildMenus() {
   connect(Command("mniForum"), &QAction::triggered, this, [] { ShellOpen(std::string(kMakerWebSite) + "/forum/"); });
   connect(Command("actDisConnect"), &QAction::triggered, this, [this] { actDisConnectExecute(); });
   connect(Command("actLogView"), &QAction::triggered, this, [this] { actLogViewExecute(); });
+  connect(Command("actShowMonitor"), &QAction::triggered, this, [this] { actShowMonitorExecute(); });
   connect(Command("actIOLog"), &QAction::triggered, this, [this] { actIOLogExecute(); });
   connect(Command("actSystemSetup"), &QAction::triggered, this, [this] { actSystemSetupExecute(); });
   connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
@@ -359,7 +365,6 @@ void TfrmMain::BuildMenus() {
 
   // The key is written out at each call so that the language test finds every one.
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
-  Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
 }
 
@@ -857,6 +862,8 @@ void TfrmMain::ReleaseThreadWindows() {
     LogView->ThreadEnded();
     LogView->close();
   }
+  // The monitor reads the thread at every notice; a new connection makes a new one.
+  Monitor.reset();
 }
 
 void TfrmMain::actDisConnectExecute() {

@@ -36,6 +36,8 @@ class TfrmOpenProject;
 class TfrmSpravceZarizeni;
 class TfrmConnect;
 class TfrmLogView;
+class TfrmMonitor;
+class TMonitorHider;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -84,6 +86,10 @@ class TfrmMain : public TWindowForm {
   // thread ends.
   void ReleaseThreadWindows();
   std::unique_ptr<TfrmLogView> LogView;
+  // The monitor (one, on top, over the window's right side); it closes with the connection and is
+  // hidden while a dialog is open.
+  void actShowMonitorExecute();
+  std::unique_ptr<TfrmMonitor> Monitor;
   // The project options; afterwards the caption and the shown plan follow what they hold.
   void actProjectOptionExecute();
   // The device manager over the open project; the hardware is loaded again after it, whatever
@@ -281,4 +287,5 @@ class TfrmMain : public TWindowForm {
   // The tick of the last object refresh.
   uint32_t FLastRefreshTick = 0;
   bool FActivated = false;
+  std::unique_ptr<TMonitorHider> FMonitorHider;
 };
