@@ -272,6 +272,10 @@ void TfrmIOSetup::btnDeleteOkruhVytapeniClick() {
   const int row = lvOkruhyVytapeni->indexOfTopLevelItem(current);
   if (!DeleteCircuit(State.Heating, row)) return;
   State.Modified = true;
-  delete current;
+  {
+    // The rows and the circuits must agree before the next row is shown.
+    const QSignalBlocker block(lvOkruhyVytapeni);
+    delete current;
+  }
   lvOkruhyVytapeniChange();
 }
