@@ -1,4 +1,5 @@
 #include "ui/iosetup/Frm_iosetup.h"
+#include "ui/iosetup/PointPageHelpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -80,18 +81,7 @@ QVariant TPointRowsModel::data(const QModelIndex& index, int role) const {
     }
     return {};
   }
-  if (role == Qt::DecorationRole && index.column() == 0 && Rows[index.row()].Changed) {
-    static const QIcon mark = [] {
-      QPixmap pm(10, 10);
-      pm.fill(Qt::transparent);
-      QPainter p(&pm);
-      p.setBrush(QColor(220, 60, 40));
-      p.setPen(Qt::NoPen);
-      p.drawEllipse(1, 1, 8, 8);
-      return QIcon(pm);
-    }();
-    return mark;
-  }
+  if (role == Qt::DecorationRole && index.column() == 0 && Rows[index.row()].Changed) return iosetup_pages::ChangedMarkIcon();
   return TTableModel::data(index, role);
 }
 
@@ -292,24 +282,7 @@ void TfrmIOSetup::BuildPages() {
     form->addRow(NewControl<QLabel>(tsSystemEventsPage, "lblPSM2_U", "Guarded level"), edtPSM2_U);
   }
 
-  {  // Heating.
-    auto* row = new QHBoxLayout(tsVytapeni);
-    NEW_CONTROL(lvOkruhyVytapeni, tsVytapeni);
-    lvOkruhyVytapeni->SetColumns({{"Circuit", 200}, {"State", 80}});
-    row->addWidget(lvOkruhyVytapeni, 3);
-    auto* form = new QFormLayout;
-    for (auto [member, name] : {std::pair{&cbbVytapeniTeplomer, "cbbVytapeniTeplomer"},
-                                {&cbbKritickaTeplotaOkruhu, "cbbKritickaTeplotaOkruhu"},
-                                {&cbbOvladacTerm, "cbbOvladacTerm"},
-                                {&cbbVytapeniTydeniProgram, "cbbVytapeniTydeniProgram"}}) {
-      *member = NewControl<QComboBox>(tsVytapeni, name);
-      form->addRow(NewControl<QLabel>(tsVytapeni, ("lbl" + std::string(name).substr(3)).c_str(), Q(std::string(name).substr(3))),
-                   *member);
-    }
-    AddEventCombo(tsVytapeni, form, "cbbKT_Activate_NoLang");
-    AddEventCombo(tsVytapeni, form, "cbbKT_DEActivate_NoLang");
-    row->addLayout(form, 2);
-  }
+  BuildHeatingPage();
   {  // Room modules.
     auto* row = new QHBoxLayout(tsTamik);
     NEW_CONTROL(lvSeznamTamik, tsTamik);
@@ -482,6 +455,9 @@ void TfrmIOSetup::BuildPages() {
   layout->addLayout(bottom);
   connect(btnOK_GlobalLang, &QPushButton::clicked, this, [this] { btnOK_GlobalLangClick(); });
   BindModalResult(btnCancel_GlobalLang, mrCancel);
+  connect(btnTimeProgramms, &QPushButton::clicked, this, [this] { btnNastaveniTydenihoProgramuClick(btnTimeProgramms); });
+  connect(btnTimeEvents, &QPushButton::clicked, this, [this] { btnTimeUdalostClick(); });
+  InstallDescriptionKeys();
 
   // The active tab stands out: bold, and blue on the main page control.
   pgcMainSetup->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; color: blue; }"));
@@ -755,8 +731,13 @@ void TfrmIOSetup::pgcMainSetupChange() {
   if (view.Main == TIOMainPage::Tamik) FillEventSource(EventLists, TamikEventSource(), State.Events, none);
   if (view.Main == TIOMainPage::Alarm) FillAlarmPage();
   PushEventLists();
-  if (view.Main == TIOMainPage::Heating && !lvOkruhyVytapeni->currentItem() && lvOkruhyVytapeni->topLevelItemCount() > 0)
-    lvOkruhyVytapeni->setCurrentItem(lvOkruhyVytapeni->topLevelItem(0));
+  if (view.Main == TIOMainPage::Heating) {
+    if (!lvOkruhyVytapeni->currentItem() && lvOkruhyVytapeni->topLevelItemCount() > 0) {
+      const QSignalBlocker block(lvOkruhyVytapeni);
+      lvOkruhyVytapeni->setCurrentItem(lvOkruhyVytapeni->topLevelItem(0));
+    }
+    lvOkruhyVytapeniChange();
+  }
 }
 
 void TfrmIOSetup::FillPointList(TPointList list) {

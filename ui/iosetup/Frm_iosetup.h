@@ -133,6 +133,19 @@ class TfrmIOSetup : public TDialogForm {
   void lvSeznamOsvetleniDblClick();
   // The "*" buttons that pick a point with the IO picker.
   void OnSelectIOClick(QObject* sender);
+  // The heating page: the focused circuit, its edits, adding and deleting (the question from
+  // ConfirmDeleteCircuit, which a test replaces).
+  void lvOkruhyVytapeniChange();
+  void OnVytapeniChange(QObject* sender);
+  void btnAddOkruhVytapeniClick();
+  void btnDeleteOkruhVytapeniClick();
+  std::function<bool(const std::string& question)> ConfirmDeleteCircuit;
+  // The week programs from the heating page (its circuit's program, temperature programs only) or
+  // from the bottom bar (every kind); the time actions from the bottom bar.
+  void btnNastaveniTydenihoProgramuClick(QObject* sender);
+  void btnTimeUdalostClick();
+  // Ctrl+Up/Down in a description edit moves along the shown page's list; true when it moved.
+  bool OnPopisKeyUp(QLineEdit* sender, int key, Qt::KeyboardModifiers shift);
   // The selection of a point list as the edits see it.
   TPointSelection PointSelection(TPointList list) const;
   // The analog-input type combo's entries and the module type they belong to.
@@ -178,6 +191,17 @@ class TfrmIOSetup : public TDialogForm {
   QPushButton* btnAnalogGroupAction = nullptr;
   QMenu* pmSkupiny_NoLang = nullptr;
   QAction *mniGroupAdd = nullptr, *mniGroupDelete = nullptr, *mniGroupEdit = nullptr;
+  // Heating circuits.
+  QGroupBox *grpSeznamOkruhuVytapeni = nullptr, *grpNastaveniOkruhu = nullptr, *grpVytapeniTydeniProgram = nullptr,
+            *grpTSetup = nullptr, *grpNastaveniVytapeni = nullptr, *grpNastaveniChlazeni = nullptr;
+  QPushButton *btnAddOkruhVytapeni = nullptr, *btnDeleteOkruhVytapeni = nullptr, *btnNastaveniTydenihoProgramu = nullptr;
+  QLineEdit *edtNazevOkruhu = nullptr, *edtOkruhHystereze = nullptr, *edtKritickaTeplotaOkruhu = nullptr,
+            *medtCooperDelayTime = nullptr, *edtJednotkaVytapeni = nullptr, *edtRizeniVytapeni = nullptr,
+            *edtJednotkaChlazeni = nullptr, *edtVystupChlazeni = nullptr;
+  QToolButton *btnJednotkaVytapeni = nullptr, *btnRizeniVytapeni = nullptr, *btnJednotkaChlazeni = nullptr,
+              *btnVystupChlazeni = nullptr;
+  QCheckBox* chkCooperDelayTime = nullptr;
+  QLabel *lblKT_Activate_Action_GlobalLang = nullptr, *lblKT_DEActivate_Action_GlobalLang = nullptr;
   // Counters and timers.
   QGroupBox *grpCounterSetup = nullptr, *grpTimerSetup = nullptr;
   QPushButton *btnAdd_Counter = nullptr, *btnDel_Counter = nullptr, *btnAdd_Timer = nullptr, *btnDel_Timer = nullptr;
@@ -247,6 +271,10 @@ class TfrmIOSetup : public TDialogForm {
   void BuildLightingDetails();
   void BuildThermometerDetails();
   void BuildSystemDetails();
+  void BuildHeatingPage();
+  void InstallDescriptionKeys();
+  void EnableCriticalEvents();
+  void MarkCircuitRows(const std::vector<int>& rows);
   void FillGroupList(QListWidget* list, TGroupList& groups, int selected);
   void EnableEventOnValue(bool timer);
   void PointListChanged(TPointList list);

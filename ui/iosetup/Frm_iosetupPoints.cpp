@@ -11,7 +11,6 @@
 #include "automation/OutputSwitch.h"
 #include "lang/Fce_language.h"
 #include "ui/forms/Frm_Dialogs.h"
-#include "ui/common/Frm_selectio.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
 #include "ui/iosetup/TestValueTabs.h"
@@ -435,21 +434,5 @@ void TfrmIOSetup::chkAITestValueClick(QObject* sender) {
                 tsAIValue_NoLang->currentIndex(), control, c);
   tsAIValue_NoLang->update();
   const QSignalBlocker block(lvInputsAI->selectionModel());
-  model->RowsEdited();
-}
-
-void TfrmIOSetup::OnSelectIOClick(QObject* sender) {
-  if (sender != btnInputAI_DirectControl_NoLang) return;
-  const TIOAddress current(edtInputAI_DirectControl->property("Tag").value<uint32_t>());
-  TfrmSelectIO picker(this, Language());
-  picker.Setup(State.Hardware, ikAO, &current, false, false);
-  const TModalResult result = picker.ShowModal();
-  if (result != mrOk && result != mrNo) return;
-  const uint32_t picked = result == mrNo ? TIOAddress::None : picker.SelectedIO.FullAddress;
-  edtInputAI_DirectControl->setProperty("Tag", QVariant::fromValue<uint32_t>(picked));
-  edtInputAI_DirectControl->setText(Q(DirectControlText(State.Hardware, picked)));
-  State.Modified = true;
-  TPointRowsModel* model = PointListModel(TPointList::AnalogInputs);
-  SetDirectControl(State.Hardware, model->Rows, PointSelection(TPointList::AnalogInputs), picked);
   model->RowsEdited();
 }

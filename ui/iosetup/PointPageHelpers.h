@@ -3,10 +3,16 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "automation/IOSetupState.h"
+#include "automation/PointEdit.h"
 #include "ui/forms/Frm_Form.h"
 
 namespace iosetup_pages {
@@ -33,6 +39,29 @@ class TUpdatingGuard {
  private:
   TIOSetupState& FState;
 };
+
+// The focused and selected rows of a short list, as the edits take them.
+inline TPointSelection ListViewSelection(QTreeWidget* list) {
+  TPointSelection s;
+  if (QTreeWidgetItem* current = list->currentItem()) s.Focused = list->indexOfTopLevelItem(current);
+  for (QTreeWidgetItem* item : list->selectedItems()) s.Selected.push_back(list->indexOfTopLevelItem(item));
+  std::sort(s.Selected.begin(), s.Selected.end());
+  return s;
+}
+
+// The changed mark of an edited row.
+inline const QIcon& ChangedMarkIcon() {
+  static const QIcon mark = [] {
+    QPixmap pm(10, 10);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(QColor(220, 60, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 8, 8);
+    return QIcon(pm);
+  }();
+  return mark;
+}
 
 inline std::optional<int32_t> ComboCode(const QComboBox* combo) {
   if (combo->currentIndex() < 0) return std::nullopt;

@@ -1,0 +1,281 @@
+// The IO editor's heating page, thin over automation/HeatingCircuitEdit: the circuit list, the
+// focused circuit's settings and their write into the circuits the edit applies to.
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "automation/HeatingCircuitEdit.h"
+#include "lang/Fce_language.h"
+#include "ui/forms/Frm_Dialogs.h"
+#include "ui/iosetup/Frm_iosetup.h"
+#include "ui/iosetup/PointPageHelpers.h"
+
+using namespace iosetup_pages;
+
+namespace {
+constexpr const char* kTimeMask = "99:99:99.999;0";
+
+// Scrolls its settings only downwards: as wide as they need, so that nothing is cut at the side.
+class TSettingsScroll : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize minimumSizeHint() const override { return Widen(QScrollArea::minimumSizeHint()); }
+  QSize sizeHint() const override { return Widen(QScrollArea::sizeHint()); }
+
+ private:
+  QSize Widen(QSize size) const {
+    if (widget())
+      size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+    return size;
+  }
+};
+
+uint32_t ComboObject(const QComboBox* combo) {
+  return combo->currentIndex() < 0 ? TIOAddress::None : combo->currentData().value<uint32_t>();
+}
+
+void SelectObject(QComboBox* combo, uint32_t object) {
+  const int i = combo->findData(QVariant::fromValue<uint32_t>(object));
+  combo->setCurrentIndex(i < 0 ? (combo->count() > 0 ? 0 : -1) : i);
+}
+}  // namespace
+
+void TfrmIOSetup::BuildHeatingPage() {
+  auto* row = new QHBoxLayout(tsVytapeni);
+  NEW_CONTROL(grpSeznamOkruhuVytapeni, tsVytapeni, "Heated/cooled sections");
+  auto* listBox = new QVBoxLayout(grpSeznamOkruhuVytapeni);
+  NEW_CONTROL(lvOkruhyVytapeni, grpSeznamOkruhuVytapeni);
+  lvOkruhyVytapeni->SetColumns({{"Circuit", 200}, {"State", 80}});
+  lvOkruhyVytapeni->setSelectionMode(QAbstractItemView::SingleSelection);
+  listBox->addWidget(lvOkruhyVytapeni, 1);
+  NEW_CONTROL(btnAddOkruhVytapeni, grpSeznamOkruhuVytapeni, "Add heated/cooled section");
+  NEW_CONTROL(btnDeleteOkruhVytapeni, grpSeznamOkruhuVytapeni, "Delete heated/cooled section");
+  listBox->addWidget(btnAddOkruhVytapeni);
+  listBox->addWidget(btnDeleteOkruhVytapeni);
+  row->addWidget(grpSeznamOkruhuVytapeni, 0);
+
+  // The settings are taller than the page at a large font: they scroll.
+  auto* scroll = NewControl<TSettingsScroll>(tsVytapeni, "sbNastaveniOkruhu_NoLang");
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFrameShape(QFrame::NoFrame);
+  NEW_CONTROL(grpNastaveniOkruhu, scroll, "Settings");
+  scroll->setWidget(grpNastaveniOkruhu);
+  row->addWidget(scroll, 1);
+  auto* settings = new QVBoxLayout(grpNastaveniOkruhu);
+  auto* top = new QFormLayout;
+  settings->addLayout(top);
+  NEW_CONTROL(edtNazevOkruhu, grpNastaveniOkruhu);
+  top->addRow(NewControl<QLabel>(grpNastaveniOkruhu, "lblNazevOkruhu", "Name"), edtNazevOkruhu);
+  NEW_CONTROL(cbbVytapeniTeplomer, grpNastaveniOkruhu);
+  top->addRow(NewControl<QLabel>(grpNastaveniOkruhu, "lblVytapeniTeplomer", "Select thermometer"), cbbVytapeniTeplomer);
+
+  NEW_CONTROL(grpVytapeniTydeniProgram, grpNastaveniOkruhu, "Week program");
+  auto* week = new QVBoxLayout(grpVytapeniTydeniProgram);
+  NEW_CONTROL(cbbVytapeniTydeniProgram, grpVytapeniTydeniProgram);
+  NEW_CONTROL(btnNastaveniTydenihoProgramu, grpVytapeniTydeniProgram, "Setup time/week schedule");
+  week->addWidget(cbbVytapeniTydeniProgram);
+  week->addWidget(btnNastaveniTydenihoProgramu, 0, Qt::AlignLeft);
+  settings->addWidget(grpVytapeniTydeniProgram);
+
+  NEW_CONTROL(grpTSetup, grpNastaveniOkruhu, "Thermoregulation");
+  auto* thermostat = new QFormLayout(grpTSetup);
+  NEW_CONTROL(cbbOvladacTerm, grpTSetup);
+  thermostat->addRow(NewControl<QLabel>(grpTSetup, "lblOvladacTerm", "Select Setpoint unit"), cbbOvladacTerm);
+  NEW_CONTROL(edtOkruhHystereze, grpTSetup);
+  thermostat->addRow(NewControl<QLabel>(grpTSetup, "lblOkruhHystereze", "Hysteresis"), edtOkruhHystereze);
+  settings->addWidget(grpTSetup);
+
+  // A read-only edit showing a point with its "*" button that picks it.
+  auto pointRow = [this](QWidget* parent, QFormLayout* form, QLineEdit*& edit, const char* editName,
+                         QToolButton*& button, const char* buttonName, const char* label) {
+    edit = NewControl<QLineEdit>(parent, editName);
+    edit->setReadOnly(true);
+    edit->setProperty("Tag", QVariant::fromValue<uint32_t>(TIOAddress::None));
+    button = NewControl<QToolButton>(parent, buttonName);
+    button->setText(QStringLiteral("*"));
+    auto* line = new QHBoxLayout;
+    line->addWidget(edit, 1);
+    line->addWidget(button);
+    form->addRow(NewControl<QLabel>(parent, ("lbl" + std::string(editName).substr(3)).c_str(), label), line);
+    QToolButton* b = button;
+    connect(b, &QToolButton::clicked, this, [this, b] { OnSelectIOClick(b); });
+  };
+
+  NEW_CONTROL(grpNastaveniVytapeni, grpNastaveniOkruhu, "Setup heating");
+  auto* heating = new QFormLayout(grpNastaveniVytapeni);
+  // The long captions go above their fields rather than widen the page.
+  heating->setRowWrapPolicy(QFormLayout::WrapAllRows);
+  pointRow(grpNastaveniVytapeni, heating, edtJednotkaVytapeni, "edtJednotkaVytapeni", btnJednotkaVytapeni,
+           "btnJednotkaVytapeni", "Heat control valve");
+  pointRow(grpNastaveniVytapeni, heating, edtRizeniVytapeni, "edtRizeniVytapeni", btnRizeniVytapeni, "btnRizeniVytapeni",
+           "Domestic boiler");
+  NEW_CONTROL(chkCooperDelayTime, grpNastaveniVytapeni, "Use delayed switch on cooper");
+  NEW_CONTROL(medtCooperDelayTime, grpNastaveniVytapeni);
+  medtCooperDelayTime->setInputMask(kTimeMask);
+  heating->addRow(chkCooperDelayTime, medtCooperDelayTime);
+  NEW_CONTROL(cbbKritickaTeplotaOkruhu, grpNastaveniVytapeni);
+  heating->addRow(NewControl<QLabel>(grpNastaveniVytapeni, "lblKritickaTeplotaOkruhu", "Critical temperature thermometer"),
+                  cbbKritickaTeplotaOkruhu);
+  NEW_CONTROL(edtKritickaTeplotaOkruhu, grpNastaveniVytapeni);
+  heating->addRow(NewControl<QLabel>(grpNastaveniVytapeni, "lblKritickaTeplota", "Critical temperature [°C]"),
+                  edtKritickaTeplotaOkruhu);
+  auto eventRow = [this, heating](const char* combo, QLabel*& label, const char* labelName, const char* text) {
+    auto* box = NewControl<QComboBox>(grpNastaveniVytapeni, combo);
+    label = NewControl<QLabel>(grpNastaveniVytapeni, labelName, text);
+    label->setBuddy(box);
+    heating->addRow(label, box);
+    FEventCombos[combo] = box;
+  };
+  eventRow("cbbKT_Activate_NoLang", lblKT_Activate_Action_GlobalLang, "lblKT_Activate_Action_GlobalLang",
+           "Critical temperature exceeded");
+  eventRow("cbbKT_DEActivate_NoLang", lblKT_DEActivate_Action_GlobalLang, "lblKT_DEActivate_Action_GlobalLang",
+           "Critical temperature left");
+  settings->addWidget(grpNastaveniVytapeni);
+
+  NEW_CONTROL(grpNastaveniChlazeni, grpNastaveniOkruhu, "Setup the cooling");
+  auto* cooling = new QFormLayout(grpNastaveniChlazeni);
+  cooling->setRowWrapPolicy(QFormLayout::WrapAllRows);
+  pointRow(grpNastaveniChlazeni, cooling, edtJednotkaChlazeni, "edtJednotkaChlazeni", btnJednotkaChlazeni,
+           "btnJednotkaChlazeni", "Cool control valve");
+  pointRow(grpNastaveniChlazeni, cooling, edtVystupChlazeni, "edtVystupChlazeni", btnVystupChlazeni, "btnVystupChlazeni",
+           "Cooler control");
+  settings->addWidget(grpNastaveniChlazeni);
+  settings->addStretch(1);
+
+  connect(lvOkruhyVytapeni, &QTreeWidget::currentItemChanged, this, [this] { lvOkruhyVytapeniChange(); });
+  connect(btnAddOkruhVytapeni, &QPushButton::clicked, this, [this] { btnAddOkruhVytapeniClick(); });
+  connect(btnDeleteOkruhVytapeni, &QPushButton::clicked, this, [this] { btnDeleteOkruhVytapeniClick(); });
+  connect(btnNastaveniTydenihoProgramu, &QPushButton::clicked, this,
+          [this] { btnNastaveniTydenihoProgramuClick(btnNastaveniTydenihoProgramu); });
+  for (QLineEdit* e : {edtNazevOkruhu, edtOkruhHystereze, edtKritickaTeplotaOkruhu, medtCooperDelayTime})
+    connect(e, &QLineEdit::textEdited, this, [this, e] { OnVytapeniChange(e); });
+  for (QComboBox* c : {cbbVytapeniTeplomer, cbbVytapeniTydeniProgram, cbbOvladacTerm, cbbKritickaTeplotaOkruhu,
+                       EventCombo("cbbKT_Activate_NoLang"), EventCombo("cbbKT_DEActivate_NoLang")})
+    connect(c, &QComboBox::activated, this, [this, c] { OnVytapeniChange(c); });
+  connect(chkCooperDelayTime, &QCheckBox::clicked, this, [this] { OnVytapeniChange(chkCooperDelayTime); });
+  ConfirmDeleteCircuit = [this](const std::string& question) {
+    return ConfirmDialog(S(pgcMainSetup->tabText(pgcMainSetup->indexOf(tsVytapeni))), question, mbYesNo, Language(),
+                         this) == mrYes;
+  };
+}
+
+void TfrmIOSetup::EnableCriticalEvents() {
+  const bool on = cbbKritickaTeplotaOkruhu->currentIndex() > 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{EventCombo("cbbKT_Activate_NoLang"), EventCombo("cbbKT_DEActivate_NoLang"),
+                                                    lblKT_Activate_Action_GlobalLang, lblKT_DEActivate_Action_GlobalLang})
+    w->setEnabled(on);
+}
+
+void TfrmIOSetup::MarkCircuitRows(const std::vector<int>& rows) {
+  for (int r : rows) {
+    QTreeWidgetItem* item = lvOkruhyVytapeni->topLevelItem(r);
+    if (!item) continue;
+    item->setText(0, Q(State.Heating[static_cast<std::size_t>(r)].Caption));
+    item->setIcon(0, ChangedMarkIcon());
+  }
+}
+
+void TfrmIOSetup::lvOkruhyVytapeniChange() {
+  const int focused = ListViewSelection(lvOkruhyVytapeni).Focused;
+  const TOkruhVytapeni* circuit =
+      focused >= 0 && focused < static_cast<int>(State.Heating.size()) ? State.Heating[focused].Object.get() : nullptr;
+  const TCircuitShown shown = ShowCircuit(State.Hardware, circuit);
+  QLineEdit* points[] = {edtJednotkaVytapeni, edtRizeniVytapeni, edtJednotkaChlazeni, edtVystupChlazeni};
+  {
+    TUpdatingGuard guard(State);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t tag = shown.HasCircuit ? shown.Points[static_cast<std::size_t>(i)] : TIOAddress::None;
+      points[i]->setProperty("Tag", QVariant::fromValue<uint32_t>(tag));
+      points[i]->setText(Q(shown.PointTexts[static_cast<std::size_t>(i)]));
+      points[i]->setCursorPosition(0);
+    }
+    if (shown.HasCircuit) {
+      const TCircuitControls& v = shown.Values;
+      const QSignalBlocker b1(edtNazevOkruhu), b2(edtKritickaTeplotaOkruhu), b3(edtOkruhHystereze), b4(medtCooperDelayTime);
+      edtNazevOkruhu->setText(Q(v.Caption));
+      edtKritickaTeplotaOkruhu->setText(Q(v.CriticalTemperature));
+      edtOkruhHystereze->setText(Q(v.Hysteresis));
+      if (shown.HasBoilerDelay) {
+        chkCooperDelayTime->setChecked(v.BoilerDelay);
+        medtCooperDelayTime->setEnabled(v.BoilerDelay);
+        medtCooperDelayTime->setText(Q(v.BoilerDelayTime));
+      }
+      ShowEvent("cbbKT_Activate_NoLang", v.CriticalOn);
+      ShowEvent("cbbKT_DEActivate_NoLang", v.CriticalOff);
+      SelectObject(cbbVytapeniTeplomer, v.Thermometer);
+      SelectObject(cbbKritickaTeplotaOkruhu, v.CriticalThermometer);
+      EnableCriticalEvents();
+      SelectObject(cbbOvladacTerm, v.Thermostat);
+      cbbVytapeniTydeniProgram->setCurrentIndex(WeekProgramRow(State.WeekPrograms, v.WeekProgram));
+    }
+  }
+  grpNastaveniOkruhu->setVisible(lvOkruhyVytapeni->topLevelItemCount() > 0);
+}
+
+void TfrmIOSetup::OnVytapeniChange(QObject* sender) {
+  if (State.Updating) return;
+  State.Modified = true;
+  TUpdatingGuard guard(State);
+  const QSignalBlocker block(lvOkruhyVytapeni);
+  medtCooperDelayTime->setEnabled(chkCooperDelayTime->isChecked());
+  EnableCriticalEvents();
+  TCircuitControl control = TCircuitControl::Caption;
+  const std::pair<QObject*, TCircuitControl> senders[] = {
+      {cbbVytapeniTeplomer, TCircuitControl::Thermometer},
+      {cbbVytapeniTydeniProgram, TCircuitControl::WeekProgram},
+      {cbbOvladacTerm, TCircuitControl::Thermostat},
+      {edtOkruhHystereze, TCircuitControl::Hysteresis},
+      {chkCooperDelayTime, TCircuitControl::BoilerDelay},
+      {medtCooperDelayTime, TCircuitControl::BoilerDelayTime},
+      {cbbKritickaTeplotaOkruhu, TCircuitControl::CriticalThermometer},
+      {edtKritickaTeplotaOkruhu, TCircuitControl::CriticalTemperature},
+      {EventCombo("cbbKT_Activate_NoLang"), TCircuitControl::CriticalOn},
+      {EventCombo("cbbKT_DEActivate_NoLang"), TCircuitControl::CriticalOff}};
+  for (const auto& [object, which] : senders)
+    if (object == sender) control = which;
+  TCircuitControls c;
+  c.Caption = S(edtNazevOkruhu->text());
+  c.Thermometer = ComboObject(cbbVytapeniTeplomer);
+  c.CriticalThermometer = ComboObject(cbbKritickaTeplotaOkruhu);
+  c.Thermostat = ComboObject(cbbOvladacTerm);
+  const int program = cbbVytapeniTydeniProgram->currentIndex();
+  if (program >= 0 && program < static_cast<int>(State.WeekPrograms.size()) && State.WeekPrograms[program].Object)
+    c.WeekProgram = State.WeekPrograms[program].Object->GUID;
+  c.Hysteresis = S(edtOkruhHystereze->text());
+  c.CriticalTemperature = S(edtKritickaTeplotaOkruhu->text());
+  c.BoilerDelay = chkCooperDelayTime->isChecked();
+  c.BoilerDelayTime = S(medtCooperDelayTime->displayText());  // the mask's blanks show as "0"
+  c.CriticalOn = ComboGUID("cbbKT_Activate_NoLang");
+  c.CriticalOff = ComboGUID("cbbKT_DEActivate_NoLang");
+  const TPointSelection selection = ListViewSelection(lvOkruhyVytapeni);
+  MarkCircuitRows(EditCircuits(State.Hardware, State.Heating, selection, control, c));
+}
+
+void TfrmIOSetup::btnAddOkruhVytapeniClick() {
+  if (!AddCircuit(State.Heating)) return;
+  State.Modified = true;
+  // The new row is not focused: the circuit shown stays the one being edited.
+  const QSignalBlocker block(lvOkruhyVytapeni);
+  new QTreeWidgetItem(lvOkruhyVytapeni, QStringList{Q(State.Heating.back().Caption), QString()});
+}
+
+void TfrmIOSetup::btnDeleteOkruhVytapeniClick() {
+  QTreeWidgetItem* current = lvOkruhyVytapeni->currentItem();
+  if (!current) return;
+  const std::string question =
+      Text(GlobalKey("textMSG_ConfirmOnDeleteHeatingCircle"), "Delete the heated/cooled zone?");
+  if (!ConfirmDeleteCircuit || !ConfirmDeleteCircuit(question)) return;
+  const int row = lvOkruhyVytapeni->indexOfTopLevelItem(current);
+  if (!DeleteCircuit(State.Heating, row)) return;
+  State.Modified = true;
+  {
+    // The rows and the circuits must agree before the next row is shown.
+    const QSignalBlocker block(lvOkruhyVytapeni);
+    delete current;
+  }
+  lvOkruhyVytapeniChange();
+}
