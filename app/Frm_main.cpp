@@ -29,6 +29,7 @@
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/PlanView.h"
+#include "app/ProjectFromController.h"
 #include "app/ProjectLifecycle.h"
 #include "app/Startup.h"
 #include "common/FileVersion.h"
@@ -956,6 +957,9 @@ void TfrmMain::actConnectExecute(bool fromMenu) {
       EndProgram();
       return;
     }
+    // A configurator or user works on the controller's own project (the first activation loads it
+    // itself).
+    if (fromMenu && Ws.CommThread && Ws.AccessLevel != alAdmin && !OpenProjectFromController()) return;
     actLangExecute(0);
     ApplyAccessLevelToUi();
     if (fromMenu) CheckProjectIdentity();
@@ -988,9 +992,7 @@ void TfrmMain::FirstActivation() {
   if (ProgramEnded) return;
   if (Ws.AccessLevel == alAdmin) {
     actProjectOpenExecute(true);
-  } else {
-    ShowMessage(GlobalText(GlobalKey("textMSG_LoadProjectError"), "Load project error."), true);
-    EndProgram();
+  } else if (!OpenProjectFromController()) {
     return;
   }
   if (Ws.CommThread && Ws.AccessLevel == alUser) {
@@ -1011,7 +1013,7 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
       Ws.NewProjectCreated = false;
       TfrmOpenProject picker(this, Ws.Language.get());
       picker.Setup(GlobalIni ? GlobalIni->ReadString("MainSetup", "LastProject", "") : "");
-      picker.btnLoadFromPLC->setEnabled(false);  // no communication thread yet
+      picker.btnLoadFromPLC->setEnabled(Ws.CommThread != nullptr);
       picker.btnNewProject->setEnabled(!TradeFairMode && Ws.AccessLevel == alAdmin);
       picker.SetCloseBox(!FFirstProjectPicker);
       picker.OpenProjectFile = Ws.ProjectOpen() ? Ws.ProjectFile : std::string();
@@ -1024,6 +1026,16 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
         return;
       }
       file = picker.SelectedFile();
+      if (LastResult == mrRetry) {
+        Ws.ProjectFromController = true;
+        TControllerProject loaded = LoadProjectFromController();
+        if (!loaded.Ok()) {
+          ProjectLoadFailed(loaded);
+          return;
+        }
+        file = loaded.ProjectFile;
+        break;
+      }
       if (LastResult == mrAbort) {
         actProjectNewExecute();
         if (LastResult == mrOk) return;  // the new command opened it
@@ -1032,6 +1044,10 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
       if (LastResult == mrOk && !file.empty()) break;
     }
   }
+  OpenProjectFile(file);
+}
+
+void TfrmMain::OpenProjectFile(const std::string& file) {
   FFirstProjectPicker = false;
   LastResult = mrOk;
   TLifecycleResult r = OpenProject(Ws, file, GlobalIni.get());

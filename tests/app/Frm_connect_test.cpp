@@ -17,6 +17,7 @@
 #include "common/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/Tick.h"
+#include "tests/app/ConnectToController.h"
 #include "tests/app/OffLineConnect.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
@@ -27,25 +28,6 @@ TMemIniFile Settings(const std::string& text) {
   ini.SetText(text);
   return ini;
 }
-
-// The dialog confirmed with a controller connection to the virtual controller.
-struct TConnectTo {
-  uint16_t Port;
-  const char* Level = "rbAdmin";
-  TModalResult operator()(TfrmConnect& form) const {
-    const uint16_t port = Port;
-    const std::string level = Level;
-    QTimer::singleShot(0, &form, [&form, port, level] {
-      form.rbConnectCPU->setChecked(true);
-      form.edtIPAdresa->setEditText("127.0.0.1");
-      form.chkPort->setChecked(true);
-      form.edtPort->setText(QString::number(port));
-      form.findChild<QRadioButton*>(QString::fromStdString(level))->setChecked(true);
-      form.btnOK_GlobalLang->click();
-    });
-    return form.ShowModal();
-  }
-};
 }  // namespace
 
 TEST(ConnectDialog, ProposesWhatTheSettingsSay) {
