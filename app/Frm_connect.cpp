@@ -144,6 +144,8 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLang
     connect(b, &QRadioButton::toggled, this, [this] { OnConnectionTypeClick(); });
   for (QRadioButton* b : {rbAdmin, rbKonfig, rbUser}) connect(b, &QRadioButton::toggled, this, [this] { rbUserClick(); });
   connect(chkPort, &QCheckBox::toggled, this, [this] { chkPortClick(); });
+  connect(btnPing, &QPushButton::clicked, this, [this] { btnPingClick(); });
+  connect(btnFirmware, &QPushButton::clicked, this, [this] { btnFirmwareClick(); });
   connect(cbbLanguage, &QComboBox::activated, this, [this] { cbbLanguageChange(); });
 
   // Our virtual controller is installed beside the program and keeps its state in the common data.
