@@ -14,6 +14,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/QtMessagePump.h"
 #include "platform/Tick.h"
 #include "ui/common/Frm_info.h"
@@ -153,6 +154,7 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLang
   VirtuPLCDir = FolderOf(VirtuPLCExe);
   VirtuPLCDataDir = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\VirtuPLC\\");
   rbConnectSIM->setEnabled(FileExists(VirtuPLCExe));
+  DefaultLcid = RegistryLanguage(TRegistry());
 
   ShowMessage = [this](const std::string& text, bool warning) {
     ShowMessageBox(this, text, !warning, Language());
