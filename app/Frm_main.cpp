@@ -29,6 +29,7 @@
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/PlanView.h"
+#include "app/LiveRefresh.h"
 #include "app/ProjectFromController.h"
 #include "app/ProjectLifecycle.h"
 #include "app/Startup.h"
@@ -719,6 +720,10 @@ intptr_t TfrmMain::WndProc(const TMessage& message) {
     OnThreadTerminate(message.WParam);
     return 0;
   }
+  if (message.Msg == WM_OBJECT_REDRAW) {
+    RedrawPostedObject(message.WParam);
+    return 0;
+  }
   if (message.Msg != WM_COMM_STATE) return 0;
   if (!Ws.CommThread) {
     ShowCommState(csNoComm, false);
@@ -744,13 +749,6 @@ intptr_t TfrmMain::WndProc(const TMessage& message) {
 
 void TfrmMain::RefreshLiveObjects(TPLCCommThread& thread) {
   // The thread waits in its notice meanwhile: its pages and mirror hold still.
-  std::vector<TLiveObjectView> views;
-  std::vector<TMyOXR_Image*> objects;
-  for (const auto& item : Ws.PlanObjects.Items()) {
-    if (!item) continue;
-    views.push_back({item->ObjType, item->Address, item->GUID});
-    objects.push_back(item.get());
-  }
   std::array<uint8_t, SYSTEM_BLOCK_SIZE> system{};
   const bool haveSystem = thread.GetSystemBlock(system);
   TLiveSource source;
@@ -760,31 +758,34 @@ void TfrmMain::RefreshLiveObjects(TPLCCommThread& thread) {
   source.ReadRegisters = [&thread](uint32_t address, std::size_t length, uint8_t* out) {
     return thread.QueueRead(paR, address, out, length);
   };
-  const TLivePass pass = ComputeLiveValues(views, &Ws.HardwareList, &Ws.TimePrograms, source, Ws.Language.get());
+  const TLiveRefresh refresh = RefreshPlanObjects(Ws, source);
+  const TLivePass& pass = refresh.Pass;
   for (std::size_t i : pass.OutOfRange) {
-    if (FReportedOutOfRange.insert(objects[i]->GUID + "/" + std::to_string(objects[i]->Address.FullAddress)).second)
-      LogMessage("TfrmMain::WndProc", "an object's data lies beyond the controller's image: " + objects[i]->ObjCaption);
-  }
-  const TPlanRenderContext context = PlanRenderContext(Ws);
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const TLiveValue& v = pass.Values[i];
-    if (!v.Refreshed) continue;
-    TMyOXR_Image* o = objects[i];
-    o->State = v.State != 0;
-    o->Value = static_cast<float>(v.Value);
-    if (o->ObjType == otTP4 || o->ObjType == otWEB_HEAT_STAT) {
-      o->HeatState = v.HeatState;
-      o->HeatStateText = o->ObjType == otWEB_HEAT_STAT ? o->HeatStates.Texts[v.HeatStateEntry] : v.HeatStateText;
-      if (v.HasCaption) o->ObjCaption = v.Caption;
-    }
-    if (o == Ws.SelectedObject)
-      SelectPlanObject(Ws.SelectedObject, o, &Ws.PlanObjects, context);
-    else
-      RenderPlanObject(o, false, v.Group, context);
+    const TMyOXR_Image* o = refresh.Objects[i];
+    if (FReportedOutOfRange.insert(o->GUID + "/" + std::to_string(o->Address.FullAddress)).second)
+      LogMessage("TfrmMain::WndProc", "an object's data lies beyond the controller's image: " + o->ObjCaption);
   }
   if (pass.Bound)
     thread.ReadNextImageBlocks(pass.MinAddr, pass.MaxAddr, pass.MinAddr, pass.MaxAddr, FInputPageCursor, FOutputPageCursor);
-  if (!objects.empty()) imgFloor->update();
+  if (!refresh.Objects.empty()) imgFloor->update();
+}
+
+void TfrmMain::RedrawPostedObject(uintptr_t object) {
+  // Posted before the plan changed, the notice may name an object that is gone: only a shown one
+  // is drawn.
+  for (const auto& item : Ws.PlanObjects.Items()) {
+    if (reinterpret_cast<uintptr_t>(item.get()) != object) continue;
+    try {
+      if (item.get() == Ws.SelectedObject)
+        SelectPlanObject(Ws.SelectedObject, item.get(), &Ws.PlanObjects, PlanRenderContext(Ws));
+      else
+        RenderPlanObject(item.get(), false, nullptr, PlanRenderContext(Ws));
+      imgFloor->update();
+    } catch (const std::exception& e) {
+      LogMessage("TfrmMain::WndProc", std::string("an object could not be drawn: ") + e.what());
+    }
+    return;
+  }
 }
 
 void TfrmMain::OnThreadTerminate(uintptr_t thread) {

@@ -276,6 +276,8 @@ class TfrmMain : public TWindowForm {
   void EndProgram();
   // The live state of the shown plan's objects and the next image pages.
   void RefreshLiveObjects(TPLCCommThread& thread);
+  // WM_OBJECT_REDRAW: draws the object again when it is one of the shown plan's.
+  void RedrawPostedObject(uintptr_t object);
   void ApplyModeCommands(bool connected);
   void RegisterHotKeys();
   bool FFirstProjectPicker = true;
