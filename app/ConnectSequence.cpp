@@ -132,13 +132,14 @@ TConnectResult TSequence::Run() {
     const char cpu = t.Link.GetIdentification().CpuType();
     if (cpu != 'K') return Fail(TConnectOutcome::Refused, std::string("CPU type ") + (cpu ? std::string(1, cpu) : "?"));
     uint8_t info[PROGRAM_INFO_SIZE] = {};
-    if (t.Link.ReadProgramInfo(info)) {
-      info[PROGRAM_INFO_SIZE - 1] = 0;
-      Result.FirmwareRecommended = std::strcmp(reinterpret_cast<const char*>(info), kExpectedProgramName) != 0;
-    } else {
-      // A program record that cannot be read names no program the connection could trust.
-      Result.FirmwareRecommended = true;
+    // A link that cannot carry the program record carries no session either.
+    if (!t.Link.ReadProgramInfo(info)) {
+      std::string cause = "The controller's program record could not be read";
+      if (!t.LastMessage().empty()) cause += ": " + t.LastMessage();
+      return Fail(TConnectOutcome::Refused, cause);
     }
+    info[PROGRAM_INFO_SIZE - 1] = 0;
+    Result.FirmwareRecommended = std::strcmp(reinterpret_cast<const char*>(info), kExpectedProgramName) != 0;
     t.Start();
   }
   while (!IsConnectedState(t.CommState())) {

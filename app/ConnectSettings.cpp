@@ -6,6 +6,7 @@
 
 #include "common/Crypt_function.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
 
 namespace {
 bool IsHexText(const std::string& text) {
@@ -13,6 +14,12 @@ bool IsHexText(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 }  // namespace
+
+int RegistryLanguage(const TRegistry& registry) {
+  constexpr const char* key = "Software\\OXR";
+  if (!registry.KeyExists(key)) return 1033;
+  return registry.ReadInteger(key, "lang").value_or(1033);
+}
 
 TConnectSettings ReadConnectSettings(const TMemIniFile& ini, int defaultLcid) {
   TConnectSettings s;

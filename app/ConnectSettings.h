@@ -8,6 +8,7 @@
 #include "model/AccessLevel.h"
 
 class TMemIniFile;
+class TRegistry;
 
 enum class TConnectionType { OffLine, Controller, SoftwareController };
 
@@ -29,6 +30,10 @@ struct TConnectSettings {
   int Lcid = 1033;
   bool CheckVersionWithStart = false;
 };
+
+// The machine's language where OXR.ini names none: the registry's "Software\OXR" value "lang",
+// 1033 when the key, the value or an integer in it is missing.
+int RegistryLanguage(const TRegistry& registry);
 
 // Reads connect, IPHistory and MainSetup; `defaultLcid` stands where connect/lang is missing. A
 // stored password that cannot be decoded reads as empty.

@@ -14,6 +14,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/QtMessagePump.h"
 #include "platform/Tick.h"
 #include "ui/common/Frm_info.h"
@@ -144,6 +145,8 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLang
     connect(b, &QRadioButton::toggled, this, [this] { OnConnectionTypeClick(); });
   for (QRadioButton* b : {rbAdmin, rbKonfig, rbUser}) connect(b, &QRadioButton::toggled, this, [this] { rbUserClick(); });
   connect(chkPort, &QCheckBox::toggled, this, [this] { chkPortClick(); });
+  connect(btnPing, &QPushButton::clicked, this, [this] { btnPingClick(); });
+  connect(btnFirmware, &QPushButton::clicked, this, [this] { btnFirmwareClick(); });
   connect(cbbLanguage, &QComboBox::activated, this, [this] { cbbLanguageChange(); });
 
   // Our virtual controller is installed beside the program and keeps its state in the common data.
@@ -151,6 +154,7 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLang
   VirtuPLCDir = FolderOf(VirtuPLCExe);
   VirtuPLCDataDir = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\VirtuPLC\\");
   rbConnectSIM->setEnabled(FileExists(VirtuPLCExe));
+  DefaultLcid = RegistryLanguage(TRegistry());
 
   ShowMessage = [this](const std::string& text, bool warning) {
     ShowMessageBox(this, text, !warning, Language());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/ConnectSequence.h"
+#include "app/ConnectionTest.h"
 #include "app/ConnectSettings.h"
 #include "app/Workspace.h"
 #include "ui/forms/Frm_Form.h"
@@ -66,6 +67,13 @@ class TfrmConnect : public TDialogForm {
   int DefaultLcid = 1033;
   // Messages; tests give their own. warning: the firmware recommendation.
   std::function<void(const std::string& text, bool warning)> ShowMessage;
+  // The connection test's echo requests (tests give their own).
+  TPinger Ping = PingOnce;
+  // Asked before the firmware updater is started for an address outside this computer's network;
+  // empty: the main window's question.
+  std::function<bool(const std::string& address)> ConfirmRemote;
+  // The firmware updater's start (tests give their own).
+  std::function<bool(const std::string& address, std::string& error)> StartUpdater;
 
   TConnectChoice Choice() const;
   TConnectSettings Settings() const;
@@ -79,6 +87,11 @@ class TfrmConnect : public TDialogForm {
   void chkPortClick();
   void cbbLanguageChange();
   void btnOffLineClick();
+  // The connection test: five echo requests to the address under the progress popup, then the
+  // count of those that got no reply.
+  void btnPingClick();
+  // Starts the firmware updater for the address, once the user agreed to a remote controller.
+  void btnFirmwareClick();
 
  protected:
   void FormShow() override;

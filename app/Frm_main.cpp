@@ -29,6 +29,8 @@
 #include "app/MainCommands.h"
 #include "app/MainFrame.h"
 #include "app/PlanView.h"
+#include "app/LiveRefresh.h"
+#include "app/ProjectFromController.h"
 #include "app/ProjectLifecycle.h"
 #include "app/Startup.h"
 #include "common/FileVersion.h"
@@ -723,6 +725,10 @@ intptr_t TfrmMain::WndProc(const TMessage& message) {
     OnThreadTerminate(message.WParam);
     return 0;
   }
+  if (message.Msg == WM_OBJECT_REDRAW) {
+    RedrawPostedObject(message.WParam);
+    return 0;
+  }
   if (message.Msg != WM_COMM_STATE) return 0;
   if (!Ws.CommThread) {
     ShowCommState(csNoComm, false);
@@ -748,13 +754,6 @@ intptr_t TfrmMain::WndProc(const TMessage& message) {
 
 void TfrmMain::RefreshLiveObjects(TPLCCommThread& thread) {
   // The thread waits in its notice meanwhile: its pages and mirror hold still.
-  std::vector<TLiveObjectView> views;
-  std::vector<TMyOXR_Image*> objects;
-  for (const auto& item : Ws.PlanObjects.Items()) {
-    if (!item) continue;
-    views.push_back({item->ObjType, item->Address, item->GUID});
-    objects.push_back(item.get());
-  }
   std::array<uint8_t, SYSTEM_BLOCK_SIZE> system{};
   const bool haveSystem = thread.GetSystemBlock(system);
   TLiveSource source;
@@ -764,31 +763,34 @@ void TfrmMain::RefreshLiveObjects(TPLCCommThread& thread) {
   source.ReadRegisters = [&thread](uint32_t address, std::size_t length, uint8_t* out) {
     return thread.QueueRead(paR, address, out, length);
   };
-  const TLivePass pass = ComputeLiveValues(views, &Ws.HardwareList, &Ws.TimePrograms, source, Ws.Language.get());
+  const TLiveRefresh refresh = RefreshPlanObjects(Ws, source);
+  const TLivePass& pass = refresh.Pass;
   for (std::size_t i : pass.OutOfRange) {
-    if (FReportedOutOfRange.insert(objects[i]->GUID + "/" + std::to_string(objects[i]->Address.FullAddress)).second)
-      LogMessage("TfrmMain::WndProc", "an object's data lies beyond the controller's image: " + objects[i]->ObjCaption);
-  }
-  const TPlanRenderContext context = PlanRenderContext(Ws);
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    const TLiveValue& v = pass.Values[i];
-    if (!v.Refreshed) continue;
-    TMyOXR_Image* o = objects[i];
-    o->State = v.State != 0;
-    o->Value = static_cast<float>(v.Value);
-    if (o->ObjType == otTP4 || o->ObjType == otWEB_HEAT_STAT) {
-      o->HeatState = v.HeatState;
-      o->HeatStateText = o->ObjType == otWEB_HEAT_STAT ? o->HeatStates.Texts[v.HeatStateEntry] : v.HeatStateText;
-      if (v.HasCaption) o->ObjCaption = v.Caption;
-    }
-    if (o == Ws.SelectedObject)
-      SelectPlanObject(Ws.SelectedObject, o, &Ws.PlanObjects, context);
-    else
-      RenderPlanObject(o, false, v.Group, context);
+    const TMyOXR_Image* o = refresh.Objects[i];
+    if (FReportedOutOfRange.insert(o->GUID + "/" + std::to_string(o->Address.FullAddress)).second)
+      LogMessage("TfrmMain::WndProc", "an object's data lies beyond the controller's image: " + o->ObjCaption);
   }
   if (pass.Bound)
     thread.ReadNextImageBlocks(pass.MinAddr, pass.MaxAddr, pass.MinAddr, pass.MaxAddr, FInputPageCursor, FOutputPageCursor);
-  if (!objects.empty()) imgFloor->update();
+  if (!refresh.Objects.empty()) imgFloor->update();
+}
+
+void TfrmMain::RedrawPostedObject(uintptr_t object) {
+  // Posted before the plan changed, the notice may name an object that is gone: only a shown one
+  // is drawn.
+  for (const auto& item : Ws.PlanObjects.Items()) {
+    if (reinterpret_cast<uintptr_t>(item.get()) != object) continue;
+    try {
+      if (item.get() == Ws.SelectedObject)
+        SelectPlanObject(Ws.SelectedObject, item.get(), &Ws.PlanObjects, PlanRenderContext(Ws));
+      else
+        RenderPlanObject(item.get(), false, nullptr, PlanRenderContext(Ws));
+      imgFloor->update();
+    } catch (const std::exception& e) {
+      LogMessage("TfrmMain::WndProc", std::string("an object could not be drawn: ") + e.what());
+    }
+    return;
+  }
 }
 
 void TfrmMain::OnThreadTerminate(uintptr_t thread) {
@@ -963,6 +965,9 @@ void TfrmMain::actConnectExecute(bool fromMenu) {
       EndProgram();
       return;
     }
+    // A configurator or user works on the controller's own project (the first activation loads it
+    // itself).
+    if (fromMenu && Ws.CommThread && Ws.AccessLevel != alAdmin && !OpenProjectFromController()) return;
     actLangExecute(0);
     ApplyAccessLevelToUi();
     if (fromMenu) CheckProjectIdentity();
@@ -995,9 +1000,7 @@ void TfrmMain::FirstActivation() {
   if (ProgramEnded) return;
   if (Ws.AccessLevel == alAdmin) {
     actProjectOpenExecute(true);
-  } else {
-    ShowMessage(GlobalText(GlobalKey("textMSG_LoadProjectError"), "Load project error."), true);
-    EndProgram();
+  } else if (!OpenProjectFromController()) {
     return;
   }
   if (Ws.CommThread && Ws.AccessLevel == alUser) {
@@ -1018,7 +1021,7 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
       Ws.NewProjectCreated = false;
       TfrmOpenProject picker(this, Ws.Language.get());
       picker.Setup(GlobalIni ? GlobalIni->ReadString("MainSetup", "LastProject", "") : "");
-      picker.btnLoadFromPLC->setEnabled(false);  // no communication thread yet
+      picker.btnLoadFromPLC->setEnabled(Ws.CommThread != nullptr);
       picker.btnNewProject->setEnabled(!TradeFairMode && Ws.AccessLevel == alAdmin);
       picker.SetCloseBox(!FFirstProjectPicker);
       picker.OpenProjectFile = Ws.ProjectOpen() ? Ws.ProjectFile : std::string();
@@ -1031,6 +1034,16 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
         return;
       }
       file = picker.SelectedFile();
+      if (LastResult == mrRetry) {
+        Ws.ProjectFromController = true;
+        TControllerProject loaded = LoadProjectFromController();
+        if (!loaded.Ok()) {
+          ProjectLoadFailed(loaded);
+          return;
+        }
+        file = loaded.ProjectFile;
+        break;
+      }
       if (LastResult == mrAbort) {
         actProjectNewExecute();
         if (LastResult == mrOk) return;  // the new command opened it
@@ -1039,6 +1052,10 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
       if (LastResult == mrOk && !file.empty()) break;
     }
   }
+  OpenProjectFile(file);
+}
+
+void TfrmMain::OpenProjectFile(const std::string& file) {
   FFirstProjectPicker = false;
   LastResult = mrOk;
   TLifecycleResult r = OpenProject(Ws, file, GlobalIni.get());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/PlanPanel.h"
+#include "app/ProjectFromController.h"
 #include "app/Workspace.h"
 #include "platform/HttpsGet.h"
 #include "platform/QtMessagePump.h"
@@ -111,6 +112,11 @@ class TfrmMain : public TWindowForm {
   bool ConfirmRemotePLC(const std::string& address);
   // Warns when the connected controller holds another project than the open one.
   void CheckProjectIdentity();
+  // Reads the connected controller's project back into the restore folder under the progress popup.
+  TControllerProject LoadProjectFromController();
+  // Loads the controller's project and opens it; when none is obtained says so and ends the program
+  // (false).
+  bool OpenProjectFromController();
   // Offers a newer version when the maker's version file names one; fromMenu: also says when none.
   void actFindNewVersionExecute(bool fromMenu);
   // This program's file version, a.b.c.d.
@@ -242,6 +248,8 @@ class TfrmMain : public TWindowForm {
   void Awaits(const char* name, const char* key, const char* what);
   void ShowAwaitingHints();
   std::string NewProjectFailureText(const TNewProject& made);
+  void OpenProjectFile(const std::string& file);
+  void ProjectLoadFailed(const TControllerProject& loaded);
   void BuildMenus();
   void BuildToolBars();
   void BuildClient();
@@ -274,6 +282,8 @@ class TfrmMain : public TWindowForm {
   void EndProgram();
   // The live state of the shown plan's objects and the next image pages.
   void RefreshLiveObjects(TPLCCommThread& thread);
+  // WM_OBJECT_REDRAW: draws the object again when it is one of the shown plan's.
+  void RedrawPostedObject(uintptr_t object);
   void ApplyModeCommands(bool connected);
   void RegisterHotKeys();
   bool FFirstProjectPicker = true;

@@ -40,7 +40,7 @@ bool EmptyFolder(const std::string& folder, std::vector<std::string>* notes) {
 }  // namespace
 
 bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes,
-                      std::string* damage) {
+                      std::string* damage, TMessageTarget* progress) {
   result.clear();
   if (damage) damage->clear();
   if (thread == nullptr || !IsConnectedState(thread->CommState())) return false;
@@ -58,6 +58,14 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
       Note(notes, "the controller's link is busy");
       return false;
     }
+    // Set only while the loop is parked: its exchanges read the pointer.
+    TMessageTarget* const before = thread->Link.NotifyWnd;
+    if (progress) thread->Link.NotifyWnd = progress;
+    struct TRestore {
+      TPLCCommThread* Thread;
+      TMessageTarget* Before;
+      ~TRestore() { Thread->Link.NotifyWnd = Before; }
+    } restoreNotify{thread, before};
     walk = WalkFileStore(
         [thread](uint32_t address, uint32_t length, std::vector<uint8_t>& out) {
           if (length == kFileStoreHeaderSize) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class TMessageTarget;
 class TPLCCommThread;
 
 // Empties the restore folder and walks the controller's file store from its start under exclusive
@@ -12,5 +13,6 @@ class TPLCCommThread;
 // reason is in the notes; the images before stay), else empty: no thread, not connected, no access,
 // a failed read. *damage gets the reason when the walk stopped at an image that does not check, so
 // that a missing backup is told as a damaged store (LoadProjectFromRestoreFolder), else is emptied.
+// `progress` is the link's progress window while the walk holds the link, so that every read ticks it.
 bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<std::string>* notes = nullptr,
-                      std::string* damage = nullptr);
+                      std::string* damage = nullptr, TMessageTarget* progress = nullptr);

@@ -6,6 +6,7 @@
 #include "common/Crypt_function.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 
@@ -95,4 +96,27 @@ TEST(ConnectSettings, ThePasswordIsStoredScrambledOnlyWhileSavedAndTheFileIsOwne
 TEST(ConnectSettings, AnUndecodablePasswordReadsAsEmpty) {
   for (const char* stored : {"xyz", "ABC", "zz11"})
     EXPECT_EQ(ReadConnectSettings(Ini(std::string("[connect]\npassword=") + stored + "\n"), 1033).Password, "") << stored;
+}
+
+TEST(ConnectSettings, TheRegistrysLanguageStandsWhereTheFileNamesNone) {
+  const struct {
+    const char* Registry;  // nullptr: no registry file
+    int Lcid;
+  } cases[] = {
+      {nullptr, 1033},
+      {"[Software\\OXR\\frmMain]\nLeft=5\n", 1033},
+      {"[Software\\OXR]\nother=1\n", 1033},
+      {"[Software\\OXR]\nlang=abc\n", 1033},
+      {"[Software\\OXR]\nlang=1029\n", 1029},
+  };
+  for (const auto& c : cases) {
+    const std::string file = MakeTestDir("registry") + "/registry.ini";
+    if (c.Registry) PutFile(file, c.Registry);
+    EXPECT_EQ(RegistryLanguage(TRegistry(file)), c.Lcid) << (c.Registry ? c.Registry : "no file");
+  }
+  const std::string file = MakeTestDir("registry") + "/registry.ini";
+  PutFile(file, "[Software\\OXR]\nlang=1029\n");
+  const int lcid = RegistryLanguage(TRegistry(file));
+  EXPECT_EQ(ReadConnectSettings(Ini(""), lcid).Lcid, 1029);
+  EXPECT_EQ(ReadConnectSettings(Ini("[connect]\nlang=1033\n"), lcid).Lcid, 1033) << "the file's own choice wins";
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <filesystem>
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
@@ -16,7 +17,9 @@
 #include "ui/online/Frm_logview.h"
 #include "common/Globals.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
 #include "platform/Tick.h"
+#include "tests/app/ConnectToController.h"
 #include "tests/app/OffLineConnect.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
@@ -27,7 +30,6 @@ TMemIniFile Settings(const std::string& text) {
   ini.SetText(text);
   return ini;
 }
-
 }  // namespace
 
 TEST(ConnectDialog, ProposesWhatTheSettingsSay) {
@@ -73,6 +75,25 @@ TEST(ConnectDialog, ClosingStoresTheSettingsAlsoWhenCancelled) {
   EXPECT_EQ(ini.ReadString("IPHistory", "IPA", ""), "10.2.2.2");
   EXPECT_EQ(ini.ReadInteger("connect", "config", -1), 1);
   EXPECT_FALSE(ini.ValueExists("MainSetup", "LastConnection")) << "only a confirmed dialog sets it";
+}
+
+TEST(ConnectDialog, TheRegistrysLanguageIsProposedWhenTheSettingsNameNone) {
+  TRegistry registry;
+  registry.WriteInteger("Software\\OXR", "lang", 1029);
+  ASSERT_TRUE(registry.UpdateFile());
+  TWorkspace ws;
+  auto lang = BuiltInLanguage(1033);
+  lang->AvailableLanguages = {{"English", 1033}, {"Czech", 1029}};
+  TMemIniFile ini = Settings("[connect]\nIP=10.1.1.1\n");
+  {
+    TfrmConnect form(nullptr, ws, &ini, lang.get());
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.cbbLanguage->currentData().toInt(), 1029);
+    form.close();
+  }
+  std::filesystem::remove(RegistryFileName());
+  lang->SetLanguage(1033);
 }
 
 TEST(ConnectDialog, ScreenshotsInCzechAtOneAndAHalfTheFont) {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "app/Frm_main.h"
-#include "tests/app/OffLineConnect.h"
+#include "tests/app/ConnectToController.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
 #include "ui/online/Frm_monitor.h"

@@ -112,6 +112,7 @@ void TVirtualController::OmitMultiReplies(unsigned mask) {
 void TVirtualController::ClearFaults() {
   std::lock_guard<std::mutex> g(FLock);
   FFaults.clear();
+  FFaultFilter = nullptr;
   FOmitMask = 0;
   FHeld.clear();
   FHasHeld = false;
@@ -126,6 +127,13 @@ uint32_t TVirtualController::RequestsReceived() {
   std::lock_guard<std::mutex> g(FLock);
   return FRequests;
 }
+
+void TVirtualController::FaultsOnlyFor(std::function<bool(const TVcRequest&)> fits) {
+  std::lock_guard<std::mutex> g(FLock);
+  FFaultFilter = std::move(fits);
+}
+
+bool TVirtualController::FaultFits(const TVcRequest& request) const { return !FFaultFilter || FFaultFilter(request); }
 
 bool TVirtualController::TakeFault(TVcFault fault) {
   auto it = FFaults.find(fault);
@@ -150,22 +158,23 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
     reply = it->second(FMemory, request);
   // A broadcast is carried out and never answered.
   if (request.Destination == 127) return {};
-  if (reply.Kind == TVcReplyKind::Data && TakeFault(TVcFault::AckForData)) reply = TVcReply::Ack();
-  if (reply.Kind == TVcReplyKind::Data && !reply.Data.empty() && TakeFault(TVcFault::ShortData)) reply.Data.pop_back();
+  const bool fits = FaultFits(request);
+  if (reply.Kind == TVcReplyKind::Data && fits && TakeFault(TVcFault::AckForData)) reply = TVcReply::Ack();
+  if (reply.Kind == TVcReplyKind::Data && !reply.Data.empty() && fits && TakeFault(TVcFault::ShortData)) reply.Data.pop_back();
   std::vector<uint8_t> bytes = EncodeVcReply(reply, request.Source, request.Destination);
   if (bytes.size() < 6) return bytes;
   const bool isLong = bytes[0] == 0x68;
   const std::size_t fcAt = isLong ? 6 : 3;
   const std::size_t checkAt = bytes.size() - 2;
-  if (TakeFault(TVcFault::CorruptFunction)) {
+  if (fits && TakeFault(TVcFault::CorruptFunction)) {
     uint8_t old = bytes[fcAt];
     bytes[fcAt] = VC_FC_REFUSE;
     // The check byte follows, so only the function code itself is wrong.
     bytes[checkAt] = static_cast<uint8_t>(bytes[checkAt] - old + VC_FC_REFUSE);
   }
-  if (TakeFault(TVcFault::CorruptCheck)) bytes[checkAt] = static_cast<uint8_t>(bytes[checkAt] + 1);
-  if (isLong && TakeFault(TVcFault::CorruptLength)) bytes[2] = static_cast<uint8_t>(bytes[2] + 1);
-  if (TakeFault(TVcFault::ShortAnswer)) bytes.resize(bytes.size() - 3);
+  if (fits && TakeFault(TVcFault::CorruptCheck)) bytes[checkAt] = static_cast<uint8_t>(bytes[checkAt] + 1);
+  if (isLong && fits && TakeFault(TVcFault::CorruptLength)) bytes[2] = static_cast<uint8_t>(bytes[2] + 1);
+  if (fits && TakeFault(TVcFault::ShortAnswer)) bytes.resize(bytes.size() - 3);
   return bytes;
 }
 
@@ -186,9 +195,11 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
     FLog.Add(request);
     requests.push_back(std::move(request));
   }
+  bool fits = false;
+  for (const TVcRequest& r : requests) fits = fits || FaultFits(r);
   unsigned omit = FOmitMask;
   FOmitMask = 0;
-  if (requests.size() >= 2 && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
+  if (requests.size() >= 2 && fits && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
   std::vector<uint8_t> reply = {bytes[0], bytes[1], 0x02, 0x00, 0, 0};
   reply.reserve(6 + requests.size() * (kLongestReplyFrame) + 1);
   bool answered = false;
@@ -210,18 +221,18 @@ std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes
     FHeld.clear();
     FHasHeld = false;
   }
-  if (!answered || TakeFault(TVcFault::DropReply)) return out;
-  if (TakeFault(TVcFault::HoldReply)) {
+  if (!answered || (fits && TakeFault(TVcFault::DropReply))) return out;
+  if (fits && TakeFault(TVcFault::HoldReply)) {
     FHeld = std::move(reply);
     FHasHeld = true;
     return out;
   }
   int delay = static_cast<int>(FConditions.ReplyDelayMs);
-  if (TakeFault(TVcFault::LateReply))
+  if (fits && TakeFault(TVcFault::LateReply))
     delay = VC_LATE_MS;
-  else if (TakeFault(TVcFault::DelayReply))
+  else if (fits && TakeFault(TVcFault::DelayReply))
     delay = VC_DELAY_MS;
-  if (TakeFault(TVcFault::EmptyDatagram)) out.push_back({{}, delay});
+  if (fits && TakeFault(TVcFault::EmptyDatagram)) out.push_back({{}, delay});
   out.push_back({std::move(reply), delay});
   return out;
 }
@@ -238,9 +249,10 @@ std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request)
     FHeld.clear();
     FHasHeld = false;
   }
+  const bool fits = FaultFits(request);
   std::vector<uint8_t> reply = AnswerFrameLocked(request);
-  if (reply.empty() || TakeFault(TVcFault::DropReply)) return out;
-  if (TakeFault(TVcFault::HoldReply)) {
+  if (reply.empty() || (fits && TakeFault(TVcFault::DropReply))) return out;
+  if (fits && TakeFault(TVcFault::HoldReply)) {
     FHeld = std::move(reply);
     FHasHeld = true;
     return out;

@@ -69,6 +69,9 @@ class TVirtualController {
   // The next datagram's reply frames whose bit (bit 0 = first frame) is set are left out.
   void OmitMultiReplies(unsigned mask);
   void ClearFaults();
+  // Faults fit only replies to the requests `fits` takes (a datagram's when one of its requests is
+  // taken); empty: every reply. It runs under the controller's lock and calls none of its methods.
+  void FaultsOnlyFor(std::function<bool(const TVcRequest&)> fits);
 
   // Test access to the memory, under the controller's lock.
   void WithMemory(const std::function<void(TVcMemory&)>& fn);
@@ -100,6 +103,7 @@ class TVirtualController {
  private:
   std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);
   bool TakeFault(TVcFault fault);
+  bool FaultFits(const TVcRequest& request) const;
 
   std::string FStateDir;
   bool FStateDamaged = false;
@@ -111,6 +115,7 @@ class TVirtualController {
     int After = 0;
   };
   std::map<TVcFault, TPending> FFaults;
+  std::function<bool(const TVcRequest&)> FFaultFilter;
   unsigned FOmitMask = 0;
   std::vector<uint8_t> FHeld;
   bool FHasHeld = false;

@@ -124,6 +124,32 @@ TEST(VirtualController, DropHoldAndOmit) {
   EXPECT_EQ(vc.RequestsReceived(), 4u);
 }
 
+TEST(VirtualController, NarrowedFaultsPassOverOtherRequests) {
+  TVirtualController vc;
+  const Bytes status = Request(10, 0x6C, {});
+  const Bytes read = Request(11, 0x6C, {3, 0, 0, 1});
+  const std::vector<Bytes> good = Answer(vc, Datagram({status, read}, 3));
+  ASSERT_EQ(good.size(), 1u);
+  vc.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 11; });
+  vc.InjectFault(TVcFault::DropReply);
+  auto out = Answer(vc, Datagram({status}, 1));
+  ASSERT_EQ(out.size(), 1u) << "a status datagram is not dropped";
+  EXPECT_TRUE(Answer(vc, Datagram({status, read}, 2)).empty()) << "a datagram with the read is";
+  vc.InjectFault(TVcFault::CorruptCheck);
+  out = Answer(vc, Datagram({status}, 1));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][6 + 9], static_cast<uint8_t>(125 + 8 + 0x80)) << "a status frame's check byte is not touched";
+  out = Answer(vc, Datagram({status, read}, 3));
+  ASSERT_EQ(out.size(), 1u);
+  // The status frame (11 bytes) keeps its check byte, the read's frame (10 bytes) has it off by one.
+  Bytes expect = good[0];
+  expect[6 + 11 + 8] = static_cast<uint8_t>(expect[6 + 11 + 8] + 1);
+  EXPECT_EQ(out[0], expect);
+  vc.ClearFaults();
+  vc.InjectFault(TVcFault::DropReply);
+  EXPECT_TRUE(Answer(vc, Datagram({status}, 4)).empty()) << "cleared, every reply fits again";
+}
+
 TEST(VirtualController, DamagedStateFallsBackToTheDefaultAndIsKept) {
   std::string dir = MakeTestDir("vc-damaged");
   ASSERT_TRUE(WriteFileAtomic(dir + "/controller.state", "OXRVCS1\ngarbage"));

@@ -1,0 +1,154 @@
+// Loading the controller's own project: a configurator's or user's connection, and the picker's
+// restore from the controller, against the virtual controller on loopback.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "FileTestUtil.h"
+#include "TestEnvironment.h"
+#include "app/Frm_main.h"
+#include "app/Frm_openproject.h"
+#include "app/ProjectFromController.h"
+#include "deploy/FileStoreUpload.h"
+#include "link/ControllerMapAccess.h"
+#include "link/IDInfo.h"
+#include "tests/app/ConnectToController.h"
+#include "tools/virtual-controller/VcUdpServer.h"
+#include "tools/virtual-controller/VirtualController.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class LoadFromController : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(Server.Start(0, error)) << error;
+    Main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
+    Main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    Main.PrepareConnect = [this](TfrmConnect& form) {
+      form.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
+    };
+  }
+  void TearDown() override { Main.actDisConnectExecute(); }
+
+  // A build run's file store with the project "Hall" in it, written over an administrator's link.
+  void StoreProjectInController() {
+    const std::string dir = MakeTestDir("Hall");
+    PutFile(dir + "/project.oxrm", "[SETUP]\r\nNAME=Hall\r\nPROJECTID={AAAAAAAA-1111-2222-3333-444444444444}\r\n");
+    PutFile(dir + "/PLAN1.jpg", "plan one");
+    TfrmMain admin;
+    admin.ShowMessage = [](const std::string&, bool) {};
+    admin.RunConnect = TConnectTo{Server.Port()};
+    admin.actConnectExecute(true);
+    ASSERT_NE(admin.Ws.CommThread, nullptr);
+    bool plansUploaded = false;
+    TKPXUploadResult r = MakeAndWriteAllKPXFile(dir + "/project.oxrm", admin.Ws.CommThread.get(), nullptr, plansUploaded);
+    ASSERT_TRUE(r.Ok) << (r.Notes.empty() ? "" : r.Notes.back());
+    // The build run that stored it also named the project in the controller.
+    TIDInfo entry;
+    ASSERT_TRUE(GetTIDInfo(admin.Ws.CommThread.get(), &entry));
+    entry.SetProjectID("{AAAAAAAA-1111-2222-3333-444444444444}");
+    entry.SetName("Hall");
+    ASSERT_TRUE(SetTIDInfo(admin.Ws.CommThread.get(), &entry));
+    admin.actDisConnectExecute();
+  }
+  bool Said(const char* text) const {
+    for (const auto& m : Messages)
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  TVirtualController Controller{"", false};
+  TVcUdpServer Server{Controller};
+  TfrmMain Main;
+  std::vector<std::string> Messages;
+};
+}  // namespace
+
+TEST_F(LoadFromController, AConfiguratorsMenuConnectOpensTheControllersProject) {
+  StoreProjectInController();
+  Main.RunConnect = TConnectTo{Server.Port(), "rbKonfig"};
+  Main.actConnectExecute(true);
+  ASSERT_NE(Main.Ws.CommThread, nullptr);
+  EXPECT_FALSE(Main.ProgramEnded);
+  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(Main.Ws.Caption, "Hall");
+  EXPECT_TRUE(Main.Ws.ProjectFromController);
+  EXPECT_EQ(Main.Ws.OriginText, " {CPU}");
+  EXPECT_EQ(Main.Ws.ProjectID, "{AAAAAAAA-1111-2222-3333-444444444444}");
+  EXPECT_NE(Main.Ws.ProjectFile.find("/OXR/RESTORE/BACKUP/project/"), std::string::npos) << Main.Ws.ProjectFile;
+  EXPECT_TRUE(fs::exists(Main.Ws.ProjectDir + "PLAN1.JPG"));
+  EXPECT_FALSE(Said("'Hall'")) << "the controller's own project is no foreign one";
+}
+
+TEST_F(LoadFromController, AnAdministratorsMenuConnectKeepsTheOpenProject) {
+  StoreProjectInController();
+  Main.RunConnect = TConnectTo{Server.Port()};
+  Main.actConnectExecute(true);
+  ASSERT_NE(Main.Ws.CommThread, nullptr);
+  EXPECT_FALSE(Main.Ws.ProjectOpen());
+  EXPECT_FALSE(Main.Ws.ProjectFromController);
+}
+
+TEST_F(LoadFromController, TheFirstActivationOfAUserWithoutAStoredProjectEndsTheProgram) {
+  for (const char* level : {"rbKonfig", "rbUser"}) {
+    TfrmMain first;
+    std::vector<std::string> shown;
+    first.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
+    first.PrepareConnect = Main.PrepareConnect;
+    first.RunConnect = TConnectTo{Server.Port(), level};
+    first.FirstActivation();
+    EXPECT_TRUE(first.ProgramEnded) << level;
+    EXPECT_FALSE(first.Ws.ProjectOpen());
+    ASSERT_FALSE(shown.empty()) << level;
+    const std::string text = first.Ws.Language->GetGlobalText("textMSG_LoadProjectError", "");
+    EXPECT_EQ(shown.back().rfind(text, 0), 0u) << shown.back();
+    first.actDisConnectExecute();
+  }
+}
+
+TEST_F(LoadFromController, ThePickersRestoreButtonLoadsWithAThreadOnly) {
+  bool enabled = true;
+  Main.RunPicker = [&](TfrmOpenProject& picker) {
+    enabled = picker.btnLoadFromPLC->isEnabled();
+    return mrCancel;
+  };
+  Main.actProjectOpenExecute(true);
+  EXPECT_FALSE(enabled) << "off line";
+
+  StoreProjectInController();
+  Main.RunConnect = TConnectTo{Server.Port()};
+  Main.actConnectExecute(true);
+  ASSERT_NE(Main.Ws.CommThread, nullptr);
+  Main.RunPicker = [&](TfrmOpenProject& picker) {
+    enabled = picker.btnLoadFromPLC->isEnabled();
+    picker.btnLoadFromPLC->click();
+    return picker.ModalResult();
+  };
+  Main.actProjectOpenExecute(true);
+  EXPECT_TRUE(enabled);
+  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(Main.Ws.Caption, "Hall");
+  EXPECT_TRUE(Main.Ws.ProjectFromController);
+  EXPECT_EQ(Main.LastResult, mrOk);
+  EXPECT_FALSE(Main.ProgramEnded);
+}
+
+TEST_F(LoadFromController, ARestoreFromAControllerWithoutABackupEndsTheProgram) {
+  Main.RunConnect = TConnectTo{Server.Port()};
+  Main.actConnectExecute(true);
+  ASSERT_NE(Main.Ws.CommThread, nullptr);
+  Main.RunPicker = [](TfrmOpenProject&) { return mrRetry; };
+  Main.actProjectOpenExecute(true);
+  EXPECT_TRUE(Main.ProgramEnded);
+  EXPECT_FALSE(Main.Ws.ProjectOpen());
+  EXPECT_TRUE(Said(Main.Ws.Language->GetGlobalText("textMSG_LoadProjectError", "").c_str()));
+}
+
+TEST(ReadProjectFromController, WithoutAThreadNothingIsRead) {
+  TControllerProject r = ReadProjectFromController(nullptr, nullptr, 1 << 20);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_FALSE(r.Error.empty());
+}
