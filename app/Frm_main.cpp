@@ -328,8 +328,7 @@ void TfrmMain::BuildMenus() {
   pmCommunication->addSeparator();
   for (const char* n : {"actConnect", "actDisConnect", "mniErrors"}) pmCommunication->addAction(Command(n));
   // Hidden at start, as the menus were designed.
-  for (const char* n : {"actProjectClose", "btnHelp_GlobalLang", "mniOnlineDoc", "mniManual", "mniForum",
-                        "actImageManager"})
+  for (const char* n : {"actProjectClose", "btnHelp_GlobalLang", "mniOnlineDoc", "mniManual", "mniForum"})
     Command(n)->setVisible(false);
 
   connect(Command("actProjectNew"), &QAction::triggered, this, [this] { actProjectNewExecute(); });
@@ -366,7 +365,6 @@ void TfrmMain::BuildMenus() {
   connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
 
   // The key is written out at each call so that the language test finds every one.
-  Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
   Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
 }
 
@@ -980,6 +978,7 @@ void TfrmMain::actSetDesignModeExecute() {
   Ws.PlansUploaded = false;
   const bool design = btnSetModeDesign->isChecked();
   tlbDesignMode->setVisible(design);
+  Command("actImageManager")->setEnabled(design);
   pnlLeftPanel_NoLang->setVisible(design);
   imgFloor->HBar->setValue(0);
   imgFloor->VBar->setValue(0);
@@ -1087,7 +1086,10 @@ void TfrmMain::actProjectNewExecute() {
       Ws.NewProjectCreated = false;
       ShowProjectState();
       ApplyAccessLevelToUi();
-      if (!r.Ok) ShowMessage(r.Messages.empty() ? made.ProjectFile : r.Messages.front(), true);
+      if (!r.Ok)
+        ShowMessage(r.Messages.empty() ? made.ProjectFile : r.Messages.front(), true);
+      else
+        actPlansSetupExecute();
       return;
     }
     if (made.Outcome == TNewProjectOutcome::Failed) {

@@ -32,6 +32,8 @@ class TfrmIOSetup;
 class TPaletteImage;
 class TfrmObjectSetup;
 class TfrmPlansSetup;
+class TfrmImageManager;
+class TfrmScroll;
 struct TPaletteEntry;
 class TfrmOpenProject;
 class TfrmSpravceZarizeni;
@@ -163,6 +165,10 @@ class TfrmMain : public TWindowForm {
   // Runs the object setup dialog modally; tests drive it instead.
   std::function<TModalResult(TfrmObjectSetup& dialog)> RunObjectSetupDialog;
   std::function<TModalResult(TfrmPlansSetup& dialog)> RunPlansSetupDialog;
+  // The project's image library (design mode): after OK the plans image is uploaded again; the
+  // library pictures are read anew when next drawn either way.
+  void actImageManagerExecute();
+  std::function<TModalResult(TfrmImageManager& manager)> RunImageManager;
   // A new plan from the plan setup dialog, and the shown plan's setup.
   void actPlansAddExecute();
   void actPlansSetupExecute();
@@ -174,6 +180,16 @@ class TfrmMain : public TWindowForm {
   std::function<bool()> ControllerRunning;
   // Asks a text with the input box (title: the window's caption); false when cancelled.
   std::function<bool(const std::string& prompt, std::string& text)> AskText;
+  // The manager-mode menus on Ws.ObjectUnderMouse: a switch actuator's (fbSA) or dimmer's (fbDMR)
+  // block command, a dimmer's lowest or highest output, the value slider, a heating command.
+  void OnBlockClick(int32_t blockType, int command);
+  void OnSetValue(bool highest);
+  void mniSetValueClick();
+  void OnTPxClick(int command);
+  // The event-action editor as the prompt of a pulse (code 259: the pulse time in value) or a
+  // dimmer level (521, 522: level); false when cancelled. Tests answer it.
+  std::function<bool(int32_t code, TIOAddress address, int32_t& value, float& level)> AskBlockParameter;
+  std::function<TModalResult(TfrmScroll& slider)> RunSlider;
   QMenu* pmDesignObjectSetup = nullptr;
   QMenu* pmSA = nullptr;
   QMenu* pmDMR = nullptr;
@@ -255,6 +271,7 @@ class TfrmMain : public TWindowForm {
   void BuildClient();
   void FillLanguageMenu();
   void BuildPlanEditing(QVBoxLayout* palette);
+  void ConnectLiveMenus();
   void ApplyPaletteTexts();
   // Adds the new object to the shown plan's file; failures go to the message box.
   void AddToShownPlan(TMyOXR_Image* object);

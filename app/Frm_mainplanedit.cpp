@@ -15,6 +15,7 @@
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
 #include "ui/plans/Frm_objectsetup.h"
+#include "ui/plans/Frm_imgmanager.h"
 #include "ui/plans/Frm_planssetup.h"
 #include "app/Startup.h"
 #include "common/FileOperations.h"
@@ -35,6 +36,9 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
   AddCommand("actObjectSetup", "Object setup");
   RunObjectSetupDialog = [](TfrmObjectSetup& dialog) { return dialog.ShowModal(); };
   RunPlansSetupDialog = [](TfrmPlansSetup& dialog) { return dialog.ShowModal(); };
+  RunImageManager = [](TfrmImageManager& manager) { return manager.ShowModal(); };
+  connect(Command("actImageManager"), &QAction::triggered, this, [this] { actImageManagerExecute(); });
+  Command("actImageManager")->setEnabled(false);
   AddCommand("actPlansAdd", "Add plan");
   AddCommand("actPlansSetup", "Plan setup");
   connect(Command("actPlansAdd"), &QAction::triggered, this, [this] { actPlansAddExecute(); });
@@ -56,7 +60,7 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
     else
       pmDesignObjectSetup->addSeparator();
   }
-  // The items act through the live control, with the connection.
+  // The items act through the live control, with the connection (Frm_mainlivemenus.cpp).
   auto menu = [this](QMenu*& m, const char* name, std::initializer_list<std::pair<const char*, const char*>> items) {
     m = NewControl<QMenu>(this, name);
     for (const auto& [item, text] : items) {
@@ -77,6 +81,7 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
        {{"mniHeatPRE", "Prezentation mode"}, {"mniHeatKOM", "Temporarity comfort mode (1h)"},
         {"mniHeatVM", "Force minimum mode"}, {"mniHeatVU", "Force inhibition mode"}, {"mniHeatVN", "Force normal mode"},
         {"mniHeatVK", "Force comfort mode"}, {"mniHeatNOVU", "Heat switch"}, {"mniHeatRES", "Use automatic control"}});
+  ConnectLiveMenus();
 
   QWidget** panels[] = {&pnlObjects_STD_NoLang, &pnlObjects_EXT_NoLang, &pnlObjects_SIM_NoLang};
   const char* names[] = {"pnlObjects_STD_NoLang", "pnlObjects_EXT_NoLang", "pnlObjects_SIM_NoLang"};

@@ -64,6 +64,8 @@ class TWorkspace {
   bool ProjectFromController = false;
   // The plans image went into the controller with the last build run.
   bool PlansUploaded = false;
+  // The image library changed: its pictures are read again when next drawn.
+  bool PictureCacheStale = false;
   // The project's folder cannot be written: it opens, but saving reports it.
   bool ReadOnly = false;
   // The access level of the connection.

@@ -124,6 +124,18 @@ TLivePlan PlanHeatingMenu(const TLiveObject& o, const TLiveContext& c, int comma
   return plan;
 }
 
+int32_t DimmerLimitAddress(const TLiveObject& o, const TLiveContext& c, bool highest) {
+  if (c.DesignMode || !InRun(c) || c.Terminating) return -1;
+  const TIOZarizeni* point = PointOf(HW_FindGroup(c.Hardware, &o.Address, true), o.Address);
+  if (point == nullptr || point->FBType != fbDMR || point->FBAddress < 0) return -1;
+  return point->FBAddress + (highest ? 6 : 2);
+}
+
+int32_t PointBlockType(const TLiveObject& o, const TLiveContext& c) {
+  const TIOZarizeni* point = PointOf(HW_FindGroup(c.Hardware, &o.Address, true), o.Address);
+  return point ? point->FBType : 0;
+}
+
 bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
   TCommAccess access(thread);
   if (!access.Granted()) return false;

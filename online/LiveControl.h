@@ -76,6 +76,12 @@ TLivePlan PlanBlockMenu(const TLiveObject& object, const TLiveContext& context, 
 // A heating menu command 0-7 on the object's time program: the bit is set and left set.
 TLivePlan PlanHeatingMenu(const TLiveObject& object, const TLiveContext& context, int command);
 
+// The register address of a dimmer's lowest (Block + 2) or highest (Block + 6) output as a 32-bit
+// float; -1 unless the object's point is served by a dimmer block and the controller is in RUN.
+int32_t DimmerLimitAddress(const TLiveObject& object, const TLiveContext& context, bool highest);
+// The block type serving the object's point (fbSA, fbDMR, ...), 0 for none.
+int32_t PointBlockType(const TLiveObject& object, const TLiveContext& context);
+
 // Runs a plan that writes, under exclusive access. False when the access was not granted or a
 // write failed; a pulse whose reset fails is retried once so that no command bit stays set.
 bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan);

@@ -22,6 +22,7 @@
 #include "platform/Shell.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/WindowOpeners.h"
+#include "ui/plans/Frm_planssetup.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "automation/Timeactions.h"
 #include "automation/Timeprograms.h"
@@ -52,6 +53,8 @@ class MainWindow : public ::testing::Test {
   void Quiet(TfrmMain& main) {
     main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
     main.Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
+    // A new project opens the plan setup dialog; these tests leave it with Cancel.
+    main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   }
   std::vector<std::string> Messages;
 };

@@ -18,6 +18,7 @@
 #include "common/Globals.h"
 #include "common/SpecialFolders.h"
 #include "platform/FileIO.h"
+#include "ui/plans/Frm_planssetup.h"
 
 namespace {
 struct TScreenCase {
@@ -68,6 +69,7 @@ TEST(MainWindowOnScreens, OneScreen) {
   main.ShowMessage = [](const std::string& text, bool) { ADD_FAILURE() << text; };
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.AskProjectName = [](std::string& n) { n = "Hala"; return true; };
+  main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   main.show();
   QCoreApplication::processEvents();  // the first activation: the picker's new project
   ASSERT_TRUE(main.Ws.ProjectOpen());

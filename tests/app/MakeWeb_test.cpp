@@ -15,6 +15,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/plans/Frm_planssetup.h"
 
 namespace {
 class MakeWebCommand : public ::testing::Test {
@@ -31,6 +32,7 @@ class MakeWebCommand : public ::testing::Test {
   void Open(TfrmMain& main, const std::string& name) {
     main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
     main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
     main.AskProjectName = [name](std::string& n) {
       n = name;
       return true;
@@ -82,6 +84,7 @@ TEST_F(MakeWebCommand, DesignToolBarScreenshotInCzechAt150Percent) {
   // The first activation's picker makes a new project, as the program does off line.
   WorkOffLine(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
+  main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   main.AskProjectName = [](std::string& n) {
     n = "Hala web";
     return true;

@@ -108,6 +108,25 @@ TEST(LiveControl, DimmerLimitsAreNumbersOnly) {
     EXPECT_FALSE(ParseDimmerLimit(bad).has_value()) << bad;
 }
 
+TEST(LiveControl, DimmerLimitsLieBesideADimmersBlockInRunOnly) {
+  const THardwareList hw = Installation();
+  TLiveContext run;
+  run.HasThread = true;
+  run.State = csRun;
+  run.Hardware = &hw;
+  EXPECT_EQ(DimmerLimitAddress(Object(3, 0), run, false), 1102);
+  EXPECT_EQ(DimmerLimitAddress(Object(3, 0), run, true), 1106);
+  EXPECT_EQ(DimmerLimitAddress(Object(2, 0), run, true), -1);
+  EXPECT_EQ(PointBlockType(Object(2, 0), run), fbSA);
+  EXPECT_EQ(PointBlockType(Object(0, 0), run), 0);
+  TLiveContext halted = run;
+  halted.State = csHalt;
+  EXPECT_EQ(DimmerLimitAddress(Object(3, 0), halted, false), -1);
+  TLiveContext design = run;
+  design.DesignMode = true;
+  EXPECT_EQ(DimmerLimitAddress(Object(3, 0), design, false), -1);
+}
+
 TEST(LiveControl, TheSliderAndSimulatorSitBesideTheObjectInsideTheWorkArea) {
   const TScreenRect work{0, 0, 1024, 768};
   const TScreenRect main{100, 50, 800, 600};

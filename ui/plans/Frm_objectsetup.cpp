@@ -10,6 +10,7 @@
 #include "model/HardwareFile.h"
 #include "plans/PlanGraphics.h"
 #include "plans/PlanObjectType.h"
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "ui/common/Frm_selectio.h"
 #include "ui/forms/Frm_Dialogs.h"
@@ -29,6 +30,8 @@ TfrmObjectSetup::TfrmObjectSetup(QWidget* owner, TLanguage* language) : TDialogF
   setWindowTitle("Object setup");
   SetDesignedSize(406, 482);
   BuildControls();
+  BuildHiddenPages();
+  FillPageTexts();
   FillTypeList();
   cbbObjekt->setCurrentIndex(0);
   ShowPoint(TIOAddress());
@@ -232,6 +235,8 @@ void TfrmObjectSetup::LoadFromObject(TMyOXR_Image* object, TMemIniFile* projectI
   EditedObject = nullptr;
   FSnapshot.reset();
   ShowPoint(TIOAddress());
+  ImageDir = projectIni ? ExtractFilePath(projectIni->FileName()) + "IMGLIB/" : std::string();
+  FillPictureLists(object);
   pmSelectPlan_NoLang->clear();
   for (int i = 0; i < int(Plans.size()); ++i)
     connect(pmSelectPlan_NoLang->addAction(Q(Plans[i].second)), &QAction::triggered, this, [this, i] { SetPageHREF(i); });
@@ -267,11 +272,13 @@ void TfrmObjectSetup::LoadFromObject(TMyOXR_Image* object, TMemIniFile* projectI
     object->EditPreview = true;
     chkNegLogic->setChecked(object->NegLogic);
     chkEnabledObject->setChecked(object->ObjEnabled);
+    LoadPages(FValues);
     ShowScadaPage();
     FSnapshot = *object;
   } else {
     cbbObjekt->setCurrentIndex(0);
     cbbObjektChange(false);
+    LoadPages(FValues);
   }
   EditedObject = object;
   FLoading = false;
@@ -291,6 +298,7 @@ TObjectSetupValues TfrmObjectSetup::Collected() const {
   v.Left = edtLeft_NoLang->value();
   v.Width = edtWidth_NoLang->value();
   v.Height = edtHeight_NoLang->value();
+  CollectPages(v);
   return v;
 }
 
@@ -306,6 +314,18 @@ void TfrmObjectSetup::LivePreview() {
   EditedObject->Width = edtWidth_NoLang->value();
   EditedObject->Height = edtHeight_NoLang->value();
   EditedObject->ObjCaption = edtCaption->text().toStdString();
+  TObjectSetupValues text;
+  CollectPages(text);
+  EditedObject->ValueTop = text.ValueTop;
+  EditedObject->ValueLeft = text.ValueLeft;
+  EditedObject->FontFamily = text.FontFamily;
+  EditedObject->FontHeight = text.FontHeight;
+  EditedObject->FontColor = text.FontColor;
+  EditedObject->FontBold = text.FontBold;
+  EditedObject->FontItalic = text.FontItalic;
+  EditedObject->FontStrikeOut = text.FontStrikeOut;
+  EditedObject->FontUnderline = text.FontUnderline;
+  EditedObject->TextAlign = text.TextAlign;
   if (Preview) Preview(EditedObject);
 }
 

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,7 +86,43 @@ class TfrmObjectSetup : public TDialogForm {
   QPushButton *btnPrev = nullptr, *btnNext = nullptr;
   QPushButton *btnOK_GlobalLang = nullptr, *btnCancel_GlobalLang = nullptr;
 
+  // The pages of own pictures, text options, frame and heating states (Frm_objectsetupPages.cpp):
+  // hidden, their controls hold the object's values. The library folder is the project's IMGLIB.
+  std::string ImageDir;
+  std::function<bool(QColor& colour)> PickColour;
+  void FillPictureLists(const TMyOXR_Image* object);
+  void chkUseImageONClick();
+  void chkValueOnTopClick();
+  void edtHeightChange();
+  void btnColor_NoLangClick(QPushButton* swatch);
+  QWidget *tsUserImageON = nullptr, *tsUserImageOFF = nullptr, *tsTextOptions = nullptr, *ts_NoLang = nullptr,
+          *tsHeatState = nullptr;
+  QCheckBox *chkUseImageON = nullptr, *chkUseImageOFF = nullptr;
+  QComboBox *cbbImageON = nullptr, *cbbImageOFF = nullptr;
+  QLabel *imgImageON_NoLang = nullptr, *imgImageOFF_NoLang = nullptr, *lblON = nullptr, *lblOFF = nullptr;
+  QLineEdit *edtON = nullptr, *edtOFF = nullptr;
+  QRadioButton *chkNoShowValue = nullptr, *chkValueOnTop = nullptr, *chkUserPosValue = nullptr;
+  QLabel *lblTop_LangTrip1 = nullptr, *lblLeft_LangTrip1 = nullptr, *lblFontFamily = nullptr, *lblFontHeight = nullptr,
+         *lblTextAlign = nullptr, *lblColor_NoLang = nullptr;
+  QSpinBox *edtValueTop = nullptr, *edtValueLeft = nullptr, *edtHeight = nullptr;
+  QComboBox *cbbFontFamily = nullptr, *cbbTextAlign = nullptr;
+  QPushButton *shpColor = nullptr, *btnColor_NoLang = nullptr;
+  QCheckBox *chkFontBold = nullptr, *chkFontItalic = nullptr, *chkFontStrikeout = nullptr, *chkFontUnderLine = nullptr;
+  QLabel *lblFrameWidth = nullptr, *lblFrameColor = nullptr, *lblFrameStyle = nullptr;
+  QSpinBox* edtFrameWidth = nullptr;
+  QPushButton* shpExample = nullptr;
+  QComboBox* cbbFrameStyle = nullptr;
+  std::array<QLabel*, kHeatStateCount> lbltp4s{};
+  std::array<QLineEdit*, kHeatStateCount> edttp4s{};
+  std::array<QComboBox*, kHeatStateCount> cbbtp4s{};
+
  private:
+  void BuildHiddenPages();
+  void FillPageTexts();
+  void LoadPages(const TObjectSetupValues& values);
+  void CollectPages(TObjectSetupValues& values) const;
+  void ShowLibraryPicture(QComboBox* list, QLabel* target);
+  QColor FFontColour = Qt::black, FFrameColour = Qt::black;
   void BuildControls();
   void FillTypeList();
   void ShowPoint(TIOAddress address);
