@@ -156,12 +156,12 @@ std::vector<TImageSlots::TRange> TImageSlots::Ranges() const {
 }
 
 void ReadImageRanges(TPLCCommThread& thread, const std::vector<TImageSlots::TRange>& ranges) {
+  // Without a cursor each range is read whole, five pages a datagram.
   for (const TImageSlots::TRange& r : ranges) {
-    int32_t cursor = -1;
     if (r.Output)
-      (void)thread.ReadOutputImage(r.From, r.To, &cursor);
+      (void)thread.ReadOutputImage(r.From, r.To, nullptr);
     else
-      (void)thread.ReadInputImage(r.From, r.To, &cursor);
+      (void)thread.ReadInputImage(r.From, r.To, nullptr);
   }
 }
 
