@@ -99,6 +99,8 @@ class TfrmIOSetup : public TDialogForm {
   // Live values: the notices handled (one a refresh interval at most) and the GSM monitor's grid
   // and log.
   int LiveRefreshes() const { return FLiveRefreshes; }
+  // One notice's texts from what the thread holds, the groups shown noted in image; no reads.
+  void ShowLiveValues(const TIOLiveSource& source, TImageSlots& image);
   std::string MonitorValue(const char* name) const;
   // The GSM pages; list and field are TGsmList and TGsmField codes.
   void FillGSMPages();
@@ -350,7 +352,6 @@ class TfrmIOSetup : public TDialogForm {
   void ShowRoomWriteFailed();
   void ShowGsmBoxes();
   void LiveNotice(const TMessage& message);
-  void ShowLiveValues(const TIOLiveSource& source, TImageSlots& image);
   void ShowCardRead(const TIOLiveSource& source, TImageSlots& image);
   void ShowGsmMonitor(const TIOLiveSource& source);
   void SetMonitorValue(const char* name, const std::string& value);
@@ -371,5 +372,6 @@ class TfrmIOSetup : public TDialogForm {
   int FNotices = 0;
   int FLiveRefreshes = 0;
   uint32_t FLastRefresh = 0;
+  int32_t FRowCursor = -1;  // the one-row pages' cursor while no subscription holds it
   bool FSwitching = false;
 };

@@ -99,8 +99,8 @@ void TfrmIOSetup::LiveNotice(const TMessage& message) {
 
 void TfrmIOSetup::ShowLiveValues(const TIOLiveSource& source, TImageSlots& image) {
   const TIOPageView view = CurrentView();
-  auto* cursor = const_cast<TNotifyWindow*>(FSubscription.Record());
-  int32_t& tag = cursor->Tag;
+  auto* record = const_cast<TNotifyWindow*>(FSubscription.Record());
+  int32_t& tag = record ? record->Tag : FRowCursor;
   if (view.Main == TIOMainPage::System) {
     const bool timers = view.SubOf(TIOMainPage::System) == tsTimers;
     if (timers || view.SubOf(TIOMainPage::System) == tsCounters) {
