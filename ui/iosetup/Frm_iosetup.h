@@ -342,6 +342,7 @@ class TfrmIOSetup : public TDialogForm {
   // True when a key typed into a SCADA-name field is dropped.
   bool edtNameForSCADA_KeyPress(QObject* watched, QEvent* event);
   THardware_Module* SelectedTamik() const;
+  void ShowTamikModule(THardware_Module& module, bool withItem);
   TIRCode* SelectedIRCode() const;
   TVoiceCommand* SelectedCommand() const;
   void EnableRoomCommands();

@@ -187,6 +187,13 @@ void TfrmIOSetup::lvSeznamTamikChange(bool withItem) {
   if (State.Updating) return;
   THardware_Module* m = SelectedTamik();
   if (!m) return;
+  ShowTamikModule(*m, withItem);
+  // The IR editors follow once the guard is down, as their own change would.
+  lvTamikIRPrijemChange();
+}
+
+void TfrmIOSetup::ShowTamikModule(THardware_Module& module, bool withItem) {
+  THardware_Module* m = &module;
   TUpdatingGuard guard(State);
   TDataVOICE* voice = TamikVoice(*m);
   PageControl1->setVisible(voice != nullptr);
@@ -222,7 +229,6 @@ void TfrmIOSetup::lvSeznamTamikChange(bool withItem) {
     FillCommandNumbers();
     FillCommandTree(*voice);
   }
-  lvTamikIRPrijemChange();
 }
 
 void TfrmIOSetup::FillCommandNumbers() {
