@@ -101,6 +101,10 @@ TfrmIOSetup::TfrmIOSetup(QWidget* owner, TLanguage* language)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   for (int s = 0; s < 4; ++s) FCheckIcons[s] = CheckIcon(s);
   BuildPages();
+  BuildLiveControls();
+  BuildGsmDetails();
+  BuildRoomModuleDetails();
+  BuildExportCommands();
   OnPointListChange = [this](TPointList list) { PointListChanged(list); };
   SetDesignedSize(776, 673);
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
@@ -558,10 +562,7 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   cbbVytapeniTydeniProgram->clear();
   for (const auto& p : State.WeekPrograms) cbbVytapeniTydeniProgram->addItem(Q(p.Caption));
   cbbVytapeniTydeniProgram->setCurrentIndex(State.WeekProgramIndex);
-  if (State.GSMSetup) {
-    cbbSMSCentrum->setCurrentText(Q(State.GSMSetup->Gate));
-    edtPIN->setText(Q(State.GSMSetup->PIN));
-  }
+  FillGSMPages();
   auto moduleRows = [&](TListView* view, const std::vector<uint16_t>& ids) {
     std::vector<std::string> captions;
     for (uint16_t id : ids) {
@@ -589,6 +590,8 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   State.Updating = false;
   State.Modified = false;
   State.Loading = false;
+  lvSeznamTamikChange(true);
+  lvPTVListChange();
 
   FLoadProblems = State.LoadProblems();
 }
@@ -842,7 +845,10 @@ void TfrmIOSetup::showEvent(QShowEvent* event) {
 }
 
 intptr_t TfrmIOSetup::WndProc(const TMessage& message) {
-  if (message.Msg == WM_COMM_NOTIFY) ++FNotices;
+  if (message.Msg == WM_COMM_NOTIFY) {
+    ++FNotices;
+    LiveNotice(message);
+  }
   return 0;
 }
 
@@ -902,6 +908,7 @@ bool TfrmIOSetup::tvUnitSelectClickAt(const QPoint& viewportPos) {
 }
 
 bool TfrmIOSetup::eventFilter(QObject* watched, QEvent* event) {
+  if (edtNameForSCADA_KeyPress(watched, event)) return true;
   if (watched == tvUnitSelect_NoLang->viewport() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && tvUnitSelectClickAt(mouse->position().toPoint())) return true;

@@ -32,6 +32,10 @@
 #include "ui/forms/Frm_TableView.h"
 
 class TPLCCommThread;
+class TImageSlots;
+struct TIOLiveSource;
+class QPlainTextEdit;
+class QTableWidget;
 
 // The rows of one point list; the row's address under Qt::UserRole, the changed mark as the first
 // column's decoration.
@@ -92,6 +96,67 @@ class TfrmIOSetup : public TDialogForm {
   std::array<int, 9> DetailCalls{};
   const TNotifyWindow* Subscription() const { return FSubscription.Record(); }
   int Notices() const { return FNotices; }
+  // Live values: the notices handled (one a refresh interval at most) and the GSM monitor's grid
+  // and log.
+  int LiveRefreshes() const { return FLiveRefreshes; }
+  // One notice's texts from what the thread holds, the groups shown noted in image; no reads.
+  void ShowLiveValues(const TIOLiveSource& source, TImageSlots& image);
+  std::string MonitorValue(const char* name) const;
+  // The GSM pages; list and field are TGsmList and TGsmField codes.
+  void FillGSMPages();
+  void lvSMSChange(int list);
+  void OnSMSEventsChange(int field);
+  void btnAdd_LangTrip_SMSClick(int list);
+  void btnDel_SMSOutClick(int list);
+  TListView* GsmListView(int list) const;
+  QGroupBox *grpTelNumber = nullptr, *grpSMSOut = nullptr, *grpSMSIn = nullptr, *grpActiveSMSSetup = nullptr;
+  QLineEdit *edtTelNumber = nullptr, *edtTelNumberCaption = nullptr, *edtSMSOut_Text = nullptr, *edtSMSIn_Text = nullptr,
+            *edtActiveSMSName_IN = nullptr, *edtActiveSMS_IN = nullptr;
+  QCheckBox *chkTestTelNumber = nullptr, *chkConfirm = nullptr, *chkEnabledUserPIN = nullptr, *chkActiveSMSConfirm = nullptr;
+  class QSpinBox* edtActiveSMSLevel_IN = nullptr;
+  QPushButton *btnAdd_TelNumber = nullptr, *btnDel_TelNumber = nullptr, *btnAdd_SMSOut = nullptr, *btnDel_SMSOut = nullptr,
+              *btnAdd_SMSIn = nullptr, *btnDel_SMSIn = nullptr, *btnAddActiveSMS = nullptr, *btnDeleteActiveSMS = nullptr;
+  // The room modules; a command to the controller is asked through ConfirmRoomCommand (a test
+  // sets it; the question box otherwise).
+  void lvSeznamTamikChange(bool withItem);
+  void OnTamikSetupChange(QObject* sender);
+  void lvTamikIRPrijemChange();
+  void btnAddNewIRCodeClick();
+  void btnDeleteIRCodeClick();
+  void btnIRTestClick();
+  void tvTamikUzivateleChange();
+  void mniAddTamikCommandClick(bool nested);
+  void btnDeleteCommandClick();
+  void lstVoiceComandClick();
+  void edtTamikCommandNameChange();
+  void btnAddMessageClick();
+  void btnDeleteMessageClick();
+  void btnPlayMessageClick(QPushButton* sender);
+  void lvPTVListChange();
+  void OnPTVTeplomeryChange();
+  std::function<bool(const std::string& question)> ConfirmRoomCommand;
+  QTreeWidget* tvTamikUzivatele = nullptr;
+  QPushButton *btnAddCommand = nullptr, *btnDeleteCommand = nullptr, *btnAddMessage = nullptr, *btnDeleteMessage = nullptr,
+              *btnTamikEraseAll = nullptr, *btnStartTraining = nullptr, *btnPlayMessage = nullptr,
+              *btnAddNewIRCode = nullptr, *btnDeleteIRCode = nullptr, *btnIRTest = nullptr;
+  QMenu* pmTamikCommands = nullptr;
+  QAction *mniAddTamikCommand = nullptr, *mniAddTamikNestedCommand = nullptr;
+  QGroupBox *grpTamikComandSetup = nullptr, *grpVoiceComand = nullptr;
+  QLineEdit *edtTamikComandName = nullptr, *edtTamikCommandName = nullptr, *edtTamikIRNazev = nullptr, *edtTamikIRKod = nullptr;
+  QComboBox *cbbTamikComandNumber = nullptr, *cbbTamikLanguage = nullptr;
+  class QSlider *trckbrTresh1 = nullptr, *trckbrTresh2 = nullptr;
+  QListWidget* lstVoiceComand = nullptr;
+  QWidget* pnlIRSetup_NoLang = nullptr;
+  class QSpinBox *edtUrovenLO = nullptr, *edtUrovenHI = nullptr;
+  // The module list export: the file is picked through PickExportFile (proposed name, filter;
+  // gives the file and the filter index from 1, an empty file for cancelled), the open question
+  // through AskOpenExport; a test sets both.
+  void btnExportClick();
+  std::function<std::pair<std::string, int>(const std::string& proposed, const std::string& filter)> PickExportFile;
+  std::function<bool(const std::string& question)> AskOpenExport;
+  QTableWidget* lstGSMMonitorE2_NoLang = nullptr;
+  QPlainTextEdit* mmoGSM_Buffer_NoLang = nullptr;
+  QPushButton *btnSTOP_NoLang = nullptr, *btn1_NoLang = nullptr, *btn12_NoLang = nullptr;
 
   // The point pages' detail handlers (the list's state change shows the focused row; an editor's
   // change writes the sending control into the rows the edit applies to).
@@ -298,6 +363,27 @@ class TfrmIOSetup : public TDialogForm {
   bool CloseQuery(TModalResult& result);
   void PageChanged(QTabWidget* control);
   intptr_t WndProc(const TMessage& message);
+  void BuildLiveControls();
+  void BuildGsmDetails();
+  void BuildRoomModuleDetails();
+  void BuildExportCommands();
+  // True when a key typed into a SCADA-name field is dropped.
+  bool edtNameForSCADA_KeyPress(QObject* watched, QEvent* event);
+  THardware_Module* SelectedTamik() const;
+  void ShowTamikModule(THardware_Module& module, bool withItem);
+  TIRCode* SelectedIRCode() const;
+  TVoiceCommand* SelectedCommand() const;
+  void EnableRoomCommands();
+  void FillCommandNumbers();
+  void FillCommandTree(TDataVOICE& voice);
+  void ShowVoiceMessages(const TDataVOICE& voice);
+  bool AskRoomCommand(const std::string& question);
+  void ShowRoomWriteFailed();
+  void ShowGsmBoxes();
+  void LiveNotice(const TMessage& message);
+  void ShowCardRead(const TIOLiveSource& source, TImageSlots& image);
+  void ShowGsmMonitor(const TIOLiveSource& source);
+  void SetMonitorValue(const char* name, const std::string& value);
   std::string Text(const char* key, const char* def);
 
   std::array<QWidget*, kIOMainPageCount> FMainPages{};
@@ -313,5 +399,8 @@ class TfrmIOSetup : public TDialogForm {
   std::array<QIcon, 4> FCheckIcons;
   std::vector<std::string> FLoadProblems;
   int FNotices = 0;
+  int FLiveRefreshes = 0;
+  uint32_t FLastRefresh = 0;
+  int32_t FRowCursor = -1;  // the one-row pages' cursor while no subscription holds it
   bool FSwitching = false;
 };

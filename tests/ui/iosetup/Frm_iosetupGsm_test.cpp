@@ -1,0 +1,139 @@
+// The IO editor's GSM pages offscreen: an empty project, adding at the limits, a flag on every
+// selected row, the gate and PIN marking the window changed, and a picture in Czech at 150 % font;
+// and live values from the virtual controller's image at the next notice.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSpinBox>
+#include <QTest>
+
+#include "BuiltInLanguage.h"
+#include "ConnectedWindowFixture.h"
+#include "FormScreenshot.h"
+#include "TestEnvironment.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "ui/iosetup/Frm_iosetup.h"
+
+namespace {
+struct TGsmProject {
+  std::unique_ptr<TMemIniFile> Ini;
+  THardwareList Hardware;
+  explicit TGsmProject(const char* dir) {
+    const std::string file = MakeTestDir(dir) + "/project.oxr";
+    EXPECT_TRUE(WriteFileAtomic(file, "[SETUP]\r\nNAME=x\r\n"));
+    Ini = std::make_unique<TMemIniFile>(file);
+  }
+};
+
+void ShowGsm(TfrmIOSetup& f, int sub) {
+  f.pgcMainSetup->setCurrentWidget(f.tsGSM);
+  f.pgcGSM->setCurrentIndex(sub);
+  QApplication::processEvents();
+}
+}  // namespace
+
+TEST(IOSetupGsm, AProjectWithoutAGsmFileShowsEmptyPagesAndAddsWithinTheLimits) {
+  TGsmProject p("iosetup_gsm");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  ShowGsm(f, tsSMSIn);
+  for (TListView* l : {f.lvTelNumbers, f.lvSMSOut, f.lvSMSIn, f.lvActiveSMS}) EXPECT_EQ(l->topLevelItemCount(), 0);
+  EXPECT_TRUE(f.cbbSMSCentrum->currentText().isEmpty());
+  EXPECT_TRUE(f.edtPIN->text().isEmpty());
+  EXPECT_FALSE(f.grpSMSIn->isVisible());
+  EXPECT_FALSE(f.State.Modified);
+
+  for (int i = 0; i < 34; ++i) f.btnAdd_SMSIn->click();
+  EXPECT_EQ(f.lvSMSIn->topLevelItemCount(), 32);
+  EXPECT_TRUE(f.grpSMSIn->isVisible());
+  EXPECT_EQ(f.edtSMSIn_Text->text(), QStringLiteral("SMS text31"));
+  EXPECT_EQ(f.edtSMSIn_Text->maxLength(), 20);
+  EXPECT_TRUE(f.State.Modified);
+
+  // Three selected: the flag goes to all of them, typed text only to the focused one.
+  f.lvSMSIn->clearSelection();
+  for (int i = 0; i < 3; ++i) f.lvSMSIn->topLevelItem(i)->setSelected(true);
+  f.lvSMSIn->setCurrentItem(f.lvSMSIn->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+  f.chkTestTelNumber->click();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE((*f.State.GSMSetup->SMSIn)[static_cast<std::size_t>(i)]->TestTelNumber) << i;
+  EXPECT_TRUE((*f.State.GSMSetup->SMSIn)[3]->TestTelNumber);
+  f.edtSMSIn_Text->setFocus();
+  f.edtSMSIn_Text->selectAll();
+  QTest::keyClicks(f.edtSMSIn_Text, "ON");
+  EXPECT_EQ((*f.State.GSMSetup->SMSIn)[1]->Text, "ON");
+  EXPECT_EQ((*f.State.GSMSetup->SMSIn)[0]->Text, "SMS text0");
+  EXPECT_EQ(f.lvSMSIn->topLevelItem(1)->text(0), QStringLiteral("ON"));
+
+  f.btnDel_SMSIn->click();
+  EXPECT_EQ(f.State.GSMSetup->SMSIn->size(), 31u);
+  f.hide();
+}
+
+TEST(IOSetupGsm, TheGateOrPinAloneMarksTheWindowChanged) {
+  TGsmProject p("iosetup_gsm_pin");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  ShowGsm(f, tsGSMSetup);
+  EXPECT_EQ(f.edtPIN->maxLength(), 4);
+  EXPECT_EQ(f.edtPIN->echoMode(), QLineEdit::Password);
+  QTest::keyClicks(f.edtPIN, "1234");
+  EXPECT_TRUE(f.State.Modified);
+  EXPECT_TRUE(f.State.CloseAsks(false));
+  f.hide();
+}
+
+TEST(IOSetupGsm, PagesInCzechAt150PercentFont) {
+  auto lang = BuiltInLanguage(1029);
+  TFontScale scale(150);
+  TGsmProject p("iosetup_gsm_pictures");
+  TfrmIOSetup f(nullptr, lang.get());
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.resize(f.minimumSize());
+  f.show();
+  ShowGsm(f, tsTelNumbers);
+  f.btnAdd_TelNumber->click();
+  ShowGsm(f, tsSMSIn);
+  f.btnAdd_SMSIn->click();
+  ShowGsm(f, tsActiveSMS);
+  f.btnAddActiveSMS->click();
+  const char* names[] = {"numbers", "sms_out", "sms_in", "active_sms", "gate"};
+  for (int sub = tsTelNumbers; sub <= tsGSMSetup; ++sub) {
+    ShowGsm(f, sub);
+    EXPECT_FALSE(SaveScreenshot(&f, std::string("iosetup_gsm_") + names[sub]).empty());
+  }
+  EXPECT_EQ(f.grpSMSIn->title(), QString::fromUtf8("Příchozí SMS"));
+  f.hide();
+}
+
+namespace {
+class IOSetupNotice : public ConnectedWindowTest {};
+}  // namespace
+
+TEST_F(IOSetupNotice, ValuesPutIntoTheControllerShowAtTheNextNotice) {
+  ConnectAndStart();
+  TGsmProject p("iosetup_notice");
+  auto m = std::make_unique<THardware_Module>(3127, 9, 9);
+  m->Caption = "Hall";
+  TZarizeni& inputs = *m->Groups[0];
+  inputs.Used = true;
+  inputs.Area = paX;
+  inputs.Address = 1500;
+  p.Hardware.push_back(std::move(m));
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin);
+  f.show();
+  f.pgcMainSetup->setCurrentWidget(f.tsInputs);
+  f.pgcInputs->setCurrentIndex(tsVstupy);
+  QApplication::processEvents();
+  TPointRowsModel* model = f.PointListModel(TPointList::Inputs);
+  ASSERT_GT(model->RowCount(), 1);
+  Put(paX, 1500, {0x01});
+  auto state = [&](int row) { return model->CellText(row, 3).toStdString(); };
+  ASSERT_TRUE(PumpUntil([&] { return state(0) == "ON" && state(1) == "OFF"; }));
+  Put(paX, 1500, {0x02});
+  ASSERT_TRUE(PumpUntil([&] { return state(0) == "OFF" && state(1) == "ON"; }));
+  f.hide();
+}

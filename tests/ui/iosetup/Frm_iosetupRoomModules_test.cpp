@@ -1,0 +1,203 @@
+// The IO editor's room-module and room-control pages offscreen, the IR test against the virtual
+// controller, the module list export and the SCADA-name filter, and pictures of the Tamik and Ptv
+// pages in Czech at 150 % font.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+
+#include "BuiltInLanguage.h"
+#include "ConnectedWindowFixture.h"
+#include "FormScreenshot.h"
+#include "TestEnvironment.h"
+#include "automation/RoomModuleEdit.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "ui/iosetup/Frm_iosetup.h"
+
+namespace {
+struct TRoomProject {
+  std::unique_ptr<TMemIniFile> Ini;
+  THardwareList Hardware;
+  std::string Dir;
+  explicit TRoomProject(const char* dir, const char* setup = "[SETUP]\r\nNAME=x\r\n") {
+    Dir = MakeTestDir(dir);
+    EXPECT_TRUE(WriteFileAtomic(Dir + "/project.oxr", setup));
+    Ini = std::make_unique<TMemIniFile>(Dir + "/project.oxr");
+  }
+  THardware_Module* Add(int type, uint16_t id, const char* caption) {
+    auto m = std::make_unique<THardware_Module>(type, 5, id);
+    m->Caption = caption;
+    for (auto& g : m->Groups)
+      if (g) g->Used = true;
+    Hardware.push_back(std::move(m));
+    return Hardware.back().get();
+  }
+};
+
+void ShowTamik(TfrmIOSetup& f, int sub) {
+  f.pgcMainSetup->setCurrentWidget(f.tsTamik);
+  f.pgcTamikSetup->setCurrentIndex(sub);
+  QApplication::processEvents();
+}
+}  // namespace
+
+TEST(IOSetupRoomModules, ATypeWithoutVoiceShowsNoVoiceContentAndLevelsAreStored) {
+  TRoomProject p("iosetup_tamik");
+  THardware_Module* plain = p.Add(kTamikPlainType, 4, "Room");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  ShowTamik(f, tsTamikOsvetleni);
+  f.lvSeznamTamikChange(true);
+  EXPECT_FALSE(f.PageControl1->isVisible());
+  EXPECT_FALSE(f.btnIRTest->isEnabled()) << "off line";
+  EXPECT_FALSE(f.State.Modified);
+  if (TDataLight* light = TamikLight(*plain)) {
+    f.edtUrovenLO->setValue(12);
+    EXPECT_EQ(light->LowLevel, 12);
+    EXPECT_TRUE(f.State.Modified);
+  }
+  f.hide();
+}
+
+TEST(IOSetupRoomModules, IRCodesAreAddedNamedAfterTheLabelAndOddCodesRefused) {
+  TRoomProject p("iosetup_ir");
+  p.Add(kTamikVoiceType, 4, "Room");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  ShowTamik(f, tsTamikIR);
+  f.edtTamikIRKod->setText("1A2B");
+  f.btnAddNewIRCode->click();
+  ASSERT_EQ(f.State.IRCodes.size(), 1u);
+  EXPECT_EQ(f.State.IRCodes[0]->Caption, "Name");
+  EXPECT_EQ(f.lvTamikIRPrijem->topLevelItem(0)->text(0), QStringLiteral("1A2B"));
+  f.edtTamikIRKod->setText("1A2");
+  f.btnAddNewIRCode->click();
+  EXPECT_EQ(f.State.IRCodes.size(), 1u) << "an odd count of digits is no code";
+  f.hide();
+}
+
+namespace {
+class IOSetupRoomOnline : public ConnectedWindowTest {};
+}  // namespace
+
+TEST_F(IOSetupRoomOnline, TheIRTestNeedsTheLevelAndAYes) {
+  ConnectAndStart();
+  TRoomProject p("iosetup_irtest");
+  THardware_Module* m = p.Add(kTamikVoiceType, 4, "Room");
+  ASSERT_TRUE(m->Groups[kTamikIROutGroup]);
+  TZarizeni& out = *m->Groups[kTamikIROutGroup];
+  ASSERT_EQ(out.Kind, ikIROUT);
+  out.Area = paY;
+  out.Address = 120;
+  Put(paY, 120, {0x20, 0, 0});
+  struct Case {
+    TAccessLevel Level;
+    bool Answer;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {{alUser, true, {0x20, 0, 0}}, {alConfigurator, false, {0x20, 0, 0}}, {alAdmin, true, {0x1A, 0x2B, 0}}};
+  for (const Case& c : cases) {
+    TfrmIOSetup f(nullptr, nullptr);
+    f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), c.Level);
+    int asked = 0;
+    f.ConfirmRoomCommand = [&](const std::string&) {
+      ++asked;
+      return c.Answer;
+    };
+    f.show();
+    ShowTamik(f, tsTamikIR);
+    f.lvSeznamTamikChange(true);
+    EXPECT_EQ(f.btnIRTest->isEnabled(), c.Level != alUser);
+    if (c.Level == alUser) {
+      EXPECT_FALSE(f.btnIRTest->toolTip().isEmpty()) << "says why";
+    }
+    f.edtTamikIRKod->setText("1A2B");
+    f.btnIRTestClick();
+    EXPECT_EQ(asked, c.Level == alUser ? 0 : 1);
+    EXPECT_EQ(Get(paY, 120, 3), c.Bytes) << c.Level;
+    f.hide();
+  }
+}
+
+TEST(IOSetupRoomModules, DeleteAllMarksEveryMessageUntrainedOffLine) {
+  TRoomProject p("iosetup_voice");
+  THardware_Module* m = p.Add(kTamikVoiceType, 4, "Room");
+  TDataVOICE* voice = TamikVoice(*m);
+  if (!voice) GTEST_SKIP() << "the catalogue gives this type no voice record";
+  voice->Messages = {{"light", 0x03}, {"heat", 0x04}};
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.ConfirmRoomCommand = [](const std::string&) { return true; };
+  f.show();
+  ShowTamik(f, tsTamikHlas);
+  f.lvSeznamTamikChange(true);
+  ASSERT_EQ(f.lstVoiceComand->count(), 2);
+  f.lstVoiceComand->setCurrentRow(0);
+  f.btnTamikEraseAll->click();
+  EXPECT_EQ(voice->Messages[0].Number, 0x103);
+  EXPECT_EQ(voice->Messages[1].Number, 0x104);
+  EXPECT_TRUE(f.lstVoiceComand->item(1)->font().italic());
+  f.trckbrTresh2->setValue(1);
+  EXPECT_EQ(voice->QualityInv, 254);
+  f.hide();
+}
+
+TEST(IOSetupRoomModules, ExportProposesTheSafeProjectNameAndAddsHtml) {
+  TRoomProject p("iosetup_export", "[SETUP]\r\n");
+  p.Add(kTamikPlainType, 4, "Room");
+  setenv("OXR_MY_DOCUMENTS", p.Dir.c_str(), 1);
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  std::string proposed;
+  f.PickExportFile = [&](const std::string& name, const std::string&) {
+    proposed = name;
+    return std::pair<std::string, int>{name, 1};
+  };
+  f.AskOpenExport = [](const std::string&) { return false; };
+  f.btnExport->click();
+  unsetenv("OXR_MY_DOCUMENTS");
+  EXPECT_EQ(proposed, p.Dir + "/modulelist");
+  EXPECT_TRUE(FileExists(p.Dir + "/modulelist.html"));
+}
+
+TEST(IOSetupRoomModules, ScadaNamesTakeOnlyIdentifierCharacters) {
+  TRoomProject p("iosetup_scada");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  f.edtNameForSCADA_CNTR->setEnabled(true);
+  f.edtNameForSCADA_CNTR->setFocus();
+  QTest::keyClicks(f.edtNameForSCADA_CNTR, "a-b .c_Z5");
+  EXPECT_EQ(f.edtNameForSCADA_CNTR->text(), QStringLiteral("abc_Z5"));
+  QTest::keyClick(f.edtNameForSCADA_CNTR, Qt::Key_Backspace);
+  EXPECT_EQ(f.edtNameForSCADA_CNTR->text(), QStringLiteral("abc_Z"));
+  f.hide();
+}
+
+TEST(IOSetupRoomModules, TamikAndPtvPagesInCzechAt150PercentFont) {
+  auto lang = BuiltInLanguage(1029);
+  TFontScale scale(150);
+  TRoomProject p("iosetup_room_pictures");
+  p.Add(kTamikVoiceType, 4, "Pokoj");
+  p.Add(3157, 5, "Ovladač");
+  TfrmIOSetup f(nullptr, lang.get());
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.resize(f.minimumSize());
+  f.show();
+  const char* names[] = {"voice", "ir", "light"};
+  for (int sub = tsTamikHlas; sub <= tsTamikOsvetleni; ++sub) {
+    ShowTamik(f, sub);
+    EXPECT_FALSE(SaveScreenshot(&f, std::string("iosetup_tamik_") + names[sub]).empty());
+  }
+  f.PageControl1->setCurrentIndex(1);
+  ShowTamik(f, tsTamikHlas);
+  EXPECT_FALSE(SaveScreenshot(&f, "iosetup_tamik_messages").empty());
+  f.pgcMainSetup->setCurrentWidget(f.tsPTV);
+  QApplication::processEvents();
+  EXPECT_FALSE(SaveScreenshot(&f, "iosetup_ptv").empty());
+  f.hide();
+}
