@@ -354,13 +354,13 @@ void TfrmMain::BuildMenus() {
   connect(Command("actLogView"), &QAction::triggered, this, [this] { actLogViewExecute(); });
   connect(Command("actIOLog"), &QAction::triggered, this, [this] { actIOLogExecute(); });
   connect(Command("actSystemSetup"), &QAction::triggered, this, [this] { actSystemSetupExecute(); });
+  connect(Command("actSaveConfigToSYS"), &QAction::triggered, this, [this] { actSaveConfigToSYSExecute(); });
   connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
   connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
 
   // The key is written out at each call so that the language test finds every one.
   Awaits("actImageManager", GlobalKey("textAWAIT_ImageLibrary"), "awaits the image library");
   Awaits("actShowMonitor", GlobalKey("textAWAIT_Monitor"), "awaits the monitor");
-  Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -841,6 +841,7 @@ void TfrmMain::actSystemSetupExecute() {
     context.Level = Ws.AccessLevel;
     context.Extended = DebugMode != 0 || MakeSystemKeyboardState()->DebugChordHeld();
     context.ConfirmRemote = [this](QWidget*) { return ConfirmRemotePLC(""); };
+    context.Rebuild = [this](QWidget*) { actSaveConfigToSYSExecute(); };
     form.Setup(context);
     result = form.ShowModal();
   }

@@ -101,6 +101,9 @@ class TfrmMain : public TWindowForm {
   void actDisConnectExecute();
   // RUN (true) or HALT of the controller, after the user agrees.
   void OnChangePLCModeClick(bool run);
+  // "Save configuration to controller": build, exports, web pages and file store in one run with
+  // the link held and the controller halted (the system setup dialog runs it after new software).
+  void actSaveConfigToSYSExecute();
   // Before an action on a controller: asks when it seems to lie outside this computer's network.
   bool ConfirmRemotePLC(const std::string& address);
   // Warns when the connected controller holds another project than the open one.

@@ -157,7 +157,7 @@ TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
   main.show();
   for (const auto& [lcid, word] : {std::pair{1029, "čeká"}, std::pair{1033, "awaits"}, std::pair{1029, "čeká"}}) {
     main.actLangExecute(lcid);
-    for (const char* name : {"actSaveConfigToSYS", "actShowMonitor"}) {
+    for (const char* name : {"actShowMonitor"}) {
       QAction* a = main.Command(name);
       ASSERT_NE(a, nullptr) << name;
       EXPECT_FALSE(a->isEnabled()) << name;
