@@ -481,6 +481,7 @@ void TfrmIOSetup::BuildPages() {
   bottom->addLayout(closing, 1, 0);
   layout->addLayout(bottom);
   connect(btnOK_GlobalLang, &QPushButton::clicked, this, [this] { btnOK_GlobalLangClick(); });
+  connect(btnGeneruj, &QPushButton::clicked, this, [this] { btnGenerujClick(); });
   BindModalResult(btnCancel_GlobalLang, mrCancel);
 
   // The active tab stands out: bold, and blue on the main page control.
