@@ -165,7 +165,8 @@ class TSaveConfigRun {
     project.ProjectFile = In.ProjectIni->FileName();
     project.ProjectDir = std::filesystem::path(project.ProjectFile).parent_path().string() + "/";
     project.Hardware = In.Hardware;
-    project.TimePrograms = In.TimePrograms ? In.TimePrograms : TimePrograms();
+    // The generator has just placed the programs' blocks; the pages show those addresses.
+    project.TimePrograms = TimePrograms();
     project.Language = In.Language;
     const TWebSetResult web = MakeWebPageSet(project, WorkFolder("WEB"), R.Exported ? FPublication : "");
     Say(WebSetReport(web, Text(GlobalKey("textMSG_MakeWebFailed"), "The web pages were not made; the previous pages stay in place:"),

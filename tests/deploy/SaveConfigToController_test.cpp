@@ -300,3 +300,18 @@ TEST_F(SaveConfig, CancelStopsBetweenSteps) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SaveConfig, ExportSelectedZeroExportsEveryPoint) {
+  ConnectAndStart();
+  auto lines = [&] {
+    const std::string text = GetFile(Work() + "oxr.pub");
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  ASSERT_TRUE(Run().Ok);
+  const auto selected = lines();
+  Project->WriteInteger("SETUP", "ExportSelected", 0);
+  ASSERT_TRUE(Run().Ok);
+  EXPECT_GT(lines(), selected);
+}
+}  // namespace
