@@ -2,6 +2,7 @@
 // holds (saved first; its groups and alarm timing to the generator), the editor disabled meanwhile.
 #include <QApplication>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include "common/Globals.h"
 #include "deploy/SaveConfigToController.h"
@@ -70,6 +71,7 @@ void TfrmIOSetup::btnGenerujClick() {
   hooks.Finished = [this, &info, &focused] {
     if (FThread) {
       State.FillWeekProgramCombo("");
+      const QSignalBlocker block(cbbVytapeniTydeniProgram);
       cbbVytapeniTydeniProgram->clear();
       for (const auto& p : State.WeekPrograms) cbbVytapeniTydeniProgram->addItem(QString::fromStdString(p.Caption));
       cbbVytapeniTydeniProgram->setCurrentIndex(State.WeekProgramIndex);
