@@ -113,7 +113,6 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   }
   Ws.Language->LoadFallbackLanguage(1033);
   Ws.Language->SetLanguage(1029);
-  ShowAwaitingHints();
   if (TfrmLangSetup* editor = LangEditorWindow(*Ws.Language)) editor->show();
 
   RunPicker = [](TfrmOpenProject& picker) { return picker.ShowModal(); };
@@ -252,20 +251,6 @@ QAction* TfrmMain::Command(const std::string& name) const {
   return it == FCommands.end() ? nullptr : it->second;
 }
 
-void TfrmMain::Awaits(const char* name, const char* key, const char* what) {
-  Command(name)->setEnabled(false);
-  FAwaiting[name] = {key, what};
-}
-
-void TfrmMain::ShowAwaitingHints() {
-  // After the translation, which gives every action its caption as the hint.
-  for (const auto& [name, hint] : FAwaiting) {
-    QAction* a = Command(name);
-    a->setToolTip(a->text() + " - " + Q(GlobalText(hint.Key, hint.Default)));
-    a->setStatusTip(a->toolTip());
-  }
-}
-
 void TfrmMain::BuildMenus() {
   AddCommand("actProjectNew", "New project", QKeySequence("Ctrl+N"));
   AddCommand("actProjectOpen", "Open project", QKeySequence("Ctrl+O"));
@@ -361,11 +346,10 @@ void TfrmMain::BuildMenus() {
   connect(Command("actShowMonitor"), &QAction::triggered, this, [this] { actShowMonitorExecute(); });
   connect(Command("actIOLog"), &QAction::triggered, this, [this] { actIOLogExecute(); });
   connect(Command("actSystemSetup"), &QAction::triggered, this, [this] { actSystemSetupExecute(); });
+  connect(Command("actSaveConfigToSYS"), &QAction::triggered, this, [this] { actSaveConfigToSYSExecute(); });
   connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
   connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
 
-  // The key is written out at each call so that the language test finds every one.
-  Awaits("actSaveConfigToSYS", GlobalKey("textAWAIT_SaveConfig"), "awaits the build-and-upload run");
 }
 
 void TfrmMain::BuildToolBars() {
@@ -536,7 +520,6 @@ void TfrmMain::ApplyLanguageTexts() {
     cbbSelectObjectType->addItem(Q(Ws.Language->GetText("frmMain", key, true, key + 3)));
   cbbSelectObjectType->setCurrentIndex(kind);
   ApplyPaletteTexts();
-  ShowAwaitingHints();
   ShowProjectState();
 }
 
@@ -657,7 +640,7 @@ void TfrmMain::ApplyAccessLevelToUi() {
     if (rule.Control == "tlbToolBar") tlbToolBar->setVisible(rule.Value);
     else if (rule.Control == "tlbSwitchMD") tlbSwitchMD->setVisible(rule.Value);
     else if (rule.Control == "btnSetModeDesign") btnSetModeDesign->setEnabled(rule.Value);
-    else if (QAction* a = Command(rule.Control)) a->setEnabled(rule.Value && !FAwaiting.count(rule.Control));
+    else if (QAction* a = Command(rule.Control)) a->setEnabled(rule.Value);
   }
   ApplyModeCommands(connected);
   ShowProjectState();
@@ -846,6 +829,7 @@ void TfrmMain::actSystemSetupExecute() {
     context.Level = Ws.AccessLevel;
     context.Extended = DebugMode != 0 || MakeSystemKeyboardState()->DebugChordHeld();
     context.ConfirmRemote = [this](QWidget*) { return ConfirmRemotePLC(""); };
+    context.Rebuild = [this](QWidget*) { actSaveConfigToSYSExecute(); };
     form.Setup(context);
     result = form.ShowModal();
   }

@@ -110,6 +110,9 @@ class TfrmMain : public TWindowForm {
   void actDisConnectExecute();
   // RUN (true) or HALT of the controller, after the user agrees.
   void OnChangePLCModeClick(bool run);
+  // "Save configuration to controller": build, exports, web pages and file store in one run with
+  // the link held and the controller halted (the system setup dialog runs it after new software).
+  void actSaveConfigToSYSExecute();
   // Before an action on a controller: asks when it seems to lie outside this computer's network.
   bool ConfirmRemotePLC(const std::string& address);
   // Warns when the connected controller holds another project than the open one.
@@ -259,10 +262,6 @@ class TfrmMain : public TWindowForm {
 
  private:
   QAction* AddCommand(const char* name, const char* caption, QKeySequence shortcut = {});
-  // A command that waits for a later part of the program: disabled, its hint (the shared text of
-  // key) says so.
-  void Awaits(const char* name, const char* key, const char* what);
-  void ShowAwaitingHints();
   std::string NewProjectFailureText(const TNewProject& made);
   void OpenProjectFile(const std::string& file);
   void ProjectLoadFailed(const TControllerProject& loaded);
@@ -290,11 +289,6 @@ class TfrmMain : public TWindowForm {
 
   std::vector<std::string> FArgs;
   std::map<std::string, QAction*> FCommands;
-  struct TAwaitingHint {
-    const char* Key;
-    const char* Default;
-  };
-  std::map<std::string, TAwaitingHint> FAwaiting;
   void StopSoftwareController();
   void EndProgram();
   // The live state of the shown plan's objects and the next image pages.

@@ -150,22 +150,20 @@ TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
   EXPECT_NE(main.Ws.ProjectFile, first);
 }
 
-TEST_F(MainWindow, CommandsAwaitingLaterPartsAreDisabledWithAHint) {
+TEST_F(MainWindow, CommandsKeepTheirShortcutsAndPlainHintsThroughTranslations) {
   TfrmMain main;
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.FirstActivation();
-  // The hints are the active language's, also after the translation of the window.
   main.show();
-  for (const auto& [lcid, word] : {std::pair{1029, "čeká"}, std::pair{1033, "awaits"}, std::pair{1029, "čeká"}}) {
+  for (int lcid : {1029, 1033, 1029}) {
     main.actLangExecute(lcid);
-    for (const char* name : {"actSaveConfigToSYS"}) {
+    // Every command is wired: none carries a hint that it waits for something.
+    for (const char* name : {"actSaveConfigToSYS", "actShowMonitor", "actImageManager"}) {
       QAction* a = main.Command(name);
       ASSERT_NE(a, nullptr) << name;
-      EXPECT_FALSE(a->isEnabled()) << name;
-      EXPECT_TRUE(a->toolTip().startsWith(a->text() + " - ")) << name;
-      EXPECT_TRUE(a->toolTip().contains(QString::fromUtf8(word))) << name << " " << a->toolTip().toStdString();
+      EXPECT_FALSE(a->toolTip().contains(" - ")) << name << " " << a->toolTip().toStdString();
     }
   }
   EXPECT_TRUE(main.Command("actProjectNew")->isEnabled());

@@ -458,6 +458,7 @@ void TfrmIOSetup::BuildPages() {
   bottom->addLayout(closing, 1, 0);
   layout->addLayout(bottom);
   connect(btnOK_GlobalLang, &QPushButton::clicked, this, [this] { btnOK_GlobalLangClick(); });
+  connect(btnGeneruj, &QPushButton::clicked, this, [this] { btnGenerujClick(); });
   BindModalResult(btnCancel_GlobalLang, mrCancel);
   connect(btnTimeProgramms, &QPushButton::clicked, this, [this] { btnNastaveniTydenihoProgramuClick(btnTimeProgramms); });
   connect(btnTimeEvents, &QPushButton::clicked, this, [this] { btnTimeUdalostClick(); });

@@ -74,6 +74,10 @@ class TfrmIOSetup : public TDialogForm {
   // Writes everything; a failed write is reported and leaves the window open.
   bool SaveProject();
   void btnOK_GlobalLangClick();
+  // Saves, then builds and uploads the configuration with the editor's groups and alarm timing; the
+  // editor is disabled meanwhile. Messages go through ShowBuildMessage (a test sets it).
+  void btnGenerujClick();
+  std::function<void(const std::string& text, bool error)> ShowBuildMessage;
   void btnShow_NoLangClick();
   void btnShowUnits_NoLangClick();
   void tvUnitSelect_NoLangExit();

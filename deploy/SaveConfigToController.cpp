@@ -1,0 +1,256 @@
+#include "deploy/SaveConfigToController.h"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "automation/Timeactions.h"
+#include "automation/Udalosti.h"
+#include "common/FileCrc.h"
+#include "deploy/DeployFiles.h"
+#include "deploy/FileStoreUpload.h"
+#include "deploy/SoftwareControllerWeb.h"
+#include "deploy/exports/ScadaDeclaration.h"
+#include "deploy/exports/ScadaPublication.h"
+#include "deploy/web/WebPageSet.h"
+#include "generator/run/CommThreadLink.h"
+#include "generator/run/GeneratorRun.h"
+#include "lang/Fce_language.h"
+#include "link/Plccommthread.h"
+#include "platform/DebugOut.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+
+namespace {
+
+// The run's state between its steps.
+class TSaveConfigRun {
+ public:
+  TSaveConfigRun(const TSaveConfigInput& in, const TSaveConfigHooks& hooks, TSaveConfigResult& result)
+      : In(in), Hooks(hooks), R(result) {}
+
+  // The steps between HALT and the final part; false when one failed or the run was cancelled.
+  bool Steps() {
+    if (!In.Thread->ChangePLCMode(false, false, false)) {
+      Say("The controller did not take the HALT command; nothing was written.");
+      return false;
+    }
+    Progress(kTextProgramming);
+    if (Stop()) return false;
+    if (Hooks.BeforeGeneration) {
+      std::string failure;
+      if (!Hooks.BeforeGeneration(failure)) {
+        Say(failure);
+        return false;
+      }
+    }
+    R.Generated = Generate();
+    if (Hooks.AfterGeneration) Hooks.AfterGeneration();
+    // A failed build uploaded nothing: exports, pages and images would describe a program the
+    // controller does not run.
+    if (!R.Generated) return false;
+    if (In.EditorProgressTexts) Progress(kTextSaveProjectToPLC);
+    if (Stop() || !Export()) return false;
+    if (In.WebAndFileStore) {
+      if (Stop() || !MakeWeb()) return false;
+      if (Stop() || !WriteFileStore()) return false;
+    }
+    if (In.CopyForSoftwareController) {
+      if (Stop()) return false;
+      DebugOut("{OXR} Copy for VirtuPLC");
+      std::vector<std::string> failures;
+      if (!CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), failures)) {
+        Say(Text(GlobalKey("textMSG_VirtuPLCCopyFailed"), "The web pages were not copied for the software controller:"));
+        for (std::string& f : failures) Say(std::move(f));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void Say(std::string text) {
+    if (!text.empty()) R.Messages.push_back(std::move(text));
+  }
+
+ private:
+  std::string Text(const char* key, const char* def) { return GlobalTextOr(In.Language, key, def); }
+  void Progress(const char* key) {
+    if (Hooks.Progress) Hooks.Progress(key);
+  }
+  bool Stop() {
+    if (Hooks.Cancelled && Hooks.Cancelled()) R.Cancelled = true;
+    return R.Cancelled;
+  }
+
+  bool Generate() {
+    TCommThreadGeneratorLink link(*In.Thread);
+    TGeneratorOptions options;
+    options.ProgramPath = In.ProgramPath;
+    options.Arguments = In.Arguments;
+    options.DebugMode = In.DebugMode;
+    options.UseHardMap = In.UseHardMap;
+    std::vector<std::string> messages;
+    options.Messages = &messages;
+    const bool ok = GenerujSouborProNahraniDoPLC(In.ProjectIni, &link, In.GeneratorWnd, In.Hardware, nullptr,
+                                                 In.LightingGroups, In.BinaryGroups, nullptr, nullptr, nullptr,
+                                                 In.AlarmSetup, nullptr, options);
+    if (!ok) Say(Text(GlobalKey("textMSG_GenerationFailed"), "The controller program was not built; nothing else was written:"));
+    for (std::string& m : messages) Say(std::move(m));
+    return ok;
+  }
+
+  const TTimeProgList* TimePrograms() {
+    if (Hooks.ReloadTimePrograms) Hooks.ReloadTimePrograms();
+    if (In.TimePrograms) return In.TimePrograms;
+    if (!FOwnPrograms) FOwnPrograms = TimeProg_LoadAllFromFile(*In.ProjectIni, false);
+    return FOwnPrograms.get();
+  }
+
+  bool Export() {
+    TMemIniFile& ini = *In.ProjectIni;
+    if (ini.ReadInteger("SETUP", "ExportForVisualization", 1) == 0) return true;
+    const uint32_t oldPub = static_cast<uint32_t>(ini.ReadInteger("SETUP", "CRC_PUB", 0));
+    const uint32_t oldExp = static_cast<uint32_t>(ini.ReadInteger("SETUP", "CRC_EXP", 0));
+    const TScadaSettings settings = ReadScadaSettings(ini);
+    const bool useCrc = ini.ReadInteger("SETUP", "UseCRCForExportFiles", 0) != 0;
+
+    const std::unique_ptr<TTimeActionList> actions = TimeAct_LoadAllFromFile(ini);
+    TEventList events;
+    if (settings.ExportEvents) events = MasterEvent_LoadAllFromFile(ini.FileName(), false);
+    TScadaSources sources;
+    sources.Hardware = In.Hardware;
+    sources.TimePrograms = TimePrograms();
+    sources.TimeActions = actions.get();
+    sources.Events = settings.ExportEvents ? &events : nullptr;
+    sources.ExtendedInputs = settings.ExtendedInputs;
+    sources.AllPoints = settings.AllPoints;
+
+    const std::string work = GeneratorWorkDir();
+    const std::string home = ScadaHomeFolder();
+    for (const TScadaWriteResult& w : {ExportForReli_WAGO(sources, work, settings.ExportPath, home),
+                                       ExportForReli_PUB(sources, work, settings.ExportPath, home)}) {
+      if (w.Ok) continue;
+      Say(Text(GlobalKey("textMSG_ExportFailed"), "The SCADA export files were not written:"));
+      for (const std::string& f : w.Failures) Say(f);
+      return false;
+    }
+    R.Exported = true;
+    FPublication = work + "/oxr.pub";
+    if (useCrc) {
+      const uint32_t exp = FileCrc(work + "/oxr.exp");
+      const uint32_t pub = FileCrc(FPublication);
+      if ((pub != oldPub || exp != oldExp) && Hooks.Warning)
+        Hooks.Warning(Text(kTextExportFilesWarning, kExportFilesWarningDefault));
+      ini.WriteInteger("SETUP", "CRC_PUB", static_cast<int32_t>(pub));
+      ini.WriteInteger("SETUP", "CRC_EXP", static_cast<int32_t>(exp));
+    }
+    if (!ini.UpdateFile()) {
+      Say(ini.FileName() + ": " + ini.LastErrorText());
+      return false;
+    }
+    return true;
+  }
+
+  bool MakeWeb() {
+    if (!In.EditorProgressTexts) Progress(kTextCreateWebPage);
+    if (Hooks.BeforeWeb) {
+      std::string failure;
+      if (!Hooks.BeforeWeb(failure)) {
+        Say(failure);
+        return false;
+      }
+    }
+    TWebProject project;
+    project.ProjectIni = In.ProjectIni;
+    project.ProjectFile = In.ProjectIni->FileName();
+    project.ProjectDir = std::filesystem::path(project.ProjectFile).parent_path().string() + "/";
+    project.Hardware = In.Hardware;
+    // The generator has just placed the programs' blocks; the pages show those addresses.
+    project.TimePrograms = TimePrograms();
+    project.Language = In.Language;
+    const TWebSetResult web = MakeWebPageSet(project, WorkFolder("WEB"), R.Exported ? FPublication : "");
+    Say(WebSetReport(web, Text(GlobalKey("textMSG_MakeWebFailed"), "The web pages were not made; the previous pages stay in place:"),
+                     Text(GlobalKey("textMSG_MakeWebNotes"), "The web pages were made, but:")));
+    R.WebMade = web.Written;
+    return web.Written;
+  }
+
+  bool WriteFileStore() {
+    if (!In.EditorProgressTexts) Progress(kTextSaveProjectToPLC);
+    // The store's own step texts reach the same progress as the run's.
+    TDirectMessageTarget steps([this](const TMessage& m) {
+      if (m.Msg == WM_FILESTORE_PROGRESS) Progress(reinterpret_cast<const char*>(m.LParam));
+      return intptr_t{0};
+    });
+    bool plansUploaded = false;
+    bool& plans = In.PlansUploaded ? *In.PlansUploaded : plansUploaded;
+    const TKPXUploadResult store = MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans);
+    if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
+    for (const std::string& n : store.Notes) Say(n);
+    R.FileStoreWritten = store.Ok && store.Supported;
+    return store.Ok;
+  }
+
+  const TSaveConfigInput& In;
+  const TSaveConfigHooks& Hooks;
+  TSaveConfigResult& R;
+  std::unique_ptr<TTimeProgList> FOwnPrograms;
+  std::string FPublication;
+};
+
+void Log(const TSaveConfigInput& in, const char* text) {
+  if (LogFile().IsOpen()) LogMessage(in.LogName, text);
+}
+
+}  // namespace
+
+TSaveConfigResult SaveConfigToController(const TSaveConfigInput& in, const TSaveConfigHooks& hooks) {
+  TSaveConfigResult result;
+  Log(in, "make program - START");
+  if (in.Thread == nullptr || in.ProjectIni == nullptr) return result;
+  if (hooks.ConfirmRemote && !hooks.ConfirmRemote()) {
+    result.Outcome = TSaveConfigOutcome::Declined;
+    return result;
+  }
+  bool taken = false;
+  if (!in.Thread->StartCommunicate(taken)) {
+    result.Outcome = TSaveConfigOutcome::Busy;
+    result.Messages.push_back(
+        GlobalTextOr(in.Language, GlobalKey("textMSG_LinkBusy"), "The controller's link is busy; nothing was sent."));
+    if (hooks.Finished) hooks.Finished();
+    return result;
+  }
+  result.Outcome = TSaveConfigOutcome::Ran;
+  // Set only while the thread is parked, as the polling loop reads it.
+  in.Thread->Link.NotifyWnd = in.LinkProgress;
+  if (hooks.Started) hooks.Started();
+  TSaveConfigRun run(in, hooks, result);
+  bool ok = false;
+  try {
+    ok = run.Steps();
+  } catch (const std::exception& e) {
+    run.Say(e.what());
+  } catch (...) {
+    run.Say("unknown error");
+  }
+  DebugOut("{OXR} __finally");
+  const bool running = in.Thread->ChangePLCMode(true, false, true);
+  // After a failure its own message says what happened; a refused RUN alone is news.
+  if (!running && ok)
+    run.Say(GlobalTextOr(in.Language, GlobalKey("textMSG_PLCModeFailed"), "The controller did not take the command.") + " RUN");
+  in.Thread->Link.NotifyWnd = nullptr;
+  in.Thread->FinishCommunicate(taken);
+  result.Ok = ok && running && !result.Cancelled;
+  if (hooks.ReloadTimePrograms) hooks.ReloadTimePrograms();
+  if (hooks.Finished) hooks.Finished();
+  Log(in, "make program - FINALLY");
+  return result;
+}
+
+std::string SaveConfigReport(const TSaveConfigResult& result, const std::string& failedTitle,
+                             const std::string& notesTitle) {
+  if (result.Messages.empty()) return {};
+  std::string text = result.Ok ? notesTitle : failedTitle;
+  for (const std::string& m : result.Messages) text += "\n" + m;
+  return text;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The software controller on this computer serves the web pages from its own root: after a build
+// the root's WWW folder holds exactly the project's web folder and the login and logout pages.
+#include <string>
+#include <vector>
+
+// The software controller's folder below the common application data: "/OXR/VirtuPLC/ORVAN_CPU/".
+std::string SoftwareControllerFolder();
+
+// Copies webFolder's access file to controllerFolder + "PSW.TXT" (owner only), then builds
+// controllerFolder + "Root/WWW" beside the old one from webFolder's tree and the five login and
+// logout resources and swaps it in, so that a failed copy leaves the previous root whole. False
+// with "file: reason" lines in failures when anything could not be written.
+bool CopyWebForSoftwareController(const std::string& webFolder, const std::string& controllerFolder,
+                                  std::vector<std::string>& failures);
