@@ -6,12 +6,51 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+namespace {
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// Only a plain folder of ours is set aside or removed: never through a link.
+bool IsPlainFolder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+std::string SetAsideFolder(const std::string& folder) { return WithoutTrailingSlash(folder) + ".~previous"; }
+
+bool SetWorkFolderAside(const std::string& folder) {
+  const std::string aside = SetAsideFolder(folder);
+  struct stat st {};
+  if (::lstat(aside.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(aside, ec);
+    if (ec) return false;
+  }
+  return IsPlainFolder(folder) && ::rename(WithoutTrailingSlash(folder).c_str(), aside.c_str()) == 0;
+}
+
+void RemoveSetAsideFolder(const std::string& folder) {
+  const std::string aside = SetAsideFolder(folder);
+  if (!IsPlainFolder(aside)) return;
+  std::error_code ec;
+  std::filesystem::remove_all(aside, ec);
+}
 
 bool WriteWorkFolderFile(const std::string& path, std::string_view content, std::string* error, TFileAccess access) {
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + ": " + path + " (" + std::strerror(errno) + ")";
     return false;
   };
+  if (const std::string folder = ExtractFilePath(path); !folder.empty()) {
+    const std::string kept = SetAsideFolder(folder) + "/" + ExtractFileName(path);
+    if (FileHoldsExactly(kept, content, access) && ::rename(kept.c_str(), path.c_str()) == 0) return true;
+  }
   const std::string tmp = TemporaryBeside(path);
   const mode_t mode = access == TFileAccess::OwnerOnly ? 0600 : 0644;
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
