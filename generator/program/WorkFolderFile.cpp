@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -23,23 +24,34 @@ bool IsPlainFolder(const std::string& path) {
 
 std::string SetAsideFolder(const std::string& folder) { return WithoutTrailingSlash(folder) + ".~previous"; }
 
-bool SetWorkFolderAside(const std::string& folder) {
-  const std::string aside = SetAsideFolder(folder);
-  struct stat st {};
-  if (::lstat(aside.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) return false;
-    std::error_code ec;
-    std::filesystem::remove_all(aside, ec);
-    if (ec) return false;
+namespace {
+bool EmptyFolder(const std::string& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code removed;
+    std::filesystem::remove_all(it->path(), removed);  // a link goes, never what it names
+    if (removed) return false;
   }
-  return IsPlainFolder(folder) && ::rename(WithoutTrailingSlash(folder).c_str(), aside.c_str()) == 0;
+  return !ec;
+}
+}  // namespace
+
+bool SetWorkFolderAside(const std::string& folder) {
+  const std::string from = WithoutTrailingSlash(folder);
+  const std::string aside = SetAsideFolder(folder);
+  if (!IsPlainFolder(from)) return false;
+  struct stat st {};
+  if (::lstat(aside.c_str(), &st) != 0) return errno == ENOENT && ::rename(from.c_str(), aside.c_str()) == 0;
+  if (!S_ISDIR(st.st_mode) || !EmptyFolder(aside)) return false;
+  // Swapped with the empty one the last run left: no folder made or removed, which costs more on
+  // disk than the files themselves.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_EXCHANGE) == 0) return true;
+  return ::rmdir(aside.c_str()) == 0 && ::rename(from.c_str(), aside.c_str()) == 0;
 }
 
-void RemoveSetAsideFolder(const std::string& folder) {
+void EmptySetAsideFolder(const std::string& folder) {
   const std::string aside = SetAsideFolder(folder);
-  if (!IsPlainFolder(aside)) return;
-  std::error_code ec;
-  std::filesystem::remove_all(aside, ec);
+  if (IsPlainFolder(aside)) EmptyFolder(aside);
 }
 
 bool WriteWorkFolderFile(const std::string& path, std::string_view content, std::string* error, TFileAccess access) {

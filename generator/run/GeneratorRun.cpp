@@ -428,7 +428,7 @@ void GeneratorRun::EndOfRun() {
     ProgressWnd->Post(WM_GEN_CODE_USAGE, CodeAddress >> 4, 0);
   }
   if (ConfigLog.is_open()) ConfigLog.close();
-  if (!WorkDir.empty()) RemoveSetAsideFolder(WorkDir);
+  if (!WorkDir.empty()) EmptySetAsideFolder(WorkDir);
   // The work folder's files are written without a flush each: one for all of them here.
   if (!WorkDir.empty() && (Online() || SwitchSet(TRunSwitch::Debug))) SyncWorkFolder(WorkDir);
 }

@@ -151,7 +151,7 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   EXPECT_TRUE(seen.PlanUses65792);
   EXPECT_FALSE(fs::exists(work + "/config.log"));
   EXPECT_FALSE(fs::exists(work + "/stale.txt"));
-  EXPECT_FALSE(fs::exists(SetAsideFolder(work)));
+  EXPECT_TRUE(fs::is_empty(SetAsideFolder(work)));
   EXPECT_FALSE(fs::exists(work + "/orvan.fb"));
   // The module declarations are the on-line run's: the counting run is interactive work.
   EXPECT_FALSE(fs::exists(work + "/konfig_debug.st"));
