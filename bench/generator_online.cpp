@@ -127,8 +127,10 @@ void BM_Download(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_OnlineRun)->Unit(benchmark::kMillisecond)->Repetitions(7);
-BENCHMARK(BM_DownloadAndUpload)->Unit(benchmark::kMillisecond)->Repetitions(7);
+// Twelve interleaved rounds a side: at the test command's short minimum time a round is two or three
+// runs, and the transfers' best moves by milliseconds with the machine's load.
+BENCHMARK(BM_OnlineRun)->Unit(benchmark::kMillisecond)->Repetitions(12);
+BENCHMARK(BM_DownloadAndUpload)->Unit(benchmark::kMillisecond)->Repetitions(12);
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
