@@ -61,6 +61,7 @@ TFixture& Fixture() {
     THardwareList list = MaximalProject();
     if (!HW_SaveAll(&ini, &list)) std::abort();
     ini.WriteString("Heating", "Count", "0");
+    ini.WriteString("Project", "Saved", "0");
     fx.Text = ini.GetText();
     if (!WriteFileAtomic(fx.Path, fx.Text)) std::abort();
     return fx;
@@ -110,11 +111,18 @@ void BM_HardwareFree(benchmark::State& state) {
   }
 }
 
+// A save of unchanged bytes leaves the file alone, so each round changes one value of the project
+// section on both sides: what they measure is a real write.
+void Touch(TMemIniFile& ini, bool odd) { ini.WriteString("Project", "Saved", odd ? "1" : "0"); }
+
 void BM_IniWrite(benchmark::State& state) {
   const TFixture& fx = Fixture();
   TMemIniFile ini(fx.Path);
-  for (auto _ : state)
+  bool odd = false;
+  for (auto _ : state) {
+    Touch(ini, odd = !odd);
     if (!ini.UpdateFile()) state.SkipWithError("cannot write");
+  }
 }
 
 void BM_HardwareSave(benchmark::State& state) {
@@ -122,8 +130,12 @@ void BM_HardwareSave(benchmark::State& state) {
   TMemIniFile ini(fx.Path);
   TModuleIDBitmap bitmap{};
   auto list = HW_LoadAll(&ini, &bitmap, true);
-  for (auto _ : state)
+  bool odd = false;
+  for (auto _ : state) {
+    Touch(ini, odd = !odd);
     if (!HW_SaveAll(&ini, list.get())) state.SkipWithError("cannot save");
+  }
+  Touch(ini, false);
   if (ini.GetText() != fx.Text) state.SkipWithError("saved text differs");
 }
 

@@ -179,8 +179,14 @@ int TextToIntDef(std::string_view text, int /*def*/) {
 }
 
 float TextToFloatDef(std::string_view text, float def) {
-  std::string s(text);
-  if (auto comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  // Only a decimal comma needs a copy of the text; the loaders read thousands of plain numbers.
+  std::string withPoint;
+  std::string_view s = text;
+  if (auto comma = s.find(','); comma != std::string_view::npos) {
+    withPoint.assign(text);
+    withPoint[comma] = '.';
+    s = withPoint;
+  }
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
   bool negative = false;
@@ -198,7 +204,7 @@ float TextToFloatDef(std::string_view text, float def) {
   if (r.ec == std::errc::result_out_of_range) {
     // from_chars refuses an underflow too, where the C library gives (nearly) 0; only an overflow
     // takes the default.
-    v = CLocaleStrtod(s.substr(numberStart, static_cast<std::size_t>(r.ptr - s.data()) - numberStart));
+    v = CLocaleStrtod(std::string(s.substr(numberStart, static_cast<std::size_t>(r.ptr - s.data()) - numberStart)));
     if (!std::isfinite(v)) return def;
   } else if (r.ec != std::errc()) {
     return 0.0f;

@@ -136,6 +136,15 @@ std::string HW_GetTypeName(int32_t code, bool keyForm) {
   return "unknow";
 }
 
+std::vector<int32_t> HW_TypeNameCodes() {
+  std::vector<int32_t> codes;
+  for (const auto& k : kKindKeys) codes.push_back(k.Kind);
+  for (const auto& t : ModuleTypeNames()) codes.push_back(t.Code);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
 bool HW_HasCatalogueEntry(int32_t typeCode) { return FindRow(typeCode) != nullptr; }
 
 void HW_ApplyCatalogue(THardware_Module& module, TGlobalTextProvider& texts) {

@@ -70,10 +70,20 @@ TCodePageResult ConvertCodePage(std::string_view text, const std::string& from, 
   return result;
 }
 
+// The ANSI code pages all hold the 128 ASCII characters as themselves, so a plain ASCII text needs no
+// converter: opening one costs more than the debug and list files a run converts.
+static bool PlainAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 TCodePageResult Utf8ToAnsi(std::string_view utf8) {
+  if (PlainAscii(utf8)) return {std::string(utf8), 0};
   return ConvertCodePage(utf8, "UTF-8", "CP" + std::to_string(AnsiCodePage()));
 }
 
 TCodePageResult AnsiToUtf8(std::string_view ansi) {
+  if (PlainAscii(ansi)) return {std::string(ansi), 0};
   return ConvertCodePage(ansi, "CP" + std::to_string(AnsiCodePage()), "UTF-8");
 }

@@ -1,5 +1,6 @@
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -163,6 +164,26 @@ bool WriteFileAtomic(const std::string& linkOrPath, std::string_view content, st
   }
   SyncFolderOf(path);
   return true;
+}
+
+bool FileHoldsExactly(const std::string& path, std::string_view content, TFileAccess access) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == content.size() &&
+              (access != TFileAccess::OwnerOnly || (st.st_mode & 077) == 0);
+  char buf[65536];
+  std::size_t at = 0;
+  while (same && at < content.size()) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, content.size() - at));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(buf, content.data() + at, static_cast<std::size_t>(n)) == 0;
+    if (same) at += static_cast<std::size_t>(n);
+  }
+  // A file that grew while it was compared is not the same.
+  if (same && ::read(fd, buf, 1) != 0) same = false;
+  ::close(fd);
+  return same;
 }
 
 bool FileExists(const std::string& path) {

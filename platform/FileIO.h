@@ -26,6 +26,9 @@ bool IsStaleTemporaryOf(const std::string& baseName, std::string_view entry);
 // first, and the folder is flushed after the rename.
 bool WriteFileAtomic(const std::string& path, std::string_view content, std::string* error = nullptr,
                      TFileAccess access = TFileAccess::Keep);
+// Whether path is a regular file holding exactly these bytes (and, for OwnerOnly, readable by its
+// owner alone), so that a save of unchanged text can leave it as it is.
+bool FileHoldsExactly(const std::string& path, std::string_view content, TFileAccess access = TFileAccess::Keep);
 // The file a path names once symbolic links at its end are followed (the path itself for anything
 // else; a dangling link gives the file it would create).
 std::string FollowLinks(const std::string& path);

@@ -567,8 +567,16 @@ bool TMemIniFile::UpdateFile() {
     FLastError = "the file could not be read when it was opened (" + FLoadError + "); not saved over: " + FFileName;
     return false;
   }
+  const std::string text = GetText();
+  const TFileAccess access = FPrivate ? TFileAccess::OwnerOnly : TFileAccess::Keep;
+  // A save that would change nothing leaves the file alone: a flushed rewrite costs far more than
+  // reading it back, and the on-line run saves its five files after every upload.
+  if (FileHoldsExactly(FFileName, text, access)) {
+    FLoadStatus = TIniLoadStatus::Loaded;
+    return true;
+  }
   std::string error;
-  if (!WriteFileAtomic(FFileName, GetText(), &error, FPrivate ? TFileAccess::OwnerOnly : TFileAccess::Keep)) {
+  if (!WriteFileAtomic(FFileName, text, &error, access)) {
     FLastError = error;
     return false;
   }

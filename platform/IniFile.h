@@ -97,8 +97,9 @@ class TMemIniFile {
   void DeleteKey(std::string_view section, std::string_view key);
   void Clear();
 
-  // Writes the whole object to FileName through a temporary file renamed over the old one.
-  // Returns false, and leaves the old file as it was, when anything fails.
+  // Writes the whole object to FileName through a temporary file renamed over the old one; a file
+  // that holds the text already is left as it is. Returns false, and leaves the old file as it was,
+  // when anything fails.
   bool UpdateFile();
   // The reason of the last failed UpdateFile, for the caller's message.
   const std::string& LastErrorText() const { return FLastError; }

@@ -142,10 +142,8 @@ std::string BusConfigurationDumpText(const THardwareList& modules, const TBusCon
   out.reserve(64 * 1024);
   out += "#ifdef debug_verze_konfig\n";
   std::vector<std::pair<int, std::string>> units;
-  for (int code = 1000; code <= 3998; ++code) {
-    std::string name = HW_GetTypeName(code, false);
-    if (name != "unknow") units.emplace_back(code, std::move(name));
-  }
+  for (const int32_t code : HW_TypeNameCodes())
+    if (code >= 1000 && code <= 3998) units.emplace_back(code, HW_GetTypeName(code, false));
   Add(out, "#table byte _tab_unit_desc = 2,%i,18,$FF,$FF", static_cast<int>(units.size()));
   for (const auto& [code, name] : units)
     Add(out, ",\n    $%02X,$%02X, %s0", code & 0xFF, (code >> 8) & 0xFF, CharList(name, 17).c_str());

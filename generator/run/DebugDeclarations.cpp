@@ -1,6 +1,8 @@
 #include "generator/run/DebugDeclarations.h"
 
 #include <algorithm>
+#include <charconv>
+#include <type_traits>
 #include <vector>
 
 #include "generator/run/DebugTextFile.h"
@@ -11,16 +13,19 @@ namespace {
 
 constexpr const char* kSeparator = "(* ******************************************************* *)\n";
 
-// Values comma-separated, a line break before the 51st, 101st ... value.
+// Unsigned values in decimal, comma-separated, a line break before the 51st, 101st ... value.
 template <class T, class Stop>
-void ValueList(const std::vector<T>& values, std::size_t count, const char* format, Stop stop, std::string& out) {
+void ValueList(const std::vector<T>& values, std::size_t count, Stop stop, std::string& out) {
+  static_assert(std::is_unsigned_v<T>);
   count = std::min(count, values.size());
+  out.reserve(out.size() + count * 4);
+  char digits[16];
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0) {
-      out += ",";
-      if (k % 50 == 0) out += "\n";
+      out += ',';
+      if (k % 50 == 0) out += '\n';
     }
-    out += Fmt(format, values[k]);
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, values[k]).ptr);
     if (stop(values[k])) break;
   }
 }
@@ -65,13 +70,13 @@ std::string DebugDeclarationsText(const GeneratorRun& run) {
   std::string out = "{$ifdef debug_verze}\n";
   out += "VAR_GLOBAL RETAIN\n";
   out += "  DataSpaceREM   : array[0.._LenDataSpaceREM-1] of usint := [  //remanentni prostor pro datove struktury FB\n";
-  ValueList(p.DataSpaceREM, std::min(std::size_t{p.ui_PTR_REM}, Size(p.LenDataSpaceREM)), "%i", never, out);
+  ValueList(p.DataSpaceREM, std::min(std::size_t{p.ui_PTR_REM}, Size(p.LenDataSpaceREM)), never, out);
   out += "];\n";
   out += "END_VAR\n";
   out += kSeparator;
   out += "VAR_GLOBAL\n";
   out += "  DataSpaceNoREM : array[0.._LenDataSpaceNoREM-1] of usint := [ //neremanentni prostor pro datove struktury FB\n";
-  ValueList(p.DataSpaceNoREM, std::min(std::size_t{p.ui_PTR_NoREM}, Size(p.LenDataSpaceNoREM)), "%i", never, out);
+  ValueList(p.DataSpaceNoREM, std::min(std::size_t{p.ui_PTR_NoREM}, Size(p.LenDataSpaceNoREM)), never, out);
   out += "];\n";
   out += "END_VAR\n";
   out += kSeparator;
@@ -79,10 +84,10 @@ std::string DebugDeclarationsText(const GeneratorRun& run) {
   out += "//{CONST_IN_TABLE}\n";
   out += "VAR_GLOBAL CONSTANT\n";
   out += "  FBcode    : array[1.._NumFB] of usint := [    //tabulka operacnich kodu FB\n";
-  ValueList(p.FBcode, maxFB, "%i", atZero, out);
+  ValueList(p.FBcode, maxFB, atZero, out);
   out += "];\n";
   out += "  FBptr     : array[1.._NumFB] of udint := [    //tabulka pointeru datovych struktur FB\n";
-  ValueList(p.FBptr, maxFB, "%u", atZero, out);
+  ValueList(p.FBptr, maxFB, atZero, out);
   out += "];\n";
   out += "END_VAR\n";
   out += kSeparator;

@@ -200,7 +200,8 @@ bool GeneratorRun::PrepareWorkDir() {
       return false;
     }
   }
-  if (EntryKind(WorkDir) == TEntryKind::Directory && !mini_DeleteFile(WorkDir + "/*.*", false)) {
+  if (EntryKind(WorkDir) == TEntryKind::Directory && !SetWorkFolderAside(WorkDir) &&
+      !mini_DeleteFile(WorkDir + "/*.*", false)) {
     Fail("The generator's work folder cannot be emptied: " + WorkDir);
     return false;
   }
@@ -427,6 +428,7 @@ void GeneratorRun::EndOfRun() {
     ProgressWnd->Post(WM_GEN_CODE_USAGE, CodeAddress >> 4, 0);
   }
   if (ConfigLog.is_open()) ConfigLog.close();
+  if (!WorkDir.empty()) EmptySetAsideFolder(WorkDir);
   // The work folder's files are written without a flush each: one for all of them here.
   if (!WorkDir.empty() && (Online() || SwitchSet(TRunSwitch::Debug))) SyncWorkFolder(WorkDir);
 }

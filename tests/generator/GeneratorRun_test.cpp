@@ -14,6 +14,7 @@
 #include "GoldenRun.h"
 #include "TestEnvironment.h"
 #include "common/Globals.h"
+#include "generator/program/WorkFolderFile.h"
 #include "generator/run/GeneratorRun.h"
 #include "link/Synplccom.h"
 #include "platform/DebugOut.h"
@@ -150,6 +151,7 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   EXPECT_TRUE(seen.PlanUses65792);
   EXPECT_FALSE(fs::exists(work + "/config.log"));
   EXPECT_FALSE(fs::exists(work + "/stale.txt"));
+  EXPECT_TRUE(fs::is_empty(SetAsideFolder(work)));
   EXPECT_FALSE(fs::exists(work + "/orvan.fb"));
   // The module declarations are the on-line run's: the counting run is interactive work.
   EXPECT_FALSE(fs::exists(work + "/konfig_debug.st"));

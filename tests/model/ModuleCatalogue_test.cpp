@@ -223,3 +223,12 @@ TEST(ModuleCatalogue, TypeKeysFollowTheModelAndHaveDescriptionsInBothBuiltInLang
   EXPECT_EQ(named, 67);
   EXPECT_EQ(HW_GetTypeName(3101, true), "mRWB_3101");
 }
+
+// The list of named codes is what a scan of every code finds, so that a reader of the list misses
+// no type name and meets no "unknow".
+TEST(ModuleCatalogue, TypeNameCodesAreExactlyTheNamedCodes) {
+  std::vector<int32_t> scanned;
+  for (int32_t code = -1; code <= 0xFFFF; ++code)
+    if (HW_GetTypeName(code, false) != "unknow") scanned.push_back(code);
+  EXPECT_EQ(HW_TypeNameCodes(), scanned);
+}

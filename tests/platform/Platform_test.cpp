@@ -30,6 +30,22 @@ TEST(CodePage, Cp1250RoundTripAndReplacement) {
   EXPECT_EQ(broken.Replaced, 3);
 }
 
+TEST(CodePage, PlainAsciiPassesUnchangedInEveryCodePage) {
+  const std::string ascii = std::string("OXR : 1.2\r\n\t{$ifdef debug}", 20) + std::string("\0\x7F~", 3);
+  for (int codePage : {1250, 852, 1252}) {
+    SetAnsiCodePage(codePage);
+    for (const TCodePageResult& r : {Utf8ToAnsi(ascii), AnsiToUtf8(ascii)}) {
+      EXPECT_EQ(r.Text, ascii) << codePage;
+      EXPECT_EQ(r.Replaced, 0) << codePage;
+    }
+  }
+  // One byte past ASCII anywhere takes the converter: in CP852 "ů" is 0x85, not CP1250's 0xF9.
+  SetAnsiCodePage(852);
+  EXPECT_EQ(Utf8ToAnsi("Dům").Text, "D\x85m");
+  SetAnsiCodePage(1250);
+  EXPECT_EQ(Utf8ToAnsi("Dům").Text, "D\xF9m");
+}
+
 TEST(Numbers, FormatAndParse) {
   EXPECT_EQ(FormatFixed(21.5, 6), "21.500000");
   EXPECT_EQ(FormatFixed(0.25, 1), "0.2");
