@@ -13,6 +13,7 @@
 #include "app/Frm_main.h"
 #include "app/Frm_openproject.h"
 #include "common/FileOperations.h"
+#include "ui/plans/Frm_planssetup.h"
 #include "common/Globals.h"
 #include "deploy/DeployFiles.h"
 #include "deploy/ProjectsFolder.h"
@@ -71,6 +72,7 @@ TEST_F(SaveConfigCommand, ThePopupShowsTheStepsWhileTheWindowWaits) {
   main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
   WorkOffLine(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
+  main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   main.AskProjectName = [](std::string& n) {
     n = "Hala sestavení";
     return true;

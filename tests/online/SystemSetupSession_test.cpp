@@ -38,8 +38,11 @@ class SystemSetup : public CommThreadTest {
     Session->SetComputerClock([] { return std::pair<std::string, std::string>("1.1.2027", "08:00:00"); });
     MainWnd.SetHandler([this](const TMessage& m) {
       if (m.Msg == WM_COMM_NOTIFY && Session) {
-        if (StopBeforeNotice || (StopBefore && Session->IsNoticeFor(*StopBefore, m))) {
-          StopBeforeNotice = false;
+        const bool afterFirst =
+            StopAfterFirstNotice &&
+            std::any_of(Notices.begin(), Notices.end(), [](const TSetupNotice& n) { return n.FirstNotice; });
+        if (StopBeforeNotice || afterFirst || (StopBefore && Session->IsNoticeFor(*StopBefore, m))) {
+          StopBeforeNotice = StopAfterFirstNotice = false;
           StopBefore.reset();
           Server.Stop();
         }
@@ -99,6 +102,9 @@ class SystemSetup : public CommThreadTest {
   std::vector<TSetupNotice> Notices;
   Recorded<uint16_t> Commands;
   bool StopBeforeNotice = false;
+  // Stops the controller before the notice after the first one: a listing spans several notices,
+  // and on a busy machine they may all come within the first wait.
+  bool StopAfterFirstNotice = false;
   std::optional<TSetupRequest> StopBefore;
   std::optional<TVcFault> FaultInfo;
   std::vector<TSetupNotice> Faulted;
@@ -211,7 +217,8 @@ TEST_F(SystemSetup, AFailedNetworkWriteRunsAgainAndKeepsTheConnection) {
   Controller.SetHandler(34, [](TVcMemory&, const TVcRequest&) { return TVcReply{}; });
   ASSERT_TRUE(Session->QueueNetwork({"10.0.0.20", "255.0.0.0", "10.0.0.1"}));
   ASSERT_TRUE(Session->QueueClock({2011, 5, 16, 19, 44, 46}));
-  const TSetupNotice n = Await(TSetupRequest::Network);
+  // The unanswered write runs into the link's timeouts and retries: slow on a busy machine.
+  const TSetupNotice n = Await(TSetupRequest::Network, 30000);
   EXPECT_FALSE(n.Ok);
   EXPECT_EQ(CommandCount(0x00B9), 1u);
   EXPECT_TRUE(Await(TSetupRequest::Clock).Ok) << "the connection stays and the other requests run";
@@ -309,8 +316,8 @@ TEST_F(SystemSetup, TheExtendedListingTakesOneMasterRecordANoticeThenProgramAndH
 }
 
 TEST_F(SystemSetup, AControllerThatStopsMidListingEndsItWithALine) {
+  StopAfterFirstNotice = true;
   Open(true);
-  StopBeforeNotice = true;
   ASSERT_TRUE(PumpUntil([&] { return Session->ListingDone(); }, 20000));
   const TSetupNotice& last = Notices.back();
   ASSERT_FALSE(last.Lines.empty());
