@@ -6,6 +6,7 @@
 
 #include "link/Fceqbl2.h"
 #include "link/Plccommthread.h"
+#include "common/TextProvider.h"
 #include "model/ModuleCatalogue.h"
 #include "platform/Log.h"
 
@@ -29,10 +30,10 @@ constexpr uint32_t kBlockValue = 0x80000000u;
 constexpr uint32_t kMasterFinish = 0x80010000u;
 constexpr uint32_t kUnitRestart = 0x80020000u;
 
-constexpr const char* kFailed = "textINFO_WriteFirmwareFALSE";
-constexpr const char* kNotConfirmed = "textINFO_FirmwareNotConfirmed";
-constexpr const char* kNothingWritten = "textINFO_FirmwareNothingWritten";
-constexpr const char* kFlashAgain = "textINFO_FirmwareFlashAgain";
+constexpr const char* kFailed = GlobalKey("textINFO_WriteFirmwareFALSE");
+constexpr const char* kNotConfirmed = GlobalKey("textINFO_FirmwareNotConfirmed");
+constexpr const char* kNothingWritten = GlobalKey("textINFO_FirmwareNothingWritten");
+constexpr const char* kFlashAgain = GlobalKey("textINFO_FirmwareFlashAgain");
 
 }  // namespace
 

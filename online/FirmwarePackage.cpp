@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "common/TextProvider.h"
 #include "model/ModuleCatalogue.h"
 #include "platform/FileIO.h"
 #include "platform/TextUtils.h"
 
 namespace {
 
-constexpr const char* kFileNotExist = "textINFO_KPXFileNotExist";
-constexpr const char* kFileError = "textINFO_KPXFileError";
+constexpr const char* kFileNotExist = GlobalKey("textINFO_KPXFileNotExist");
+constexpr const char* kFileError = GlobalKey("textINFO_KPXFileError");
 constexpr int32_t kBusMasterType = 3128;
 
 std::string HeaderText(const TFirmwareHeader& header, std::size_t offset, std::size_t size) {
