@@ -119,7 +119,7 @@ TStepNext TFirmwareFlash::Poll(bool final) {
   const TQbl2Frame frame = QBL2_MakeStatusFrame(FTarget.Line, Channel());
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
-  if (!FThread.PosliTunelem(frame.data(), frame.size(), reply, length)) return Fail(FWritingBegun ? kFlashAgain : kFailed);
+  if (!FThread.PosliTunelem(frame.data(), frame.size(), reply, length)) return Fail(FBlocks > 0 ? kFlashAgain : kFailed);
   if (reply && reply->size() > 2 && length > 2) FStatus = (*reply)[2];
   ++FPolls;
   const bool busy = FStatus & kBusyBit;
@@ -154,7 +154,7 @@ TStepNext TFirmwareFlash::NextPass() {
 TStepNext TFirmwareFlash::Step() {
   if (FCancelled && FPhase < TPhase::CloseWait) {
     FFailed = true;
-    if (FFailure.empty()) FFailure = FWritingBegun ? kFlashAgain : kFailed;
+    if (FFailure.empty()) FFailure = FBlocks > 0 ? kFlashAgain : kFailed;
     FPhase = FPhase == TPhase::Access ? TPhase::Ended : TPhase::CloseWait;
     if (FPhase == TPhase::Ended) return TStepNext::Failure(FFailure);
   }

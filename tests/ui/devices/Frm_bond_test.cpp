@@ -110,6 +110,23 @@ TEST_F(BondWindow, ReleasingAndClearingAskFirst) {
   EXPECT_TRUE(seen.Commands.empty());
 }
 
+TEST_F(BondWindow, TheChannelIsSetWithoutAQuestionOnAnEmptyListAndClosingNamesBothChannels) {
+  Bus.With<TVcRfMaster>(0, 4, [](TVcRfMaster& m) { m.Slots = {}; });
+  Open(2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->View().CurrentChannel == 50 && !Form->Running(); }, 10000));
+  ASSERT_TRUE(Form->Rows().empty());
+  Form->edtChanellNumber->setValue(53);
+  Form->btnSetChanel->click();
+  ASSERT_TRUE(Idle());
+  EXPECT_TRUE(Asked.empty());
+  EXPECT_EQ(Form->View().CurrentChannel, 53);
+  Answer = false;
+  Form->done(static_cast<int>(mrCancel));
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].rfind("Došlo ke změně komunikačního RF kanálu z 50 na 53.", 0), 0u) << Asked[0];
+  EXPECT_TRUE(Form->isVisible()) << "No keeps the window open";
+}
+
 TEST_F(BondWindow, AtUserLevelNothingRunsAndTheWindowSaysWhy) {
   Open(0);
   PumpFor(300);
