@@ -123,8 +123,8 @@ TQbl2Frame QBL2_MakeRFCommandFrame(uint8_t line, uint8_t unit, uint8_t command, 
   return Close(f);
 }
 
-TQbl2Frame QBL2_MakePingFrame(uint8_t line, uint8_t unit, uint8_t target, uint8_t length, uint8_t repeats) {
+TQbl2Frame QBL2_MakePingFrame(uint8_t line, uint8_t unit, uint8_t target, uint8_t repeats, uint8_t length) {
   TQbl2Frame f = Start(line, unit, 0xA5);
-  for (uint8_t b : {uint8_t(0x06), uint8_t(0xE0), uint8_t(0x0B), uint8_t(0x06), target, length, repeats}) f.push_back(b);
+  for (uint8_t b : {uint8_t(0x06), uint8_t(0xE0), uint8_t(0x0B), uint8_t(0x06), target, repeats, length}) f.push_back(b);
   return Close(f);
 }

@@ -23,4 +23,4 @@ TQbl2Frame QBL2_MakeObjectReadFrame(uint8_t line, uint8_t unit, uint8_t object, 
                                     uint8_t sub2, uint8_t replyLength);
 TQbl2Frame QBL2_MakeRFTableReadFrame(uint8_t line, uint8_t unit, uint8_t kind, uint8_t first, uint8_t second);
 TQbl2Frame QBL2_MakeRFCommandFrame(uint8_t line, uint8_t unit, uint8_t command, uint8_t parameter);
-TQbl2Frame QBL2_MakePingFrame(uint8_t line, uint8_t unit, uint8_t target, uint8_t length, uint8_t repeats);
+TQbl2Frame QBL2_MakePingFrame(uint8_t line, uint8_t unit, uint8_t target, uint8_t repeats, uint8_t length);

@@ -20,6 +20,7 @@
 #include "link/OrvanMap.h"
 #include "link/Plccommthread.h"
 #include "model/BusLineLoad.h"
+#include "online/FirmwareFlash.h"
 #include "online/UnitConfigurationRead.h"
 #include "platform/IniFile.h"
 #include "ui/common/Frm_info.h"
@@ -233,7 +234,9 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
 
   BindModalResult(btnOK_GlobalLang, mrOk);
   connect(btnCancel_GlobalLang, &QPushButton::clicked, this, [this] {
-    if (FRead)
+    if (FFlashRunner.Running())
+      FFlashRunner.Cancel();
+    else if (FRead)
       FCancelRead = true;
     else
       SetModalResult(mrCancel);
@@ -248,6 +251,9 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   connect(btnChange, &QPushButton::clicked, this, [this] { btnChangeClick(); });
   connect(btnModuleSetup, &QPushButton::clicked, this, [this] { btnModuleSetupClick(); });
   connect(btnReload, &QPushButton::clicked, this, [this] { btnReloadClick(); });
+  connect(btnFlashFirmware, &QPushButton::clicked, this, [this] { btnFlashFirmwareMAClick(btnFlashFirmware); });
+  connect(btnFlashFirmwareMA, &QPushButton::clicked, this, [this] { btnFlashFirmwareMAClick(btnFlashFirmwareMA); });
+  connect(btnBond007, &QPushButton::clicked, this, [this] { btnBond007Click(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(chkShowAllDevices, &QCheckBox::toggled, this, [this] { chkShowAllDevicesClick(); });
   connect(chkShowAllIO, &QCheckBox::toggled, this, [this] { chkShowAllDevicesClick(); });
@@ -310,6 +316,12 @@ void TfrmSpravceZarizeni::EnableOnlineButtons(bool enable) {
                                              "Načtení jednotek z řídicího systému vyžaduje úroveň konfigurátor nebo "
                                              "administrátor."))
                             : QString());
+  const QString why = FThread && FAccessLevel == 0
+                          ? Q(GlobalTextOr(Language(), "textDeviceToolsNeedLevel",
+                                           "Nahrání firmwaru a RF párování vyžadují úroveň konfigurátor nebo "
+                                           "administrátor."))
+                          : QString();
+  for (QPushButton* b : {btnFlashFirmwareMA, btnFlashFirmware, btnBond007}) b->setToolTip(why);
 }
 
 void TfrmSpravceZarizeni::Setup(TMemIniFile* projectIni) {
@@ -381,7 +393,7 @@ void TfrmSpravceZarizeni::lvSeznamZarizeniClick() {
   btnModuleSetup->hide();
   edtJednotkaPopis->setText(Q(row->Name));
   edtFAddress->setEnabled(row->IsUnit());
-  btnFlashFirmware->setEnabled(row->IsUnit() && OnlineAllowed());
+  btnFlashFirmware->setEnabled(row->IsUnit() && OnlineAllowed() && !FFlashRunner.Running());
   if (row->IsUnit()) {
     lblJednotkaPopis->setText(Q(Language() ? Language()->GetText("frmSpravceZarizeni", "lblJednotkaPopis", true, "")
                                            : std::string()));
@@ -618,7 +630,8 @@ void TfrmSpravceZarizeni::EndRead(bool failed) {
 
 intptr_t TfrmSpravceZarizeni::WndProc(const TMessage& message) {
   const TNotifyWindow* record = FSubscription.Record();
-  if (message.Msg != WM_COMM_NOTIFY || !record || message.WParam != reinterpret_cast<uintptr_t>(record) || !FThread)
+  if (message.Msg != WM_COMM_NOTIFY || !record || message.WParam != reinterpret_cast<uintptr_t>(record) || !FThread ||
+      FToolsOpen)
     return 0;
   try {
     TOrvanMap map;
@@ -640,12 +653,12 @@ intptr_t TfrmSpravceZarizeni::WndProc(const TMessage& message) {
     }
   } catch (const std::exception&) {
   }
-  if (!FRead) EnableOnlineButtons(OnlineAllowed());
+  if (!FRead && !FFlashRunner.Running()) EnableOnlineButtons(OnlineAllowed());
   return 0;
 }
 
 bool TfrmSpravceZarizeni::CloseQuery(TModalResult& result) {
-  if (FRead) return false;
+  if (FRead || FFlashRunner.Running()) return false;
   if (TradeFairMode) {
     result = mrCancel;
     return true;

@@ -15,7 +15,9 @@
 #include "link/Subscription.h"
 #include "model/DeviceList.h"
 #include "online/UnitStatus.h"
+#include "online/StepRunner.h"
 #include "platform/QtMessages.h"
+#include "ui/common/TimerStepScheduler.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
 
@@ -24,6 +26,7 @@ class TPLCCommThread;
 class TCommAccess;
 class TfrmInfo;
 class TUnitConfigurationRead;
+class TFlashQuestions;
 class QGroupBox;
 
 class TUnitListModel : public TTableModel {
@@ -126,6 +129,12 @@ class TfrmSpravceZarizeni : public TDialogForm {
   void btnChangeClick();
   void btnModuleSetupClick();
   void btnReloadClick();
+  // btnFlashFirmware flashes the focused unit, btnFlashFirmwareMA the selected master
+  // (Frm_spravcezarizeniFlash.cpp).
+  void btnFlashFirmwareMAClick(QPushButton* sender);
+  bool Flashing() const { return FFlashRunner.Running(); }
+  // The RF tools of the selected master and the adoption of what they found (Frm_spravcezarizeniBond.cpp).
+  void btnBond007Click();
   // The hidden debug command: the units' XML description into the generator's work folder.
   void Button1Click();
   void chkShowAllDevicesClick();
@@ -161,4 +170,11 @@ class TfrmSpravceZarizeni : public TDialogForm {
   std::unique_ptr<TCommAccess> FAccess;
   std::unique_ptr<TUnitConfigurationRead> FRead;
   bool FCancelRead = false;
+  // While the RF tools window is open over this one, the live status stays off the link: a notice
+  // handled inside the tools' waits would share the link with their exchange.
+  bool FToolsOpen = false;
+  std::unique_ptr<TFlashQuestions> FFlashQuestions;
+  TTimerStepScheduler FFlashScheduler;
+  TStepRunner FFlashRunner{FFlashScheduler};
+  std::unique_ptr<TfrmInfo> FFlashInfo;
 };

@@ -1,0 +1,141 @@
+// The RF tools window against a simulated RF master behind the virtual controller's tunnel.
+#include "ui/devices/Frm_bond.h"
+
+#include <gtest/gtest.h>
+
+#include "BuiltInLanguage.h"
+#include "ConnectedWindowFixture.h"
+#include "FormScreenshot.h"
+#include "lang/Fce_language.h"
+#include "tests/link/CommThreadFixture.h"
+#include "tools/virtual-controller/VcBusUnits.h"
+#include "tools/virtual-controller/VcRfMaster.h"
+
+namespace {
+
+TVcRfModule Module(uint16_t type, uint16_t address, std::string description, uint8_t flags = 0) {
+  return {type, address, std::move(description), flags, true};
+}
+
+class BondWindow : public ConnectedWindowTest {
+ protected:
+  TVcBusUnits Bus;
+  Recorded<uint16_t> Commands;
+  std::unique_ptr<TfrmBond> Form;
+  std::vector<std::string> Asked, Told;
+  bool Answer = true;
+
+  void SetUp() override {
+    ConnectedWindowTest::SetUp();
+    Bus.Install(Controller);
+    RecordCommands(Controller, Commands);
+    Bus.Emplace<TVcRfMaster>(0, 4);
+    Bus.With<TVcRfMaster>(0, 4, [](TVcRfMaster& m) {
+      m.Slots[0] = Module(3201, 0x1A2B, "Chodba", 0x81);
+      // The master holds its descriptions in the ANSI code page.
+      m.Slots[2] = Module(0, 0, "Ztracen\xFD");
+      m.Slots[5] = Module(3208, 0x0505, "Kuchy\xF2");
+    });
+  }
+  void TearDown() override {
+    if (Form) Form->hide();
+    Form.reset();
+    ConnectedWindowTest::TearDown();
+  }
+  void Open(int level, TLanguage* language = nullptr) {
+    ConnectAndStart();
+    Form = std::make_unique<TfrmBond>(nullptr, language, Thread.get(), level);
+    Form->MasterLine = 0;
+    Form->MasterAddress = 4;
+    Form->ConfirmRemote = [] { return true; };
+    Form->Ask = [this](const std::string& text) {
+      Asked.push_back(text);
+      return Answer;
+    };
+    Form->Tell = [this](const std::string& text, bool) { Told.push_back(text); };
+    Form->show();
+  }
+  bool Idle() { return PumpUntil([&] { return !Form->Running(); }, 10000); }
+};
+
+TEST_F(BondWindow, TheTableIsReadWhenTheWindowOpensAndShownInCzechAtOneAndAHalfTheFont) {
+  auto czech = BuiltInLanguage(1029);
+  TFontScale scale(150);
+  Open(2, czech.get());
+  ASSERT_TRUE(PumpUntil([&] { return Form->Rows().size() == 3 && !Form->Running(); }, 10000));
+  EXPECT_EQ(Form->lvSeznamZarizeni->model()->index(0, 3).data().toString().toStdString(), "Chodba [RS]");
+  EXPECT_EQ(Form->lvSeznamZarizeni->model()->index(1, 1).data().toString().toStdString(), "-----");
+  EXPECT_EQ(Form->lvSeznamZarizeni->model()->index(2, 3).data().toString().toStdString(), "Kuchyň");
+  EXPECT_EQ(Form->edtChanellNumber->value(), 50);
+  QApplication::processEvents();
+  EXPECT_LE(Form->minimumSizeHint().width(), 1024);
+  EXPECT_LE(Form->minimumSizeHint().height(), 768);
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmBond").empty());
+}
+
+TEST_F(BondWindow, BondingAddsTheRowAndClosingAsksWhetherToRunAgain) {
+  Open(2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->Rows().size() == 3 && !Form->Running(); }, 10000));
+  Form->rbOverRouter->setChecked(true);
+  Form->btnBOND_Single->click();
+  EXPECT_FALSE(Form->btnBOND_Single->isEnabled()) << "a second click cannot start another";
+  EXPECT_TRUE(Form->btnBOND_STOP->isEnabled());
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Form->Rows().size(), 4u);
+  TVcRfMaster seen;
+  Bus.With<TVcRfMaster>(0, 4, [&](TVcRfMaster& m) { seen = m; });
+  ASSERT_EQ(seen.Commands.size(), 1u);
+  EXPECT_EQ(seen.Commands[0], (std::vector<uint8_t>{1, 0x80}));
+  EXPECT_TRUE(Told.empty());
+
+  Answer = true;
+  Form->done(static_cast<int>(mrOk));
+  ASSERT_FALSE(Asked.empty());
+  EXPECT_EQ(Asked.back(), "Přepnout řídicí systém zpět do režimu RUN?");
+  const auto words = Commands.Values();
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.back(), 0x00B9);
+}
+
+TEST_F(BondWindow, ReleasingAndClearingAskFirst) {
+  Open(2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->Rows().size() == 3 && !Form->Running(); }, 10000));
+  Answer = false;
+  Form->btnBOND_ClearNET->click();
+  Form->btnBOND_ClearAll->click();
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_FALSE(Form->Running());
+  TVcRfMaster seen;
+  Bus.With<TVcRfMaster>(0, 4, [&](TVcRfMaster& m) { seen = m; });
+  EXPECT_TRUE(seen.Commands.empty());
+}
+
+TEST_F(BondWindow, TheChannelIsSetWithoutAQuestionOnAnEmptyListAndClosingNamesBothChannels) {
+  Bus.With<TVcRfMaster>(0, 4, [](TVcRfMaster& m) { m.Slots = {}; });
+  Open(2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->View().CurrentChannel == 50 && !Form->Running(); }, 10000));
+  ASSERT_TRUE(Form->Rows().empty());
+  Form->edtChanellNumber->setValue(53);
+  Form->btnSetChanel->click();
+  ASSERT_TRUE(Idle());
+  EXPECT_TRUE(Asked.empty());
+  EXPECT_EQ(Form->View().CurrentChannel, 53);
+  Answer = false;
+  Form->done(static_cast<int>(mrCancel));
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].rfind("Došlo ke změně komunikačního RF kanálu z 50 na 53.", 0), 0u) << Asked[0];
+  EXPECT_TRUE(Form->isVisible()) << "No keeps the window open";
+}
+
+TEST_F(BondWindow, AtUserLevelNothingRunsAndTheWindowSaysWhy) {
+  Open(0);
+  PumpFor(300);
+  EXPECT_TRUE(Form->Rows().empty());
+  EXPECT_FALSE(Form->btnBOND_Single->isEnabled());
+  EXPECT_FALSE(Form->btnReload->isEnabled());
+  EXPECT_FALSE(Form->btnReload->toolTip().isEmpty());
+  EXPECT_TRUE(Form->lblNeedsLevel->isVisible());
+  EXPECT_TRUE(Commands.Values().empty()) << "not even HALT";
+}
+
+}  // namespace
