@@ -457,6 +457,7 @@ void TfrmIOSetup::BuildPages() {
     pf->addRow(NewControl<QLabel>(tsPTV, "lblPTVExternalThermo", "Outdoor thermometer"), cbbPTVExternalThermo);
     pl->addLayout(pf, 1);
   }
+  BuildKeypadDetails();
   BuildPointDetails();
 
   // Two rows, so that the long Czech captions fit at a large font.
@@ -597,6 +598,7 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   };
   moduleRows(lvSeznamTamik, State.TamikModules);
   moduleRows(lvKEYList, State.KeypadModules);
+  lvKEYListChange(false);
   moduleRows(lvPTVList, State.RoomControlModules);
   pgcMainSetup->setTabVisible(pgcMainSetup->indexOf(tsZum2), !State.KeypadModules.empty());
   pgcMainSetup->setTabVisible(pgcMainSetup->indexOf(tsTamik), !State.TamikModules.empty());
@@ -969,6 +971,8 @@ void TfrmIOSetup::btnOK_GlobalLangClick() {
 }
 
 bool TfrmIOSetup::CloseQuery(TModalResult& result) {
+  // The keypad write holds the link and the controller in HALT until its closing part has run.
+  if (KeypadWriteRunning()) return false;
   if (State.CloseAsks(result == mrOk)) {
     switch (ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this)) {
       case mrYes:

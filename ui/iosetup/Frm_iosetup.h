@@ -22,6 +22,9 @@
 
 #include "automation/IOEventLists.h"
 #include "automation/IOSetupState.h"
+#include "automation/KeypadEdit.h"
+#include "online/StepRunner.h"
+#include "ui/common/Frm_info.h"
 #include "automation/PointEdit.h"
 #include "automation/PointRows.h"
 #include "model/AnalogInputTypes.h"
@@ -189,6 +192,26 @@ class TfrmIOSetup : public TDialogForm {
                      *rbAutoStop_Timer = nullptr, *rbAutoReset_Timer = nullptr;
   class QSpinBox* edtCounterTestValue_NoLang = nullptr;
 
+  // Keypads: the focused keypad's name and flags, and the write of its display texts, which runs
+  // on the step runner while the page, the button and closing wait for it.
+  void lvKEYListChange(bool bySender);
+  void chKeyUseAlarmClick();
+  void btnKeyTextSaveClick();
+  bool KeypadWriteRunning() const;
+  // The keypad language of the language combo (1033 without a selection).
+  int KeypadLanguage() const;
+  // Asked before the write; tests answer it. The outcome goes to KeypadWriteResult.
+  std::function<bool(const std::string& question)> ConfirmKeypadWrite;
+  std::function<void(const std::string& text, bool error)> KeypadWriteResult;
+  // The waits' scheduler; the window's timer unless a test gives one before the first write.
+  void SetKeypadScheduler(std::unique_ptr<TStepScheduler> scheduler);
+  QGroupBox* grpKeySetup = nullptr;
+  QLineEdit* edtKeyName = nullptr;
+  QCheckBox *chkKeyBeepOnKeyPress = nullptr, *chKeyUseHeat = nullptr, *chKeyUseAlarm = nullptr,
+            *chkKeyAutoLogOut = nullptr, *chkBeepOnLocking = nullptr, *chkBeepOnArrivalDelayTime = nullptr;
+  QPushButton* btnKeyTextSave = nullptr;
+  class TfrmInfo* KeypadInfo() const { return FKeypadInfo.get(); }
+
   // Bottom panel.
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -272,6 +295,12 @@ class TfrmIOSetup : public TDialogForm {
   intptr_t WndProc(const TMessage& message);
   std::string Text(const char* key, const char* def);
 
+  void BuildKeypadDetails();
+  void KeypadWriteEnded(const TStepResult& result);
+  std::vector<TKeypadRow> FKeypadRows;
+  std::unique_ptr<TStepScheduler> FKeypadScheduler;
+  std::unique_ptr<TStepRunner> FKeypadRunner;
+  std::unique_ptr<class TfrmInfo> FKeypadInfo;
   std::array<QWidget*, kIOMainPageCount> FMainPages{};
   std::map<std::string, QComboBox*> FEventCombos;
   std::map<TPointList, TTableView*> FPointViews;
