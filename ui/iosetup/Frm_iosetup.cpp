@@ -458,6 +458,7 @@ void TfrmIOSetup::BuildPages() {
     pl->addLayout(pf, 1);
   }
   BuildKeypadDetails();
+  BuildAlarmDetails();
   BuildPointDetails();
 
   // Two rows, so that the long Czech captions fit at a large font.

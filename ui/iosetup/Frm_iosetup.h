@@ -212,6 +212,33 @@ class TfrmIOSetup : public TDialogForm {
   QPushButton* btnKeyTextSave = nullptr;
   class TfrmInfo* KeypadInfo() const { return FKeypadInfo.get(); }
 
+  // Alarm zones, groups, users and timing over automation/AlarmEdit; the group commands online at
+  // level 1 or 2 after a question.
+  void btnAlarmAreaADDClick(bool repoint);
+  void lvAlarmArea51Change();
+  void cbbAlarmAreaTypeChange(QObject* sender);
+  void btnAlarmAreaDeleteClick();
+  void lvAlarmGroupChange();
+  void edtAlarmGroupNameChange(QObject* sender);
+  void OnAlarmGroupClick(QObject* sender);
+  void btnAlarmUsersAddClick();
+  void lvAlarmUsersChange();
+  void edtAlarmUsersNameChange(QObject* sender);
+  void btnAlarmUsersDeleteClick();
+  void OnAlarmSetupChange();
+  // The zone input's picker (the IO picker unless a test gives one): the picked reference, -1 for
+  // its clear result, nothing when cancelled.
+  std::function<std::optional<int32_t>(int32_t current)> PickZoneInput;
+  std::function<bool(const std::string& question)> ConfirmAlarmCommand;
+  std::function<void(const std::string& text)> AlarmCommandFailed;
+  QPushButton *btnAlarmAreaADD = nullptr, *btnAlarmAreaEdit = nullptr, *btnAlarmAreaDelete = nullptr;
+  QLineEdit *edtAlarmGroupName = nullptr, *edtAlarmUsersName = nullptr;
+  QCheckBox* chkVociferousAlarm = nullptr;
+  QPushButton *btnAlarmTest = nullptr, *btnAlarmRefreshTest = nullptr, *btnLockAlarmGroup = nullptr,
+              *btnUnLockAlarmGroup = nullptr, *btnAlarmUsersAdd = nullptr, *btnAlarmUsersDelete = nullptr;
+  class QSpinBox* edtUserLevel = nullptr;
+  QLabel* lblUserDefaultPIN = nullptr;
+
   // Bottom panel.
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -295,6 +322,8 @@ class TfrmIOSetup : public TDialogForm {
   intptr_t WndProc(const TMessage& message);
   std::string Text(const char* key, const char* def);
 
+  void BuildAlarmDetails();
+  void RenameAlarmGroupEntries(uint32_t address, const QString& name);
   void BuildKeypadDetails();
   void KeypadWriteEnded(const TStepResult& result);
   std::vector<TKeypadRow> FKeypadRows;
