@@ -460,6 +460,7 @@ void TfrmIOSetup::BuildPages() {
   BuildKeypadDetails();
   BuildAlarmDetails();
   BuildPointDetails();
+  BuildCardReaderDetails();
 
   // Two rows, so that the long Czech captions fit at a large font.
   auto* bottom = new QGridLayout;

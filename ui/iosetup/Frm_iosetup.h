@@ -239,6 +239,15 @@ class TfrmIOSetup : public TDialogForm {
   class QSpinBox* edtUserLevel = nullptr;
   QLabel* lblUserDefaultPIN = nullptr;
 
+  // Card readers over automation/CardReaderPointEdit.
+  void lvCardReadersChange();
+  void edtCardReadersCaptionChange(QObject* sender);
+  QGroupBox* grpCardReaders = nullptr;
+  QLineEdit* edtCardReadersCaption = nullptr;
+  class QSpinBox* edtCardLevel = nullptr;
+  QCheckBox *chkCardReaderUseLedOnRead = nullptr, *chkCardReaderIMPULS = nullptr, *chkCardReaderBEEP = nullptr,
+            *chkCardReaderLoginUser = nullptr;
+
   // Bottom panel.
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -323,6 +332,7 @@ class TfrmIOSetup : public TDialogForm {
   std::string Text(const char* key, const char* def);
 
   void BuildAlarmDetails();
+  void BuildCardReaderDetails();
   void RenameAlarmGroupEntries(uint32_t address, const QString& name);
   void BuildKeypadDetails();
   void KeypadWriteEnded(const TStepResult& result);
