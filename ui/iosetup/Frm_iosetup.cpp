@@ -475,6 +475,7 @@ void TfrmIOSetup::BuildPages() {
   btnHelp_GlobalLang->setEnabled(false);
   auto* tools = new QHBoxLayout;
   for (QPushButton* b : {btnGeneruj, btnShowEventManager, btnExport}) tools->addWidget(b);
+  BuildAutomaticEventButtons();
   tools->addStretch(1);
   auto* closing = new QHBoxLayout;
   for (QPushButton* b : {btnTimeProgramms, btnTimeEvents}) closing->addWidget(b);

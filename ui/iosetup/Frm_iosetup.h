@@ -248,6 +248,12 @@ class TfrmIOSetup : public TDialogForm {
   QCheckBox *chkCardReaderUseLedOnRead = nullptr, *chkCardReaderIMPULS = nullptr, *chkCardReaderBEEP = nullptr,
             *chkCardReaderLoginUser = nullptr;
 
+  // The "*" buttons beside the event choices: a new event named after the trigger and the point
+  // when the choice holds none, then the events manager on it; the events are read again after.
+  void AutomaticAddNewUserEventClick(QObject* sender);
+  void btnShowEventManagerClick();
+  QToolButton* AutomaticEventButton(const char* name) const;
+
   // Bottom panel.
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -331,6 +337,8 @@ class TfrmIOSetup : public TDialogForm {
   intptr_t WndProc(const TMessage& message);
   std::string Text(const char* key, const char* def);
 
+  void BuildAutomaticEventButtons();
+  void ReloadEvents();
   void BuildAlarmDetails();
   void BuildCardReaderDetails();
   void RenameAlarmGroupEntries(uint32_t address, const QString& name);
