@@ -219,3 +219,21 @@ TEST_F(KeypadTextWriterTest, ASecondRunIsRefusedWhileOneIsOn) {
   EXPECT_FALSE(runner.Running());
   WithMaster([](TVcBusMaster& m) { EXPECT_EQ(m.WrittenOffsets().size(), 44u); });
 }
+
+TEST_F(KeypadTextWriterTest, ALinkLostMidWriteEndsInOneFailureWithTheLinkGivenBack) {
+  Master({});
+  // The controller falls silent a few exchanges into the blocks and stays so.
+  Controller.InjectFault(TVcFault::DropReply, 1000000, 6);
+  TStepResult result = Run();
+  EXPECT_FALSE(result.Succeeded);
+  EXPECT_EQ(result.Message, TKeypadTextWriter::FailedKey);
+  WithMaster([](TVcBusMaster& m) {
+    EXPECT_LT(m.WrittenOffsets().size(), 44u);
+    EXPECT_TRUE(m.Commands().empty());
+  });
+  Controller.ClearFaults();
+  bool opened = false;
+  ASSERT_TRUE(Thread->StartCommunicate(opened));
+  EXPECT_TRUE(opened);
+  Thread->FinishCommunicate(opened);
+}

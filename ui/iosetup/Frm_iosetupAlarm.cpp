@@ -135,6 +135,25 @@ void TfrmIOSetup::BuildAlarmDetails() {
   for (const auto& [edit, low, high] : timing) {
     edit->setValidator(new QIntValidator(low, high, edit));
     connect(edit, &QLineEdit::textEdited, this, [this] { OnAlarmSetupChange(); });
+    // The unit after the value: minutes for the time to the next alarm, else seconds.
+    auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout());
+    int row = -1;
+    QFormLayout::ItemRole role;
+    if (form) form->getWidgetPosition(edit, &row, &role);
+    if (row < 0 || role != QFormLayout::FieldRole) continue;
+    if (edit == edtAlarm_CountOfFalseLogin_NoLang) {
+      // Kept in the alarm file, but not offered on the page.
+      edit->hide();
+      if (QWidget* label = form->labelForField(edit)) label->hide();
+      continue;
+    }
+    const bool minutes = edit == edtAlarm_ToAlarm_NoLang;
+    auto* unit = new QLabel(Q(minutes ? Text(GlobalKey("lblMin"), "min") : Text(GlobalKey("lblSec"), "s")), edit->parentWidget());
+    form->removeWidget(edit);
+    auto* field = new QHBoxLayout;
+    field->addWidget(edit, 1);
+    field->addWidget(unit);
+    form->setLayout(row, QFormLayout::FieldRole, field);
   }
 }
 

@@ -176,3 +176,25 @@ TEST_F(IOSetupKeypadOnline, TheWriteRunsOnTheStepRunnerWithTheLevelAndAConfirmat
     f.hide();
   }
 }
+
+TEST_F(IOSetupKeypadOnline, AnUnreadableKeypadFileFailsBeforeTheControllerIsTouched) {
+  auto lang = BuiltInLanguage(1033);
+  ASSERT_TRUE(ForceDirectories(lang->ProgramFolder() + "/lang"));
+  ASSERT_TRUE(WriteFileAtomic(lang->ProgramFolder() + "/lang/1033_ENU.keyb_lng", "no section here\n"));
+  TKeypadProject p("iosetup_keypad_badfile");
+  p.AddKeypad(3, "Hall");
+  TfrmIOSetup f(nullptr, lang.get());
+  f.SetKeypadScheduler(std::make_unique<TRecordingScheduler>());
+  f.ConfirmKeypadWrite = [](const std::string&) { return true; };
+  std::vector<std::pair<std::string, bool>> results;
+  f.KeypadWriteResult = [&](const std::string& text, bool error) { results.emplace_back(text, error); };
+  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin);
+  const std::size_t commandsBefore = Controller.CommandWords().size();
+  f.btnKeyTextSaveClick();
+  EXPECT_FALSE(f.KeypadWriteRunning());
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].first, "Writing firmware failed.");
+  EXPECT_TRUE(results[0].second);
+  EXPECT_EQ(Controller.CommandWords().size(), commandsBefore) << "no HALT";
+  Bus.With<TVcBusMaster>(3, 1, [](TVcBusMaster& m) { EXPECT_TRUE(m.Heard().empty()); });
+}
