@@ -7,7 +7,7 @@
 #include <string>
 
 #include "BuiltInLanguage.h"
-#include "FileTestUtil.h"
+#include "platform/FileIO.h"
 #include "model/Hardware.h"
 
 namespace {
@@ -22,7 +22,8 @@ class KeypadTextTest : public ::testing::Test {
     std::filesystem::remove_all(Language->ProgramFolder() + "/lang");
   }
   void PutKeypadFile(int lcid, const std::string& text) {
-    PutFile(KeypadTextFileName(Language->ProgramFolder(), lcid), text);
+    ASSERT_TRUE(ForceDirectories(Language->ProgramFolder() + "/lang"));
+    ASSERT_TRUE(WriteFileAtomic(KeypadTextFileName(Language->ProgramFolder(), lcid), text));
   }
   TKeypadTextImage Build(const std::string& caption, int lcid = 1033) {
     THardware_Module keypad(3111, 5, 7);
