@@ -10,6 +10,7 @@
 #include "app/SplashWait.h"
 #include "app/Startup.h"
 #include "app/StartupErrors.h"
+#include "automation/Alarm.h"
 #include "common/Globals.h"
 #include "deploy/ProjectRestore.h"
 #include "platform/FileIO.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
       [&] {
         const std::string logPath = LogFilePath();
         TrimLogFile(logPath);
-        OpenGlobalIni();
+        // A new alarm user's access code is a setting; the IO editor warns while a user still has it.
+        ReadDefaultUserPIN(OpenGlobalIni());
         ForceDirectories(ExtractFilePath(logPath));
         LogFile().Open(logPath);
         app.emplace(argc, argv);

@@ -434,7 +434,10 @@ void TfrmIOSetup::BuildPages() {
     pf->addRow(NewControl<QLabel>(tsPTV, "lblPTVExternalThermo", "Outdoor thermometer"), cbbPTVExternalThermo);
     pl->addLayout(pf, 1);
   }
+  BuildKeypadDetails();
+  BuildAlarmDetails();
   BuildPointDetails();
+  BuildCardReaderDetails();
 
   // Two rows, so that the long Czech captions fit at a large font.
   auto* bottom = new QGridLayout;
@@ -449,6 +452,7 @@ void TfrmIOSetup::BuildPages() {
   btnHelp_GlobalLang->setEnabled(false);
   auto* tools = new QHBoxLayout;
   for (QPushButton* b : {btnGeneruj, btnShowEventManager, btnExport}) tools->addWidget(b);
+  BuildAutomaticEventButtons();
   tools->addStretch(1);
   auto* closing = new QHBoxLayout;
   for (QPushButton* b : {btnTimeProgramms, btnTimeEvents}) closing->addWidget(b);
@@ -575,6 +579,7 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   };
   moduleRows(lvSeznamTamik, State.TamikModules);
   moduleRows(lvKEYList, State.KeypadModules);
+  lvKEYListChange(false);
   moduleRows(lvPTVList, State.RoomControlModules);
   pgcMainSetup->setTabVisible(pgcMainSetup->indexOf(tsZum2), !State.KeypadModules.empty());
   pgcMainSetup->setTabVisible(pgcMainSetup->indexOf(tsTamik), !State.TamikModules.empty());
@@ -958,6 +963,8 @@ void TfrmIOSetup::btnOK_GlobalLangClick() {
 }
 
 bool TfrmIOSetup::CloseQuery(TModalResult& result) {
+  // The keypad write holds the link and the controller in HALT until its closing part has run.
+  if (KeypadWriteRunning()) return false;
   if (State.CloseAsks(result == mrOk)) {
     switch (ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this)) {
       case mrYes:

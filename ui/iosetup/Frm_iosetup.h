@@ -22,6 +22,9 @@
 
 #include "automation/IOEventLists.h"
 #include "automation/IOSetupState.h"
+#include "automation/KeypadEdit.h"
+#include "online/StepRunner.h"
+#include "ui/common/Frm_info.h"
 #include "automation/PointEdit.h"
 #include "automation/PointRows.h"
 #include "model/AnalogInputTypes.h"
@@ -282,6 +285,68 @@ class TfrmIOSetup : public TDialogForm {
                      *rbAutoStop_Timer = nullptr, *rbAutoReset_Timer = nullptr;
   class QSpinBox* edtCounterTestValue_NoLang = nullptr;
 
+  // Keypads: the focused keypad's name and flags, and the write of its display texts, which runs
+  // on the step runner while the page, the button and closing wait for it.
+  void lvKEYListChange(bool bySender);
+  void chKeyUseAlarmClick();
+  void btnKeyTextSaveClick();
+  bool KeypadWriteRunning() const;
+  // The keypad language of the language combo (1033 without a selection).
+  int KeypadLanguage() const;
+  // Asked before the write; tests answer it. The outcome goes to KeypadWriteResult.
+  std::function<bool(const std::string& question)> ConfirmKeypadWrite;
+  std::function<void(const std::string& text, bool error)> KeypadWriteResult;
+  // The waits' scheduler; the window's timer unless a test gives one before the first write.
+  void SetKeypadScheduler(std::unique_ptr<TStepScheduler> scheduler);
+  QGroupBox* grpKeySetup = nullptr;
+  QLineEdit* edtKeyName = nullptr;
+  QCheckBox *chkKeyBeepOnKeyPress = nullptr, *chKeyUseHeat = nullptr, *chKeyUseAlarm = nullptr,
+            *chkKeyAutoLogOut = nullptr, *chkBeepOnLocking = nullptr, *chkBeepOnArrivalDelayTime = nullptr;
+  QPushButton* btnKeyTextSave = nullptr;
+  class TfrmInfo* KeypadInfo() const { return FKeypadInfo.get(); }
+
+  // Alarm zones, groups, users and timing over automation/AlarmEdit; the group commands online at
+  // level 1 or 2 after a question.
+  void btnAlarmAreaADDClick(bool repoint);
+  void lvAlarmArea51Change();
+  void cbbAlarmAreaTypeChange(QObject* sender);
+  void btnAlarmAreaDeleteClick();
+  void lvAlarmGroupChange();
+  void edtAlarmGroupNameChange(QObject* sender);
+  void OnAlarmGroupClick(QObject* sender);
+  void btnAlarmUsersAddClick();
+  void lvAlarmUsersChange();
+  void edtAlarmUsersNameChange(QObject* sender);
+  void btnAlarmUsersDeleteClick();
+  void OnAlarmSetupChange();
+  // The zone input's picker (the IO picker unless a test gives one): the picked reference, -1 for
+  // its clear result, nothing when cancelled.
+  std::function<std::optional<int32_t>(int32_t current)> PickZoneInput;
+  std::function<bool(const std::string& question)> ConfirmAlarmCommand;
+  std::function<void(const std::string& text)> AlarmCommandFailed;
+  QPushButton *btnAlarmAreaADD = nullptr, *btnAlarmAreaEdit = nullptr, *btnAlarmAreaDelete = nullptr;
+  QLineEdit *edtAlarmGroupName = nullptr, *edtAlarmUsersName = nullptr;
+  QCheckBox* chkVociferousAlarm = nullptr;
+  QPushButton *btnAlarmTest = nullptr, *btnAlarmRefreshTest = nullptr, *btnLockAlarmGroup = nullptr,
+              *btnUnLockAlarmGroup = nullptr, *btnAlarmUsersAdd = nullptr, *btnAlarmUsersDelete = nullptr;
+  class QSpinBox* edtUserLevel = nullptr;
+  QLabel* lblUserDefaultPIN = nullptr;
+
+  // Card readers over automation/CardReaderPointEdit.
+  void lvCardReadersChange();
+  void edtCardReadersCaptionChange(QObject* sender);
+  QGroupBox* grpCardReaders = nullptr;
+  QLineEdit* edtCardReadersCaption = nullptr;
+  class QSpinBox* edtCardLevel = nullptr;
+  QCheckBox *chkCardReaderUseLedOnRead = nullptr, *chkCardReaderIMPULS = nullptr, *chkCardReaderBEEP = nullptr,
+            *chkCardReaderLoginUser = nullptr;
+
+  // The "*" buttons beside the event choices: a new event named after the trigger and the point
+  // when the choice holds none, then the events manager on it; the events are read again after.
+  void AutomaticAddNewUserEventClick(QObject* sender);
+  void btnShowEventManagerClick();
+  QToolButton* AutomaticEventButton(const char* name) const;
+
   // Bottom panel.
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
@@ -390,6 +455,17 @@ class TfrmIOSetup : public TDialogForm {
   void SetMonitorValue(const char* name, const std::string& value);
   std::string Text(const char* key, const char* def);
 
+  void BuildAutomaticEventButtons();
+  void ReloadEvents();
+  void BuildAlarmDetails();
+  void BuildCardReaderDetails();
+  void RenameAlarmGroupEntries(uint32_t address, const QString& name);
+  void BuildKeypadDetails();
+  void KeypadWriteEnded(const TStepResult& result);
+  std::vector<TKeypadRow> FKeypadRows;
+  std::unique_ptr<TStepScheduler> FKeypadScheduler;
+  std::unique_ptr<TStepRunner> FKeypadRunner;
+  std::unique_ptr<class TfrmInfo> FKeypadInfo;
   std::array<QWidget*, kIOMainPageCount> FMainPages{};
   std::map<std::string, QComboBox*> FEventCombos;
   std::map<TPointList, TTableView*> FPointViews;

@@ -195,6 +195,7 @@ void TfrmIOSetup::PointListChanged(TPointList list) {
     case TPointList::AnalogInputs: lvInputsAIChange(); break;
     case TPointList::Lighting: lvSeznamOsvetleniChange(); break;
     case TPointList::Thermometers: lvSeznamTeplomeryChange(); break;
+    case TPointList::CardReaders: lvCardReadersChange(); break;
     case TPointList::Counters:
     case TPointList::Timers: lvCountersChange(list); break;
     default: break;

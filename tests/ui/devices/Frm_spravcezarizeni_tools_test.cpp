@@ -154,7 +154,7 @@ TEST_F(DeviceManagerTools, AUnitIsFlashedFromTheFirmwareFolder) {
   EXPECT_FALSE(Form->btnFlashFirmware->isEnabled()) << "a second click cannot start another";
   PumpWhile([&] { return Form->Flashing() || report.empty(); }, 30000);
   EXPECT_NE(question.find("RWB-X v1.0"), std::string::npos) << question;
-  EXPECT_EQ(report, "Firmware byl úspěšně nahrán.");
+  EXPECT_EQ(report, "Nahrávání proběhlo úspěšně.");
   Bus.With<TVcFlashChannel>(0, 2, [&](TVcFlashChannel& c) {
     EXPECT_EQ(std::string(c.Units[0x10].Image.begin(), c.Units[0x10].Image.begin() + 40), image);
   });
