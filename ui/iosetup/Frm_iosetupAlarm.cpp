@@ -18,14 +18,6 @@
 using namespace iosetup_pages;
 
 namespace {
-TPointSelection ListSelection(TListView* view) {
-  TPointSelection s;
-  s.Focused = view->indexOfTopLevelItem(view->currentItem());
-  for (QTreeWidgetItem* item : view->selectedItems()) s.Selected.push_back(view->indexOfTopLevelItem(item));
-  std::sort(s.Selected.begin(), s.Selected.end());
-  return s;
-}
-
 QFormLayout* DetailForm(TListView* list) {
   auto* page = static_cast<QBoxLayout*>(list->parentWidget()->layout());
   return qobject_cast<QFormLayout*>(page->itemAt(1)->layout());
@@ -210,7 +202,7 @@ void TfrmIOSetup::lvAlarmArea51Change() {
 void TfrmIOSetup::cbbAlarmAreaTypeChange(QObject* sender) {
   if (State.Updating) return;
   TUpdatingGuard guard(State);
-  const TPointSelection selection = ListSelection(lvAlarmArea51);
+  const TPointSelection selection = ListViewSelection(lvAlarmArea51);
   int edited = 0;
   if (sender == cbbAlarmAreaType) {
     edited = EditZones(State.AlarmZones, selection, TZoneControl::Type, ComboCode(cbbAlarmAreaType).value_or(0), -1, false);
@@ -282,7 +274,7 @@ void TfrmIOSetup::edtAlarmGroupNameChange(QObject* sender) {
   c.Name = S(edtAlarmGroupName->text());
   for (int i = 0; i < 4; ++i) c.Events[static_cast<std::size_t>(i)] = ComboGUID(kGroupEventCombos[i]);
   c.Loud = chkVociferousAlarm->isChecked();
-  const TPointSelection selection = ListSelection(lvAlarmGroup);
+  const TPointSelection selection = ListViewSelection(lvAlarmGroup);
   if (EditAlarmGroups(State.Hardware, State.AlarmGroups, selection, control, c) == 0) return;
   State.Modified = true;
   if (selection.Focused >= 0 && selection.Focused < static_cast<int>(State.AlarmGroups.size()))
@@ -374,7 +366,7 @@ void TfrmIOSetup::edtAlarmUsersNameChange(QObject* sender) {
     c.GroupIndex = TIOAddress(State.AlarmGroups[static_cast<std::size_t>(entry)].Address).IO();
     c.GroupChecked = chklstUserInAlarmGroup->item(entry)->checkState() == Qt::Checked;
   }
-  const TPointSelection selection = ListSelection(lvAlarmUsers);
+  const TPointSelection selection = ListViewSelection(lvAlarmUsers);
   if (EditUsers(State.Users, selection, control, c) == 0) return;
   State.Modified = true;
   for (int i = 0; i < lvAlarmUsers->topLevelItemCount() && i < static_cast<int>(State.Users.size()); ++i)

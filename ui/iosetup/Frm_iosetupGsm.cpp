@@ -19,13 +19,6 @@ QFormLayout* FormBeside(QWidget* page, QWidget* inForm) {
   return form;
 }
 
-TPointSelection ListSelection(const TListView* view) {
-  TPointSelection s;
-  s.Focused = view->indexOfTopLevelItem(view->currentItem());
-  for (QTreeWidgetItem* item : view->selectedItems()) s.Selected.push_back(view->indexOfTopLevelItem(item));
-  std::sort(s.Selected.begin(), s.Selected.end());
-  return s;
-}
 }  // namespace
 
 void TfrmIOSetup::BuildGsmDetails() {
@@ -222,7 +215,7 @@ void TfrmIOSetup::OnSMSEventsChange(int field) {
                         : sub == tsActiveSMS  ? TGsmList::ActiveSMS
                                               : TGsmList::SMSIn;
   TListView* view = GsmListView(static_cast<int>(list));
-  const TPointSelection selection = ListSelection(view);
+  const TPointSelection selection = ListViewSelection(view);
   if (selection.Focused < 0) return;
   State.Modified = true;
   TUpdatingGuard guard(State);

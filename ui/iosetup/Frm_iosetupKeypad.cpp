@@ -18,29 +18,6 @@
 
 using namespace iosetup_pages;
 
-namespace {
-QIcon ChangedMark() {
-  static const QIcon mark = [] {
-    QPixmap pm(10, 10);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setBrush(QColor(220, 60, 40));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(1, 1, 8, 8);
-    return QIcon(pm);
-  }();
-  return mark;
-}
-
-TPointSelection ListSelection(const TListView* view) {
-  TPointSelection s;
-  s.Focused = view->indexOfTopLevelItem(view->currentItem());
-  for (QTreeWidgetItem* item : view->selectedItems()) s.Selected.push_back(view->indexOfTopLevelItem(item));
-  std::sort(s.Selected.begin(), s.Selected.end());
-  return s;
-}
-}  // namespace
-
 void TfrmIOSetup::BuildKeypadDetails() {
   NEW_CONTROL(grpKeySetup, tsZum2, "Keyboard setup");
   auto* column = new QVBoxLayout(grpKeySetup);
@@ -118,7 +95,7 @@ void TfrmIOSetup::chKeyUseAlarmClick() {
     FKeypadRows.clear();
     for (uint16_t id : State.KeypadModules) FKeypadRows.push_back({id, false});
   }
-  const TPointSelection selection = ListSelection(lvKEYList);
+  const TPointSelection selection = ListViewSelection(lvKEYList);
   const TKeypadFlags flags{chkKeyBeepOnKeyPress->isChecked(), chKeyUseHeat->isChecked(),
                            chKeyUseAlarm->isChecked(),        chkKeyAutoLogOut->isChecked(),
                            chkBeepOnLocking->isChecked(),     chkBeepOnArrivalDelayTime->isChecked()};
@@ -126,7 +103,7 @@ void TfrmIOSetup::chKeyUseAlarmClick() {
   State.Modified = true;
   for (int i = 0; i < static_cast<int>(FKeypadRows.size()) && i < lvKEYList->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = lvKEYList->topLevelItem(i);
-    if (FKeypadRows[static_cast<std::size_t>(i)].Changed) item->setIcon(0, ChangedMark());
+    if (FKeypadRows[static_cast<std::size_t>(i)].Changed) item->setIcon(0, ChangedMarkIcon());
     if (i == selection.Focused) item->setText(0, edtKeyName->text());
   }
 }
