@@ -108,22 +108,6 @@ int EditAlarmGroups(THardwareList* hardware, std::vector<TAlarmGroupRow>& rows, 
   return edited;
 }
 
-int SetAlarmGroupPoint(THardwareList* hardware, std::vector<TAlarmGroupRow>& rows, const TPointSelection& selection,
-                       int which, TIOAddress point) {
-  int edited = 0;
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    if (!selection.Takes(i)) continue;
-    TDATA_AG* g = GroupRecord(hardware, rows[static_cast<std::size_t>(i)]);
-    if (g == nullptr) continue;
-    TIOAddress* fields[] = {&g->GuardSignalPoint, &g->AlarmSignalPoint, &g->GuardOnPoint, &g->GuardOffPoint,
-                            &g->RestorePoint};
-    if (which < 0 || which >= 5) return edited;
-    *fields[which] = point;
-    ++edited;
-  }
-  return edited;
-}
-
 int32_t AlarmGroupCommandAddress(THardwareList* hardware, const TAlarmGroupRow& row) {
   TIOZarizeni* point = nullptr;
   if (GroupRecord(hardware, row, &point) == nullptr || point->FBType != fbAG) return -1;

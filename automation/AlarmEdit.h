@@ -54,9 +54,6 @@ TAlarmGroupShown ShowAlarmGroup(THardwareList* hardware, const TAlarmGroupRow& r
 // sender. Returns how many groups were written.
 int EditAlarmGroups(THardwareList* hardware, std::vector<TAlarmGroupRow>& rows, const TPointSelection& selection,
                     TAlarmGroupControl sender, const TAlarmGroupControls& controls);
-// One of the five points (signal, alarm, lock, unlock, restore) into every marked group.
-int SetAlarmGroupPoint(THardwareList* hardware, std::vector<TAlarmGroupRow>& rows, const TPointSelection& selection,
-                       int which, TIOAddress point);
 
 // The online commands: the bit of R at the group's block address + 4.
 enum class TAlarmGroupCommand { Test = 0, RestoreAfterTest = 1, Guard = 2, Unguard = 3 };

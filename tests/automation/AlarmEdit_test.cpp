@@ -1,5 +1,6 @@
 // The alarm pages' edits without their window.
 #include "automation/AlarmEdit.h"
+#include "automation/IOChoiceButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,9 @@ TEST_F(AlarmEditTest, AlarmGroupsTakeTheSendersFieldAndTheFocusedOneTheName) {
   EXPECT_TRUE(Group(1).Vociferous);
   EXPECT_EQ(Group(0).GuardOffEvent, "");
 
-  SetAlarmGroupPoint(&Hardware, State.AlarmGroups, {2, {}}, 0, TIOAddress::Make(10, 1, 0));
+  std::vector<uint32_t> rows;
+  for (const TAlarmGroupRow& g : State.AlarmGroups) rows.push_back(g.Address);
+  StoreAlarmGroupChoice(&Hardware, rows, {2, {}}, TIOChoiceField::AlarmSignal, TIOAddress::Make(10, 1, 0).FullAddress);
   EXPECT_EQ(ShowAlarmGroup(&Hardware, State.AlarmGroups[2]).Points[0], TIOAddress::Make(10, 1, 0));
 }
 

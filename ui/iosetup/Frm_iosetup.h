@@ -327,6 +327,8 @@ class TfrmIOSetup : public TDialogForm {
   QPushButton *btnAlarmAreaADD = nullptr, *btnAlarmAreaEdit = nullptr, *btnAlarmAreaDelete = nullptr;
   QLineEdit *edtAlarmGroupName = nullptr, *edtAlarmUsersName = nullptr;
   QCheckBox* chkVociferousAlarm = nullptr;
+  QLineEdit *edtAlarmSignal = nullptr, *edtAlarmAlarm = nullptr, *edtAlarmLock = nullptr, *edtAlarmUnLock = nullptr,
+            *edtAlarmRefresh = nullptr;
   QPushButton *btnAlarmTest = nullptr, *btnAlarmRefreshTest = nullptr, *btnLockAlarmGroup = nullptr,
               *btnUnLockAlarmGroup = nullptr, *btnAlarmUsersAdd = nullptr, *btnAlarmUsersDelete = nullptr;
   class QSpinBox* edtUserLevel = nullptr;

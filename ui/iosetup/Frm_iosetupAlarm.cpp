@@ -6,8 +6,12 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QToolButton>
+#include <array>
+#include <tuple>
 
 #include "automation/AlarmEdit.h"
+#include "automation/HeatingCircuitEdit.h"
 #include "lang/Fce_language.h"
 #include "online/AlarmGroupCommand.h"
 #include "ui/common/Frm_selectio.h"
@@ -72,6 +76,27 @@ void TfrmIOSetup::BuildAlarmDetails() {
     connect(b, &QPushButton::clicked, this, [this, b] { OnAlarmGroupClick(b); });
   }
   gf->addRow(commands);
+  // The group's five points, each picked by its "*" button through the IO picker.
+  const std::array<std::tuple<QLineEdit**, const char*, const char*, const char*>, 5> points{{
+      {&edtAlarmSignal, "edtAlarmSignal", "btnAlarmSignal_NoLang", "Guard signal output"},
+      {&edtAlarmAlarm, "edtAlarmAlarm", "btnAlarmAlarm_NoLang", "Alarm output"},
+      {&edtAlarmLock, "edtAlarmLock", "btnAlarmLock", "Guard on input"},
+      {&edtAlarmUnLock, "edtAlarmUnLock", "btnAlarmUnLock", "Guard off input"},
+      {&edtAlarmRefresh, "edtAlarmRefresh", "btnAlarmRefresh", "Restore input"},
+  }};
+  for (const auto& [member, editName, buttonName, label] : points) {
+    auto* edit = NewControl<QLineEdit>(groups, editName);
+    edit->setReadOnly(true);
+    edit->setProperty("Tag", QVariant::fromValue<uint32_t>(TIOAddress::None));
+    *member = edit;
+    auto* button = NewControl<QToolButton>(groups, buttonName);
+    button->setText(QStringLiteral("*"));
+    auto* line = new QHBoxLayout;
+    line->addWidget(edit, 1);
+    line->addWidget(button);
+    gf->addRow(NewControl<QLabel>(groups, ("lbl" + std::string(editName).substr(3)).c_str(), label), line);
+    connect(button, &QToolButton::clicked, this, [this, button] { OnSelectIOClick(button); });
+  }
   connect(edtAlarmGroupName, &QLineEdit::textEdited, this, [this] { edtAlarmGroupNameChange(edtAlarmGroupName); });
   connect(chkVociferousAlarm, &QCheckBox::toggled, this, [this] { edtAlarmGroupNameChange(chkVociferousAlarm); });
   for (const char* n : kGroupEventCombos) {
@@ -248,6 +273,13 @@ void TfrmIOSetup::lvAlarmGroupChange() {
   edtAlarmGroupName->setText(Q(shown.Values.Name));
   chkVociferousAlarm->setChecked(shown.Values.Loud);
   for (int i = 0; i < 4; ++i) ShowEvent(kGroupEventCombos[i], shown.Values.Events[static_cast<std::size_t>(i)]);
+  QLineEdit* points[] = {edtAlarmSignal, edtAlarmAlarm, edtAlarmLock, edtAlarmUnLock, edtAlarmRefresh};
+  for (std::size_t i = 0; i < shown.Points.size(); ++i) {
+    const uint32_t address = shown.Points[i].FullAddress;
+    points[i]->setProperty("Tag", QVariant::fromValue<uint32_t>(address));
+    points[i]->setText(Q(CircuitPointText(State.Hardware, address)));
+    points[i]->setCursorPosition(0);
+  }
 }
 
 void TfrmIOSetup::RenameAlarmGroupEntries(uint32_t address, const QString& name) {

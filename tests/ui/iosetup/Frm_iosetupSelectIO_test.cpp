@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolButton>
 
 #include "TestEnvironment.h"
+#include "automation/PointEdit.h"
 #include "automation/Vytapeni.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -122,4 +124,39 @@ TEST(IOSetupSelectIO, ADirectControlOutputGoesIntoTheSelectedAnalogInputsOnly) {
   EXPECT_TRUE(model->Rows[0].Changed);
   EXPECT_TRUE(model->Rows[1].Changed);
   EXPECT_FALSE(model->Rows[2].Changed);
+}
+
+TEST(IOSetupSelectIO, TheAlarmGroupPointButtonsStoreIntoTheMarkedGroupsAndShowAgain) {
+  TPickProject p("iosetup_selectio_alarm");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  f.pgcMainSetup->setCurrentWidget(f.tsAlarm);
+  ASSERT_GE(f.lvAlarmGroup->topLevelItemCount(), 3);
+  f.lvAlarmGroup->clearSelection();
+  f.lvAlarmGroup->setCurrentItem(f.lvAlarmGroup->topLevelItem(2));
+  f.lvAlarmGroup->topLevelItem(0)->setSelected(true);
+  f.State.Modified = false;
+  TPickerAnswer answer;
+  answer.Arm(0);
+  f.findChild<QToolButton*>("btnAlarmLock")->click();
+  ASSERT_FALSE(answer.Offered.empty());
+  for (uint32_t a : answer.Offered) EXPECT_EQ(KindOf(p.Hardware, a), ikDI) << "a lock input is a binary input";
+  EXPECT_TRUE(f.State.Modified);
+  auto record = [&](int row) {
+    const TRowPoint where = ResolveRowPoint(&p.Hardware, f.State.AlarmGroups[static_cast<std::size_t>(row)].Address);
+    return where ? where.Point->Data.As<TDATA_AG>() : nullptr;
+  };
+  ASSERT_NE(record(2), nullptr);
+  EXPECT_EQ(record(2)->GuardOnPoint.FullAddress, answer.Picked);
+  EXPECT_EQ(record(0)->GuardOnPoint.FullAddress, answer.Picked);
+  EXPECT_TRUE(record(1)->GuardOnPoint.IsNone());
+  EXPECT_TRUE(record(2)->GuardOffPoint.IsNone()) << "only the button's own field";
+  EXPECT_TRUE(f.edtAlarmLock->text().contains(" ~ ")) << f.edtAlarmLock->text().toStdString();
+  // Another group shows its own points, the edited one its new input again.
+  f.lvAlarmGroup->setCurrentItem(f.lvAlarmGroup->topLevelItem(1));
+  EXPECT_EQ(f.edtAlarmLock->text(), "");
+  f.lvAlarmGroup->setCurrentItem(f.lvAlarmGroup->topLevelItem(2));
+  EXPECT_EQ(f.edtAlarmLock->property("Tag").value<uint32_t>(), answer.Picked);
+  f.hide();
 }
