@@ -214,8 +214,8 @@ TEventsManagerMain TfrmMain::EventsManagerMain() {
 
 void TfrmMain::actIOSetupExecute() {
   if (!Ws.ProjectOpen() || !IOSetup) return;
-  // No communication thread yet: the editor opens off line.
-  IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, nullptr, Ws.AccessLevel);
+  // Connected, the editor shows live values and writes to the controller; off line it edits only.
+  IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel);
   (void)IOSetup->ShowModal();
   std::vector<std::string> messages;
   ReloadHardwareList(Ws, &messages);
@@ -848,6 +848,7 @@ void TfrmMain::ReleaseThreadWindows() {
   }
   // The monitor reads the thread at every notice; a new connection makes a new one.
   Monitor.reset();
+  if (IOSetup) IOSetup->ThreadEnded();
 }
 
 void TfrmMain::actDisConnectExecute() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/Frm_main.h"
@@ -10,6 +11,9 @@
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
 #include "ui/online/Frm_monitor.h"
+#include "ui/iosetup/Frm_iosetup.h"
+#include "ui/plans/Frm_planssetup.h"
+#include "tests/ui/forms/Frm_TestModal.h"
 
 namespace {
 
@@ -101,6 +105,36 @@ TEST_F(MainMonitor, AQuestionLeavesTheMonitorAndAClosedMonitorStaysClosed) {
   Main.actShowMonitorExecute();
   WithDialog([&] { Main.actDisConnectExecute(); });
   EXPECT_EQ(Main.Monitor, nullptr);
+}
+
+// Connected, the IO editor follows the thread's notices and may build; a connection that ends
+// while it is open leaves it working off line, its notices gone.
+TEST_F(MainMonitor, TheIOEditorGetsTheConnectionAndLetsItGoWhenItEnds) {
+  Main.AskProjectName = [](std::string& name) {
+    name = "Connected IO";
+    return true;
+  };
+  Main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
+  Main.actProjectNewExecute();
+  ASSERT_TRUE(Main.Ws.ProjectOpen());
+  Connect();
+  ASSERT_NE(Main.IOSetup, nullptr);
+  bool subscribed = false, buildEnabled = false, releasedWhileOpen = false, buildDisabledAfter = false;
+  WhenModal([&](QWidget* w) {
+    auto* editor = qobject_cast<TfrmIOSetup*>(w);
+    if (!editor) return;
+    subscribed = editor->Subscription() != nullptr;
+    buildEnabled = editor->btnGeneruj->isEnabled();
+    Main.actDisConnectExecute();
+    releasedWhileOpen = editor->Subscription() == nullptr;
+    buildDisabledAfter = !editor->btnGeneruj->isEnabled();
+    editor->findChild<QPushButton*>("btnCancel_GlobalLang")->click();
+  });
+  Main.actIOSetupExecute();
+  EXPECT_TRUE(subscribed);
+  EXPECT_TRUE(buildEnabled);
+  EXPECT_TRUE(releasedWhileOpen);
+  EXPECT_TRUE(buildDisabledAfter);
 }
 
 }  // namespace

@@ -124,6 +124,13 @@ TfrmIOSetup::TfrmIOSetup(QWidget* owner, TLanguage* language)
 
 TfrmIOSetup::~TfrmIOSetup() { FSubscription.Reset(); }
 
+void TfrmIOSetup::ThreadEnded() {
+  FSubscription.Reset();
+  FThread = nullptr;
+  btnGeneruj->setEnabled(false);
+  lvSeznamVystupu->setToolTip(QString());
+}
+
 std::string TfrmIOSetup::Text(const char* key, const char* def) { return GlobalTextOr(Language(), key, def); }
 
 QComboBox* TfrmIOSetup::AddEventCombo(QWidget* parent, QFormLayout* form, const char* name) {

@@ -70,6 +70,8 @@ class TfrmIOSetup : public TDialogForm {
 
   // Loads the window before an opening. thread: the connection's (null off line).
   void Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCommThread* thread, TAccessLevel level);
+  // The connection ended while the window is open: it lets the thread go and works off line.
+  void ThreadEnded();
   // Rebuilds what the shown page shows.
   void pgcMainSetupChange();
   // Shows EventLists in the combos of their names.
