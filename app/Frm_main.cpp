@@ -216,7 +216,12 @@ void TfrmMain::actIOSetupExecute() {
   if (!Ws.ProjectOpen() || !IOSetup) return;
   // Connected, the editor shows live values and writes to the controller; off line it edits only.
   IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel);
+  // The editor takes the screen; the log viewer (the monitor's hider covers the monitor) waits.
+  const bool logShown = LogView && LogView->isVisible();
+  if (logShown) LogView->hide();
   (void)IOSetup->ShowModal();
+  // Not when the connection ended meanwhile: the viewer closed with it.
+  if (logShown && LogView && Ws.CommThread) LogView->show();
   std::vector<std::string> messages;
   ReloadHardwareList(Ws, &messages);
   ReloadTimePrograms(Ws);

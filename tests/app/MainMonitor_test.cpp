@@ -10,6 +10,7 @@
 #include "tests/app/ConnectToController.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
+#include "ui/online/Frm_logview.h"
 #include "ui/online/Frm_monitor.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/plans/Frm_planssetup.h"
@@ -119,10 +120,14 @@ TEST_F(MainMonitor, TheIOEditorGetsTheConnectionAndLetsItGoWhenItEnds) {
   ASSERT_TRUE(Main.Ws.ProjectOpen());
   Connect();
   ASSERT_NE(Main.IOSetup, nullptr);
+  Main.actLogViewExecute();
+  ASSERT_NE(Main.LogView, nullptr);
+  bool logHidden = false;
   bool subscribed = false, buildEnabled = false, releasedWhileOpen = false, buildDisabledAfter = false;
   WhenModal([&](QWidget* w) {
     auto* editor = qobject_cast<TfrmIOSetup*>(w);
     if (!editor) return;
+    logHidden = !Main.LogView->isVisible();
     subscribed = editor->Subscription() != nullptr;
     buildEnabled = editor->btnGeneruj->isEnabled();
     Main.actDisConnectExecute();
@@ -131,10 +136,12 @@ TEST_F(MainMonitor, TheIOEditorGetsTheConnectionAndLetsItGoWhenItEnds) {
     editor->findChild<QPushButton*>("btnCancel_GlobalLang")->click();
   });
   Main.actIOSetupExecute();
+  EXPECT_TRUE(logHidden) << "the editor hides the log viewer while it is open";
   EXPECT_TRUE(subscribed);
   EXPECT_TRUE(buildEnabled);
   EXPECT_TRUE(releasedWhileOpen);
   EXPECT_TRUE(buildDisabledAfter);
+  EXPECT_FALSE(Main.LogView->isVisible()) << "it closed with the connection and is not shown again";
 }
 
 }  // namespace
