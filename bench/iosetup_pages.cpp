@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
   Fixture();
   for (int i = 0; i < 8; ++i)
-    benchmark::RegisterBenchmark(kPages[i].Name, BM_Switch)->Arg(i)->Unit(benchmark::kMillisecond)->Repetitions(3);
+    benchmark::RegisterBenchmark(kPages[i].Name, BM_Switch)->Arg(i)->Unit(benchmark::kMillisecond)->Repetitions(10);
   TBestTimes reporter;
   const bool ran = RunWithBestTimes(argc, argv, reporter);
   const int rows = Fixture().Form->PointListModel(TPointList::Inputs)->RowCount();
