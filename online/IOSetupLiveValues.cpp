@@ -10,6 +10,7 @@
 #include "model/FBType.h"
 #include "model/ValueWithUnit.h"
 #include "platform/ByteOrder.h"
+#include "platform/TextUtils.h"
 
 namespace {
 constexpr std::size_t kAlarmBlock = 33;
@@ -165,8 +166,11 @@ void ReadImageRanges(TPLCCommThread& thread, const std::vector<TImageSlots::TRan
   }
 }
 
-std::optional<std::size_t> RoundRobinRow(int32_t& cursor, std::size_t rows) {
-  if (rows == 0) return std::nullopt;
+std::optional<std::size_t> RoundRobinRow(int32_t& cursor, std::size_t rows, bool correctWhenEmpty) {
+  if (rows == 0) {
+    if (correctWhenEmpty) cursor = 0;
+    return std::nullopt;
+  }
   if (cursor < 0 || static_cast<uint32_t>(cursor) >= rows) cursor = 0;
   const std::size_t row = static_cast<std::size_t>(cursor);
   ++cursor;
@@ -270,6 +274,18 @@ std::string HeatingStateText(int32_t stateAddress, const TIOLiveSource& source) 
   uint8_t block[kHeatingBlock];
   if (stateAddress < 0 || !Registers(source, static_cast<uint32_t>(stateAddress), kHeatingBlock, block)) return {};
   return HeatingFlagsText(block[kHeatingBlock - 1]);
+}
+
+std::string HeatingCircuitStateText(const TOkruhVytapeni& circuit, const TTimeProgList& programs,
+                                    const TIOLiveSource& source) {
+  if (circuit.TimeProgram.empty()) return {};
+  for (const TTimeProgItem& item : programs) {
+    const TCasovyProgram* p = item.Object.get();
+    if (!p || !SameText(p->GUID, circuit.TimeProgram)) continue;
+    if (p->Kind != tpTeplota || p->Position[0] == -1) return {};
+    return HeatingStateText(p->Position[0], source);
+  }
+  return {};
 }
 
 std::optional<std::string> TamikIRCodeText(const THardwareList* hardware, uint16_t moduleID, const TIOLiveSource& source,

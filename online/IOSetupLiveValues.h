@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "automation/IOSetupPages.h"
+#include "automation/Timeprograms.h"
+#include "automation/Vytapeni.h"
 #include "link/Plccommthread.h"
 #include "model/HardwareServices.h"
 
@@ -56,8 +58,9 @@ class TImageSlots {
 };
 void ReadImageRanges(TPLCCommThread& thread, const std::vector<TImageSlots::TRange>& ranges);
 
-// The row a notice refreshes on the one-row pages, the cursor moved on; none for an empty list.
-std::optional<std::size_t> RoundRobinRow(int32_t& cursor, std::size_t rows);
+// The row a notice refreshes on the one-row pages, the cursor moved on; none for an empty list,
+// where the heating page still puts a cursor that is out of range back to 0.
+std::optional<std::size_t> RoundRobinRow(int32_t& cursor, std::size_t rows, bool correctWhenEmpty = false);
 
 // The state text of a row of the shown point list; none when the point's group is missing, not
 // placed or its bytes are not there. The group's bytes are noted in the image slots.
@@ -74,6 +77,11 @@ std::string AlarmFlagsText(uint8_t flags, std::optional<uint8_t> debugByte);
 // From the flags byte at offset 195 of a week program's live block.
 std::string HeatingFlagsText(uint8_t flags);
 std::string HeatingStateText(int32_t stateAddress, const TIOLiveSource& source);
+// A heating circuit's state from the live block of its week program, found among the programs by
+// GUID in any case; empty when there is none, it is no temperature program, the generator has not
+// placed its block or the read failed.
+std::string HeatingCircuitStateText(const TOkruhVytapeni& circuit, const TTimeProgList& programs,
+                                    const TIOLiveSource& source);
 
 // A room module's IR receiver (group 4: three bytes, the six low bits of the first cleared) and
 // light level (group 3: one byte); none when the group is not placed or not in the image.

@@ -44,11 +44,48 @@ TEST(IOSetupLiveValues, RoundRobinWrapsItsCursor) {
     std::size_t Rows;
     std::optional<std::size_t> Row;
     int32_t After;
-  } cases[] = {{7, 3, 0, 1}, {-1, 3, 0, 1}, {2, 3, 2, 3}, {3, 3, 0, 1}, {5, 0, std::nullopt, 5}};
+    bool CorrectWhenEmpty = false;
+  } cases[] = {{7, 3, 0, 1},          {-1, 3, 0, 1},          {2, 3, 2, 3}, {3, 3, 0, 1}, {5, 0, std::nullopt, 5},
+               {5, 0, std::nullopt, 0, true}, {-1, 0, std::nullopt, 0, true}, {1, 3, 1, 2, true}};
   for (const Case& c : cases) {
     int32_t cursor = c.Cursor;
-    EXPECT_EQ(RoundRobinRow(cursor, c.Rows), c.Row) << c.Cursor;
+    EXPECT_EQ(RoundRobinRow(cursor, c.Rows, c.CorrectWhenEmpty), c.Row) << c.Cursor;
     EXPECT_EQ(cursor, c.After) << c.Cursor;
+  }
+}
+
+TEST(IOSetupLiveValues, AHeatingCircuitShowsTheLiveBlockOfItsTemperatureProgram) {
+  TTimeProgList programs;
+  auto add = [&](const char* guid, uint32_t kind, int32_t block) {
+    auto p = std::make_unique<TCasovyProgram>(kind, false);
+    p->GUID = guid;
+    p->Position[0] = block;
+    programs.push_back({guid, std::move(p)});
+  };
+  add("{AB-TEMP}", tpTeplota, 1000);
+  add("{ONOFF}", tpOnOff, 1400);
+  add("{UNPLACED}", tpTeplota, -1);
+  add("{AT-THE-END}", tpTeplota, 0xFFF0);  // its 196 bytes would run past the register area
+  TBytes b;
+  b.R[1400 + 195] = 0x21;
+  struct Case {
+    const char* Program;
+    uint8_t Flags;
+    bool ReadFails;
+    const char* Text;
+  } cases[] = {
+      {"{ab-temp}", 0x21, false, "v:MIN"},  // the GUID in any case
+      {"{AB-TEMP}", 0x61, false, "PRE"},    {"{AB-TEMP}", 0x10, false, ""},
+      {"{AB-TEMP}", 0x21, true, ""},        {"{ONOFF}", 0x21, false, ""},
+      {"{UNPLACED}", 0x21, false, ""},      {"{AT-THE-END}", 0x21, false, ""},
+      {"{MISSING}", 0x21, false, ""},       {"", 0x21, false, ""},
+  };
+  for (const Case& c : cases) {
+    TOkruhVytapeni circuit(false);
+    circuit.TimeProgram = c.Program;
+    b.R[1000 + 195] = c.Flags;
+    b.RegistersFail = c.ReadFails;
+    EXPECT_EQ(HeatingCircuitStateText(circuit, programs, b.Source()), c.Text) << c.Program << " " << int(c.Flags);
   }
 }
 

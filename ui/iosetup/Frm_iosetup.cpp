@@ -725,6 +725,7 @@ void TfrmIOSetup::pgcMainSetupChange() {
   const THardwareList& hardware = State.Hardware ? *State.Hardware : empty;
   const std::string notUsed = Text(GlobalKey("txtNotUsed"), "nepouzito");
   const std::string none = Text(GlobalKey("txtNonCheckOrNewEvent"), "nic/nova");
+  if (view.Main != TIOMainPage::Tamik) ReleaseTamikReads();
   if (view.Main == TIOMainPage::RoomControl) {
     const TChoiceEntries thermo = RoomControlThermometers(hardware, notUsed);
     FillChoice(cbbPTVInternalThermo, thermo);

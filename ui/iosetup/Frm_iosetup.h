@@ -157,6 +157,10 @@ class TfrmIOSetup : public TDialogForm {
   QListWidget* lstVoiceComand = nullptr;
   QWidget* pnlIRSetup_NoLang = nullptr;
   class QSpinBox *edtUrovenLO = nullptr, *edtUrovenHI = nullptr;
+  // Held down, the live values put the focused module's received IR code or light level into the
+  // edit beside; another main page releases all three.
+  QPushButton *btnTamikIRKod_Read = nullptr, *btnNizkaDetekovat = nullptr, *btnVysokaDetekovat = nullptr;
+  void ReleaseTamikReads();
   // The module list export: the file is picked through PickExportFile (proposed name, filter;
   // gives the file and the filter index from 1, an empty file for cancelled), the open question
   // through AskOpenExport; a test sets both.
@@ -456,6 +460,10 @@ class TfrmIOSetup : public TDialogForm {
   void LiveNotice(const TMessage& message);
   void ShowCardRead(const TIOLiveSource& source, TImageSlots& image);
   void ShowGsmMonitor(const TIOLiveSource& source);
+  void ShowTamikLive(const TIOLiveSource& source, TImageSlots& image, int subPage);
+  void ShowHeatingLive(const TIOLiveSource& source, int32_t& cursor);
+  // The page switch's detail handler of the GSM list shown, when a list page is shown.
+  void ShowGsmPageList();
   void SetMonitorValue(const char* name, const std::string& value);
   std::string Text(const char* key, const char* def);
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,12 @@ using namespace iosetup_pages;
 namespace {
 constexpr const char* kMonitorRows[] = {"READY", "STATE", "ERROR", "SIGNAL", "BUFFER_IN", "BUFFER_OUT", "HELP", "RING"};
 constexpr int kStateColumn = 2;  // the fourth column, as a sub-item
+QString Lime() { return QStringLiteral("background: lime"); }
+QString White() { return QStringLiteral("background: white"); }
+// An empty sheet is the window colour. Set only on a change, as every setting restyles the widget.
+void Colour(QWidget* w, const QString& sheet) {
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
 
 void SetState(TPointRowsModel* model, std::size_t row, int subItem, const std::string& text) {
   TPointRow& r = model->Rows[row];
@@ -124,21 +131,11 @@ void TfrmIOSetup::ShowLiveValues(const TIOLiveSource& source, TImageSlots& image
     ShowCardRead(source, image);
   }
   if (view.Main == TIOMainPage::GSM && view.SubOf(TIOMainPage::GSM) == tsGSMMonitor) ShowGsmMonitor(source);
-  if (view.Main == TIOMainPage::Tamik) {
-    const int sub = view.SubOf(TIOMainPage::Tamik);
-    for (int r = 0; r < lvSeznamTamik->topLevelItemCount() && r < static_cast<int>(State.TamikModules.size()); ++r) {
-      QTreeWidgetItem* item = lvSeznamTamik->topLevelItem(r);
-      std::string text;
-      if (sub == tsTamikIR) {
-        if (const auto code = TamikIRCodeText(State.Hardware, State.TamikModules[static_cast<std::size_t>(r)], source, image))
-          text = *code;
-      } else if (sub == tsTamikOsvetleni) {
-        if (const auto level = TamikLightLevel(State.Hardware, State.TamikModules[static_cast<std::size_t>(r)], source, image))
-          text = std::to_string(*level);
-      }
-      item->setText(1, Q(text));
-    }
-  }
+  if (view.Main == TIOMainPage::Heating) ShowHeatingLive(source, tag);
+  if (view.Main == TIOMainPage::Tamik)
+    ShowTamikLive(source, image, view.SubOf(TIOMainPage::Tamik));
+  else
+    ReleaseTamikReads();
   const TPointList list = ShownPointList(view);
   if (list == TPointList::None || list == TPointList::Counters || list == TPointList::Timers) return;
   TTableView* table = PointListView(list);
@@ -153,12 +150,69 @@ void TfrmIOSetup::ShowLiveValues(const TIOLiveSource& source, TImageSlots& image
   }
 }
 
+void TfrmIOSetup::ShowHeatingLive(const TIOLiveSource& source, int32_t& cursor) {
+  const std::size_t rows =
+      std::min<std::size_t>(static_cast<std::size_t>(lvOkruhyVytapeni->topLevelItemCount()), State.Heating.size());
+  const auto row = RoundRobinRow(cursor, rows, true);
+  if (!row) return;
+  const TOkruhVytapeni* circuit = State.Heating[*row].Object.get();
+  const std::string text = circuit ? HeatingCircuitStateText(*circuit, State.WeekPrograms, source) : std::string();
+  lvOkruhyVytapeni->topLevelItem(static_cast<int>(*row))->setText(1, Q(text));
+}
+
+void TfrmIOSetup::ReleaseTamikReads() {
+  for (QPushButton* b : {btnTamikIRKod_Read, btnNizkaDetekovat, btnVysokaDetekovat})
+    if (b) b->setChecked(false);
+}
+
+void TfrmIOSetup::ShowTamikLive(const TIOLiveSource& source, TImageSlots& image, int subPage) {
+  const int focused = lvSeznamTamik->indexOfTopLevelItem(lvSeznamTamik->currentItem());
+  // The colours each edit ends the notice with; the window colour is an empty sheet.
+  QString codeSheet = btnTamikIRKod_Read->isChecked() ? Lime() : White();
+  QString lowSheet, highSheet;
+  for (int r = 0; r < lvSeznamTamik->topLevelItemCount() && r < static_cast<int>(State.TamikModules.size()); ++r) {
+    QTreeWidgetItem* item = lvSeznamTamik->topLevelItem(r);
+    const uint16_t module = State.TamikModules[static_cast<std::size_t>(r)];
+    std::string text;
+    if (subPage == tsTamikIR) {
+      if (const auto code = TamikIRCodeText(State.Hardware, module, source, image)) {
+        text = *code;
+        if (r == focused && btnTamikIRKod_Read->isChecked() && code->find_first_not_of('0') != std::string::npos) {
+          // The code arrives as if typed, so that it lands in the IR code being edited.
+          if (edtTamikIRKod->text() != Q(*code)) {
+            edtTamikIRKod->setText(Q(*code));
+            OnTamikSetupChange(edtTamikIRKod);
+          }
+          codeSheet.clear();
+        }
+      }
+    } else if (subPage == tsTamikOsvetleni) {
+      if (const auto level = TamikLightLevel(State.Hardware, module, source, image)) {
+        text = std::to_string(*level);
+        if (r == focused)
+          for (auto [button, edit, sheet] : {std::tuple{btnNizkaDetekovat, edtUrovenLO, &lowSheet},
+                                             {btnVysokaDetekovat, edtUrovenHI, &highSheet}}) {
+            if (!button->isChecked()) continue;
+            edit->setValue(*level);
+            *sheet = Lime();
+          }
+      }
+    }
+    item->setText(1, Q(text));
+  }
+  if (subPage == tsTamikIR) Colour(edtTamikIRKod, codeSheet);
+  if (subPage == tsTamikOsvetleni) {
+    Colour(edtUrovenLO, lowSheet);
+    Colour(edtUrovenHI, highSheet);
+  }
+}
+
 void TfrmIOSetup::ShowCardRead(const TIOLiveSource& source, TImageSlots& image) {
   if (!btnReadCardNumber_NoLang->isChecked()) {
     edtUserCardNumber->setStyleSheet(QString());
     return;
   }
-  edtUserCardNumber->setStyleSheet(QStringLiteral("background: lime"));
+  edtUserCardNumber->setStyleSheet(Lime());
   const TIOAddress reader = TIOAddress::Make(static_cast<uint16_t>(cbbReadCardCode->currentData().toUInt()), 0, 0);
   const THardware_Module* module = cbbReadCardCode->currentIndex() < 0 ? nullptr : HW_FindModule(State.Hardware, &reader);
   if (!module) return;

@@ -99,7 +99,11 @@ void TfrmIOSetup::BuildRoomModuleDetails() {
   // intermediate) and never sent.
   edtTamikIRKod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([0-9A-Fa-f]{2})*[0-9A-Fa-f]?")),
                                                               edtTamikIRKod));
-  pf->addRow(NewControl<QLabel>(pnlIRSetup_NoLang, "lblTamikIRKod", "Code"), edtTamikIRKod);
+  NEW_CONTROL(btnTamikIRKod_Read, pnlIRSetup_NoLang, "Read");
+  auto* codeRow = new QHBoxLayout;
+  codeRow->addWidget(edtTamikIRKod, 1);
+  codeRow->addWidget(btnTamikIRKod_Read);
+  pf->addRow(NewControl<QLabel>(pnlIRSetup_NoLang, "lblTamikIRKod", "Code"), codeRow);
   auto* ib = new QHBoxLayout;
   NEW_CONTROL(btnAddNewIRCode, ir, "Add");
   NEW_CONTROL(btnDeleteIRCode, ir, "Delete");
@@ -113,11 +117,19 @@ void TfrmIOSetup::BuildRoomModuleDetails() {
 
   QWidget* osv = pgcTamikSetup->widget(tsTamikOsvetleni);
   auto* of = static_cast<QFormLayout*>(osv->layout());
-  for (auto [member, name, label] : {std::tuple{&edtUrovenLO, "edtUrovenLO", "lblUrovenLO"}, {&edtUrovenHI, "edtUrovenHI", "lblUrovenHI"}}) {
+  for (auto [member, name, label, detect, detectName] :
+       {std::tuple{&edtUrovenLO, "edtUrovenLO", "lblUrovenLO", &btnNizkaDetekovat, "btnNizkaDetekovat"},
+        {&edtUrovenHI, "edtUrovenHI", "lblUrovenHI", &btnVysokaDetekovat, "btnVysokaDetekovat"}}) {
     *member = NewControl<QSpinBox>(osv, name);
     (*member)->setRange(0, 255);
-    of->insertRow(0, NewControl<QLabel>(osv, label, label), *member);
+    *detect = NewControl<QPushButton>(osv, detectName, "Detect");
+    auto* levelRow = new QHBoxLayout;
+    levelRow->addWidget(*member, 1);
+    levelRow->addWidget(*detect);
+    of->insertRow(0, NewControl<QLabel>(osv, label, label), levelRow);
   }
+  // Toggles: the live values fill the edit beside while one is down.
+  for (QPushButton* b : {btnTamikIRKod_Read, btnNizkaDetekovat, btnVysokaDetekovat}) b->setCheckable(true);
 
   connect(lvSeznamTamik, &QTreeWidget::currentItemChanged, this, [this] { lvSeznamTamikChange(true); });
   connect(lvTamikIRPrijem, &QTreeWidget::currentItemChanged, this, [this] { lvTamikIRPrijemChange(); });
