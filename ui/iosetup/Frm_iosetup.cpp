@@ -755,6 +755,7 @@ void TfrmIOSetup::pgcMainSetupChange() {
     }
     lvOkruhyVytapeniChange();
   }
+  if (view.Main == TIOMainPage::GSM) ShowGsmPageList();
 }
 
 void TfrmIOSetup::FillPointList(TPointList list) {

@@ -2,6 +2,7 @@
 // the headless edits of automation/GsmEdit; the rows follow the records' order.
 #include <QHBoxLayout>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include "automation/GsmEdit.h"
 #include "ui/iosetup/Frm_iosetup.h"
@@ -92,7 +93,14 @@ void TfrmIOSetup::BuildGsmDetails() {
     line(in, grpActiveSMSSetup, edtActiveSMSName_IN, "edtActiveSMSName_IN", 20);
     NEW_CONTROL(edtActiveSMS_IN, grpActiveSMSSetup);
     edtActiveSMS_IN->setReadOnly(true);
-    in->addRow(NewControl<QLabel>(grpActiveSMSSetup, "lblActiveSMS_IN", "Point"), edtActiveSMS_IN);
+    edtActiveSMS_IN->setProperty("Tag", QVariant::fromValue<uint32_t>(TIOAddress::None));
+    auto* pick = NewControl<QToolButton>(grpActiveSMSSetup, "btnActiveSMS_IN");
+    pick->setText(QStringLiteral("*"));
+    auto* point = new QHBoxLayout;
+    point->addWidget(edtActiveSMS_IN, 1);
+    point->addWidget(pick);
+    in->addRow(NewControl<QLabel>(grpActiveSMSSetup, "lblActiveSMS_IN", "Point"), point);
+    connect(pick, &QToolButton::clicked, this, [this, pick] { OnSelectIOClick(pick); });
     NEW_CONTROL(edtActiveSMSLevel_IN, grpActiveSMSSetup);
     edtActiveSMSLevel_IN->setRange(0, 255);
     in->addRow(NewControl<QLabel>(grpActiveSMSSetup, "lblActiveSMSLevel_IN", "Level"), edtActiveSMSLevel_IN);
@@ -200,10 +208,20 @@ void TfrmIOSetup::lvSMSChange(int list) {
       chkActiveSMSConfirm->setChecked(e.ActiveConfirm);
       edtActiveSMSLevel_IN->setValue(static_cast<int>(e.ActiveLevel));
       edtActiveSMS_IN->setText(Q(e.ActivePoint));
-      edtActiveSMS_IN->setProperty("address", QVariant::fromValue<uint32_t>(e.ActiveAddress));
+      edtActiveSMS_IN->setProperty("Tag", QVariant::fromValue<uint32_t>(e.ActiveAddress));
       // A code the combo does not list shows its first entry and stays stored as it is.
       SelectCode(cbbActiveSMSCondition_IN, e.ActiveCondition.value_or(ifGreaterThanOrEqual));
       break;
+  }
+}
+
+void TfrmIOSetup::ShowGsmPageList() {
+  switch (pgcGSM->currentIndex()) {
+    case tsTelNumbers: lvSMSChange(static_cast<int>(TGsmList::TelNumbers)); break;
+    case tsSMSOut: lvSMSChange(static_cast<int>(TGsmList::SMSOut)); break;
+    case tsSMSIn: lvSMSChange(static_cast<int>(TGsmList::SMSIn)); break;
+    case tsActiveSMS: lvSMSChange(static_cast<int>(TGsmList::ActiveSMS)); break;
+    default: break;
   }
 }
 

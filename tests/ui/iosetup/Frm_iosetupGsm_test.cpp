@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
 
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
@@ -82,6 +83,38 @@ TEST(IOSetupGsm, TheGateOrPinAloneMarksTheWindowChanged) {
   QTest::keyClicks(f.edtPIN, "1234");
   EXPECT_TRUE(f.State.Modified);
   EXPECT_TRUE(f.State.CloseAsks(false));
+  f.hide();
+}
+
+TEST(IOSetupGsm, ShowingAListPageShowsItsFocusedRowAfresh) {
+  TGsmProject p("iosetup_gsm_switch");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  ShowGsm(f, tsTelNumbers);
+  f.btnAdd_TelNumber->click();
+  ShowGsm(f, tsSMSOut);
+  f.btnAdd_SMSOut->click();
+  ShowGsm(f, tsActiveSMS);
+  f.btnAddActiveSMS->click();
+  auto& setup = *f.State.GSMSetup;
+  setup.TelNumbers->at(0)->Caption = "Gate house";
+  setup.SMSOut->at(0)->Text = "Alarm";
+  setup.ActiveSMS->at(0)->Level = 42;
+  struct Case {
+    int Page;
+    std::function<QString()> Shown;
+    QString Expected;
+  } cases[] = {
+      {tsTelNumbers, [&] { return f.edtTelNumberCaption->text(); }, QStringLiteral("Gate house")},
+      {tsSMSOut, [&] { return f.edtSMSOut_Text->text(); }, QStringLiteral("Alarm")},
+      {tsActiveSMS, [&] { return QString::number(f.edtActiveSMSLevel_IN->value()); }, QStringLiteral("42")},
+  };
+  for (const Case& c : cases) {
+    ShowGsm(f, tsGSMSetup);
+    ShowGsm(f, c.Page);
+    EXPECT_EQ(c.Shown(), c.Expected) << c.Page;
+  }
   f.hide();
 }
 

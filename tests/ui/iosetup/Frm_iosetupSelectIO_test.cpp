@@ -160,3 +160,38 @@ TEST(IOSetupSelectIO, TheAlarmGroupPointButtonsStoreIntoTheMarkedGroupsAndShowAg
   EXPECT_EQ(f.edtAlarmLock->property("Tag").value<uint32_t>(), answer.Picked);
   f.hide();
 }
+
+TEST(IOSetupSelectIO, TheActiveSMSPointGoesIntoTheFocusedCommandAndItsRow) {
+  TPickProject p("iosetup_selectio_sms");
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  f.pgcMainSetup->setCurrentWidget(f.tsGSM);
+  f.pgcGSM->setCurrentIndex(tsActiveSMS);
+  f.btnAddActiveSMS->click();
+  f.btnAddActiveSMS->click();
+  f.lvActiveSMS->setCurrentItem(f.lvActiveSMS->topLevelItem(0));
+  f.State.Modified = false;
+  TPickerAnswer answer;
+  answer.Arm(1);
+  auto* button = f.findChild<QToolButton*>("btnActiveSMS_IN");
+  ASSERT_NE(button, nullptr);
+  button->click();
+  ASSERT_FALSE(answer.Offered.empty());
+  for (uint32_t a : answer.Offered) EXPECT_TRUE(KindOf(p.Hardware, a) == ikDO || KindOf(p.Hardware, a) == ikAO);
+  const auto& commands = *f.State.GSMSetup->ActiveSMS;
+  EXPECT_EQ(commands[0]->IOAddress.FullAddress, answer.Picked);
+  EXPECT_TRUE(commands[1]->IOAddress.IsNone());
+  EXPECT_TRUE(f.State.Modified);
+  EXPECT_TRUE(f.edtActiveSMS_IN->text().contains(" ~ "));
+  EXPECT_EQ(f.lvActiveSMS->topLevelItem(0)->text(1), f.edtActiveSMS_IN->text());
+  EXPECT_FALSE(f.lvActiveSMS->topLevelItem(0)->icon(0).isNull()) << "the changed mark";
+  EXPECT_TRUE(f.lvActiveSMS->topLevelItem(1)->text(1).isEmpty());
+  // The other command shows its own point, the edited one its new point again, and the picker
+  // opens on it.
+  f.lvActiveSMS->setCurrentItem(f.lvActiveSMS->topLevelItem(1));
+  EXPECT_TRUE(f.edtActiveSMS_IN->text().isEmpty());
+  f.lvActiveSMS->setCurrentItem(f.lvActiveSMS->topLevelItem(0));
+  EXPECT_EQ(f.edtActiveSMS_IN->property("Tag").value<uint32_t>(), answer.Picked);
+  f.hide();
+}
