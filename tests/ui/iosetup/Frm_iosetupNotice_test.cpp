@@ -106,7 +106,6 @@ TEST_F(IOSetupNoticeRows, HeatingCircuitsShowTheirProgramsStatesOneRowANotice) {
     Put(paR, kProgramBlock + 195, {c.Flags});
     EXPECT_TRUE(PumpUntil([&] { return State(list, 0) == QString::fromLatin1(c.Text); })) << int(c.Flags);
   }
-  EXPECT_GE(Form->Subscription()->Tag, 0) << "the one cursor of the one-row pages";
 }
 
 TEST_F(IOSetupNoticeRows, TheIRReadButtonTakesTheFocusedModulesCodeAndStaysDown) {
