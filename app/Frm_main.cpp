@@ -155,9 +155,9 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FillWindowOpeners() {
   // Each large window that another area opens is set here once it exists: the events manager, the
   // week programs and the time actions. Until then its opener stays empty and callers say so.
-  WindowOpeners().OpenEventsManager = [this](QWidget* owner, const std::optional<TNewEvent>& newEvent) {
+  WindowOpeners().OpenEventsManager = [this](QWidget* owner, const TEventsManagerRequest& request) {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
-    return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), newEvent, Ws.Language.get());
+    return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), request, Ws.Language.get());
   };
   WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
   WindowOpeners().ConfirmRemotePLC = [this](const std::string& address) { return ConfirmRemotePLC(address); };
@@ -234,7 +234,7 @@ void TfrmMain::actIOSetupExecute() {
 
 void TfrmMain::actShowEventManagerExecute() {
   if (!Ws.ProjectOpen()) return;
-  (void)ShowEventsManager(this, EventsManagerMain(), Ws.ProjectIni.get(), std::nullopt, Ws.Language.get());
+  (void)ShowEventsManager(this, EventsManagerMain(), Ws.ProjectIni.get(), {}, Ws.Language.get());
   ReloadTimePrograms(Ws);
 }
 

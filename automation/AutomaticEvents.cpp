@@ -59,8 +59,39 @@ bool IsAnalogConditionButton(std::string_view button) {
   return button == "btnAICond_True_NoLang" || button == "btnAICond_False_NoLang";
 }
 
-std::string AutomaticEventCaption(std::string_view trigger, std::string_view pointName, std::string_view tab) {
-  std::string caption = std::string(trigger) + " :: " + std::string(pointName);
-  if (!tab.empty()) caption += " :: " + std::string(tab);
-  return caption;
+TAutomaticEventList AutomaticEventPointList(std::string_view button) {
+  const TAutomaticEventButton* b = FindAutomaticEventButton(button);
+  if (!b) return TAutomaticEventList::None;
+  const std::string_view combo(b->Combo);
+  auto starts = [combo](std::string_view head) { return combo.substr(0, head.size()) == head; };
+  if (starts("cbbBinar")) return TAutomaticEventList::Inputs;
+  if (starts("cbbAICond")) return TAutomaticEventList::AnalogInputs;
+  if (combo == "cbbCardLevelEvent") return TAutomaticEventList::CardReaders;
+  if (starts("cbbLoTerm") || starts("cbbHiTerm")) return TAutomaticEventList::Thermometers;
+  if (starts("cbbAOut")) return TAutomaticEventList::Lighting;
+  if (starts("cbbBOut")) return TAutomaticEventList::Outputs;
+  if (combo == "cbbAlarmUsersLogin") return TAutomaticEventList::AlarmUsers;
+  if (starts("cbbAlarmGroup")) return TAutomaticEventList::AlarmGroups;
+  if (combo == "cbbCounterEvents") return TAutomaticEventList::Counters;
+  if (combo == "cbbTimerEvents") return TAutomaticEventList::Timers;
+  return TAutomaticEventList::None;
+}
+
+std::optional<std::string> AutomaticEventPointName(std::string_view button, const TAutomaticEventPageTexts& texts) {
+  if (!FindAutomaticEventButton(button)) return std::nullopt;
+  const TAutomaticEventList list = AutomaticEventPointList(button);
+  const bool rowNeeded = list == TAutomaticEventList::AlarmGroups || list == TAutomaticEventList::AlarmUsers ||
+                         list == TAutomaticEventList::Counters || list == TAutomaticEventList::Timers;
+  if (rowNeeded && !texts.FocusedRow) return std::nullopt;
+  std::string name = list != TAutomaticEventList::None ? texts.FocusedRow.value_or(std::string()) : std::string();
+  if (IsAnalogConditionButton(button)) return name + " :: " + texts.TestValueTab;
+  if (button == "btnKT_Activate_NoLang" || button == "btnKT_DEActivate_NoLang") return texts.CriticalThermometer;
+  if (button == "btnSMSInEvent") return texts.SMSInText;
+  if (button == "btnRING_NoLang") return texts.TelNumberCaption;
+  if (button == "btnTamikVoiceCommand" && texts.VoiceCommand) return *texts.VoiceCommand;
+  return name;
+}
+
+std::string AutomaticEventCaption(std::string_view trigger, std::string_view pointName) {
+  return std::string(trigger) + " :: " + std::string(pointName);
 }

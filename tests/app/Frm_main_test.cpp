@@ -643,7 +643,8 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   // Through the opener another area uses: the new event handed in comes back selected.
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });
   const TEventsManagerResult r =
-      OpenEventsManager(&main, main.Ws.Language.get(), TNewEvent{"{12345678-1234-1234-1234-123456789ABC}", "Morning", 0x80});
+      OpenEventsManager(&main, main.Ws.Language.get(),
+                        {.NewEvent = TNewEvent{"{12345678-1234-1234-1234-123456789ABC}", "Morning", 0x80}});
   EXPECT_EQ(r.Result, mrOk);
   EXPECT_EQ(r.GUID, "{12345678-1234-1234-1234-123456789ABC}");
   const TEventList after = MasterEvent_LoadAllFromFile(main.Ws.ProjectFile, false);

@@ -605,19 +605,25 @@ bool TfrmEventsManager::CloseQuery(TModalResult& result) {
 }
 
 TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
-                                       const std::optional<TNewEvent>& newEvent, TLanguage* language) {
+                                       const TEventsManagerRequest& request, TLanguage* language) {
   TfrmEventsManager form(owner, main, language);
+  // The caller's set-ups count with its unsaved edits; the form goes with this call, and so do they.
+  form.Manager.AlarmSetup = request.AlarmSetup;
+  form.Manager.GsmSetup = request.GsmSetup;
   std::unique_ptr<TMasterEventList> event;
-  if (newEvent) {
-    event = std::make_unique<TMasterEventList>(newEvent->GUID.empty());
-    if (!newEvent->GUID.empty()) event->GUID = newEvent->GUID;
-    event->Caption = newEvent->Caption;
-    event->GroupMask = newEvent->GroupMask;
+  if (request.NewEvent) {
+    const TNewEvent& e = *request.NewEvent;
+    event = std::make_unique<TMasterEventList>(e.GUID.empty());
+    if (!e.GUID.empty()) event->GUID = e.GUID;
+    event->Caption = e.Caption;
+    event->GroupMask = e.GroupMask;
   }
-  const std::string guid = event ? event->GUID : std::string();
-  form.Setup(projectIni, std::move(event));
+  const std::string preselected =
+      !request.PreselectedGUID.empty() ? request.PreselectedGUID : event ? event->GUID : std::string();
+  form.Setup(request.ProjectIni ? request.ProjectIni : projectIni, std::move(event), request.LightingGroups,
+             request.BinaryGroups);
   TEventsManagerResult result;
-  result.GUID = form.SelectEvent(guid);
+  result.GUID = form.SelectEvent(preselected);
   result.Result = form.ShowModal();
   return result;
 }

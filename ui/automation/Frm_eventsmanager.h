@@ -178,7 +178,8 @@ class TfrmEventsManager : public TDialogForm {
   bool FSelecting = false;
 };
 
-// One display of the events manager over the project, in the callers' order: built over the owner,
-// set up with the new event (or none), that event selected, shown modally, destroyed.
+// One display of the events manager over the project (the request's, else projectIni), in the
+// callers' order: built over the owner, given the caller's set-ups and group lists, set up with the
+// new event (or none), the preselected event selected, shown modally, destroyed.
 TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
-                                       const std::optional<TNewEvent>& newEvent, TLanguage* language = nullptr);
+                                       const TEventsManagerRequest& request, TLanguage* language = nullptr);

@@ -319,10 +319,11 @@ void TfrmTimeActionSetup::cbbEventListChange() {
 
 void TfrmTimeActionSetup::btnBinarAct_NoLangClick() {
   if (!Presenter.FocusedAction()) return;
-  Presenter.RunEventButton([this](std::unique_ptr<TMasterEventList> event, const std::string&) {
-    std::optional<TNewEvent> newEvent;
-    if (event) newEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
-    const TEventsManagerResult result = OpenEventsManager(this, Language(), newEvent);
+  Presenter.RunEventButton([this](std::unique_ptr<TMasterEventList> event, const std::string& select) {
+    TEventsManagerRequest request;
+    request.PreselectedGUID = select;
+    if (event) request.NewEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
+    const TEventsManagerResult result = OpenEventsManager(this, Language(), request);
     return TEventButtonAnswer{result.Result == mrOk, result.GUID};
   });
   FUpdating = true;

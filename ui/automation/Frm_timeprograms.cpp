@@ -646,10 +646,11 @@ void TfrmTimePrograms::btnBinarAct_NoLangClick(TTimeProgramEventSide side) {
   if (!Presenter.FocusedProgram()) return;
   const QLabel* label = side == tpeActivate ? lblActivate_LangTrip0 : lblDeactivate_LangTrip0;
   Presenter.RunEventButton(side, label->text().remove(QLatin1Char('&')).toStdString(),
-                           [this](std::unique_ptr<TMasterEventList> event, const std::string&) {
-                             std::optional<TNewEvent> newEvent;
-                             if (event) newEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
-                             const TEventsManagerResult result = OpenEventsManager(this, Language(), newEvent);
+                           [this](std::unique_ptr<TMasterEventList> event, const std::string& select) {
+                             TEventsManagerRequest request;
+                             request.PreselectedGUID = select;
+                             if (event) request.NewEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
+                             const TEventsManagerResult result = OpenEventsManager(this, Language(), request);
                              return TEventButtonAnswer{result.Result == mrOk, result.GUID};
                            });
   FUpdating = true;

@@ -17,13 +17,13 @@ TWindowOpeners& WindowOpeners() {
 }
 
 TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* language,
-                                       const std::optional<TNewEvent>& newEvent) {
+                                       const TEventsManagerRequest& request) {
   const auto& open = WindowOpeners().OpenEventsManager;
   if (!open) {
     ShowNotAvailable(owner, language);
     return {mrCancel, {}};
   }
-  return open(owner, newEvent);
+  return open(owner, request);
 }
 
 TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,

@@ -7,11 +7,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/forms/FormTypes.h"
 
 class QWidget;
 class TGlobalTextProvider;
+class TMemIniFile;
+class TGSMSetup;
+class TAlarm_Setup;
+struct TGroupItem;
 
 // An event for the events manager to add at the end of its list and select: the caller made its
 // GUID, so that it can find the event again whatever the manager answers.
@@ -19,6 +24,20 @@ struct TNewEvent {
   std::string GUID;
   std::string Caption;
   uint32_t GroupMask = 0x01;
+};
+
+// What a caller hands the events manager for one display. The pointers are the caller's and are
+// used only while the opener runs; null ones the manager fills from the project itself.
+struct TEventsManagerRequest {
+  std::optional<TNewEvent> NewEvent;
+  // The event to select: the new event's GUID, or the event the caller's choice shows; empty: the
+  // new event, else none.
+  std::string PreselectedGUID;
+  TMemIniFile* ProjectIni = nullptr;  // null: the main window's project
+  TAlarm_Setup* AlarmSetup = nullptr;
+  TGSMSetup* GsmSetup = nullptr;
+  const std::vector<TGroupItem>* LightingGroups = nullptr;
+  const std::vector<TGroupItem>* BinaryGroups = nullptr;
 };
 
 // How the events manager closed (mrOk: the events were saved) and the GUID of the event it had
@@ -39,8 +58,8 @@ struct TWeekProgramChoice {
 // chosen (Cancel, the close box, no window), as an empty preselection means none; the events
 // manager also says how it closed, since its caller reloads the events after a save.
 struct TWindowOpeners {
-  // The events manager over the owner, adding and selecting the new event when one is given.
-  std::function<TEventsManagerResult(QWidget* owner, const std::optional<TNewEvent>& newEvent)> OpenEventsManager;
+  // The events manager over the owner, adding the request's new event and selecting its preselection.
+  std::function<TEventsManagerResult(QWidget* owner, const TEventsManagerRequest& request)> OpenEventsManager;
   // The week programs over the owner, the program of preselectedGuid selected (empty: none), listing
   // only programs of kindFilter (a TTimeProgramKind value; empty: every kind); the chosen program.
   std::function<TWeekProgramChoice(QWidget* owner, const std::string& preselectedGuid,
@@ -60,7 +79,7 @@ TWindowOpeners& WindowOpeners();
 // empty, a message that the window is not available (ShowMessageBox under the owner's caption) and
 // nothing chosen, nothing changed.
 TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* language,
-                                       const std::optional<TNewEvent>& newEvent = std::nullopt);
+                                       const TEventsManagerRequest& request = {});
 TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
                                     std::optional<uint32_t> kindFilter, TGlobalTextProvider* language);
 void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language);

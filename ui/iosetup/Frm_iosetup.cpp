@@ -105,6 +105,8 @@ TfrmIOSetup::TfrmIOSetup(QWidget* owner, TLanguage* language)
   BuildGsmDetails();
   BuildRoomModuleDetails();
   BuildExportCommands();
+  // Once every page has its combos where they stay: each "*" goes beside its combo's final place.
+  BuildAutomaticEventButtons();
   OnPointListChange = [this](TPointList list) { PointListChanged(list); };
   SetDesignedSize(776, 673);
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
@@ -459,7 +461,6 @@ void TfrmIOSetup::BuildPages() {
   btnHelp_GlobalLang->setEnabled(false);
   auto* tools = new QHBoxLayout;
   for (QPushButton* b : {btnGeneruj, btnShowEventManager, btnExport}) tools->addWidget(b);
-  BuildAutomaticEventButtons();
   tools->addStretch(1);
   auto* closing = new QHBoxLayout;
   for (QPushButton* b : {btnTimeProgramms, btnTimeEvents}) closing->addWidget(b);

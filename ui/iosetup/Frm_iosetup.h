@@ -39,6 +39,8 @@ class TImageSlots;
 struct TIOLiveSource;
 class QPlainTextEdit;
 class QTableWidget;
+struct TAutomaticEventPageTexts;
+struct TEventsManagerRequest;
 
 // The rows of one point list; the row's address under Qt::UserRole, the changed mark as the first
 // column's decoration.
@@ -468,6 +470,10 @@ class TfrmIOSetup : public TDialogForm {
   std::string Text(const char* key, const char* def);
 
   void BuildAutomaticEventButtons();
+  // What the shown page offers to name the point of the button's new event.
+  TAutomaticEventPageTexts AutomaticEventPage(std::string_view button) const;
+  // The editor's own set-ups and group lists, for the manager to show and count with.
+  TEventsManagerRequest EventsManagerRequest();
   void ReloadEvents();
   void BuildAlarmDetails();
   void BuildCardReaderDetails();

@@ -14,17 +14,18 @@
 using namespace iosetup_pages;
 
 namespace {
-// The point list whose focused row names the point of a combo's event.
-std::optional<TPointList> ComboPointList(std::string_view combo) {
-  if (combo.rfind("cbbBinar", 0) == 0) return TPointList::Inputs;
-  if (combo.rfind("cbbAICond", 0) == 0) return TPointList::AnalogInputs;
-  if (combo == "cbbCardLevelEvent") return TPointList::CardReaders;
-  if (combo.rfind("cbbLoTerm", 0) == 0 || combo.rfind("cbbHiTerm", 0) == 0) return TPointList::Thermometers;
-  if (combo.rfind("cbbAOut", 0) == 0) return TPointList::Lighting;
-  if (combo.rfind("cbbBOut", 0) == 0) return TPointList::Outputs;
-  if (combo == "cbbCounterEvents") return TPointList::Counters;
-  if (combo == "cbbTimerEvents") return TPointList::Timers;
-  return std::nullopt;
+std::optional<TPointList> PointListOf(TAutomaticEventList list) {
+  switch (list) {
+    case TAutomaticEventList::Thermometers: return TPointList::Thermometers;
+    case TAutomaticEventList::Inputs: return TPointList::Inputs;
+    case TAutomaticEventList::CardReaders: return TPointList::CardReaders;
+    case TAutomaticEventList::AnalogInputs: return TPointList::AnalogInputs;
+    case TAutomaticEventList::Lighting: return TPointList::Lighting;
+    case TAutomaticEventList::Outputs: return TPointList::Outputs;
+    case TAutomaticEventList::Counters: return TPointList::Counters;
+    case TAutomaticEventList::Timers: return TPointList::Timers;
+    default: return std::nullopt;
+  }
 }
 }  // namespace
 
@@ -67,65 +68,94 @@ void TfrmIOSetup::ReloadEvents() {
   pgcMainSetupChange();
 }
 
+TAutomaticEventPageTexts TfrmIOSetup::AutomaticEventPage(std::string_view button) const {
+  TAutomaticEventPageTexts page;
+  const TAutomaticEventList list = AutomaticEventPointList(button);
+  if (const std::optional<TPointList> points = PointListOf(list)) {
+    TTableView* view = PointListView(*points);
+    TPointRowsModel* model = PointListModel(*points);
+    const int focused = view && model ? view->currentIndex().row() : -1;
+    if (focused >= 0 && focused < model->RowCount()) {
+      const auto& row = model->Rows[static_cast<std::size_t>(focused)];
+      if (*points == TPointList::Counters || *points == TPointList::Timers) {
+        page.FocusedRow = row.Caption;
+      } else {
+        const TIOAddress a(row.Address);
+        page.FocusedRow = GetHardwarePopis(State.Hardware, &a, "[MO] ~ [IO]", "");
+      }
+    }
+  } else if (list == TAutomaticEventList::AlarmGroups || list == TAutomaticEventList::AlarmUsers) {
+    const TListView* view = list == TAutomaticEventList::AlarmUsers ? lvAlarmUsers : lvAlarmGroup;
+    if (view->currentItem()) page.FocusedRow = S(view->currentItem()->text(0));
+  }
+  if (tsAIValue_NoLang) page.TestValueTab = S(tsAIValue_NoLang->tabText(tsAIValue_NoLang->currentIndex()));
+  page.CriticalThermometer = S(cbbKritickaTeplotaOkruhu->currentText());
+  page.SMSInText = S(edtSMSIn_Text->text());
+  page.TelNumberCaption = S(edtTelNumberCaption->text());
+  if (const QTreeWidgetItem* node = tvTamikUzivatele->currentItem()) page.VoiceCommand = S(node->text(0));
+  return page;
+}
+
 void TfrmIOSetup::AutomaticAddNewUserEventClick(QObject* sender) {
   const TAutomaticEventButton* b = sender ? FindAutomaticEventButton(S(sender->objectName())) : nullptr;
   if (!b) return;
-  // The point's name, from the focused row of the list the combo belongs to.
-  std::string point;
-  const std::string_view combo(b->Combo);
-  if (const std::optional<TPointList> list = ComboPointList(combo)) {
-    TTableView* view = PointListView(*list);
-    TPointRowsModel* model = PointListModel(*list);
-    const int focused = view ? view->currentIndex().row() : -1;
-    const bool systemList = *list == TPointList::Counters || *list == TPointList::Timers;
-    if (focused < 0 || focused >= model->RowCount()) {
-      if (systemList) return;
-    } else if (systemList) {
-      point = model->Rows[static_cast<std::size_t>(focused)].Caption;
-    } else {
-      const TIOAddress a(model->Rows[static_cast<std::size_t>(focused)].Address);
-      point = GetHardwarePopis(State.Hardware, &a, "[MO] ~ [IO]", "");
-    }
-  } else if (combo.rfind("cbbAlarm", 0) == 0) {
-    TListView* view = combo == "cbbAlarmUsersLogin" ? lvAlarmUsers : lvAlarmGroup;
-    if (!view->currentItem()) return;
-    point = S(view->currentItem()->text(0));
-  }
-  // The analog inputs' events also name their test value: "<trigger> :: <point> :: VALn".
-  std::string tab;
-  if (IsAnalogConditionButton(b->Button) && tsAIValue_NoLang)
-    tab = S(tsAIValue_NoLang->tabText(tsAIValue_NoLang->currentIndex()));
-  std::optional<TNewEvent> newEvent;
-  if (ComboGUID(b->Combo).empty()) {
-    State.Modified = true;
-    newEvent = TNewEvent{NewGuidText(), AutomaticEventCaption(Text(b->Label, b->English), point, tab), b->Group};
-  }
+  const std::optional<std::string> point = AutomaticEventPointName(b->Button, AutomaticEventPage(b->Button));
+  if (!point) return;
   if (!WindowOpeners().OpenEventsManager) {
     // Not available: the message, and nothing changes.
-    (void)::OpenEventsManager(this, Language(), newEvent);
+    (void)::OpenEventsManager(this, Language());
     return;
   }
-  const TEventsManagerResult result = ::OpenEventsManager(this, Language(), newEvent);
+  TEventsManagerRequest request = EventsManagerRequest();
+  // What the point names now: the refresh below need not show it again.
+  const std::string stored = ComboGUID(b->Combo);
+  request.PreselectedGUID = stored;
+  if (request.PreselectedGUID.empty()) {
+    State.Modified = true;
+    request.NewEvent = TNewEvent{NewGuidText(), AutomaticEventCaption(Text(b->Label, b->English), *point), b->Group};
+    request.PreselectedGUID = request.NewEvent->GUID;
+  }
+  const TEventsManagerResult result = ::OpenEventsManager(this, Language(), request);
   if (result.Result == mrOk) State.Modified = true;
+  {
+    QComboBox* box = EventCombo(b->Combo);
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(0);
+  }
   ReloadEvents();
   if (result.GUID.empty() || !MasterEvent_FindByGUID(&State.Events, result.GUID)) return;
-  // The chosen event goes into the point through the page's own edit, so that the point is marked.
-  ShowEvent(b->Combo, result.GUID);
   QComboBox* box = EventCombo(b->Combo);
+  ShowEvent(b->Combo, result.GUID);
+  // The point already names it: nothing to store, nothing to mark.
+  if (stored == result.GUID) return;
+  // The chosen event goes into the point through the page's own edit, so that the point is marked;
+  // some pages edit on a changed index, the others on a user's pick.
   const int chosen = box->currentIndex();
   {
     const QSignalBlocker block(box);
     box->setCurrentIndex(-1);
   }
   box->setCurrentIndex(chosen);
+  emit box->activated(chosen);
+}
+
+TEventsManagerRequest TfrmIOSetup::EventsManagerRequest() {
+  TEventsManagerRequest request;
+  request.ProjectIni = State.ProjectIni;
+  request.AlarmSetup = &State.AlarmSetup;
+  request.GsmSetup = State.GSMSetup.get();
+  request.LightingGroups = &State.LightingGroups;
+  request.BinaryGroups = &State.BinaryGroups;
+  return request;
 }
 
 void TfrmIOSetup::btnShowEventManagerClick() {
+  const TEventsManagerRequest request = EventsManagerRequest();
   if (!WindowOpeners().OpenEventsManager) {
-    (void)::OpenEventsManager(this, Language(), std::nullopt);
+    (void)::OpenEventsManager(this, Language(), request);
     return;
   }
-  const TEventsManagerResult result = ::OpenEventsManager(this, Language(), std::nullopt);
+  const TEventsManagerResult result = ::OpenEventsManager(this, Language(), request);
   if (result.Result == mrOk) State.Modified = true;
   ReloadEvents();
 }

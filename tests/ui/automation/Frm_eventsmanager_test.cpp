@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cctype>
 #include <cstdlib>
 
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
+#include "automation/EventCommands.h"
 #include "common/Globals.h"
 #include "lang/Fce_language.h"
 #include "platform/FileIO.h"
@@ -246,4 +248,70 @@ TEST(FrmEventsManager, TheGeneratorsCountingRunFillsTheBar) {
   EXPECT_FALSE(form.Manager.Usage.CountFailed()) << form.Manager.Usage.FailReason();
   EXPECT_EQ(form.Manager.Usage.RamTotal, 30000u);
   EXPECT_GE(form.Manager.Usage.CodeEnd, kMemoryCodeBase);
+}
+
+// A caller's display: its group names and GSM numbers name the action targets, its set-ups are the
+// manager's while it is shown, and its preselection is selected whatever its letter case.
+TEST(FrmEventsManager, ADisplayTakesTheCallersListsSetUpsAndPreselection) {
+  auto lang = BuiltInLanguage(1033);
+  const std::string project = SmallProject("fem_request");
+  TEventList events = MasterEvent_LoadAllFromFile(project, true);
+  ASSERT_EQ(events.size(), 2u);
+  auto group = std::make_unique<TEventAction>();
+  group->Code = 514 | EventGroupFormBit;
+  group->TargetIO = 7;
+  auto dial = std::make_unique<TEventAction>();
+  dial->Code = et_GSM_DIAL;
+  dial->Param1 = -1;
+  dial->TelNumberID = "{TEL}";
+  events[1]->Actions.push_back(std::move(group));
+  events[1]->Actions.push_back(std::move(dial));
+  ASSERT_TRUE(MasterEvent_SaveAllToFile(&events, project, false));
+  const std::string stairs = events[1]->GUID;
+  std::string lower = stairs;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+  TMemIniFile ini(project);
+  THardwareList hardware;
+  const TGroupList lighting = {{"Kitchen", 7}};
+  TGSMSetup gsm;
+  gsm.TelNumbers.emplace();
+  auto number = std::make_unique<TTelNumber>(false);
+  number->GUID = "{TEL}";
+  number->Caption = "Janitor";
+  gsm.TelNumbers->push_back(std::move(number));
+  TAlarm_Setup alarm;
+  TEventsManagerRequest request;
+  request.PreselectedGUID = lower;
+  request.ProjectIni = &ini;
+  request.AlarmSetup = &alarm;
+  request.GsmSetup = &gsm;
+  request.LightingGroups = &lighting;
+
+  bool seen = false;
+  WhenModal([&](QWidget* w) {
+    auto* form = qobject_cast<TfrmEventsManager*>(w);
+    ASSERT_NE(form, nullptr);
+    seen = true;
+    EXPECT_EQ(form->Manager.AlarmSetup, &alarm);
+    EXPECT_EQ(form->Manager.GsmSetup, &gsm);
+    EXPECT_EQ(form->Manager.LightingGroups, &lighting);
+    EXPECT_EQ(form->edtEventName->text().toStdString(), "Stairs");
+    QAbstractItemModel* rows = form->lvUdalostiSeznamPovelu->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 1).data().toString().toStdString(), "Kitchen");
+    EXPECT_EQ(rows->index(1, 1).data().toString().toStdString(), "Janitor");
+    form->btnCancel_GlobalLang->click();
+  });
+  const TEventsManagerResult result =
+      ShowEventsManager(nullptr, TEventsManagerMain{&hardware, project, nullptr}, nullptr, request, lang.get());
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(result.Result, mrCancel);
+  EXPECT_EQ(result.GUID, stairs) << "the listed GUID, as the file has it";
+
+  // An unknown preselection selects nothing and gives nothing back.
+  request.PreselectedGUID = "{NOT-LISTED}";
+  WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
+  EXPECT_EQ(ShowEventsManager(nullptr, TEventsManagerMain{&hardware, project, nullptr}, nullptr, request, lang.get()).GUID,
+            "");
 }

@@ -78,12 +78,15 @@ TEST_F(TimeActionForm, TickingADayGoesIntoBothSelectedRowsAndTheNameIntoTheFocus
 TEST_F(TimeActionForm, EventButtonGivesTheManagerATimeEventNamedAfterTheAction) {
   Open("fta_event");
   std::optional<TNewEvent> given;
-  WindowOpeners().OpenEventsManager = [&](QWidget*, const std::optional<TNewEvent>& event) {
-    given = event;
-    return TEventsManagerResult{mrCancel, event ? event->GUID : std::string()};
+  std::string preselected;
+  WindowOpeners().OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& request) {
+    given = request.NewEvent;
+    preselected = request.PreselectedGUID;
+    return TEventsManagerResult{mrCancel, given ? given->GUID : std::string()};
   };
   Form->btnBinarAct_NoLang->click();
   ASSERT_TRUE(given);
+  EXPECT_EQ(preselected, given->GUID);
   EXPECT_EQ(given->GroupMask, 0x80u);
   EXPECT_EQ(given->Caption, "Morning");
   EXPECT_EQ(Form->Presenter.Rows[0].Action->Event, given->GUID);

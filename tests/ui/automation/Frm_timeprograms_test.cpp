@@ -201,13 +201,16 @@ TEST_F(TimeProgramsForm, EventButtonGivesTheManagerATimeEventNamedAfterSideAndPr
   Open("ftp_event");
   Focus(*Form, 1);
   std::optional<TNewEvent> given;
-  WindowOpeners().OpenEventsManager = [&](QWidget*, const std::optional<TNewEvent>& event) {
-    given = event;
+  std::string preselected;
+  WindowOpeners().OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& request) {
+    given = request.NewEvent;
+    preselected = request.PreselectedGUID;
     return TEventsManagerResult{mrCancel, {}};
   };
   Form->btnBinarDeAct_NoLang->click();
   WindowOpeners() = {};
   ASSERT_TRUE(given);
+  EXPECT_EQ(preselected, given->GUID);
   EXPECT_EQ(given->GroupMask, 0x80u);
   EXPECT_EQ(given->Caption, Form->lblDeactivate_LangTrip0->text().toStdString() + " :: Pump");
   EXPECT_EQ(Form->Presenter.FocusedProgram()->Events.Deactivate, given->GUID);

@@ -42,9 +42,11 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
   std::optional<uint32_t> filter;
   int timeActions = 0;
   std::optional<TNewEvent> handed;
-  WindowOpeners().OpenEventsManager = [&](QWidget* o, const std::optional<TNewEvent>& newEvent) {
+  std::string preselectedEvent;
+  WindowOpeners().OpenEventsManager = [&](QWidget* o, const TEventsManagerRequest& request) {
     owners.push_back(o);
-    handed = newEvent;
+    handed = request.NewEvent;
+    preselectedEvent = request.PreselectedGUID;
     return TEventsManagerResult{mrOk, "{EVENT}"};
   };
   WindowOpeners().OpenWeekPrograms = [&](QWidget* o, const std::string& guid, std::optional<uint32_t> kind) {
@@ -58,13 +60,14 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
     ++timeActions;
   };
   CaptureMessage();
-  const TEventsManagerResult chosen = OpenEventsManager(&owner, nullptr, TNewEvent{"{NEW}", "Morning", 0x80});
+  const TEventsManagerResult chosen = OpenEventsManager(&owner, nullptr, {.NewEvent = TNewEvent{"{NEW}", "Morning", 0x80}, .PreselectedGUID = "{NEW}"});
   EXPECT_EQ(chosen.Result, mrOk);
   EXPECT_EQ(chosen.GUID, "{EVENT}");
   ASSERT_TRUE(handed.has_value());
   EXPECT_EQ(handed->GUID, "{NEW}");
   EXPECT_EQ(handed->Caption, "Morning");
   EXPECT_EQ(handed->GroupMask, 0x80u);
+  EXPECT_EQ(preselectedEvent, "{NEW}");
   const TWeekProgramChoice program = OpenWeekPrograms(&owner, "{OLD}", 1u, nullptr);
   EXPECT_EQ(program.GUID, "{PROGRAM}");
   EXPECT_EQ(program.Kind, 1u);

@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <functional>
 
+#include "BuiltInLanguage.h"
+#include "FormScreenshot.h"
 #include "TestEnvironment.h"
+#include "automation/AutomaticEvents.h"
+#include "automation/RoomModuleEdit.h"
 #include "automation/Udalosti.h"
+#include "automation/Vytapeni.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/iosetup/Frm_iosetup.h"
+#include "../forms/Frm_TestModal.h"
 
 namespace {
 class IOSetupEvents : public ::testing::Test {
@@ -29,6 +38,17 @@ class IOSetupEvents : public ::testing::Test {
     Hardware.push_back(std::move(s));
   }
   void TearDown() override { WindowOpeners() = Saved; }
+  // A thermometer module and one heating circuit besides the inputs.
+  void AddHeating() {
+    auto m = std::make_unique<THardware_Module>(3107, 3, 3);
+    m->Caption = "Obyvak";
+    for (auto& g : m->Groups)
+      if (g) g->Used = true;
+    Hardware.insert(Hardware.begin() + 1, std::move(m));
+    TOkruhVytapeni z(true);
+    z.Caption = "Okruh 1";
+    OkruhVytapeni_Save(Ini.get(), &z, false, 0);
+  }
   void SaveEvent(const std::string& guid, const std::string& caption) {
     TEventList list = MasterEvent_LoadAllFromFile(File, true);
     auto e = std::make_unique<TMasterEventList>();
@@ -37,8 +57,8 @@ class IOSetupEvents : public ::testing::Test {
     list.push_back(std::move(e));
     ASSERT_TRUE(MasterEvent_SaveAllToFile(&list, File, false));
   }
-  std::unique_ptr<TfrmIOSetup> Open() {
-    auto f = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
+  std::unique_ptr<TfrmIOSetup> Open(TLanguage* language = nullptr) {
+    auto f = std::make_unique<TfrmIOSetup>(nullptr, language);
     f->Setup(Ini.get(), &Hardware, nullptr, alAdmin);
     f->show();
     f->pgcMainSetup->setCurrentWidget(f->tsInputs);
@@ -55,11 +75,13 @@ class IOSetupEvents : public ::testing::Test {
   std::unique_ptr<TMemIniFile> Ini;
   THardwareList Hardware;
   std::vector<std::optional<TNewEvent>> Asked;
+  std::vector<TEventsManagerRequest> Requests;
 };
 }  // namespace
 
 TEST_F(IOSetupEvents, ANewEventNamedAfterTheInputIsSavedSelectedAndStored) {
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const std::optional<TNewEvent>& e) {
+  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+    const std::optional<TNewEvent>& e = r.NewEvent;
     Asked.push_back(e);
     if (e) SaveEvent(e->GUID, e->Caption);
     return TEventsManagerResult{mrOk, e ? e->GUID : std::string()};
@@ -87,7 +109,8 @@ TEST_F(IOSetupEvents, ANewEventNamedAfterTheInputIsSavedSelectedAndStored) {
 }
 
 TEST_F(IOSetupEvents, CancellingTheManagerLeavesNoEntryForTheEventItDidNotSave) {
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const std::optional<TNewEvent>& e) {
+  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+    const std::optional<TNewEvent>& e = r.NewEvent;
     Asked.push_back(e);
     return TEventsManagerResult{mrCancel, e ? e->GUID : std::string()};
   };
@@ -101,7 +124,8 @@ TEST_F(IOSetupEvents, CancellingTheManagerLeavesNoEntryForTheEventItDidNotSave) 
 }
 
 TEST_F(IOSetupEvents, WithoutAFocusedAlarmGroupNothingHappensAndTheManagerButtonReloads) {
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const std::optional<TNewEvent>& e) {
+  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+    const std::optional<TNewEvent>& e = r.NewEvent;
     Asked.push_back(e);
     SaveEvent("{B0}", "made in the manager");
     return TEventsManagerResult{mrOk, std::string()};
@@ -119,5 +143,140 @@ TEST_F(IOSetupEvents, WithoutAFocusedAlarmGroupNothingHappensAndTheManagerButton
   ASSERT_EQ(f->State.Events.size(), 1u);
   EXPECT_EQ(f->State.Events[0]->GUID, "{B0}");
   EXPECT_TRUE(f->State.Modified);
+  f->hide();
+}
+
+// The buttons whose point is named by a text of their page: the new event carries it, the manager
+// gets the editor's own set-ups and the new event as its preselection, and the saved event lands in
+// the page's record.
+TEST_F(IOSetupEvents, PageTextsNameTheNewEventsOfTheGsmAndHeatingPages) {
+  AddHeating();
+  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+    Requests.push_back(r);
+    if (r.NewEvent) SaveEvent(r.NewEvent->GUID, r.NewEvent->Caption);
+    return TEventsManagerResult{r.NewEvent ? mrOk : mrCancel, r.PreselectedGUID};
+  };
+  auto lang = BuiltInLanguage(1033);
+  TFontScale scale(150);
+  auto f = Open(lang.get());
+  f->resize(f->minimumSize());
+  const struct {
+    const char* Button;
+    std::function<void()> Show;
+    std::function<std::string()> Stored;
+    std::string Caption;
+    const char* Picture;
+  } cases[] = {
+      {"btnSMSInEvent",
+       [&] {
+         f->pgcMainSetup->setCurrentWidget(f->tsGSM);
+         f->pgcGSM->setCurrentIndex(tsSMSIn);
+         f->btnAdd_SMSIn->click();
+         f->edtSMSIn_Text->setText("HEAT ON");
+       },
+       [&] { return (*f->State.GSMSetup->SMSIn)[0]->Event; }, "SMS Event :: HEAT ON", "iosetup_events_sms_in"},
+      {"btnRING_NoLang",
+       [&] {
+         f->pgcMainSetup->setCurrentWidget(f->tsGSM);
+         f->pgcGSM->setCurrentIndex(tsTelNumbers);
+         f->btnAdd_TelNumber->click();
+         f->edtTelNumberCaption->setText("Janitor");
+       },
+       [&] { return (*f->State.GSMSetup->TelNumbers)[0]->RingEvent; }, "Action at the number call :: Janitor",
+       "iosetup_events_ring"},
+      {"btnKT_Activate_NoLang",
+       [&] {
+         f->pgcMainSetup->setCurrentWidget(f->tsVytapeni);
+         f->lvOkruhyVytapeni->setCurrentItem(f->lvOkruhyVytapeni->topLevelItem(0));
+         ASSERT_GT(f->cbbKritickaTeplotaOkruhu->count(), 1);
+         f->cbbKritickaTeplotaOkruhu->setCurrentIndex(1);
+         emit f->cbbKritickaTeplotaOkruhu->activated(1);
+       },
+       [&] { return f->State.Heating[0].Object->CriticalEvents.Activate; }, "", "iosetup_events_critical"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Button);
+    Requests.clear();
+    c.Show();
+    QApplication::processEvents();
+    const std::string caption =
+        c.Caption.empty() ? "Over high temporary :: " + f->cbbKritickaTeplotaOkruhu->currentText().toStdString() : c.Caption;
+    f->State.Modified = false;
+    ASSERT_TRUE(f->AutomaticEventButton(c.Button)->isEnabled());
+    f->AutomaticEventButton(c.Button)->click();
+    ASSERT_EQ(Requests.size(), 1u);
+    const TEventsManagerRequest& r = Requests[0];
+    ASSERT_TRUE(r.NewEvent.has_value());
+    EXPECT_EQ(r.NewEvent->Caption, caption);
+    EXPECT_EQ(r.NewEvent->GroupMask, c.Button[3] == 'K' ? 64u : 8u);
+    EXPECT_EQ(r.PreselectedGUID, r.NewEvent->GUID);
+    EXPECT_EQ(r.ProjectIni, Ini.get());
+    EXPECT_EQ(r.AlarmSetup, &f->State.AlarmSetup);
+    EXPECT_EQ(r.GsmSetup, f->State.GSMSetup.get());
+    EXPECT_EQ(r.LightingGroups, &f->State.LightingGroups);
+    EXPECT_EQ(r.BinaryGroups, &f->State.BinaryGroups);
+    const std::string guid = r.NewEvent->GUID;
+    EXPECT_EQ(c.Stored(), guid);
+    EXPECT_TRUE(f->State.Modified);
+    QComboBox* combo = f->EventCombo(FindAutomaticEventButton(c.Button)->Combo);
+    EXPECT_EQ(combo->currentText().toStdString(), caption);
+    for (QWidget* w = combo; w; w = w->parentWidget())
+      if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(combo);
+    EXPECT_FALSE(SaveScreenshot(f.get(), c.Picture).empty());
+
+    // Again, cancelled: the combo's event is the preselection, nothing new is made and nothing marked.
+    f->State.Modified = false;
+    f->AutomaticEventButton(c.Button)->click();
+    ASSERT_EQ(Requests.size(), 2u);
+    EXPECT_FALSE(Requests[1].NewEvent.has_value());
+    EXPECT_EQ(Requests[1].PreselectedGUID, guid);
+    EXPECT_EQ(c.Stored(), guid);
+    EXPECT_EQ(combo->currentText().toStdString(), caption);
+    EXPECT_FALSE(f->State.Modified);
+  }
+  f->hide();
+}
+
+TEST_F(IOSetupEvents, WithoutTheManagerAMessageAndNothingChanges) {
+  WindowOpeners() = {};
+  auto f = Open();
+  f->State.Modified = false;
+  std::string message;
+  WhenModal([&](QWidget* w) {
+    if (auto* label = Child<QLabel>(w, "Message")) message = label->text().toStdString();
+    if (auto* ok = Child<QPushButton>(w, "OK")) ok->click();
+  });
+  f->AutomaticEventButton("btnBinarAct_NoLang")->click();
+  EXPECT_EQ(message, "This window is not available in this version.");
+  EXPECT_FALSE(f->State.Modified);
+  EXPECT_EQ(f->EventCombo("cbbBinarAct")->currentIndex(), 0);
+  EXPECT_TRUE(FirstInput().OnEvent.empty());
+  f->hide();
+}
+
+TEST_F(IOSetupEvents, AVoiceCommandNamesItsEventAndTheIRCodeNone) {
+  auto m = std::make_unique<THardware_Module>(kTamikVoiceType, 5, 4);
+  m->Caption = "Room";
+  for (auto& g : m->Groups)
+    if (g) g->Used = true;
+  Hardware.insert(Hardware.begin() + 1, std::move(m));
+  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+    Requests.push_back(r);
+    return TEventsManagerResult{mrCancel, r.PreselectedGUID};
+  };
+  auto f = Open();
+  if (!TamikVoice(*Hardware[1])) GTEST_SKIP() << "the catalogue gives this type no voice record";
+  f->pgcMainSetup->setCurrentWidget(f->tsTamik);
+  f->pgcTamikSetup->setCurrentIndex(tsTamikHlas);
+  QApplication::processEvents();
+  f->lvSeznamTamikChange(true);
+  f->mniAddTamikCommandClick(false);
+  ASSERT_NE(f->tvTamikUzivatele->currentItem(), nullptr);
+  const std::string command = f->tvTamikUzivatele->currentItem()->text(0).toStdString();
+  f->AutomaticEventButton("btnTamikVoiceCommand")->click();
+  ASSERT_EQ(Requests.size(), 1u);
+  ASSERT_TRUE(Requests[0].NewEvent.has_value());
+  EXPECT_EQ(Requests[0].NewEvent->Caption, "Action on voice command :: " + command);
+  EXPECT_EQ(Requests[0].NewEvent->GroupMask, 2u);
   f->hide();
 }
