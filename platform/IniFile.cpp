@@ -261,8 +261,27 @@ void TMemIniFile::SetOwnText(std::string&& text) {
   TakeIn(*kept);
 }
 
-// Entries are views into text; each section's index is built once the section is complete, sized
-// for its entries, instead of growing entry by entry.
+namespace {
+// The lines from start up to the next one that opens with "[" (after blanks): room for a section's
+// entries before they fill, found by a scan far cheaper than growing the list. Lines ended by a lone
+// CR are not counted apart; their section then grows as it fills.
+std::size_t LinesBeforeHeader(std::string_view text, std::size_t start) {
+  std::size_t count = 0;
+  while (start < text.size()) {
+    std::size_t b = start;
+    while (b < text.size() && (text[b] == ' ' || text[b] == '\t')) ++b;
+    if (b < text.size() && text[b] == '[') break;
+    ++count;
+    const void* nl = std::memchr(text.data() + b, '\n', text.size() - b);
+    if (!nl) break;
+    start = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+  }
+  return count;
+}
+}  // namespace
+
+// Entries are views into text; each section's list is sized before it fills and its index is built
+// once the section is complete, sized for its entries, instead of growing entry by entry.
 void TMemIniFile::TakeIn(std::string_view text) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
       static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
@@ -292,6 +311,7 @@ void TMemIniFile::TakeIn(std::string_view text) {
         std::string_view name = body.substr(1, e - 2);
         if (current) current->Reindex();
         current = Find(name) ? &AddRepeated(name) : &FindOrAdd(name);
+        current->Entries.reserve(current->Entries.size() + LinesBeforeHeader(text, start));
         continue;
       }
     }
@@ -322,26 +342,34 @@ TMemIniFile::TSection& TMemIniFile::AddRepeated(std::string_view section) {
   return added;
 }
 
+// The text is measured first and then written once into a buffer of exactly that size.
 std::string TMemIniFile::GetText() const {
-  std::string out;
   std::size_t total = 0;
-  for (const auto& s : FSections)
-    for (const auto& e : s->Entries) total += e.Key.size() + e.Value.size() + 3;
-  out.reserve(total + FSections.size() * 8);
   for (const auto& s : FSections) {
-    out += '[';
-    out += s->Name;
-    out += "]\r\n";
+    total += s->Name.size() + 6;  // "[name]\r\n" and the blank line after the section
+    for (const auto& e : s->Entries)
+      if (!e.Deleted) total += e.Key.size() + 2 + (!e.Comment && e.HasEquals ? e.Value.size() + 1 : 0);
+  }
+  std::string out(total, '\0');
+  char* at = out.data();
+  auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  for (const auto& s : FSections) {
+    *at++ = '[';
+    put(s->Name);
+    put("]\r\n");
     for (const auto& e : s->Entries) {
       if (e.Deleted) continue;
-      out += e.Key;
+      put(e.Key);
       if (!e.Comment && e.HasEquals) {
-        out += '=';
-        out += e.Value;
+        *at++ = '=';
+        put(e.Value);
       }
-      out += "\r\n";
+      put("\r\n");
     }
-    out += "\r\n";
+    put("\r\n");
   }
   return out;
 }
