@@ -144,8 +144,10 @@ void BM_HardwareSave(benchmark::State& state) {
 BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(12);
 BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(12);
 BENCHMARK(BM_HardwareFree)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// A save ends in a flush of the file, whose time swings with the disk's other work: more rounds on
+// both sides of the save's comparison.
+BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 }  // namespace
 
@@ -165,8 +167,8 @@ int main(int argc, char** argv) {
   const double loadRatio = load / parse, saveRatio = save / write;
   std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (goal < 3)\n", load * 1e3, parse * 1e3,
               loadRatio);
-  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 3)\n", save * 1e3, write * 1e3,
-              saveRatio);
+  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 1.5, fails at 3)\n",
+              save * 1e3, write * 1e3, saveRatio);
   std::printf("hardware_file: freeing the loaded list %.2f ms beside loading it %.2f ms (goal: no more)\n",
               freeing * 1e3, load * 1e3);
   return loadRatio < 3.0 && saveRatio < 3.0 && freeing <= load ? 0 : 1;

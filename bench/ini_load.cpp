@@ -1,10 +1,15 @@
-// Loading a 10 MB project-like INI file and looking up every key must cost less than three times
+// Loading a 10 MB project-like INI file and looking up every key must cost less than 1.8 times
 // reading the same file and splitting it into lines. Deleting 2,000 keys of a 200,000-key section
 // must add less than half to taking in that section's text.
+//
+// The same comparison once more with each side in a fresh process of its own, as a program opening
+// one project runs it: the load alone under 1.5 times the split, the load with a lookup of every key
+// under 1.8 times, and the load's peak memory under 1.2 times the split's.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
+#include "bench/FreshProcess.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -28,37 +34,41 @@ struct TFixture {
 };
 
 // Module sections of a project file: a header part and per-point keys with ";" value lists.
+void WriteProject(TFixture& fx) {
+  fx.Path = fx.Dir + "/project.oxrm";
+  std::string text;
+  text.reserve(11 << 20);
+  text += "[SETUP]\r\nName=Rodinný dům\r\nVersion=2.10.0.1\r\n\r\n[PLANS]\r\nPLAN1=plan1\r\n\r\n";
+  int module = 0;
+  const char* kinds[] = {"DI", "DO", "AI", "AO", "TEPLOMER", "LIGHT"};
+  while (text.size() < 10u * 1024 * 1024) {
+    std::string section = "Hardware" + std::to_string(1000 + module);
+    text += "[" + section + "]\r\n";
+    text += "Caption=Modul " + std::to_string(module) + " - obývák\r\n";
+    text += "Type=" + std::to_string(0x1200 + module % 40) + "\r\nAddress=" + std::to_string(module % 250) +
+            "\r\nModuleID=" + std::to_string(module) + "\r\n";
+    for (int g = 0; g < 4; ++g) {
+      const char* kind = kinds[(module + g) % 6];
+      for (int p = 0; p < 16; ++p) {
+        std::string key = std::string(kind) + std::to_string(g) + "_" + std::to_string(p);
+        text += key + "=" + std::to_string(p) + ";1;0;250;\"Světlo kuchyň " + std::to_string(p) +
+                "\";21,5;{A1B2C3D4-1111-2222-3333-" + std::to_string(100000000000LL + module * 64 + g * 16 + p) +
+                "};;\r\n";
+        fx.Keys.emplace_back(UpperAscii(section), LowerAscii(key));
+      }
+    }
+    fx.Keys.emplace_back(section, "Caption");
+    text += "\r\n";
+    ++module;
+  }
+  if (!WriteFileAtomic(fx.Path, text)) std::abort();
+}
+
 TFixture& Fixture() {
   static TFixture f = [] {
     TFixture fx;
     fx.Dir = MakeBenchFolder();
-    fx.Path = fx.Dir + "/project.oxrm";
-    std::string text;
-    text.reserve(11 << 20);
-    text += "[SETUP]\r\nName=Rodinný dům\r\nVersion=2.10.0.1\r\n\r\n[PLANS]\r\nPLAN1=plan1\r\n\r\n";
-    int module = 0;
-    const char* kinds[] = {"DI", "DO", "AI", "AO", "TEPLOMER", "LIGHT"};
-    while (text.size() < 10u * 1024 * 1024) {
-      std::string section = "Hardware" + std::to_string(1000 + module);
-      text += "[" + section + "]\r\n";
-      text += "Caption=Modul " + std::to_string(module) + " - obývák\r\n";
-      text += "Type=" + std::to_string(0x1200 + module % 40) + "\r\nAddress=" + std::to_string(module % 250) +
-              "\r\nModuleID=" + std::to_string(module) + "\r\n";
-      for (int g = 0; g < 4; ++g) {
-        const char* kind = kinds[(module + g) % 6];
-        for (int p = 0; p < 16; ++p) {
-          std::string key = std::string(kind) + std::to_string(g) + "_" + std::to_string(p);
-          text += key + "=" + std::to_string(p) + ";1;0;250;\"Světlo kuchyň " + std::to_string(p) +
-                  "\";21,5;{A1B2C3D4-1111-2222-3333-" + std::to_string(100000000000LL + module * 64 + g * 16 + p) +
-                  "};;\r\n";
-          fx.Keys.emplace_back(UpperAscii(section), LowerAscii(key));
-        }
-      }
-      fx.Keys.emplace_back(section, "Caption");
-      text += "\r\n";
-      ++module;
-    }
-    if (!WriteFileAtomic(fx.Path, text)) std::abort();
+    WriteProject(fx);
     return fx;
   }();
   return f;
@@ -118,9 +128,115 @@ BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitio
 BENCHMARK(BM_TakeInBigSection)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_TakeInBigSectionAndDelete2000Keys)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+// ---- each side in a fresh process
+
+constexpr int kFreshRounds = 7;
+
+// The key list of the lookup child: one "section<TAB>key" a line.
+std::string KeyListPath(const std::string& dir) { return dir + "/keys.txt"; }
+
+// The project file and its key list, written by a child of their own: the parent stays as small as
+// it started, and so do the children it forks after, since a child's peak memory begins at its
+// parent's.
+bool WriteFreshFixture(const std::string& dir) {
+  TFixture fx;
+  fx.Dir = dir;
+  WriteProject(fx);
+  std::string text;
+  for (const auto& [section, key] : fx.Keys) text += section + "\t" + key + "\n";
+  return WriteFileAtomic(KeyListPath(dir), text);
+}
+
+// The child's work: "write" the fixture into a folder, or "split", "load" or "lookup" the file at a
+// path (lookup also names the key list, read before the clock starts).
+int RunFreshChild(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string_view mode = argv[0];
+  const std::string path = argv[1];
+  if (mode == "write") return ReportFreshProcessWork([&] { return WriteFreshFixture(path); });
+  if (mode == "split")
+    return ReportFreshProcessWork([&] {
+      std::string text;
+      if (ReadWholeFile(path, text) != TReadResult::Ok) return false;
+      auto lines = SplitLines(text);
+      benchmark::DoNotOptimize(lines.data());
+      return !lines.empty();
+    });
+  if (mode == "load")
+    return ReportFreshProcessWork([&] {
+      TMemIniFile ini(path);
+      benchmark::DoNotOptimize(&ini);
+      return ini.LoadStatus() == TIniLoadStatus::Loaded;
+    });
+  if (mode == "lookup" && argc >= 3) {
+    std::string list;
+    if (ReadWholeFile(argv[2], list) != TReadResult::Ok) return 2;
+    std::vector<std::pair<std::string_view, std::string_view>> keys;
+    for (std::size_t start = 0; start < list.size();) {
+      const auto nl = list.find('\n', start);
+      const std::string_view line(list.data() + start, (nl == std::string::npos ? list.size() : nl) - start);
+      start = nl == std::string::npos ? list.size() : nl + 1;
+      const auto tab = line.find('\t');
+      if (tab != std::string_view::npos) keys.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return ReportFreshProcessWork([&] {
+      TMemIniFile ini(path);
+      std::size_t found = 0;
+      for (const auto& [section, key] : keys) found += ini.ReadString(section, key, "").empty() ? 0 : 1;
+      benchmark::DoNotOptimize(found);
+      return found == keys.size();
+    });
+  }
+  return 2;
+}
+
+struct TFreshBest {
+  double Seconds = 0;
+  long PeakKiB = 0;
+  void Take(const TFreshRun& run) {
+    Seconds = Seconds == 0 ? run.Seconds : std::min(Seconds, run.Seconds);
+    PeakKiB = PeakKiB == 0 ? run.PeakKiB : std::min(PeakKiB, run.PeakKiB);
+  }
+};
+
+struct TFreshFigures {
+  TFreshBest Split, Load, Lookup;
+};
+
+// Rounds of the three children, the order turned round every other round; run before the parent
+// has grown.
+bool RunFreshRounds(TFreshFigures& figures) {
+  const std::string dir = MakeBenchFolder();
+  const std::string path = dir + "/project.oxrm", keys = KeyListPath(dir);
+  const std::vector<std::string> split{"split", path}, load{"load", path}, lookup{"lookup", path, keys};
+  bool ok = RunFreshProcess({"write", dir}).Ok;
+  if (!ok) std::fprintf(stderr, "ini_load: the fresh process fixture could not be written\n");
+  for (int round = 0; ok && round < kFreshRounds; ++round) {
+    std::vector<std::pair<const std::vector<std::string>*, TFreshBest*>> order{
+        {&split, &figures.Split}, {&load, &figures.Load}, {&lookup, &figures.Lookup}};
+    if (round % 2) std::reverse(order.begin(), order.end());
+    for (const auto& [args, best] : order) {
+      const TFreshRun run = RunFreshProcess(*args);
+      if (!run.Ok) {
+        std::fprintf(stderr, "ini_load: the fresh process \"%s\" failed\n", args->front().c_str());
+        ok = false;
+        break;
+      }
+      best->Take(run);
+    }
+  }
+  std::remove(keys.c_str());
+  std::remove(path.c_str());
+  ::rmdir(dir.c_str());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && argv[1] == kFreshProcessArgument) return RunFreshChild(argc - 2, argv + 2);
+  TFreshFigures fresh;
+  const bool freshRan = RunFreshRounds(fresh);
   TBestTimes reporter;
   // Not interleaved: after the INI object's runs have grown the heap, the line split no longer pays
   // for fresh pages and runs about three times faster than on its own, which would make this
@@ -136,7 +252,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   double ratio = load / split;
-  std::printf("ini_load: load and look up %zu keys %.1f ms, read and split lines %.1f ms, ratio %.2f (goal < 3)\n",
+  std::printf("ini_load: load and look up %zu keys %.1f ms, read and split lines %.1f ms, ratio %.2f (goal < 1.8)\n",
               Fixture().Keys.size(), load * 1e3, split * 1e3, ratio);
   const double takeIn = reporter.Best("BM_TakeInBigSection");
   const double deletes = reporter.Best("BM_TakeInBigSectionAndDelete2000Keys");
@@ -148,5 +264,16 @@ int main(int argc, char** argv) {
   std::printf("ini_load: take in a 200000-key section %.1f ms, and delete 2000 of its keys %.1f ms, ratio %.2f "
               "(goal < 1.5)\n",
               takeIn * 1e3, deletes * 1e3, deleteRatio);
-  return ratio < 3.0 && deleteRatio < 1.5 ? 0 : 1;
+  if (!freshRan) return 1;
+  const double freshLoad = fresh.Load.Seconds / fresh.Split.Seconds;
+  const double freshLookup = fresh.Lookup.Seconds / fresh.Split.Seconds;
+  const double peak = static_cast<double>(fresh.Load.PeakKiB) / static_cast<double>(fresh.Split.PeakKiB);
+  std::printf("ini_load: fresh processes: load %.1f ms beside read and split %.1f ms, ratio %.2f (goal < 1.5)\n",
+              fresh.Load.Seconds * 1e3, fresh.Split.Seconds * 1e3, freshLoad);
+  std::printf("ini_load: fresh processes: load and look up every key %.1f ms, ratio %.2f (goal < 1.8)\n",
+              fresh.Lookup.Seconds * 1e3, freshLookup);
+  std::printf("ini_load: fresh processes: peak memory of the load %.1f MiB beside the split's %.1f MiB, ratio %.2f "
+              "(goal < 1.2)\n",
+              fresh.Load.PeakKiB / 1024.0, fresh.Split.PeakKiB / 1024.0, peak);
+  return ratio < 1.8 && deleteRatio < 1.5 && freshLoad < 1.5 && freshLookup < 1.8 && peak < 1.2 ? 0 : 1;
 }

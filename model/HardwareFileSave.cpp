@@ -22,11 +22,16 @@ constexpr size_t kMaxVoiceEntries = 64;
 constexpr int kIRinKeys = 32;
 constexpr int kAITests = 8;
 
-// Builds a value field by field, each followed by ";"; Open() drops the last ";" for the formats
-// that end without one. Numbers are formatted in place, to the same texts as IntToStr and
-// FormatFixed.
+// Builds a value field by field at the end of a text, each field followed by ";"; Open() drops the
+// last ";" for the formats that end without one. Numbers are formatted in place, to the same texts
+// as IntToStr and FormatFixed. A value of its own (TValue()) gives its text with Done().
 class TValue {
  public:
+  TValue() : FOut(&FOwn) {}
+  explicit TValue(std::string& out) : FOut(&out), FStart(out.size()) {}
+  TValue(const TValue&) = delete;
+  TValue& operator=(const TValue&) = delete;
+
   TValue& I(long long v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -37,11 +42,11 @@ class TValue {
   TValue& F1(double v) { return Fixed(v, 1); }
   TValue& A(TIOAddress a) { return I(a.FileValue()); }
   TValue& S(std::string_view v) { return Add(v); }
-  std::string Done() { return std::move(FText); }
-  std::string Open() {
-    if (!FText.empty()) FText.pop_back();
-    return std::move(FText);
+  TValue& Open() {
+    if (FOut->size() > FStart) FOut->pop_back();
+    return *this;
   }
+  std::string Done() { return std::move(FOwn); }
 
  private:
   TValue& Fixed(double v, int decimals) {
@@ -51,35 +56,41 @@ class TValue {
     return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
   }
   TValue& Add(std::string_view v) {
-    FText += v;
-    FText += ';';
+    FOut->append(v);
+    FOut->push_back(';');
     return *this;
   }
-  std::string FText;
+  std::string FOwn;
+  std::string* FOut;
+  size_t FStart = 0;
 };
 
-// The keys and values of one section, kept in one buffer: rewriting an unchanged section then
-// costs no allocation per key.
+// The keys and values of one section, formatted straight into one buffer that the INI object then
+// keeps as the section's text: each byte of a section is written once, and once more by the save.
+// A value runs from its start to the next key.
 class TEntries {
  public:
-  void Clear() {
-    FBuf.clear();
-    FRefs.clear();
+  // Starts a section whose text is expected to take about size bytes.
+  void Start(std::size_t size) {
+    FText.Clear();
+    FText.Text.reserve(size);
+  }
+  // Starts the entry keyHead + keyTail; its value is what the returned TValue appends.
+  TValue Value(std::string_view keyHead, std::string_view keyTail) {
+    StartEntry(keyHead, keyTail);
+    return TValue(FText.Text);
   }
   void Put(std::string_view keyHead, std::string_view keyTail, std::string_view value) {
-    TRef r{FBuf.size(), keyHead.size() + keyTail.size(), 0, value.size()};
-    FBuf += keyHead;
-    FBuf += keyTail;
-    r.Value = FBuf.size();
-    FBuf += value;
-    FRefs.push_back(r);
+    StartEntry(keyHead, keyTail);
+    FText.Text += value;
   }
   // The 256 bytes as 512 upper-case hexadecimal digits.
   void PutGroupMap(std::string_view keyHead, std::string_view keyTail, const TGroupMap& map) {
     static const char kHex[] = "0123456789ABCDEF";
-    Put(keyHead, keyTail, "");
-    const size_t at = FBuf.size();
-    FBuf.append(map.size() * 2, '0');
+    StartEntry(keyHead, keyTail);
+    std::string& buf = FText.Text;
+    const size_t at = buf.size();
+    buf.append(map.size() * 2, '0');
     // Most maps are nearly empty: eight zero bytes are skipped at once.
     constexpr size_t kWord = sizeof(uint64_t);
     static_assert(std::tuple_size_v<TGroupMap> % kWord == 0);
@@ -89,26 +100,29 @@ class TEntries {
       if (word == 0) continue;
       for (size_t i = w; i < w + kWord; ++i)
         if (const uint8_t b = map[i]) {
-          FBuf[at + 2 * i] = kHex[b >> 4];
-          FBuf[at + 2 * i + 1] = kHex[b & 15];
+          buf[at + 2 * i] = kHex[b >> 4];
+          buf[at + 2 * i + 1] = kHex[b & 15];
         }
     }
-    FRefs.back().ValueSize = map.size() * 2;
   }
-  std::vector<std::pair<std::string_view, std::string_view>> Views() const {
-    std::vector<std::pair<std::string_view, std::string_view>> v;
-    v.reserve(FRefs.size());
-    const std::string_view all(FBuf);
-    for (const TRef& r : FRefs) v.emplace_back(all.substr(r.Key, r.KeySize), all.substr(r.Value, r.ValueSize));
-    return v;
+  // The section's text for TMemIniFile::ReplaceSectionText, which takes the buffer.
+  TMemIniFile::TSectionText& Done() {
+    auto& spans = FText.Entries;
+    for (size_t i = 0; i < spans.size(); ++i)
+      spans[i].ValueSize = (i + 1 < spans.size() ? spans[i + 1].Key : FText.Text.size()) - spans[i].Value;
+    return FText;
   }
 
  private:
-  struct TRef {
-    size_t Key, KeySize, Value, ValueSize;
-  };
-  std::string FBuf;
-  std::vector<TRef> FRefs;
+  void StartEntry(std::string_view keyHead, std::string_view keyTail) {
+    std::string& buf = FText.Text;
+    TMemIniFile::TSectionText::TSpan span{buf.size(), keyHead.size() + keyTail.size(), 0, 0};
+    buf += keyHead;
+    buf += keyTail;
+    span.Value = buf.size();
+    FText.Entries.push_back(span);
+  }
+  TMemIniFile::TSectionText FText;
 };
 
 std::string ModuleKey(int index) {
@@ -117,15 +131,18 @@ std::string ModuleKey(int index) {
   return "HW" + n;
 }
 
-// SCADA names as identifiers; most already are one.
-std::string ScadaIdentifier(const std::string& name) {
+// SCADA names as identifiers; most already are one and are written as they are.
+void PutScadaIdentifier(TValue& out, const std::string& name) {
   bool plain = name.size() <= 64 && !(name.size() && name[0] >= '0' && name[0] <= '9');
   for (size_t i = 0; plain && i < name.size(); ++i) {
     const char c = name[i];
     plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
             (c == '_' && (i == 0 || name[i - 1] != '_'));
   }
-  return plain ? name : MakeIdentifier(name);
+  if (plain)
+    out.S(name);
+  else
+    out.S(MakeIdentifier(name));
 }
 
 // ---- hardware data
@@ -146,121 +163,149 @@ std::string HWDataValue(const THWData& data) {
 
 // ---- points: saving
 
-// Writes the fields of a value one after the other, as the record's field table lists them.
+// Writes the fields of a value one after the other, as the record's field table lists them; one
+// made without a value passes over the fields it is given.
 class TFieldWriter {
  public:
+  TFieldWriter() = default;
+  explicit TFieldWriter(TValue& value) : FValue(&value) {}
   template <typename T>
   void Int(const T& v) {
-    FValue.I(static_cast<long long>(v));
+    if (FValue) FValue->I(static_cast<long long>(v));
   }
-  void Int32(const uint32_t& v) { FValue.I(static_cast<int32_t>(v)); }
-  void Flag(const bool& v) { FValue.B(v); }
-  void Fixed6(const float& v) { FValue.F6(v); }
-  void Fixed1(const float& v) { FValue.F1(v); }
-  void Address(const TIOAddress& v) { FValue.A(v); }
-  void Text(const std::string& v) { FValue.S(v); }
-  std::string Value(bool open) { return open ? FValue.Open() : FValue.Done(); }
+  void Int32(const uint32_t& v) {
+    if (FValue) FValue->I(static_cast<int32_t>(v));
+  }
+  void Flag(const bool& v) {
+    if (FValue) FValue->B(v);
+  }
+  void Fixed6(const float& v) {
+    if (FValue) FValue->F6(v);
+  }
+  void Fixed1(const float& v) {
+    if (FValue) FValue->F1(v);
+  }
+  void Address(const TIOAddress& v) {
+    if (FValue) FValue->A(v);
+  }
+  void Text(const std::string& v) {
+    if (FValue) FValue->S(v);
+  }
 
  private:
-  TValue FValue;
+  TValue* FValue = nullptr;
 };
 
-template <class R>
-void WriteRecord(const R& record, std::string& par1, std::string& events) {
-  using TTable = hwfile::TRecordFields<R>;
-  TFieldWriter p, e;
-  TTable::Visit(p, e, record);
-  par1 = p.Value(TTable::Par1Open);
-  events = e.Value(TTable::EventsOpen);
+// The point's "_PAR1" and "_Events" entries, empty for a point without a record of its kind. Each
+// is formatted into the section's buffer in turn, the fields of the other passed over.
+void PutNoRecord(TEntries& out, const std::string& p, const TPointData&) {
+  out.Put(p, "_PAR1", "");
+  out.Put(p, "_Events", "");
 }
 
 template <class R>
-void WriteStoredRecord(const TPointData& d, std::string& par1, std::string& events) {
-  if (const auto* r = d.As<R>()) WriteRecord(*r, par1, events);
+void PutRecord(TEntries& out, const std::string& p, const TPointData& d) {
+  using TTable = hwfile::TRecordFields<R>;
+  const R* r = d.As<R>();
+  if (!r) return PutNoRecord(out, p, d);
+  TFieldWriter skip;
+  {
+    TValue v = out.Value(p, "_PAR1");
+    TFieldWriter w(v);
+    TTable::Visit(w, skip, *r);
+    if (TTable::Par1Open) v.Open();
+  }
+  TValue v = out.Value(p, "_Events");
+  TFieldWriter w(v);
+  TTable::Visit(skip, w, *r);
+  if (TTable::EventsOpen) v.Open();
 }
 
 template <class TTable, class... Items>
-std::string ListValue(const Items&... items) {
-  TFieldWriter w;
+void PutList(TEntries& out, std::string_view keyHead, std::string_view keyTail, const Items&... items) {
+  TValue v = out.Value(keyHead, keyTail);
+  TFieldWriter w(v);
   TTable::Visit(w, items...);
-  return w.Value(TTable::Open);
+  if (TTable::Open) v.Open();
 }
 
 void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni& point) {
   out.Put(p, "_Caption", point.Caption);
-  out.Put(p, "_SCADA", TValue().B(point.Scada).S(ScadaIdentifier(point.ScadaName)).Done());
-  std::string par1, events;
+  {
+    TValue scada = out.Value(p, "_SCADA");
+    scada.B(point.Scada);
+    PutScadaIdentifier(scada, point.ScadaName);
+  }
+  void (*putRecord)(TEntries&, const std::string&, const TPointData&) = &PutNoRecord;
   const TGroupMap* groupMap = nullptr;
   const TPointData& d = point.Data;
   switch (kind) {
     case ikCNTR:
     case ikTIM:
-      WriteStoredRecord<TDataCNTR_TIM>(d, par1, events);
+      putRecord = &PutRecord<TDataCNTR_TIM>;
       break;
     case ikSYS:
-      WriteStoredRecord<TDataSYS>(d, par1, events);
+      putRecord = &PutRecord<TDataSYS>;
       break;
     case ikAG:
-      WriteStoredRecord<TDATA_AG>(d, par1, events);
+      putRecord = &PutRecord<TDATA_AG>;
       break;
     case ikDI:
     case ikSTAT:
-      WriteStoredRecord<TDataDI>(d, par1, events);
+      putRecord = &PutRecord<TDataDI>;
       break;
     case ikAI:
     case ikAI2:
       if (const auto* r = d.As<TDataAI>()) {
-        for (int i = 0; i < kAITests; ++i)
-          out.Put(p, "_PARX" + IntToStr(i), ListValue<hwfile::TAITestFields>(r->Tests[i]));
-        WriteRecord(*r, par1, events);
+        for (int i = 0; i < kAITests; ++i) PutList<hwfile::TAITestFields>(out, p, "_PARX" + IntToStr(i), r->Tests[i]);
+        putRecord = &PutRecord<TDataAI>;
       }
       break;
     case ikTHERM:
-      WriteStoredRecord<TDataTeplomer>(d, par1, events);
+      putRecord = &PutRecord<TDataTeplomer>;
       break;
     case ikCARD:
-      WriteStoredRecord<TDataCARD>(d, par1, events);
+      putRecord = &PutRecord<TDataCARD>;
       break;
     case ikLIN:
-      WriteStoredRecord<TDataLight>(d, par1, events);
+      putRecord = &PutRecord<TDataLight>;
       break;
     case ikIRIN:
       if (const auto* r = d.As<TDataIRin>())
         for (int c = 0; c < kIRinKeys; ++c)
-          out.Put(p, "_Events" + IntToStr(c), ListValue<hwfile::TIRinPairFields>(r->Slots[2 * c], r->Slots[2 * c + 1]));
+          PutList<hwfile::TIRinPairFields>(out, p, "_Events" + IntToStr(c), r->Slots[2 * c], r->Slots[2 * c + 1]);
       break;
     case ikVOICEIN:
       if (const auto* r = d.As<TDataVOICE>()) {
         for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
           const TVoiceCommand* c = r->Commands[m].get();
           if (!c) continue;
-          out.Put(p, "_Voice" + IntToStr(static_cast<long long>(m)), ListValue<hwfile::TVoiceCommandFields>(*c));
+          PutList<hwfile::TVoiceCommandFields>(out, p, "_Voice" + IntToStr(static_cast<long long>(m)), *c);
         }
         for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
-          out.Put(p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
-                  ListValue<hwfile::TVoiceMessageFields>(r->Messages[s]));
-        WriteRecord(*r, par1, events);
+          PutList<hwfile::TVoiceMessageFields>(out, p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
+                                               r->Messages[s]);
+        putRecord = &PutRecord<TDataVOICE>;
       }
       break;
     case ikDO:
       if (const auto* r = d.As<TDataDO>()) {
-        WriteRecord(*r, par1, events);
+        putRecord = &PutRecord<TDataDO>;
         groupMap = &r->Groups;
       }
       break;
     case ikAO:
       if (const auto* r = d.As<TDataAO>()) {
-        WriteRecord(*r, par1, events);
+        putRecord = &PutRecord<TDataAO>;
         groupMap = &r->Groups;
       }
       break;
     default:
       break;
   }
-  out.Put(p, "_PAR1", par1);
-  out.Put(p, "_Events", events);
+  putRecord(out, p, d);
   if (groupMap) out.PutGroupMap(p, "_PAR2", *groupMap);
-  out.Put(p, "_PAR3", TValue().I(point.FBType).I(point.FBAddress).Open());
+  out.Value(p, "_PAR3").I(point.FBType).I(point.FBAddress).Open();
 }
 
 std::string HeaderValue(const THardware_Module& m) {
@@ -280,21 +325,21 @@ void EraseStoredHardware(TMemIniFile& ini) {
 
 // The keys of the module's section in their stored order.
 void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k, const std::string& header) {
-  out.Clear();
   out.Put(k, "", header);
   out.Put(k, "_Caption", module.Caption);
   if (module.HWData.HasData()) out.Put(k, "_HWData", HWDataValue(module.HWData));
-  out.Put(k, "_SCADA_IN", TValue().B(module.ScadaInputs).S(module.ScadaInputsAlias).Done());
-  out.Put(k, "_SCADA_OUT", TValue().B(module.ScadaOutputs).S(module.ScadaOutputsAlias).Done());
+  out.Value(k, "_SCADA_IN").B(module.ScadaInputs).S(module.ScadaInputsAlias);
+  out.Value(k, "_SCADA_OUT").B(module.ScadaOutputs).S(module.ScadaOutputsAlias);
   ApplyLinkedGroups(module);
   for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
     const TZarizeni* g = module.Groups[slot].get();
     if (!g) continue;
     const std::string gk = k + "_ZA" + IntToStr(slot);
-    out.Put(gk, "",
-            TValue().I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open());
+    out.Value(gk, "").I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open();
     out.Put(gk, "_Caption", g->Caption);
-    out.Put(gk, "_SCADA", TValue().B(g->Scada).S(ScadaIdentifier(g->ScadaAlias)).Done());
+    TValue scada = out.Value(gk, "_SCADA");
+    scada.B(g->Scada);
+    PutScadaIdentifier(scada, g->ScadaAlias);
     for (int n = 0; n < kGroupPoints; ++n) {
       // A point not built is absent.
       const TIOZarizeni* point = g->Points.Built(n);
@@ -311,8 +356,10 @@ std::string WriteModule(TMemIniFile& ini, THardware_Module& module, int index, T
   const std::string header = HeaderValue(module);
   ini.WriteString(kIndexSection, k, header);
   std::string section = kIndexSection + k;
+  // Sized as the section was: an unchanged module fills the buffer exactly.
+  buffer.Start(ini.SectionTextSize(section));
   ModuleEntries(buffer, module, k, header);
-  ini.ReplaceSection(section, buffer.Views());
+  ini.ReplaceSectionText(section, std::move(buffer.Done()));
   return section;
 }
 

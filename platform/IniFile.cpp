@@ -261,8 +261,27 @@ void TMemIniFile::SetOwnText(std::string&& text) {
   TakeIn(*kept);
 }
 
-// Entries are views into text; each section's index is built once the section is complete, sized
-// for its entries, instead of growing entry by entry.
+namespace {
+// The lines from start up to the next one that opens with "[" (after blanks): room for a section's
+// entries before they fill, found by a scan far cheaper than growing the list. Lines ended by a lone
+// CR are not counted apart; their section then grows as it fills.
+std::size_t LinesBeforeHeader(std::string_view text, std::size_t start) {
+  std::size_t count = 0;
+  while (start < text.size()) {
+    std::size_t b = start;
+    while (b < text.size() && (text[b] == ' ' || text[b] == '\t')) ++b;
+    if (b < text.size() && text[b] == '[') break;
+    ++count;
+    const void* nl = std::memchr(text.data() + b, '\n', text.size() - b);
+    if (!nl) break;
+    start = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+  }
+  return count;
+}
+}  // namespace
+
+// Entries are views into text; each section's list is sized before it fills and its index is built
+// once the section is complete, sized for its entries, instead of growing entry by entry.
 void TMemIniFile::TakeIn(std::string_view text) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
       static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
@@ -292,6 +311,7 @@ void TMemIniFile::TakeIn(std::string_view text) {
         std::string_view name = body.substr(1, e - 2);
         if (current) current->Reindex();
         current = Find(name) ? &AddRepeated(name) : &FindOrAdd(name);
+        current->Entries.reserve(current->Entries.size() + LinesBeforeHeader(text, start));
         continue;
       }
     }
@@ -322,26 +342,34 @@ TMemIniFile::TSection& TMemIniFile::AddRepeated(std::string_view section) {
   return added;
 }
 
+// The text is measured first and then written once into a buffer of exactly that size.
 std::string TMemIniFile::GetText() const {
-  std::string out;
   std::size_t total = 0;
-  for (const auto& s : FSections)
-    for (const auto& e : s->Entries) total += e.Key.size() + e.Value.size() + 3;
-  out.reserve(total + FSections.size() * 8);
   for (const auto& s : FSections) {
-    out += '[';
-    out += s->Name;
-    out += "]\r\n";
+    total += s->Name.size() + 6;  // "[name]\r\n" and the blank line after the section
+    for (const auto& e : s->Entries)
+      if (!e.Deleted) total += e.Key.size() + 2 + (!e.Comment && e.HasEquals ? e.Value.size() + 1 : 0);
+  }
+  std::string out(total, '\0');
+  char* at = out.data();
+  auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  for (const auto& s : FSections) {
+    *at++ = '[';
+    put(s->Name);
+    put("]\r\n");
     for (const auto& e : s->Entries) {
       if (e.Deleted) continue;
-      out += e.Key;
+      put(e.Key);
       if (!e.Comment && e.HasEquals) {
-        out += '=';
-        out += e.Value;
+        *at++ = '=';
+        put(e.Value);
       }
-      out += "\r\n";
+      put("\r\n");
     }
-    out += "\r\n";
+    put("\r\n");
   }
   return out;
 }
@@ -488,6 +516,18 @@ std::vector<std::string> TMemIniFile::ReadSectionValueTexts(std::string_view sec
 
 bool TMemIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
 
+std::size_t TMemIniFile::SectionTextSize(std::string_view section) const {
+  std::size_t size = 0;
+  const TSection* s = Find(section);
+  // A section saved from a text of its own holds those bytes; a key written since changes them by a
+  // few at most.
+  if (s && s->Text) return s->Text->size();
+  if (s)
+    for (const auto& e : s->Entries)
+      if (!e.Comment && !e.Deleted) size += e.Key.size() + e.Value.size();
+  return size;
+}
+
 std::string TMemIniFile::NameInFile(std::string_view section) const {
   const TSection* s = Find(section);
   return s && !s->RepeatOf.empty() ? s->RepeatOf : std::string(section);
@@ -530,6 +570,71 @@ void TMemIniFile::ReplaceSection(std::string_view section,
     s.Entries.back().Assign(key, value);
   }
   s.Reindex();
+}
+
+// The section's entries are the spans of its own text, which holds the bytes of text: one
+// comparison of the two texts instead of one per key.
+bool TMemIniFile::HoldsText(const TSection& s, std::string_view text, const std::vector<TSectionText::TSpan>& spans) {
+  if (!s.Text || *s.Text != text || s.Entries.size() != spans.size()) return false;
+  const char* base = s.Text->data();
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const TEntry& e = s.Entries[i];
+    const TSectionText::TSpan& span = spans[i];
+    if (e.Own || e.Comment || !e.HasEquals || e.Key.data() != base + span.Key || e.Key.size() != span.KeySize ||
+        e.Value.data() != base + span.Value || e.Value.size() != span.ValueSize)
+      return false;
+  }
+  return true;
+}
+
+void TMemIniFile::ReplaceSectionText(std::string_view section, TSectionText&& text) {
+  TSection& s = FindOrAdd(OneLine(section));
+  if (s.DeletedCount > 0) s.Compact();
+  std::string& buf = text.Text;
+  // Line breaks are rare: two scans of the whole text find whether the values need looking at.
+  if (std::memchr(buf.data(), '\n', buf.size()) || std::memchr(buf.data(), '\r', buf.size()))
+    for (const TSectionText::TSpan& span : text.Entries)
+      for (std::size_t i = span.Value, end = std::min(buf.size(), span.Value + span.ValueSize); i < end; ++i)
+        if (buf[i] == '\r' || buf[i] == '\n') buf[i] = ' ';
+  if (HoldsText(s, buf, text.Entries)) {
+    // Saved unchanged: the section keeps what it has; the caller's buffer stays for its next text.
+    text.Clear();
+    return;
+  }
+  auto kept = std::make_shared<const std::string>(std::move(buf));
+  text.Text.clear();
+  const std::string_view all(*kept);
+  auto keyOf = [&all](const TSectionText::TSpan& span) { return all.substr(span.Key, span.KeySize); };
+  auto valueOf = [&all](const TSectionText::TSpan& span) { return all.substr(span.Value, span.ValueSize); };
+  bool sameKeys = s.Entries.size() == text.Entries.size();
+  for (std::size_t i = 0; sameKeys && i < text.Entries.size(); ++i) {
+    const TEntry& e = s.Entries[i];
+    sameKeys = !e.Comment && e.HasEquals && e.Key == keyOf(text.Entries[i]);
+  }
+  if (sameKeys) {
+    // The index holds positions and hashes of the same names: it stays as it is.
+    for (std::size_t i = 0; i < text.Entries.size(); ++i) {
+      TEntry& e = s.Entries[i];
+      e.Own.reset();
+      e.Key = keyOf(text.Entries[i]);
+      e.Value = valueOf(text.Entries[i]);
+    }
+  } else {
+    s.Entries.clear();
+    s.Entries.reserve(text.Entries.size());
+    for (const TSectionText::TSpan& span : text.Entries) {
+      const std::string_view key = keyOf(span);
+      if (!KeyReadsBack(key)) {
+        LogError("TMemIniFile::ReplaceSection",
+                 "the key \"" + OneLine(key) + "\" of [" + s.Name + "] would not read back; not written", 0);
+        continue;
+      }
+      s.Entries.emplace_back(key, valueOf(span), true, false);
+    }
+    s.Reindex();
+  }
+  s.Text = std::move(kept);
+  text.Entries.clear();
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {

@@ -84,6 +84,9 @@ class TMemIniFile {
   // The values of the section's keys in file order, repeated keys included.
   std::vector<std::string> ReadSectionValueTexts(std::string_view section) const;
   bool SectionExists(std::string_view section) const;
+  // The bytes of the section's keys and values, without the "=" and line ends: room to reserve for
+  // the section's next text.
+  std::size_t SectionTextSize(std::string_view section) const;
   // The name the file's header gave the section: "EVENT0" for the repeat kept as "EVENT0~2", for
   // readers whose keys repeat the section name; the name itself for any other section.
   std::string NameInFile(std::string_view section) const;
@@ -94,6 +97,23 @@ class TMemIniFile {
   // WriteString would refuse is left out and logged.
   void ReplaceSection(std::string_view section,
                       const std::vector<std::pair<std::string_view, std::string_view>>& entries);
+  // A section's keys and values written back to back into one buffer by the caller, each entry
+  // given by where its key and value lie in Text.
+  struct TSectionText {
+    struct TSpan {
+      std::size_t Key, KeySize, Value, ValueSize;
+    };
+    std::string Text;
+    std::vector<TSpan> Entries;
+    void Clear() {
+      Text.clear();
+      Entries.clear();
+    }
+  };
+  // As ReplaceSection above, but the section keeps the buffer as its own text and its entries view
+  // it: the values are neither compared nor copied. A section that holds this text already stays
+  // as it is. text is left empty, its buffer perhaps kept for the next one.
+  void ReplaceSectionText(std::string_view section, TSectionText&& text);
   void DeleteKey(std::string_view section, std::string_view key);
   void Clear();
 
@@ -163,6 +183,8 @@ class TMemIniFile {
     std::string Name;
     std::string RepeatOf;  // the header's own name, for a repeated section
     std::vector<TEntry> Entries;
+    // The text given with ReplaceSectionText, which entries view; shared by copies.
+    std::shared_ptr<const std::string> Text;
     TNameIndex Index;  // key -> first entry of that name
     std::size_t DeletedCount = 0;
     bool RepeatedKeys = false;  // some key is there twice, so a delete may uncover another entry
@@ -173,6 +195,7 @@ class TMemIniFile {
     void Reindex();
     void Compact();
   };
+  static bool HoldsText(const TSection& s, std::string_view text, const std::vector<TSectionText::TSpan>& spans);
   void SetOwnText(std::string&& text);  // SetText without copying a text read for the object
   void TakeIn(std::string_view text);
 
