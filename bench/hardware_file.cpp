@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double loadRatio = load / parse, saveRatio = save / write;
-  std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (goal < 3)\n", load * 1e3, parse * 1e3,
-              loadRatio);
-  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (goal < 1.5, fails at 3)\n",
+  std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (gate < 3, goal < 1.5)\n", load * 1e3,
+              parse * 1e3, loadRatio);
+  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (gate < 3, goal < 1.5)\n",
               save * 1e3, write * 1e3, saveRatio);
   std::printf("hardware_file: freeing the loaded list %.2f ms beside loading it %.2f ms (goal: no more)\n",
               freeing * 1e3, load * 1e3);

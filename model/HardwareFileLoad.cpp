@@ -9,6 +9,7 @@
 
 #include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
+#include "model/HardwareSectionValues.h"
 #include "model/PointRecordFields.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -19,6 +20,11 @@ uint16_t HighestModuleID = 0;
 
 using hwfile::ApplyLinkedGroups;
 using hwfile::kIndexSection;
+using hwfile::TGroupKey;
+using hwfile::TModuleKey;
+using hwfile::TModuleSectionValues;
+using hwfile::TPointKey;
+using hwfile::TPointList;
 
 namespace {
 
@@ -37,11 +43,8 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// The stored value of the key, empty when it is missing; valid while the INI object is unchanged.
-std::string_view Stored(const TSectionView& section, std::string_view key) {
-  const std::string_view* v = section.Value(key);
-  return v ? *v : std::string_view();
-}
+// The stored value, empty when it is missing; valid while the INI object is unchanged.
+std::string_view Stored(const std::string_view* value) { return value ? *value : std::string_view(); }
 
 // Lists of field views kept for the next value once a value's fields are read: a module's load
 // splits a few hundred values, and would otherwise allocate a list for each.
@@ -106,32 +109,6 @@ class TFields {
   std::vector<std::string_view> F;
   mutable int FRefused = 0;
 };
-
-// Keys made of one head and changing tails, built in one buffer; each result holds until the next.
-class TKeyText {
- public:
-  explicit TKeyText(std::string_view head) : FHead(head.size()) {
-    FBuf.reserve(head.size() + 32);
-    FBuf = head;
-  }
-  const std::string& operator()(std::string_view tail) {
-    FBuf.resize(FHead);
-    FBuf += tail;
-    return FBuf;
-  }
-  const std::string& operator()(std::string_view tail, long long n) {
-    (*this)(tail);
-    char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, n);
-    FBuf.append(digits, r.ptr);
-    return FBuf;
-  }
-
- private:
-  std::string FBuf;
-  size_t FHead;
-};
-
 
 // ---- hardware data
 
@@ -209,15 +186,16 @@ void ReadStoredRecord(TPointData& d, const TFields& par1, const TFields& ev) {
 }
 
 // The point's lists, which the file holds before its "_PAR1": the analog tests, the infrared
-// codes, the voice commands and messages. Read ahead of the other keys, so that the keys are met in
-// file order.
-void ReadPointLists(TFieldLists& lists, const TSectionView& section, TKeyText& key, int kind, TPointData& d) {
+// codes, the voice commands and messages.
+void ReadPointLists(TFieldLists& lists, const TModuleSectionValues& values, int slot, int n, int kind,
+                    TPointData& d) {
+  const auto stored = [&](TPointList list, int i) { return Stored(values.List(slot, n, list, i)); };
   switch (kind) {
     case ikAI:
     case ikAI2:
       if (auto* r = d.As<TDataAI>()) {
         for (int i = 0; i < kAITests; ++i) {
-          TFields t(lists, Stored(section, key("_PARX", i)));
+          TFields t(lists, stored(TPointList::Tests, i));
           TFieldReader v(t);
           hwfile::TAITestFields::Visit(v, r->Tests[i]);
         }
@@ -226,7 +204,7 @@ void ReadPointLists(TFieldLists& lists, const TSectionView& section, TKeyText& k
     case ikIRIN:
       if (auto* r = d.As<TDataIRin>()) {
         for (int c = 0; c < kIRinKeys; ++c) {
-          TFields f(lists, Stored(section, key("_Events", c)));
+          TFields f(lists, stored(TPointList::EventPairs, c));
           TFieldReader v(f);
           hwfile::TIRinPairFields::Visit(v, r->Slots[2 * c], r->Slots[2 * c + 1]);
         }
@@ -234,8 +212,8 @@ void ReadPointLists(TFieldLists& lists, const TSectionView& section, TKeyText& k
       return;
     case ikVOICEIN:
       if (auto* r = d.As<TDataVOICE>()) {
-        for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
-          std::string_view v = Trimmed(Stored(section, key("_Voice", static_cast<long long>(m))));
+        for (int m = 0; m < static_cast<int>(kMaxVoiceEntries); ++m) {
+          std::string_view v = Trimmed(stored(TPointList::Voice, m));
           if (v.empty()) continue;
           TFields f(lists, v);
           TFieldReader fields(f);
@@ -243,8 +221,8 @@ void ReadPointLists(TFieldLists& lists, const TSectionView& section, TKeyText& k
           hwfile::TVoiceCommandFields::Visit(fields, *cmd);
           r->Commands.push_back(std::move(cmd));
         }
-        for (size_t m = 0; m < kMaxVoiceEntries; ++m) {
-          std::string_view v = Trimmed(Stored(section, key("_VoiceCMD", static_cast<long long>(m))));
+        for (int m = 0; m < static_cast<int>(kMaxVoiceEntries); ++m) {
+          std::string_view v = Trimmed(stored(TPointList::VoiceCmd, m));
           if (v.empty()) continue;
           TFields f(lists, v);
           TFieldReader fields(f);
@@ -301,23 +279,25 @@ void ReadPointRecord(int kind, TPointData& d, const TFields& par1, const TFields
   }
 }
 
-void LoadPoint(TFieldLists& lists, const TSectionView& section, const std::string& g, int n, int kind, bool systemModule,
-               TIOZarizeni& point, THardwareLoadNotes* notes) {
-  point.IniKey.assign(g).append("_IO").append(IntToStr(n));
-  TKeyText key(point.IniKey);
-  const std::string_view* caption = section.Value(key("_Caption"));
+void LoadPoint(TFieldLists& lists, const TModuleSectionValues& values, int slot, const std::string& g, int n, int kind,
+               bool systemModule, TIOZarizeni& point, THardwareLoadNotes* notes) {
+  char digits[8];
+  const auto number = std::to_chars(digits, digits + sizeof digits, n);
+  point.IniKey.assign(g).append("_IO").append(digits, number.ptr);
+  const auto stored = [&](TPointKey k) { return Stored(values.Point(slot, n, k)); };
+  const std::string_view* caption = values.Point(slot, n, TPointKey::Caption);
   if (caption && !caption->empty()) point.Caption = *caption;
-  TFields scada(lists, Stored(section, key("_SCADA")));
+  TFields scada(lists, stored(TPointKey::Scada));
   scada.Flag(0, point.Scada);
   scada.Text(1, point.ScadaName);
   if (point.Absent) return;
   if (!point.Data.HasData() && !(systemModule && caption)) return;
-  ReadPointLists(lists, section, key, kind, point.Data);
-  TFields par1(lists, Stored(section, key("_PAR1")));
-  TFields ev(lists, Stored(section, key("_Events")));
+  ReadPointLists(lists, values, slot, n, kind, point.Data);
+  TFields par1(lists, stored(TPointKey::Par1));
+  TFields ev(lists, stored(TPointKey::Events));
   const bool groupMap = kind == ikDO || kind == ikAO;
-  const std::string_view par2 = groupMap ? Stored(section, key("_PAR2")) : std::string_view();
-  TFields par3(lists, Stored(section, key("_PAR3")));
+  const std::string_view par2 = groupMap ? stored(TPointKey::Par2) : std::string_view();
+  TFields par3(lists, stored(TPointKey::Par3));
   par3.Int(0, point.FBType);
   par3.Int(1, point.FBAddress);
   ReadPointRecord(kind, point.Data, par1, ev, par2);
@@ -357,28 +337,25 @@ void Note(THardwareLoadNotes* notes, const std::string& text) {
   if (notes) notes->push_back(text);
 }
 
-}  // namespace
+// What the load of one module after another reuses.
+struct TModuleReader {
+  TFieldLists Lists;
+  TModuleSectionValues Values;
+};
 
-bool hwfile::HeaderDescribesModule(const TMemIniFile& ini, const std::string& key) {
-  const TSectionView section = ini.Section(kIndexSection + key);
-  const std::string_view* value = section.Value(key);
-  TFieldLists lists;
-  return value && ReadHeader(lists, *value).DescribesModule();
-}
-
-std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
-                                                  TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes,
-                                                  TGlobalTextProvider* texts) {
-  const std::string key = Trim(keyText);
-  if (!ini || key.empty()) return nullptr;
+// key: trimmed, not empty.
+std::unique_ptr<THardware_Module> LoadModule(const TMemIniFile& ini, const std::string& key, TModuleIDBitmap* idBitmap,
+                                             THardwareLoadNotes* notes, TGlobalTextProvider* texts,
+                                             TModuleReader& reader) {
   const std::string sectionName = kIndexSection + key;
-  const TSectionView section = ini->Section(sectionName);
-  const std::string_view* headerValue = section.Value(key);
-  if (!ini->SectionExists(sectionName)) {
+  if (!ini.SectionExists(sectionName)) {
     Note(notes, "module " + key + ": the index names the section [" + sectionName + "], which the file lacks");
     return nullptr;
   }
-  TFieldLists lists;
+  TModuleSectionValues& values = reader.Values;
+  values.Read(ini.Section(sectionName), key);
+  TFieldLists& lists = reader.Lists;
+  const std::string_view* headerValue = values.Module(TModuleKey::Header);
   const THeader header = ReadHeader(lists, headerValue ? std::string_view(*headerValue) : std::string_view());
   if (!header.DescribesModule()) {
     Note(notes, "module " + key + ": the header in [" + sectionName +
@@ -408,9 +385,8 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   auto module = std::make_unique<THardware_Module>(typeCode, busAddress, id, texts);
   module->Line = static_cast<uint8_t>(line);
   module->MasterIndex = static_cast<uint8_t>(master);
-  TKeyText moduleKey(key);
-  const std::string_view* caption = section.Value(moduleKey("_Caption"));
-  if (module->HWData.HasData()) ReadHWData(lists, module->HWData, Stored(section, moduleKey("_HWData")));
+  const std::string_view* caption = values.Module(TModuleKey::Caption);
+  if (module->HWData.HasData()) ReadHWData(lists, module->HWData, Stored(values.Module(TModuleKey::HWData)));
   module->Caption = caption ? *caption : key;
   module->IniKey = key;
   module->IniSection = sectionName;
@@ -425,10 +401,10 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
       Note(notes, head + "module ID " + IntToStr(fileID) + " is already in use, renumbered to " + IntToStr(id));
   }
 
-  TFields scadaIn(lists, Stored(section, moduleKey("_SCADA_IN")));
+  TFields scadaIn(lists, Stored(values.Module(TModuleKey::ScadaIn)));
   scadaIn.Flag(0, module->ScadaInputs);
   scadaIn.Text(1, module->ScadaInputsAlias);
-  TFields scadaOut(lists, Stored(section, moduleKey("_SCADA_OUT")));
+  TFields scadaOut(lists, Stored(values.Module(TModuleKey::ScadaOut)));
   scadaOut.Flag(0, module->ScadaOutputs);
   scadaOut.Text(1, module->ScadaOutputsAlias);
 
@@ -437,16 +413,15 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
     TZarizeni* g = module->Groups[slot].get();
     if (!g) break;
     const std::string gk = key + "_ZA" + IntToStr(slot);
-    TKeyText groupKey(gk);
-    TFields gf(lists, Stored(section, gk));
-    if (const std::string_view* c = section.Value(groupKey("_Caption"))) g->Caption = *c;
+    TFields gf(lists, Stored(values.Group(slot, TGroupKey::Header)));
+    if (const std::string_view* c = values.Group(slot, TGroupKey::Caption)) g->Caption = *c;
     gf.Int(2, g->Area);
     gf.Int(3, g->Address);
     gf.Flag(4, g->Used);
     gf.Int(5, g->OptionBits);
     gf.Int(6, g->ManualBits);
     g->IniKey = gk;
-    TFields gs(lists, Stored(section, groupKey("_SCADA")));
+    TFields gs(lists, Stored(values.Group(slot, TGroupKey::Scada)));
     gs.Flag(0, g->Scada);
     gs.Text(1, g->ScadaAlias);
     if (g->AlwaysUsed) g->Used = true;
@@ -454,11 +429,29 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
       // A point not built is absent and not shown: nothing of it is stored.
       const TIOZarizeni* built = g->Points.Built(n);
       if (!built || (built->Absent && !built->Shown)) continue;
-      LoadPoint(lists, section, gk, n, g->Kind, systemModule, g->Points[n], notes);
+      LoadPoint(lists, values, slot, gk, n, g->Kind, systemModule, g->Points[n], notes);
     }
   }
   ApplyLinkedGroups(*module);
   return module;
+}
+
+}  // namespace
+
+bool hwfile::HeaderDescribesModule(const TMemIniFile& ini, const std::string& key) {
+  const TSectionView section = ini.Section(kIndexSection + key);
+  const std::string_view* value = section.Value(key);
+  TFieldLists lists;
+  return value && ReadHeader(lists, *value).DescribesModule();
+}
+
+std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::string_view keyText,
+                                                  TModuleIDBitmap* idBitmap, THardwareLoadNotes* notes,
+                                                  TGlobalTextProvider* texts) {
+  const std::string key = Trim(keyText);
+  if (!ini || key.empty()) return nullptr;
+  TModuleReader reader;
+  return LoadModule(*ini, key, idBitmap, notes, texts, reader);
 }
 
 std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitmap* idBitmap, bool sorted,
@@ -479,6 +472,7 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
   }
   bool haveSystem = false;
   std::unordered_set<std::string> seen;
+  TModuleReader reader;
   for (const std::string& key : keys) {
     if (key.find('_') != std::string::npos) continue;
     // Keys differing only in case name one section; a second load of it would make a second module.
@@ -486,7 +480,9 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
       Note(notes, "module " + key + ": the index names its section a second time (keys differ only in case); skipped");
       continue;
     }
-    auto module = HW_LoadFromFile(ini, key, idBitmap, notes, texts);
+    const std::string trimmed = Trim(key);
+    if (trimmed.empty()) continue;
+    auto module = LoadModule(*ini, trimmed, idBitmap, notes, texts, reader);
     if (!module) continue;
     if (module->TypeCode == mtSystemModule)
       haveSystem = true;

@@ -69,6 +69,14 @@ class TMemIniFile {
    public:
     // The stored value of the key, or null when the key or the section is missing.
     const std::string_view* Value(std::string_view key) const;
+    // Calls f(key, value) for every key of the section in file order, a repeated key each time,
+    // value pointing at that entry's value as Value does; for readers that take a whole section.
+    template <class F>
+    void ForEachKey(F&& f) const {
+      if (!FSection) return;
+      for (const TEntry& e : FSection->Entries)
+        if (!e.Comment && !e.Deleted) f(e.Key, &e.Value);
+    }
 
    private:
     friend class TMemIniFile;
