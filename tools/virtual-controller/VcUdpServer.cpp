@@ -67,6 +67,8 @@ void TVcUdpServer::Run() {
   // Replies that a fault sends late, by the time they are due (in order of arrival for one time).
   std::multimap<Clock::time_point, TLater> later;
   uint8_t buffer[8192];
+  // Kept for their buffers: an answer that goes out at once allocates nothing.
+  std::vector<TVcDatagram> answers;
   while (true) {
     const Clock::time_point now = Clock::now();
     while (!later.empty() && later.begin()->first <= now) {
@@ -92,7 +94,9 @@ void TVcUdpServer::Run() {
     ssize_t n = recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &len);
     if (n < 0) continue;
     const Clock::time_point received = Clock::now();
-    for (auto& d : FController.AnswerDatagram(buffer, static_cast<std::size_t>(n))) {
+    const std::size_t count = FController.AnswerDatagram(buffer, static_cast<std::size_t>(n), answers);
+    for (std::size_t i = 0; i < count; ++i) {
+      TVcDatagram& d = answers[i];
       // The controller answers in order: a reply that goes out late holds up those behind it.
       Clock::time_point due = received + std::chrono::milliseconds(d.DelayMs > 0 ? d.DelayMs : 0);
       if (!later.empty() && due < later.rbegin()->first) due = later.rbegin()->first;
