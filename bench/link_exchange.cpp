@@ -1,6 +1,7 @@
 // Link exchanges against the virtual controller program beside plain request-reply round trips to a
 // minimal UDP echo, each peer in its own process. A single exchange may cost at most 1.3 times the
-// plain round trip of the same datagram sizes; the multi-request exchange is measured beside it.
+// plain round trip of the same datagram sizes, the multi-request exchange of five reads at most 1.5
+// times: it carries the controller's own work for five reads, which the echo does not do.
 //
 // A loopback round trip is mostly the wake-ups of two processes, and where the scheduler puts them
 // swings it by a factor of two. So every process of both sides runs on one and the same core, the
@@ -27,7 +28,8 @@
 #include "tools/virtual-controller/VcProcess.h"
 
 namespace {
-constexpr double kMaxOverhead = 1.3;
+constexpr double kMaxSingleOverhead = 1.3;
+constexpr double kMaxMultiOverhead = 1.5;
 constexpr int kRounds = 15;
 constexpr int kExchanges = 3000;
 
@@ -173,8 +175,7 @@ struct TKind {
   const char* Label;
   const char* Plain;
   const char* Link;
-  bool Goal;  // the multi-request is shown beside it: its ratio carries the controller's own work
-              // for five reads, which the echo does not do
+  double MaxOverhead;
   std::vector<double> Ratios;
 };
 }  // namespace
@@ -206,8 +207,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + name + "/");
     return reporter.Take(name);
   };
-  std::vector<TKind> kinds = {{"status word, 16/18 bytes", "BM_PlainSingle", "BM_LinkSingle", true, {}},
-                              {"five reads of 200, 76/1052 bytes", "BM_PlainMulti", "BM_LinkMulti", false, {}}};
+  std::vector<TKind> kinds = {
+      {"status word, 16/18 bytes", "BM_PlainSingle", "BM_LinkSingle", kMaxSingleOverhead, {}},
+      {"five reads of 200, 76/1052 bytes", "BM_PlainMulti", "BM_LinkMulti", kMaxMultiOverhead, {}}};
   std::printf("link exchange against plain UDP round trips, %d rounds of %d exchanges a side, all on core %d\n",
               kRounds, kExchanges, cpu);
   for (int round = 0; round < kRounds; ++round) {
@@ -233,12 +235,9 @@ int main(int argc, char** argv) {
   for (const TKind& k : kinds) {
     const double median = Median(k.Ratios);
     const auto [lo, hi] = std::minmax_element(k.Ratios.begin(), k.Ratios.end());
-    if (k.Goal)
-      std::printf("%-34s per-round ratio %.3f .. %.3f, median %.3f (goal < %.1f)\n", k.Label, *lo, *hi, median,
-                  kMaxOverhead);
-    else
-      std::printf("%-34s per-round ratio %.3f .. %.3f, median %.3f (shown, no goal)\n", k.Label, *lo, *hi, median);
-    if (k.Goal) met = met && median < kMaxOverhead;
+    std::printf("%-34s per-round ratio %.3f .. %.3f, median %.3f (goal < %.1f)\n", k.Label, *lo, *hi, median,
+                k.MaxOverhead);
+    met = met && median < k.MaxOverhead;
   }
   gLink.Close();
   controller.Stop();

@@ -20,6 +20,8 @@ constexpr std::size_t PLC_DATA_SIZE = 250;
 constexpr std::size_t PLC_FRAME_BUFFER = 262;
 constexpr std::size_t PLC_DATAGRAM_BUFFER = 1413;
 constexpr uint16_t PLC_DEFAULT_PORT = 61682;
+// One wait for a UDP reply; an exchange waits up to 100 of them.
+constexpr int kEthWaitStepMs = 10;
 
 // Function code of a request frame for a service; 0 for a service that has no frame.
 uint8_t ServiceFunctionCode(uint8_t service, uint8_t plcAddress);
@@ -166,6 +168,7 @@ class TSynPlcCom {
   uint32_t FPending = 0;
   int FSocket = -1;
   bool FUnsynchronised = false;  // a multi-request datagram was given up; its reply may yet come
+  bool FMayHoldStale = false;    // an exchange gave up or met a datagram not its own
   bool FLimited = false;
   uint32_t FLimitStart = 0;
   uint32_t FLimitMs = 0;

@@ -7,7 +7,6 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,14 +119,13 @@ void TSynPlcCom::DropWaitingDatagrams() {
   uint8_t scrap[16];
   while (recv(FSocket, scrap, sizeof scrap, MSG_DONTWAIT) >= 0) {
   }
+  FMayHoldStale = false;
 }
 
 int TSynPlcCom::SendMessEth(uint8_t service) {
-  int waiting = 0;
-  if (ioctl(FSocket, FIONREAD, &waiting) != 0)
-    DebugOut("SendMessEth(1) failed: " + IntToStr(errno));
-  else if (waiting > 0)
-    DropWaitingDatagrams();
+  // Only an exchange that gave up or met a datagram not its own can have left one waiting; a stray
+  // one that comes anyway fails the sequence check below.
+  if (FMayHoldStale) DropWaitingDatagrams();
   ++Sequence;
   std::size_t n = MakeFrame(service, FEthTx.data() + 6);
   if (n == 0) return -1;
@@ -142,16 +140,17 @@ int TSynPlcCom::SendMessEth(uint8_t service) {
 }
 
 int TSynPlcCom::RecMessEth() {
-  // Up to 100 polls of at most 10 ms each. Waiting first and asking the datagram's size from recv
-  // (MSG_TRUNC) saves the two size queries per exchange that a check-then-wait loop costs.
-  for (int poll = 0; poll < 100; ++poll) {
-    if (WaitLimitPassed()) return -1;
+  // Up to 100 waits of at most 10 ms each. Waiting first and asking the datagram's size from recv
+  // (MSG_TRUNC) makes an exchange three calls with the send, as a plain request and reply take.
+  for (int wait = 0; wait < 100; ++wait) {
+    if (WaitLimitPassed()) break;
     pollfd p{FSocket, POLLIN, 0};
-    int ready = ::poll(&p, 1, 10);
+    int ready = ::poll(&p, 1, kEthWaitStepMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       int e = errno;
       DebugOut("RecMessEth(1) failed: " + IntToStr(e));
+      FMayHoldStale = true;
       return e;
     }
     if (ready == 0) continue;
@@ -160,20 +159,25 @@ int TSynPlcCom::RecMessEth() {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
       int e = errno;
       DebugOut("RecMessEth(2) failed: " + IntToStr(e));
+      FMayHoldStale = true;
       return e;
     }
     FPending = static_cast<uint32_t>(got);
     RxBytes += EthFrameBytes(FPending);
     std::size_t n = std::min(static_cast<std::size_t>(got), FEthRx.size());
-    if (n < 3) return -1;
-    uint16_t seq = static_cast<uint16_t>(FEthRx[0] | (FEthRx[1] << 8));
-    if (seq != Sequence || FEthRx[2] != 2) return -1;
+    uint16_t seq = n < 3 ? 0 : static_cast<uint16_t>(FEthRx[0] | (FEthRx[1] << 8));
+    if (n < 3 || seq != Sequence || FEthRx[2] != 2) {
+      // Not this request's reply: the one that is may come behind it, and will be stale by then.
+      FMayHoldStale = true;
+      return -1;
+    }
     if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return 0;
-    // An invalid reply uses up its poll like an empty one: wait out the rest of this poll's 10 ms
+    // An invalid reply uses up its wait like an empty one: wait out the rest of this wait's 10 ms
     // unless another datagram arrives.
     pollfd rest{FSocket, POLLIN, 0};
-    ::poll(&rest, 1, 10);
+    ::poll(&rest, 1, kEthWaitStepMs);
   }
+  FMayHoldStale = true;
   return -1;
 }
 

@@ -78,7 +78,7 @@ std::size_t PutRequestData(const TPlcRequest& r, uint8_t* p) {
 int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
   if (Kind != 'E' || FSocket < 0) return -1;
   uint8_t tx[MULTI_BUFFER] = {};
-  uint8_t rx[MULTI_BUFFER] = {};
+  uint8_t rx[MULTI_BUFFER];  // only what a receive wrote is read
   std::size_t pos = 6;
   std::size_t total = 0;
   TPlcRequest* taken[MULTI_MAX_REQUESTS] = {};
@@ -108,8 +108,9 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     clearDone();
     return -1;
   }
-  // Empty datagrams are dropped too: the socket reports them as zero bytes waiting.
-  DropWaitingDatagrams();
+  // What a single exchange that gave up may have left waiting goes first; a datagram that comes
+  // anyway is passed over below unless it lines up.
+  if (FMayHoldStale) DropWaitingDatagrams();
   std::size_t length = FinishEthDatagram(tx, kMultiSequence, total);
   // Until a reply lines up, this datagram counts as given up.
   FUnsynchronised = true;
@@ -121,11 +122,12 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
   TxBytes += EthFrameBytes(static_cast<uint32_t>(length));
   for (int poll = 0; poll < 100 && !WaitLimitPassed(); ++poll) {
     pollfd p{FSocket, POLLIN, 0};
-    int ready = ::poll(&p, 1, 10);
+    int ready = ::poll(&p, 1, kEthWaitStepMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       int e = errno;
       clearDone();
+      FMayHoldStale = true;
       return e;
     }
     if (ready == 0) continue;
@@ -134,6 +136,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
       int e = errno;
       clearDone();
+      FMayHoldStale = true;
       return e;
     }
     if (got == 0) continue;  // an empty datagram answers nothing
@@ -161,6 +164,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     return 0;
   }
   clearDone();
+  FMayHoldStale = true;
   return -1;
 }
 
@@ -168,9 +172,10 @@ int TSynPlcCom::CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* 
                                  TPlcRequest* r5, bool repeat) {
   TPlcRequest* requests[5] = {r1, r2, r3, r4, r5};
   if (Kind != 'E' || FSocket < 0) return -1;
-  const std::string name = "TSynPlcCom::CommunicMultiETH";
+  // Built only when an attempt failed: the fault-free exchange allocates nothing.
   int r = MultiAttempt(requests);
   if (r != -1) return r;
+  const std::string name = "TSynPlcCom::CommunicMultiETH";
   DebugOut("{OXR} " + name);
   if (!repeat) return -1;
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 1.repete " + name);

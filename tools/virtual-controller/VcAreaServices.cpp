@@ -8,27 +8,31 @@ bool IsReadFunction(uint8_t fc) { return fc == 0x6C || fc == 0x64; }
 }  // namespace
 
 void RegisterAreaServices(TVirtualController& controller) {
-  controller.SetHandler(11, [](TVcMemory& m, const TVcRequest& r) {
-    if (!IsReadFunction(r.Function) || r.Data.size() != 4) return TVcReply::Refused();
-    std::vector<uint8_t> out;
-    std::size_t count = r.Data[3];
-    if (count == 0 || count > 250 || !m.Read(r.Data[0], AreaAddress(r), count, out)) return TVcReply::Refused();
-    return TVcReply::WithData(std::move(out));
+  controller.SetAnswerer(11, [](TVcMemory& m, const TVcRequest& r, TVcReply& reply) {
+    std::size_t count = r.Data.size() == 4 ? r.Data[3] : 0;
+    if (!IsReadFunction(r.Function) || count == 0 || count > 250 || !m.Read(r.Data[0], AreaAddress(r), count, reply.Data)) {
+      reply.Data.clear();
+      reply.Kind = TVcReplyKind::Refuse;
+      return;
+    }
+    reply.Kind = TVcReplyKind::Data;
   });
-  controller.SetHandler(12, [](TVcMemory& m, const TVcRequest& r) {
-    if (!IsWriteFunction(r.Function) || r.Data.size() < 4) return TVcReply::Refused();
+  controller.SetAnswerer(12, [](TVcMemory& m, const TVcRequest& r, TVcReply& reply) {
+    reply.Kind = TVcReplyKind::Refuse;
+    if (!IsWriteFunction(r.Function) || r.Data.size() < 4) return;
     std::size_t count = r.Data[3];
-    if (r.Data.size() != count + 4 || !m.Write(r.Data[0], AreaAddress(r), r.Data.data() + 4, count))
-      return TVcReply::Refused();
-    return TVcReply::Ack();
+    if (r.Data.size() != count + 4 || !m.Write(r.Data[0], AreaAddress(r), r.Data.data() + 4, count)) return;
+    reply.Kind = TVcReplyKind::Acknowledge;
   });
-  controller.SetHandler(16, [](TVcMemory& m, const TVcRequest& r) {
-    if (!IsWriteFunction(r.Function) || r.Data.size() != 4) return TVcReply::Refused();
-    std::vector<uint8_t> byte;
-    if (!m.Read(r.Data[0], AreaAddress(r), 1, byte)) return TVcReply::Refused();
+  controller.SetAnswerer(16, [](TVcMemory& m, const TVcRequest& r, TVcReply& reply) {
+    reply.Kind = TVcReplyKind::Refuse;
+    if (!IsWriteFunction(r.Function) || r.Data.size() != 4) return;
+    std::vector<uint8_t>& byte = reply.Data;
+    if (!m.Read(r.Data[0], AreaAddress(r), 1, byte)) return;
     uint8_t mask = static_cast<uint8_t>(1u << (r.Data[3] & 7));
     byte[0] = (r.Data[3] & 0x80) ? static_cast<uint8_t>(byte[0] | mask) : static_cast<uint8_t>(byte[0] & ~mask);
     m.Write(r.Data[0], AreaAddress(r), byte.data(), 1);
-    return TVcReply::Ack();
+    byte.clear();
+    reply.Kind = TVcReplyKind::Acknowledge;
   });
 }

@@ -26,8 +26,8 @@ void RegisterConditionServices(TVirtualController& controller, TVcConditions& c)
     }
     return reply;
   });
-  TVcHandler status = controller.Handler(10);
-  controller.SetHandler(10, [status, &c](TVcMemory& m, const TVcRequest& r) {
+  TVcAnswerer status = controller.Answerer(10);
+  controller.SetAnswerer(10, [status, &c](TVcMemory& m, const TVcRequest& r, TVcReply& reply) {
     if (c.BusyActive) {
       if (c.BusyReads < 0 || c.BusyLeft > 0) {
         m.Status |= 0x0100;
@@ -37,7 +37,7 @@ void RegisterConditionServices(TVirtualController& controller, TVcConditions& c)
         c.BusyActive = false;
       }
     }
-    return status(m, r);
+    status(m, r, reply);
   });
   TVcHandler write = controller.Handler(34);
   controller.SetHandler(34, [write, &c](TVcMemory& m, const TVcRequest& r) {

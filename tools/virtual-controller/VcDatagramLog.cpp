@@ -29,6 +29,16 @@ TVcLoggedFrame DescribeVcRequest(const TVcRequest& r) {
 }
 
 void TVcDatagramLog::Add(const TVcRequest& request) {
-  if (FEntries.empty()) FEntries.emplace_back();
-  FEntries.back().Frames.push_back(DescribeVcRequest(request));
+  if (FStarts.empty()) FStarts.push_back(0);
+  FFrames.push_back(DescribeVcRequest(request));
+}
+
+std::vector<TVcLoggedDatagram> TVcDatagramLog::Entries() const {
+  std::vector<TVcLoggedDatagram> entries(FStarts.size());
+  for (std::size_t i = 0; i < FStarts.size(); ++i) {
+    const std::size_t end = i + 1 < FStarts.size() ? FStarts[i + 1] : FFrames.size();
+    entries[i].Frames.assign(FFrames.begin() + static_cast<std::ptrdiff_t>(FStarts[i]),
+                             FFrames.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return entries;
 }

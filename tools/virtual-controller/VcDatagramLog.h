@@ -1,6 +1,7 @@
 #pragma once
 // What the controller was sent, one entry per datagram (serial: per frame), so that tests can
 // count datagrams and see which requests each one carried.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +20,19 @@ struct TVcLoggedDatagram {
 
 TVcLoggedFrame DescribeVcRequest(const TVcRequest& request);
 
+// The frames of every datagram in one array beside where each datagram's frames start, so that
+// logging a datagram allocates nothing once the arrays have grown.
 class TVcDatagramLog {
  public:
-  void BeginDatagram() { FEntries.emplace_back(); }
+  void BeginDatagram() { FStarts.push_back(FFrames.size()); }
   void Add(const TVcRequest& request);
-  void Clear() { FEntries.clear(); }
-  const std::vector<TVcLoggedDatagram>& Entries() const { return FEntries; }
+  void Clear() {
+    FFrames.clear();
+    FStarts.clear();
+  }
+  std::vector<TVcLoggedDatagram> Entries() const;
 
  private:
-  std::vector<TVcLoggedDatagram> FEntries;
+  std::vector<TVcLoggedFrame> FFrames;
+  std::vector<std::size_t> FStarts;
 };

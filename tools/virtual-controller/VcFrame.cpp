@@ -1,5 +1,7 @@
 #include "VcFrame.h"
 
+#include <iterator>
+
 namespace {
 uint8_t SumOf(const uint8_t* p, std::size_t n) {
   unsigned s = 0;
@@ -17,7 +19,13 @@ TVcParse ParseVcRequest(const uint8_t* b, std::size_t size, TVcRequest& request,
       used = 1;
       return TVcParse::NoFrame;
     }
-    request = TVcRequest{true, b[1], b[2], b[3], 255, {}};
+    // Field by field, so that a request object used again keeps its data buffer.
+    request.Short = true;
+    request.Destination = b[1];
+    request.Source = b[2];
+    request.Function = b[3];
+    request.Service = 255;
+    request.Data.clear();
     used = 6;
     return TVcParse::Complete;
   }
@@ -47,28 +55,36 @@ TVcParse ParseVcRequest(const uint8_t* b, std::size_t size, TVcRequest& request,
   return TVcParse::NoFrame;
 }
 
-std::vector<uint8_t> EncodeVcReply(const TVcReply& reply, uint8_t client, uint8_t self) {
+void AppendVcReply(const TVcReply& reply, uint8_t client, uint8_t self, std::vector<uint8_t>& out) {
   switch (reply.Kind) {
     case TVcReplyKind::None:
-      return {};
+      return;
     case TVcReplyKind::Acknowledge:
-      return {0xE5};
+      out.push_back(0xE5);
+      return;
     case TVcReplyKind::Status:
     case TVcReplyKind::Refuse: {
       uint8_t fc = reply.Kind == TVcReplyKind::Status ? VC_FC_STATUS : VC_FC_REFUSE;
-      return {0x10, client, self, fc, static_cast<uint8_t>(client + self + fc), 0x16};
+      const uint8_t frame[] = {0x10, client, self, fc, static_cast<uint8_t>(client + self + fc), 0x16};
+      out.insert(out.end(), std::begin(frame), std::end(frame));
+      return;
     }
     case TVcReplyKind::Data: {
-      std::vector<uint8_t> out;
       std::size_t n = reply.Data.size() > 252 ? 252 : reply.Data.size();
       uint8_t length = static_cast<uint8_t>(n + 3);
-      out.reserve(n + 9);
-      out = {0x68, length, length, 0x68, client, self, VC_FC_DATA};
+      const std::size_t at = out.size();
+      const uint8_t head[] = {0x68, length, length, 0x68, client, self, VC_FC_DATA};
+      out.insert(out.end(), std::begin(head), std::end(head));
       out.insert(out.end(), reply.Data.begin(), reply.Data.begin() + static_cast<std::ptrdiff_t>(n));
-      out.push_back(SumOf(out.data() + 4, n + 3));
+      out.push_back(SumOf(out.data() + at + 4, n + 3));
       out.push_back(0x16);
-      return out;
+      return;
     }
   }
-  return {};
+}
+
+std::vector<uint8_t> EncodeVcReply(const TVcReply& reply, uint8_t client, uint8_t self) {
+  std::vector<uint8_t> out;
+  AppendVcReply(reply, client, self, out);
+  return out;
 }

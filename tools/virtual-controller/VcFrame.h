@@ -36,3 +36,5 @@ constexpr uint8_t VC_FC_REFUSE = 0x01;
 
 // The reply bytes from station `self` to `client`.
 std::vector<uint8_t> EncodeVcReply(const TVcReply& reply, uint8_t client, uint8_t self);
+// The same bytes added to the end of `out`.
+void AppendVcReply(const TVcReply& reply, uint8_t client, uint8_t self, std::vector<uint8_t>& out);

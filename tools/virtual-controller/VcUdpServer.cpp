@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,21 +39,26 @@ bool TVcUdpServer::Start(uint16_t port, std::string& error) {
     return false;
   }
   FPort = ntohs(a.sin_port);
-  FWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  FStopping = false;
   FThread = std::thread([this] { Run(); });
   return true;
 }
 
 void TVcUdpServer::Stop() {
   if (FThread.joinable()) {
-    uint64_t one = 1;
-    if (write(FWake, &one, sizeof one) < 0) {
-    }
+    FStopping = true;
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_port = htons(FPort);
+    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int wake = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (wake < 0 || sendto(wake, nullptr, 0, 0, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
+      shutdown(FSocket, SHUT_RDWR);  // wakes the receive too, where no socket can be had
+    if (wake >= 0) close(wake);
     FThread.join();
   }
   if (FSocket >= 0) close(FSocket);
-  if (FWake >= 0) close(FWake);
-  FSocket = FWake = -1;
+  FSocket = -1;
 }
 
 void TVcUdpServer::Run() {
@@ -67,6 +71,8 @@ void TVcUdpServer::Run() {
   // Replies that a fault sends late, by the time they are due (in order of arrival for one time).
   std::multimap<Clock::time_point, TLater> later;
   uint8_t buffer[8192];
+  // Kept for their buffers: an answer that goes out at once allocates nothing.
+  std::vector<TVcDatagram> answers;
   while (true) {
     const Clock::time_point now = Clock::now();
     while (!later.empty() && later.begin()->first <= now) {
@@ -74,25 +80,23 @@ void TVcUdpServer::Run() {
       sendto(FSocket, l.Bytes.data(), l.Bytes.size(), 0, reinterpret_cast<const sockaddr*>(&l.Peer), l.Length);
       later.erase(later.begin());
     }
-    int timeout = -1;
+    // With nothing due later the receive itself waits, as a plain echo's does.
     if (!later.empty()) {
       auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(later.begin()->first - now).count();
-      timeout = static_cast<int>(wait) + 1;
+      pollfd p{FSocket, POLLIN, 0};
+      int ready = poll(&p, 1, static_cast<int>(wait) + 1);
+      if (ready < 0 && errno != EINTR) return;
+      if (ready <= 0 || !(p.revents & POLLIN)) continue;
     }
-    pollfd p[2] = {{FSocket, POLLIN, 0}, {FWake, POLLIN, 0}};
-    int ready = poll(p, 2, timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (p[1].revents) return;
-    if (!(p[0].revents & POLLIN)) continue;
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
     ssize_t n = recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &len);
+    if (FStopping) return;
     if (n < 0) continue;
     const Clock::time_point received = Clock::now();
-    for (auto& d : FController.AnswerDatagram(buffer, static_cast<std::size_t>(n))) {
+    const std::size_t count = FController.AnswerDatagram(buffer, static_cast<std::size_t>(n), answers);
+    for (std::size_t i = 0; i < count; ++i) {
+      TVcDatagram& d = answers[i];
       // The controller answers in order: a reply that goes out late holds up those behind it.
       Clock::time_point due = received + std::chrono::milliseconds(d.DelayMs > 0 ? d.DelayMs : 0);
       if (!later.empty() && due < later.rbegin()->first) due = later.rbegin()->first;

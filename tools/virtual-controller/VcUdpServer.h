@@ -24,7 +24,8 @@ class TVcUdpServer {
 
   TVirtualController& FController;
   int FSocket = -1;
-  int FWake = -1;
+  // Stop sets it and sends the server an empty datagram, which wakes a receive that waits.
+  std::atomic<bool> FStopping{false};
   uint16_t FPort = 0;
   std::thread FThread;
 };

@@ -39,14 +39,35 @@ bool TVirtualController::SaveState(std::string* error) {
 }
 
 void TVirtualController::SetHandler(uint8_t service, TVcHandler handler) {
-  std::lock_guard<std::mutex> g(FLock);
-  FHandlers[service] = std::move(handler);
+  if (!handler) {
+    SetAnswerer(service, TVcAnswerer());
+    return;
+  }
+  SetAnswerer(service, [h = std::move(handler)](TVcMemory& m, const TVcRequest& r, TVcReply& reply) { reply = h(m, r); });
 }
 
 TVcHandler TVirtualController::Handler(uint8_t service) {
+  TVcAnswerer answerer = Answerer(service);
+  if (!answerer) return TVcHandler();
+  return [a = std::move(answerer)](TVcMemory& m, const TVcRequest& r) {
+    TVcReply reply;
+    a(m, r, reply);
+    return reply;
+  };
+}
+
+void TVirtualController::SetAnswerer(uint8_t service, TVcAnswerer answerer) {
+  std::lock_guard<std::mutex> g(FLock);
+  if (answerer)
+    FHandlers[service] = std::move(answerer);
+  else
+    FHandlers.erase(service);
+}
+
+TVcAnswerer TVirtualController::Answerer(uint8_t service) {
   std::lock_guard<std::mutex> g(FLock);
   auto it = FHandlers.find(service);
-  return it == FHandlers.end() ? TVcHandler() : it->second;
+  return it == FHandlers.end() ? TVcAnswerer() : it->second;
 }
 
 std::vector<TVcLoggedDatagram> TVirtualController::DatagramLog() {
@@ -146,26 +167,35 @@ bool TVirtualController::TakeFault(TVcFault fault) {
   return true;
 }
 
-std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& request) {
-  TVcReply reply;
+bool TVirtualController::AnswerFrameLocked(const TVcRequest& request, std::vector<uint8_t>& out) {
+  TVcReply& reply = FReply;
+  reply.Kind = TVcReplyKind::None;
+  reply.Data.clear();
   if (request.Service == 9 && request.Data.size() == 2)
     FCommandWords.push_back(static_cast<uint16_t>((request.Data[0] << 8) | request.Data[1]));
   auto it = FHandlers.find(request.Service);
   // A service without a handler is refused, as is one sent with the wrong function code.
   if (it == FHandlers.end())
-    reply = TVcReply::Refused();
+    reply.Kind = TVcReplyKind::Refuse;
   else
-    reply = it->second(FMemory, request);
+    it->second(FMemory, request, reply);
   // A broadcast is carried out and never answered.
-  if (request.Destination == 127) return {};
+  if (request.Destination == 127) return false;
   const bool fits = FaultFits(request);
-  if (reply.Kind == TVcReplyKind::Data && fits && TakeFault(TVcFault::AckForData)) reply = TVcReply::Ack();
+  if (reply.Kind == TVcReplyKind::Data && fits && TakeFault(TVcFault::AckForData)) {
+    reply.Kind = TVcReplyKind::Acknowledge;
+    reply.Data.clear();
+  }
   if (reply.Kind == TVcReplyKind::Data && !reply.Data.empty() && fits && TakeFault(TVcFault::ShortData)) reply.Data.pop_back();
-  std::vector<uint8_t> bytes = EncodeVcReply(reply, request.Source, request.Destination);
-  if (bytes.size() < 6) return bytes;
+  const std::size_t at = out.size();
+  AppendVcReply(reply, request.Source, request.Destination, out);
+  const std::size_t size = out.size() - at;
+  if (size == 0) return false;
+  if (size < 6) return true;
+  uint8_t* bytes = out.data() + at;
   const bool isLong = bytes[0] == 0x68;
   const std::size_t fcAt = isLong ? 6 : 3;
-  const std::size_t checkAt = bytes.size() - 2;
+  const std::size_t checkAt = size - 2;
   if (fits && TakeFault(TVcFault::CorruptFunction)) {
     uint8_t old = bytes[fcAt];
     bytes[fcAt] = VC_FC_REFUSE;
@@ -174,67 +204,85 @@ std::vector<uint8_t> TVirtualController::AnswerFrameLocked(const TVcRequest& req
   }
   if (fits && TakeFault(TVcFault::CorruptCheck)) bytes[checkAt] = static_cast<uint8_t>(bytes[checkAt] + 1);
   if (isLong && fits && TakeFault(TVcFault::CorruptLength)) bytes[2] = static_cast<uint8_t>(bytes[2] + 1);
-  if (fits && TakeFault(TVcFault::ShortAnswer)) bytes.resize(bytes.size() - 3);
-  return bytes;
+  if (fits && TakeFault(TVcFault::ShortAnswer)) out.resize(out.size() - 3);
+  return true;
 }
 
 std::vector<TVcDatagram> TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size) {
+  std::vector<TVcDatagram> out;
+  out.resize(AnswerDatagram(bytes, size, out));
+  return out;
+}
+
+std::size_t TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t size, std::vector<TVcDatagram>& out) {
   std::lock_guard<std::mutex> g(FLock);
   ++FRequests;
   FLog.BeginDatagram();
-  std::vector<TVcDatagram> out;
-  if (size < 6 || bytes[2] != 0x02) return out;
+  std::size_t sent = 0;
+  auto next = [&]() -> TVcDatagram& {
+    if (sent == out.size()) out.emplace_back();
+    TVcDatagram& d = out[sent++];
+    d.Bytes.clear();
+    d.DelayMs = 0;
+    return d;
+  };
+  if (size < 6 || bytes[2] != 0x02) return sent;
   std::size_t total = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
   std::size_t end = 6 + total < size ? 6 + total : size;
-  std::vector<TVcRequest> requests;
+  std::size_t count = 0;
   for (std::size_t at = 6; at < end;) {
-    TVcRequest request;
+    if (count == FParsed.size()) FParsed.emplace_back();
+    TVcRequest& request = FParsed[count];
     std::size_t used = 0;
     if (ParseVcRequest(bytes + at, end - at, request, used) != TVcParse::Complete) break;
     at += used;
     FLog.Add(request);
-    requests.push_back(std::move(request));
+    ++count;
   }
   bool fits = false;
-  for (const TVcRequest& r : requests) fits = fits || FaultFits(r);
+  for (std::size_t i = 0; i < count; ++i) fits = fits || FaultFits(FParsed[i]);
   unsigned omit = FOmitMask;
   FOmitMask = 0;
-  if (requests.size() >= 2 && fits && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
-  std::vector<uint8_t> reply = {bytes[0], bytes[1], 0x02, 0x00, 0, 0};
-  reply.reserve(6 + requests.size() * (kLongestReplyFrame) + 1);
+  if (count >= 2 && fits && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
+  std::vector<uint8_t>& reply = FAnswer;
+  reply.assign({bytes[0], bytes[1], 0x02, 0x00, 0, 0});
+  reply.reserve(6 + count * kLongestReplyFrame + 1);
   bool answered = false;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     // A restarting controller hears nothing.
     if (FConditions.Silent()) continue;
-    std::vector<uint8_t> frame = AnswerFrameLocked(requests[i]);
-    if (!frame.empty() && !(i < 32 && (omit & (1u << i)))) {
-      reply.insert(reply.end(), frame.begin(), frame.end());
+    const std::size_t at = reply.size();
+    if (AnswerFrameLocked(FParsed[i], reply) && !(i < 32 && (omit & (1u << i))))
       answered = true;
-    }
+    else
+      reply.resize(at);
   }
   std::size_t frames = reply.size() - 6;
   reply[4] = static_cast<uint8_t>(frames >> 8);
   reply[5] = static_cast<uint8_t>(frames & 0xFF);
   if (reply.size() & 1) reply.push_back(0);
   if (FHasHeld) {
-    out.push_back({std::move(FHeld), 0});
+    // Swapped, not copied: the held buffer and the answer's go round between them.
+    std::swap(next().Bytes, FHeld);
     FHeld.clear();
     FHasHeld = false;
   }
-  if (!answered || (fits && TakeFault(TVcFault::DropReply))) return out;
+  if (!answered || (fits && TakeFault(TVcFault::DropReply))) return sent;
   if (fits && TakeFault(TVcFault::HoldReply)) {
-    FHeld = std::move(reply);
+    std::swap(FHeld, reply);
     FHasHeld = true;
-    return out;
+    return sent;
   }
   int delay = static_cast<int>(FConditions.ReplyDelayMs);
   if (fits && TakeFault(TVcFault::LateReply))
     delay = VC_LATE_MS;
   else if (fits && TakeFault(TVcFault::DelayReply))
     delay = VC_DELAY_MS;
-  if (fits && TakeFault(TVcFault::EmptyDatagram)) out.push_back({{}, delay});
-  out.push_back({std::move(reply), delay});
-  return out;
+  if (fits && TakeFault(TVcFault::EmptyDatagram)) next().DelayMs = delay;
+  TVcDatagram& d = next();
+  std::swap(d.Bytes, reply);
+  d.DelayMs = delay;
+  return sent;
 }
 
 std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request) {
@@ -250,8 +298,8 @@ std::vector<uint8_t> TVirtualController::AnswerSerial(const TVcRequest& request)
     FHasHeld = false;
   }
   const bool fits = FaultFits(request);
-  std::vector<uint8_t> reply = AnswerFrameLocked(request);
-  if (reply.empty() || (fits && TakeFault(TVcFault::DropReply))) return out;
+  std::vector<uint8_t> reply;
+  if (!AnswerFrameLocked(request, reply) || (fits && TakeFault(TVcFault::DropReply))) return out;
   if (fits && TakeFault(TVcFault::HoldReply)) {
     FHeld = std::move(reply);
     FHasHeld = true;

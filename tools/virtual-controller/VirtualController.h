@@ -38,6 +38,9 @@ struct TVcDatagram {
 };
 
 using TVcHandler = std::function<TVcReply(TVcMemory& memory, const TVcRequest& request)>;
+// A handler that fills a reply the controller keeps from one request to the next (handed over
+// empty, without a kind), so that a datagram is answered without allocating.
+using TVcAnswerer = std::function<void(TVcMemory& memory, const TVcRequest& request, TVcReply& reply)>;
 // Answers a field-bus frame sent through the tunnel (service 48) for a bus unit.
 using TVcBusUnitHandler = std::function<TVcReply(const std::vector<uint8_t>& frame)>;
 
@@ -50,6 +53,8 @@ class TVirtualController {
   void SetHandler(uint8_t service, TVcHandler handler);
   // The handler of a service (empty when none), for wrapping it.
   TVcHandler Handler(uint8_t service);
+  void SetAnswerer(uint8_t service, TVcAnswerer answerer);
+  TVcAnswerer Answerer(uint8_t service);
   // The bus units behind the tunnel; an empty handler acknowledges every frame with 0xE5.
   void SetBusUnitHandler(TVcBusUnitHandler handler);
   // Writes the state into the state folder (temporary file and rename); false without a folder.
@@ -61,6 +66,9 @@ class TVirtualController {
   // A request datagram in, the datagrams to send back out (none, one, or a held one and this one,
   // and an empty one where that fault asks for it).
   std::vector<TVcDatagram> AnswerDatagram(const uint8_t* bytes, std::size_t size);
+  // The same into the first entries of `out`, whose buffers are used again; returns how many.
+  // Entries past those are left for their buffers.
+  std::size_t AnswerDatagram(const uint8_t* bytes, std::size_t size, std::vector<TVcDatagram>& out);
   // A serial request frame in, the bytes to send back (the same faults; held replies go first).
   std::vector<uint8_t> AnswerSerial(const TVcRequest& request);
 
@@ -101,7 +109,8 @@ class TVirtualController {
   static constexpr uint32_t MaxFileStoreSize = vc::MaxFileStoreSize;
 
  private:
-  std::vector<uint8_t> AnswerFrameLocked(const TVcRequest& request);
+  // Adds the reply frame to the end of `out`; false when there is none.
+  bool AnswerFrameLocked(const TVcRequest& request, std::vector<uint8_t>& out);
   bool TakeFault(TVcFault fault);
   bool FaultFits(const TVcRequest& request) const;
 
@@ -109,7 +118,11 @@ class TVirtualController {
   bool FStateDamaged = false;
   std::mutex FLock;
   TVcMemory FMemory;
-  std::map<uint8_t, TVcHandler> FHandlers;
+  std::map<uint8_t, TVcAnswerer> FHandlers;
+  // Kept from one datagram to the next for their buffers.
+  std::vector<TVcRequest> FParsed;
+  TVcReply FReply;
+  std::vector<uint8_t> FAnswer;
   struct TPending {
     int Count = 0;
     int After = 0;
