@@ -849,6 +849,9 @@ void TfrmIOSetup::showEvent(QShowEvent* event) {
     cbbAI_Type->setCurrentIndex(0);
   }
   FillConditionLists();
+  // Every show refills the condition lists, a restore from the task bar too: the shown active SMS
+  // keeps showing its own condition.
+  if (CurrentView().Main == TIOMainPage::GSM) ShowGsmPageList();
   // One message names the files that could not be read, once the window stands.
   if (!FLoadProblems.empty()) QTimer::singleShot(0, this, [this] { ShowLoadProblems(); });
   if (FThread && !FSubscription) {

@@ -12,8 +12,11 @@
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
+#include "automation/Gsm.h"
+#include "automation/Udalosti.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "ui/forms/WindowOpeners.h"
 #include "ui/iosetup/Frm_iosetup.h"
 
 namespace {
@@ -115,6 +118,141 @@ TEST(IOSetupGsm, ShowingAListPageShowsItsFocusedRowAfresh) {
     ShowGsm(f, c.Page);
     EXPECT_EQ(c.Shown(), c.Expected) << c.Page;
   }
+  f.hide();
+}
+
+namespace {
+// A project whose GSM file names events: a number that rings one, an incoming SMS that fires
+// another, and an active SMS on the "equal" condition, which the combo lists last.
+struct TGsmEventsProject : TGsmProject {
+  std::string File;
+  static constexpr const char* RingGUID = "{5A1E0001-0000-0000-0000-000000000001}";
+  static constexpr const char* SMSGUID = "{5A1E0001-0000-0000-0000-000000000002}";
+  TGsmEventsProject() : TGsmProject("iosetup_gsm_events") {
+    File = Ini->FileName();
+    TEventList events;
+    for (auto [guid, caption] : {std::pair{RingGUID, "Janitor rings"}, {SMSGUID, "Heating on"}}) {
+      auto e = std::make_unique<TMasterEventList>();
+      e->GUID = guid;
+      e->Caption = caption;
+      events.push_back(std::move(e));
+    }
+    EXPECT_TRUE(MasterEvent_SaveAllToFile(&events, File, false));
+    TGSMSetup gsm;
+    auto number = std::make_unique<TTelNumber>(true);
+    number->Number = "+420123456789";
+    number->Caption = "Janitor";
+    number->RingEvent = RingGUID;
+    gsm.TelNumbers.emplace().push_back(std::move(number));
+    auto sms = std::make_unique<TSMS>(true);
+    sms->Text = "HEAT ON";
+    sms->Event = SMSGUID;
+    gsm.SMSIn.emplace().push_back(std::move(sms));
+    gsm.SMSOut.emplace();
+    auto active = std::make_unique<TActiveSMS>(true);
+    active->Name = "LIGHT";
+    active->Condition = ifEqual;
+    gsm.ActiveSMS.emplace().push_back(std::move(active));
+    EXPECT_TRUE(SaveGSM(Ini.get(), &gsm));
+  }
+};
+
+class TOpenerScope {
+ public:
+  TOpenerScope() : FSaved(WindowOpeners()) {}
+  ~TOpenerScope() { WindowOpeners() = FSaved; }
+
+ private:
+  TWindowOpeners FSaved;
+};
+}  // namespace
+
+// Every refill of the event combos shows the focused row's stored event again: an edit of another
+// field of the row then keeps the event, and the new-event button offers that event instead of
+// making a second one.
+TEST(IOSetupGsm, EveryRefillShowsTheFocusedRowsEventAgain) {
+  TOpenerScope openers;
+  std::vector<TEventsManagerRequest> requests;
+  WindowOpeners().OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& r) {
+    requests.push_back(r);
+    return TEventsManagerResult{mrCancel, r.PreselectedGUID};
+  };
+  TGsmEventsProject p;
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  ASSERT_EQ(f.State.Events.size(), 2u);
+  auto& gsm = *f.State.GSMSetup;
+  const struct {
+    const char* Name;
+    std::function<void(int page)> Refresh;
+  } refreshes[] = {
+      {"another main page and back",
+       [&](int) {
+         f.pgcMainSetup->setCurrentWidget(f.tsInputs);
+         QApplication::processEvents();
+         f.pgcMainSetup->setCurrentWidget(f.tsGSM);
+       }},
+      {"another GSM page and back",
+       [&](int page) {
+         f.pgcGSM->setCurrentIndex(tsGSMSetup);
+         QApplication::processEvents();
+         f.pgcGSM->setCurrentIndex(page);
+       }},
+      {"the page refresh", [&](int) { f.pgcMainSetupChange(); }},
+      {"the events manager", [&](int) { f.btnShowEventManager->click(); }},
+      {"the window shown again",
+       [&](int) {
+         f.hide();
+         f.show();
+       }},
+  };
+  const struct {
+    int Page;
+    const char* Combo;
+    const char* Button;
+    QLineEdit* Caption;
+    std::function<std::string()> Stored;
+    std::string GUID;
+  } rows[] = {
+      {tsTelNumbers, "cbbRING", "btnRING_NoLang", f.edtTelNumberCaption, [&] { return gsm.TelNumbers->at(0)->RingEvent; },
+       p.RingGUID},
+      {tsSMSIn, "cbbSMSInEvent", "btnSMSInEvent", f.edtSMSIn_Text, [&] { return gsm.SMSIn->at(0)->Event; }, p.SMSGUID},
+  };
+  for (const auto& refresh : refreshes) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(refresh.Name) + ", " + row.Combo);
+      ShowGsm(f, row.Page);
+      refresh.Refresh(row.Page);
+      QApplication::processEvents();
+      ASSERT_EQ(f.pgcGSM->currentIndex(), row.Page);
+      QComboBox* combo = f.EventCombo(row.Combo);
+      EXPECT_EQ(combo->currentData().toString().toStdString(), row.GUID);
+
+      row.Caption->setFocus();
+      row.Caption->end(false);
+      QTest::keyClicks(row.Caption, "x");
+      EXPECT_EQ(row.Stored(), row.GUID);
+
+      requests.clear();
+      f.AutomaticEventButton(row.Button)->click();
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_FALSE(requests[0].NewEvent.has_value());
+      EXPECT_EQ(requests[0].PreselectedGUID, row.GUID);
+      EXPECT_EQ(row.Stored(), row.GUID);
+      EXPECT_EQ(f.State.Events.size(), 2u);
+    }
+    SCOPED_TRACE(std::string(refresh.Name) + ", active SMS");
+    ShowGsm(f, tsActiveSMS);
+    refresh.Refresh(tsActiveSMS);
+    QApplication::processEvents();
+    EXPECT_EQ(f.cbbActiveSMSCondition_IN->currentData().toInt(), static_cast<int>(ifEqual));
+    f.edtActiveSMSName_IN->setFocus();
+    f.edtActiveSMSName_IN->end(false);
+    QTest::keyClicks(f.edtActiveSMSName_IN, "x");
+    EXPECT_EQ(gsm.ActiveSMS->at(0)->Condition, static_cast<int32_t>(ifEqual));
+  }
+  EXPECT_EQ(gsm.TelNumbers->at(0)->Caption, "Janitor" + std::string(std::size(refreshes), 'x'));
   f.hide();
 }
 
