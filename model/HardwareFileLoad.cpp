@@ -65,7 +65,7 @@ class TFieldLists {
 
 // Plain decimal digits after an optional minus, nearly every stored number: read here rather than
 // by a call per field; anything else is left to ParseInt, which reads these the same.
-std::optional<long long> FieldInt(std::string_view s) {
+[[gnu::always_inline]] inline std::optional<long long> FieldInt(std::string_view s) {
   if (s.empty()) return std::nullopt;
   if (s.size() <= 18) {
     const bool minus = s[0] == '-';
