@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <unordered_set>
 
@@ -46,8 +47,8 @@ std::string_view Trimmed(std::string_view s) {
 // The stored value, empty when it is missing; valid while the INI object is unchanged.
 std::string_view Stored(const std::string_view* value) { return value ? *value : std::string_view(); }
 
-// Lists of field views kept for the next value once a value's fields are read: a module's load
-// splits a few hundred values, and would otherwise allocate a list for each.
+// Lists of field views kept for the next value that holds a quote or more fields than a value
+// split in place has room for.
 class TFieldLists {
  public:
   std::vector<std::string_view> Take() {
@@ -62,33 +63,55 @@ class TFieldLists {
   std::vector<std::vector<std::string_view>> FFree;
 };
 
-// Fields of a stored value, split by the platform's value splitter as views into the value, which
-// must outlive them; a field that is missing or not a number leaves the target as it is.
+// Plain decimal digits after an optional minus, nearly every stored number: read here rather than
+// by a call per field; anything else is left to ParseInt, which reads these the same.
+[[gnu::always_inline]] inline std::optional<long long> FieldInt(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  if (s.size() <= 18) {
+    const bool minus = s[0] == '-';
+    std::size_t d = minus ? 1 : 0;
+    long long v = 0;
+    for (; d < s.size() && static_cast<unsigned>(s[d] - '0') < 10u; ++d) v = v * 10 + (s[d] - '0');
+    if (d == s.size() && d > (minus ? 1u : 0u)) return minus ? -v : v;
+  }
+  return ParseInt(s);
+}
+
+// Fields of a stored value, split as the platform's value splitter splits them, as views into the
+// value, which must outlive them; a field that is missing or not a number leaves the target as it
+// is. A value without quotes, nearly every one, is split in place into a few fields held inline.
 class TFields {
  public:
-  TFields(TFieldLists& lists, std::string_view value) : FLists(lists), F(lists.Take()) {
-    ParseParameterViews(value, ";", F);
+  TFields(TFieldLists& lists, std::string_view value) : FLists(lists) {
+    if (!SplitInPlace(value)) {
+      FList = lists.Take();
+      ParseParameterViews(value, ";", FList);
+      FHeap = true;
+      FSize = FList.size();
+    }
   }
-  ~TFields() { FLists.Give(std::move(F)); }
+  ~TFields() {
+    if (FHeap) FLists.Give(std::move(FList));
+  }
   TFields(const TFields&) = delete;
   TFields& operator=(const TFields&) = delete;
 
-  bool Has(size_t i) const { return i < F.size(); }
-  bool IsInt(size_t i) const { return Has(i) && ParseInt(F[i]).has_value(); }
-  std::string_view At(size_t i) const { return Has(i) ? F[i] : std::string_view(); }
+  bool Has(size_t i) const { return i < FSize; }
+  bool IsInt(size_t i) const { return Has(i) && FieldInt(View(i)).has_value(); }
+  std::string_view At(size_t i) const { return Has(i) ? View(i) : std::string_view(); }
   template <typename T>
   void Int(size_t i, T& target) const {
     if (!Has(i)) return;
-    if (auto v = ParseInt(F[i])) target = static_cast<T>(*v);
+    if (auto v = FieldInt(View(i))) target = static_cast<T>(*v);
   }
   void Flag(size_t i, bool& target) const {
     if (!Has(i)) return;
-    if (auto v = ParseInt(F[i])) target = *v != 0;
+    if (auto v = FieldInt(View(i))) target = *v != 0;
   }
   // "nan" and "inf" are no setting a module can hold: the target keeps its default, counted.
   void Float(size_t i, float& target) const {
     if (!Has(i)) return;
-    const float v = TextToFloatDef(F[i], target);
+    const float v = TextToFloatDef(View(i), target);
     if (std::isfinite(v))
       target = v;
     else
@@ -96,7 +119,7 @@ class TFields {
   }
   int Refused() const { return FRefused; }
   void Text(size_t i, std::string& target) const {
-    if (Has(i)) target = F[i];
+    if (Has(i)) target = View(i);
   }
   void Address(size_t i, TIOAddress& target) const {
     int32_t v = target.FileValue();
@@ -105,8 +128,48 @@ class TFields {
   }
 
  private:
+  static constexpr size_t kInline = 24;
+  // Left unset until filled: a value is split several times a point, most of them into a few
+  // fields or none.
+  struct TSpan {
+    const char* P;
+    size_t N;
+  };
+
+  static TSpan Trim(const char* b, const char* e) {
+    while (b < e && IsSpace(*b)) ++b;
+    while (e > b && IsSpace(e[-1])) --e;
+    return {b, static_cast<size_t>(e - b)};
+  }
+  std::string_view View(size_t i) const { return FHeap ? FList[i] : std::string_view(FInline[i].P, FInline[i].N); }
+
+  // False for a value with a quote in it, or with more fields than the inline room.
+  bool SplitInPlace(std::string_view value) {
+    const char* b = value.data();
+    const char* const end = b + value.size();
+    size_t n = 0;
+    for (const char* p = b; p < end; ++p) {
+      if (*p == '"') return false;
+      if (*p == ';') {
+        if (n == kInline) return false;
+        FInline[n++] = Trim(b, p);
+        b = p + 1;
+      }
+    }
+    const TSpan rest = Trim(b, end);
+    if (rest.N != 0) {
+      if (n == kInline) return false;
+      FInline[n++] = rest;
+    }
+    FSize = n;
+    return true;
+  }
+
   TFieldLists& FLists;
-  std::vector<std::string_view> F;
+  TSpan FInline[kInline];
+  std::vector<std::string_view> FList;
+  size_t FSize = 0;
+  bool FHeap = false;
   mutable int FRefused = 0;
 };
 

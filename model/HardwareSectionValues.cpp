@@ -54,6 +54,8 @@ bool TakeNumber(std::string_view& s, int limit, int& n) {
   return true;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The whole of s is one number below limit.
 bool IsNumber(std::string_view s, int limit, int& n) { return TakeNumber(s, limit, n) && s.empty(); }
 
@@ -112,49 +114,76 @@ void TModuleSectionValues::PutList(std::size_t point, TPointList list, int i, co
   Put(FLists[at], value);
 }
 
-// tail: the key after the module key.
+// tail: the key after the module key. Nearly every key is a point's: its slot and number are read
+// digit by digit where they stand, and what follows is told by its first letter.
 void TModuleSectionValues::File(std::string_view tail, const std::string_view* value) {
   auto module = [&](TModuleKey k) { Put(FModule[static_cast<std::size_t>(k)], value); };
   if (tail.empty()) return module(TModuleKey::Header);
-  int slot = 0;
-  if (!Take(tail, "_za")) {
+  const std::size_t size = tail.size();
+  const char* t = tail.data();
+  if (size < 4 || t[0] != '_' || (t[1] | 0x20) != 'z' || (t[2] | 0x20) != 'a' || !IsDigit(t[3])) {
     if (Is(tail, "_caption")) return module(TModuleKey::Caption);
     if (Is(tail, "_hwdata")) return module(TModuleKey::HWData);
     if (Is(tail, "_scada_in")) return module(TModuleKey::ScadaIn);
     if (Is(tail, "_scada_out")) return module(TModuleKey::ScadaOut);
     return;
   }
-  if (!TakeNumber(tail, kModuleGroupSlots, slot)) return;
-  auto group = [&](TGroupKey k) { Put(FGroups[static_cast<std::size_t>(slot) * kGroupKeys + static_cast<std::size_t>(k)], value); };
-  if (tail.empty()) return group(TGroupKey::Header);
-  int n = 0;
-  if (!Take(tail, "_io")) {
-    if (Is(tail, "_caption")) return group(TGroupKey::Caption);
-    if (Is(tail, "_scada")) return group(TGroupKey::Scada);
+  // One digit: a module has ten slots, and "_ZA05" is not how the save writes slot 5.
+  if (size > 4 && IsDigit(t[4])) return;
+  const std::size_t slot = static_cast<std::size_t>(t[3] - '0');
+  auto group = [&](TGroupKey k) { Put(FGroups[slot * kGroupKeys + static_cast<std::size_t>(k)], value); };
+  if (size == 4) return group(TGroupKey::Header);
+  t += 4;
+  std::size_t rest = size - 4;
+  if (rest < 4 || t[0] != '_' || (t[1] | 0x20) != 'i' || (t[2] | 0x20) != 'o' || !IsDigit(t[3])) {
+    const std::string_view r(t, rest);
+    if (Is(r, "_caption")) return group(TGroupKey::Caption);
+    if (Is(r, "_scada")) return group(TGroupKey::Scada);
     return;
   }
-  if (!TakeNumber(tail, kGroupPoints, n)) return;
-  const std::size_t point = static_cast<std::size_t>(slot) * kGroupPoints + static_cast<std::size_t>(n);
+  std::size_t n = static_cast<std::size_t>(t[3] - '0');
+  std::size_t digits = 1;
+  if (rest > 4 && IsDigit(t[4])) {
+    if (n == 0) return;
+    n = n * 10 + static_cast<std::size_t>(t[4] - '0');
+    digits = 2;
+    if (rest > 5 && IsDigit(t[5])) return;
+  }
+  if (n >= static_cast<std::size_t>(kGroupPoints)) return;
+  FilePoint(slot * kGroupPoints + n, std::string_view(t + 3 + digits, rest - 3 - digits), value);
+}
+
+// tail: the key after the point's number.
+void TModuleSectionValues::FilePoint(std::size_t point, std::string_view tail, const std::string_view* value) {
   auto list = [&](TPointList l, std::string_view number) {
     int i = 0;
     if (IsNumber(number, kListSize[static_cast<int>(l)], i)) PutList(point, l, i, value);
   };
-  if (Is(tail, "_caption")) return PutPoint(point, TPointKey::Caption, value);
-  if (Is(tail, "_scada")) return PutPoint(point, TPointKey::Scada, value);
-  if (Take(tail, "_par")) {
-    if (Is(tail, "1")) return PutPoint(point, TPointKey::Par1, value);
-    if (Is(tail, "2")) return PutPoint(point, TPointKey::Par2, value);
-    if (Is(tail, "3")) return PutPoint(point, TPointKey::Par3, value);
-    if (Take(tail, "x")) return list(TPointList::Tests, tail);
-    return;
-  }
-  if (Take(tail, "_events")) {
-    if (tail.empty()) return PutPoint(point, TPointKey::Events, value);
-    return list(TPointList::EventPairs, tail);
-  }
-  if (Take(tail, "_voice")) {
-    if (Take(tail, "cmd")) return list(TPointList::VoiceCmd, tail);
-    return list(TPointList::Voice, tail);
+  if (tail.size() < 5 || tail[0] != '_') return;
+  switch (tail[1] | 0x20) {
+    case 'c':
+      if (Is(tail, "_caption")) PutPoint(point, TPointKey::Caption, value);
+      return;
+    case 's':
+      if (Is(tail, "_scada")) PutPoint(point, TPointKey::Scada, value);
+      return;
+    case 'p':
+      if (!Take(tail, "_par")) return;
+      if (Is(tail, "1")) return PutPoint(point, TPointKey::Par1, value);
+      if (Is(tail, "2")) return PutPoint(point, TPointKey::Par2, value);
+      if (Is(tail, "3")) return PutPoint(point, TPointKey::Par3, value);
+      if (Take(tail, "x")) return list(TPointList::Tests, tail);
+      return;
+    case 'e':
+      if (!Take(tail, "_events")) return;
+      if (tail.empty()) return PutPoint(point, TPointKey::Events, value);
+      return list(TPointList::EventPairs, tail);
+    case 'v':
+      if (!Take(tail, "_voice")) return;
+      if (Take(tail, "cmd")) return list(TPointList::VoiceCmd, tail);
+      return list(TPointList::Voice, tail);
+    default:
+      return;
   }
 }
 

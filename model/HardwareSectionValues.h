@@ -49,6 +49,7 @@ class TModuleSectionValues {
 
   void Clear();
   void File(std::string_view tail, const std::string_view* value);
+  void FilePoint(std::size_t point, std::string_view tail, const std::string_view* value);
   void Put(const std::string_view*& slot, const std::string_view* value) {
     if (!slot) slot = value;
   }

@@ -174,6 +174,21 @@ TEST(HardwareFile, LoadingEdgeCases) {
          EXPECT_EQ(l[0]->TypeCode, 3101);
          EXPECT_FALSE(Bit(bm, 2));
        }},
+      {"blanks round fields, a quoted separator and more fields than a header has",
+       "[Hardware]\nHW000=3101;17;5;0;1;\n[HardwareHW000]\nHW000= 3101 ;\t17 ; 5;0;1" +
+           std::string(40, ';') + "9\nHW000_SCADA_IN=1;\"in;alias\";\nHW000_SCADA_OUT= 1 ;out\n",
+       [](const THardwareList& l, const TModuleIDBitmap&, const THardwareLoadNotes& notes) {
+         ASSERT_EQ(l.size(), 2u);
+         EXPECT_EQ(l[0]->TypeCode, 3101);
+         EXPECT_EQ(l[0]->ModuleID, 17);
+         EXPECT_EQ(l[0]->BusAddress, 5);
+         EXPECT_EQ(l[0]->Line, 1);
+         EXPECT_TRUE(l[0]->ScadaInputs);
+         EXPECT_EQ(l[0]->ScadaInputsAlias, "\"in;alias\"");
+         EXPECT_TRUE(l[0]->ScadaOutputs);
+         EXPECT_EQ(l[0]->ScadaOutputsAlias, "out");
+         EXPECT_TRUE(notes.empty());
+       }},
       {"unknown type code loads header, caption and SCADA settings",
        "[Hardware]\nHW000=3998;9;5;2;2;\n[HardwareHW000]\nHW000=3998;9;5;2;2;\nHW000_Caption=Neznámý\n"
        "HW000_SCADA_IN=1;in alias;\n",

@@ -59,6 +59,7 @@ TEST(HardwareSectionValues, KeysAreFiledByWhatTheyName) {
       "HW007_ZA1_IO1_Voice",  "HW007_ZA1_IO1_Event", "HW007_ZA1_IO1_PAR11",    "HW007_SCADA",
       "HW0070_Caption",       "HW00_Caption",        "HW007_ZA1_IO1_Caption2", "HW007_ZA1_IO1_VoiceCMD",
       "HW007_ZA1_Caption_",   "HW007X",              "HW007_ZA1_IO1_PARX01",   "XHW007_Caption",
+      "HW007_ZA1_IO100_Caption", "HW007_ZA1_IO1x_Caption", "HW007_ZA1_IO1_", "HW007_ZA_IO1_Caption",
   };
   std::string text = "[HardwareHW007]\n";
   for (const Row& r : filed) text += std::string(r.key) + "=" + r.key + "\n";
@@ -70,7 +71,7 @@ TEST(HardwareSectionValues, KeysAreFiledByWhatTheyName) {
 
   // Nothing else was filed: every slot of the unfiled keys' names reads empty.
   EXPECT_EQ(values.Group(1, TGroupKey::Caption), nullptr);
-  for (int n : {1, 64}) {
+  for (int n : {1, 10, 64}) {
     EXPECT_EQ(values.Point(1, n, TPointKey::Caption), nullptr) << n;
     EXPECT_EQ(values.List(1, n, TPointList::Voice, 0), nullptr) << n;
   }
