@@ -1,15 +1,9 @@
 #include "model/HardwareFile.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <type_traits>
 #include <unordered_set>
 #include <utility>
-#include <variant>
 
 #include "common/Functions.h"
 #include "model/HardwareFileFormat.h"
@@ -28,132 +22,47 @@ constexpr size_t kMaxVoiceEntries = 64;
 constexpr int kIRinKeys = 32;
 constexpr int kAITests = 8;
 
-// Text written at a cursor into a buffer that is grown only when the cursor meets its end: a
-// field costs a copy of its bytes and one comparison, not a string append. Finish() gives what was
-// written; until then the buffer past the cursor is room, not content.
-class TTextOut {
- public:
-  // Writes into buffer from its start, with room bytes before it first grows.
-  void Start(std::string&& buffer, std::size_t room) {
-    FBuf = std::move(buffer);
-    FBuf.resize(std::max<std::size_t>(room, 256));
-    FAt = FBuf.data();
-    FEnd = FAt + FBuf.size();
-  }
-  std::size_t Size() const { return static_cast<std::size_t>(FAt - FBuf.data()); }
-  void Put(std::string_view v) {
-    if (static_cast<std::size_t>(FEnd - FAt) < v.size()) Grow(v.size());
-    std::memcpy(FAt, v.data(), v.size());
-    FAt += v.size();
-  }
-  void Put(char c) {
-    if (FAt == FEnd) Grow(1);
-    *FAt++ = c;
-  }
-  void Unput() { --FAt; }
-  // The next n bytes, for the caller to fill.
-  char* Extend(std::size_t n) {
-    if (static_cast<std::size_t>(FEnd - FAt) < n) Grow(n);
-    char* at = FAt;
-    FAt += n;
-    return at;
-  }
-  // Writes the number where the cursor is; only a number that does not fit the room left takes a
-  // detour through a buffer of its own.
-  template <class... Format>
-  bool Number(auto v, Format... format) {
-    auto r = std::to_chars(FAt, FEnd, v, format...);
-    if (r.ec == std::errc()) {
-      FAt = r.ptr;
-      return true;
-    }
-    char buf[512];
-    r = std::to_chars(buf, buf + sizeof buf, v, format...);
-    if (r.ec != std::errc()) return false;
-    Put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-    return true;
-  }
-  // The text written, taken out of the writer: the buffer has the text's size.
-  std::string& Finish() {
-    FBuf.resize(Size());
-    FAt = FEnd = nullptr;
-    return FBuf;
-  }
-
- private:
-  void Grow(std::size_t n) {
-    const std::size_t used = Size();
-    FBuf.resize(std::max(FBuf.size() * 2, used + n + 64));
-    FAt = FBuf.data() + used;
-    FEnd = FBuf.data() + FBuf.size();
-  }
-  std::string FBuf;
-  char* FAt = nullptr;
-  char* FEnd = nullptr;
-};
-
-// Builds a value field by field at the cursor of a text, each field followed by ";"; Open() drops
-// the last ";" for the formats that end without one. Numbers are formatted in place, to the same
-// texts as IntToStr and FormatFixed. A value of its own (TValue()) gives its text with Done().
+// Builds a value field by field at the end of a text, each field followed by ";"; Open() drops the
+// last ";" for the formats that end without one. Numbers are formatted in place, to the same texts
+// as IntToStr and FormatFixed. A value of its own (TValue()) gives its text with Done().
 class TValue {
  public:
-  TValue() : FOut(&FOwn) { FOwn.Start({}, 64); }
-  explicit TValue(TTextOut& out) : FOut(&out), FStart(out.Size()) {}
+  TValue() : FOut(&FOwn) {}
+  explicit TValue(std::string& out) : FOut(&out), FStart(out.size()) {}
   TValue(const TValue&) = delete;
   TValue& operator=(const TValue&) = delete;
 
   TValue& I(long long v) {
-    FOut->Number(v);
-    return Next();
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
   }
-  TValue& B(bool v) {
-    FOut->Put(v ? '1' : '0');
-    return Next();
-  }
+  TValue& B(bool v) { return Add(v ? "1" : "0"); }
   TValue& F6(double v) { return Fixed(v, 6); }
   TValue& F1(double v) { return Fixed(v, 1); }
   TValue& A(TIOAddress a) { return I(a.FileValue()); }
-  TValue& S(std::string_view v) {
-    FOut->Put(v);
-    return Next();
-  }
+  TValue& S(std::string_view v) { return Add(v); }
   TValue& Open() {
-    if (FOut->Size() > FStart) FOut->Unput();
+    if (FOut->size() > FStart) FOut->pop_back();
     return *this;
   }
-  std::string Done() { return std::move(FOwn.Finish()); }
+  std::string Done() { return std::move(FOwn); }
 
  private:
   TValue& Fixed(double v, int decimals) {
-    if (!FOut->Number(v, std::chars_format::fixed, decimals)) FOut->Put('0');
-    return Next();
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return Add("0");
+    return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
   }
-  TValue& Next() {
-    FOut->Put(';');
+  TValue& Add(std::string_view v) {
+    FOut->append(v);
+    FOut->push_back(';');
     return *this;
   }
-  TTextOut FOwn;
-  TTextOut* FOut;
-  std::size_t FStart = 0;
-};
-
-// A key built from a head and numbers into a buffer kept from key to key, without a string of its own.
-class TKey {
- public:
-  TKey& Set(std::string_view head) {
-    FText.assign(head);
-    return *this;
-  }
-  TKey& Add(std::string_view tail, long long n) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    FText.append(tail).append(buf, static_cast<std::size_t>(r.ptr - buf));
-    return *this;
-  }
-  std::string_view View() const { return FText; }
-
- private:
-  std::string FText;
+  std::string FOwn;
+  std::string* FOut;
+  size_t FStart = 0;
 };
 
 // The keys and values of one section, formatted straight into one buffer that the INI object then
@@ -163,24 +72,25 @@ class TEntries {
  public:
   // Starts a section whose text is expected to take about size bytes.
   void Start(std::size_t size) {
-    FText.Entries.clear();
-    FOut.Start(std::move(FText.Text), size);
+    FText.Clear();
+    FText.Text.reserve(size);
   }
   // Starts the entry keyHead + keyTail; its value is what the returned TValue appends.
   TValue Value(std::string_view keyHead, std::string_view keyTail) {
     StartEntry(keyHead, keyTail);
-    return TValue(FOut);
+    return TValue(FText.Text);
   }
   void Put(std::string_view keyHead, std::string_view keyTail, std::string_view value) {
     StartEntry(keyHead, keyTail);
-    FOut.Put(value);
+    FText.Text += value;
   }
   // The 256 bytes as 512 upper-case hexadecimal digits.
   void PutGroupMap(std::string_view keyHead, std::string_view keyTail, const TGroupMap& map) {
     static const char kHex[] = "0123456789ABCDEF";
     StartEntry(keyHead, keyTail);
-    char* out = FOut.Extend(map.size() * 2);
-    std::memset(out, '0', map.size() * 2);
+    std::string& buf = FText.Text;
+    const size_t at = buf.size();
+    buf.append(map.size() * 2, '0');
     // Most maps are nearly empty: eight zero bytes are skipped at once.
     constexpr size_t kWord = sizeof(uint64_t);
     static_assert(std::tuple_size_v<TGroupMap> % kWord == 0);
@@ -190,14 +100,13 @@ class TEntries {
       if (word == 0) continue;
       for (size_t i = w; i < w + kWord; ++i)
         if (const uint8_t b = map[i]) {
-          out[2 * i] = kHex[b >> 4];
-          out[2 * i + 1] = kHex[b & 15];
+          buf[at + 2 * i] = kHex[b >> 4];
+          buf[at + 2 * i + 1] = kHex[b & 15];
         }
     }
   }
   // The section's text for TMemIniFile::ReplaceSectionText, which takes the buffer.
   TMemIniFile::TSectionText& Done() {
-    FText.Text = std::move(FOut.Finish());
     auto& spans = FText.Entries;
     for (size_t i = 0; i < spans.size(); ++i)
       spans[i].ValueSize = (i + 1 < spans.size() ? spans[i + 1].Key : FText.Text.size()) - spans[i].Value;
@@ -206,14 +115,14 @@ class TEntries {
 
  private:
   void StartEntry(std::string_view keyHead, std::string_view keyTail) {
-    TMemIniFile::TSectionText::TSpan span{FOut.Size(), keyHead.size() + keyTail.size(), 0, 0};
-    FOut.Put(keyHead);
-    FOut.Put(keyTail);
-    span.Value = FOut.Size();
+    std::string& buf = FText.Text;
+    TMemIniFile::TSectionText::TSpan span{buf.size(), keyHead.size() + keyTail.size(), 0, 0};
+    buf += keyHead;
+    buf += keyTail;
+    span.Value = buf.size();
     FText.Entries.push_back(span);
   }
   TMemIniFile::TSectionText FText;
-  TTextOut FOut;
 };
 
 std::string ModuleKey(int index) {
@@ -289,13 +198,13 @@ class TFieldWriter {
 
 // The point's "_PAR1" and "_Events" entries, empty for a point without a record of its kind. Each
 // is formatted into the section's buffer in turn, the fields of the other passed over.
-void PutNoRecord(TEntries& out, std::string_view p, const TPointData&) {
+void PutNoRecord(TEntries& out, const std::string& p, const TPointData&) {
   out.Put(p, "_PAR1", "");
   out.Put(p, "_Events", "");
 }
 
 template <class R>
-void PutRecord(TEntries& out, std::string_view p, const TPointData& d) {
+void PutRecord(TEntries& out, const std::string& p, const TPointData& d) {
   using TTable = hwfile::TRecordFields<R>;
   const R* r = d.As<R>();
   if (!r) return PutNoRecord(out, p, d);
@@ -320,17 +229,16 @@ void PutList(TEntries& out, std::string_view keyHead, std::string_view keyTail, 
   if (TTable::Open) v.Open();
 }
 
-void WritePoint(TEntries& out, std::string_view p, int kind, const TIOZarizeni& point) {
+void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni& point) {
   out.Put(p, "_Caption", point.Caption);
   {
     TValue scada = out.Value(p, "_SCADA");
     scada.B(point.Scada);
     PutScadaIdentifier(scada, point.ScadaName);
   }
-  void (*putRecord)(TEntries&, std::string_view, const TPointData&) = &PutNoRecord;
+  void (*putRecord)(TEntries&, const std::string&, const TPointData&) = &PutNoRecord;
   const TGroupMap* groupMap = nullptr;
   const TPointData& d = point.Data;
-  TKey tail;
   switch (kind) {
     case ikCNTR:
     case ikTIM:
@@ -349,7 +257,7 @@ void WritePoint(TEntries& out, std::string_view p, int kind, const TIOZarizeni& 
     case ikAI:
     case ikAI2:
       if (const auto* r = d.As<TDataAI>()) {
-        for (int i = 0; i < kAITests; ++i) PutList<hwfile::TAITestFields>(out, p, tail.Set("").Add("_PARX", i).View(), r->Tests[i]);
+        for (int i = 0; i < kAITests; ++i) PutList<hwfile::TAITestFields>(out, p, "_PARX" + IntToStr(i), r->Tests[i]);
         putRecord = &PutRecord<TDataAI>;
       }
       break;
@@ -365,18 +273,17 @@ void WritePoint(TEntries& out, std::string_view p, int kind, const TIOZarizeni& 
     case ikIRIN:
       if (const auto* r = d.As<TDataIRin>())
         for (int c = 0; c < kIRinKeys; ++c)
-          PutList<hwfile::TIRinPairFields>(out, p, tail.Set("").Add("_Events", c).View(), r->Slots[2 * c],
-                                          r->Slots[2 * c + 1]);
+          PutList<hwfile::TIRinPairFields>(out, p, "_Events" + IntToStr(c), r->Slots[2 * c], r->Slots[2 * c + 1]);
       break;
     case ikVOICEIN:
       if (const auto* r = d.As<TDataVOICE>()) {
         for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
           const TVoiceCommand* c = r->Commands[m].get();
           if (!c) continue;
-          PutList<hwfile::TVoiceCommandFields>(out, p, tail.Set("").Add("_Voice", static_cast<long long>(m)).View(), *c);
+          PutList<hwfile::TVoiceCommandFields>(out, p, "_Voice" + IntToStr(static_cast<long long>(m)), *c);
         }
         for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
-          PutList<hwfile::TVoiceMessageFields>(out, p, tail.Set("").Add("_VoiceCMD", static_cast<long long>(s)).View(),
+          PutList<hwfile::TVoiceMessageFields>(out, p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
                                                r->Messages[s]);
         putRecord = &PutRecord<TDataVOICE>;
       }
@@ -416,37 +323,6 @@ void EraseStoredHardware(TMemIniFile& ini) {
   ini.EraseSection(kIndexSection);
 }
 
-// A save reads every point and its record, each a heap block of its own: the points a few places
-// ahead and their records are asked for before they are needed, so that their fetches from memory
-// overlap instead of each waiting for the one before.
-constexpr int kPrefetchAhead = 4;
-
-void PrefetchBytes(const void* at, std::size_t size) {
-  const char* p = static_cast<const char*>(at);
-  for (std::size_t off = 0; off < size; off += 64) __builtin_prefetch(p + off);
-}
-
-template <class T>
-struct TIsRecordPointer : std::false_type {};
-template <class T>
-struct TIsRecordPointer<std::unique_ptr<T>> : std::true_type {};
-
-void PrefetchPoint(const TIOZarizeni* point) {
-  if (point) PrefetchBytes(point, sizeof(TIOZarizeni));
-}
-
-// Reads the point, which should be fetched by now, for where its record lies.
-void PrefetchRecord(const TIOZarizeni* point) {
-  if (!point) return;
-  std::visit(
-      [](const auto& slot) {
-        using TSlot = std::decay_t<decltype(slot)>;
-        if constexpr (TIsRecordPointer<TSlot>::value)
-          if (slot) PrefetchBytes(slot.get(), std::min<std::size_t>(sizeof(*slot), 512));
-      },
-      point->Data.Value());
-}
-
 // The keys of the module's section in their stored order.
 void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k, const std::string& header) {
   out.Put(k, "", header);
@@ -455,26 +331,20 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
   out.Value(k, "_SCADA_IN").B(module.ScadaInputs).S(module.ScadaInputsAlias);
   out.Value(k, "_SCADA_OUT").B(module.ScadaOutputs).S(module.ScadaOutputsAlias);
   ApplyLinkedGroups(module);
-  TKey gk, pk;
   for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
     const TZarizeni* g = module.Groups[slot].get();
     if (!g) continue;
-    gk.Set(k).Add("_ZA", slot);
-    out.Value(gk.View(), "").I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open();
-    out.Put(gk.View(), "_Caption", g->Caption);
-    TValue scada = out.Value(gk.View(), "_SCADA");
+    const std::string gk = k + "_ZA" + IntToStr(slot);
+    out.Value(gk, "").I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open();
+    out.Put(gk, "_Caption", g->Caption);
+    TValue scada = out.Value(gk, "_SCADA");
     scada.B(g->Scada);
     PutScadaIdentifier(scada, g->ScadaAlias);
-    const TGroupPoints& points = g->Points;
-    for (int n = 0; n < 2 * kPrefetchAhead; ++n) PrefetchPoint(points.Built(n));
-    for (int n = 0; n < kPrefetchAhead; ++n) PrefetchRecord(points.Built(n));
     for (int n = 0; n < kGroupPoints; ++n) {
-      if (n + 2 * kPrefetchAhead < kGroupPoints) PrefetchPoint(points.Built(n + 2 * kPrefetchAhead));
-      if (n + kPrefetchAhead < kGroupPoints) PrefetchRecord(points.Built(n + kPrefetchAhead));
       // A point not built is absent.
-      const TIOZarizeni* point = points.Built(n);
+      const TIOZarizeni* point = g->Points.Built(n);
       if (!point || !point->Data.HasData() || point->Absent) continue;
-      WritePoint(out, pk.Set(gk.View()).Add("_IO", n).View(), g->Kind, *point);
+      WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, *point);
     }
   }
 }
