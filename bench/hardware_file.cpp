@@ -144,10 +144,10 @@ void BM_HardwareSave(benchmark::State& state) {
 BENCHMARK(BM_IniParse)->Unit(benchmark::kMillisecond)->Repetitions(12);
 BENCHMARK(BM_HardwareLoad)->Unit(benchmark::kMillisecond)->Repetitions(12);
 BENCHMARK(BM_HardwareFree)->Unit(benchmark::kMillisecond)->Repetitions(5);
-// A save ends in a flush of the file, whose time swings with the disk's other work: more rounds on
-// both sides of the save's comparison.
-BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(9);
+// A save ends in a flush of the file, whose time swings with the disk's other work by more than the
+// save's own formatting costs: more rounds on both sides of the save's comparison.
+BENCHMARK(BM_IniWrite)->Unit(benchmark::kMillisecond)->Repetitions(15);
+BENCHMARK(BM_HardwareSave)->Unit(benchmark::kMillisecond)->Repetitions(15);
 
 }  // namespace
 
