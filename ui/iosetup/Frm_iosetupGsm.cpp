@@ -1,5 +1,7 @@
 // The IO editor's GSM pages: phone numbers, outgoing and incoming SMS, active SMS and the gate, over
 // the headless edits of automation/GsmEdit; the rows follow the records' order.
+#include <optional>
+
 #include <QHBoxLayout>
 #include <QSpinBox>
 #include <QToolButton>
@@ -20,6 +22,16 @@ QFormLayout* FormBeside(QWidget* page, QWidget* inForm) {
   return form;
 }
 
+// The list a GSM page shows; none for the set-up and monitor pages.
+std::optional<TGsmList> GsmListOfPage(int page) {
+  switch (page) {
+    case tsTelNumbers: return TGsmList::TelNumbers;
+    case tsSMSOut: return TGsmList::SMSOut;
+    case tsSMSIn: return TGsmList::SMSIn;
+    case tsActiveSMS: return TGsmList::ActiveSMS;
+    default: return std::nullopt;
+  }
+}
 }  // namespace
 
 void TfrmIOSetup::BuildGsmDetails() {
@@ -216,22 +228,12 @@ void TfrmIOSetup::lvSMSChange(int list) {
 }
 
 void TfrmIOSetup::ShowGsmPageList() {
-  switch (pgcGSM->currentIndex()) {
-    case tsTelNumbers: lvSMSChange(static_cast<int>(TGsmList::TelNumbers)); break;
-    case tsSMSOut: lvSMSChange(static_cast<int>(TGsmList::SMSOut)); break;
-    case tsSMSIn: lvSMSChange(static_cast<int>(TGsmList::SMSIn)); break;
-    case tsActiveSMS: lvSMSChange(static_cast<int>(TGsmList::ActiveSMS)); break;
-    default: break;
-  }
+  if (const auto list = GsmListOfPage(pgcGSM->currentIndex())) lvSMSChange(static_cast<int>(*list));
 }
 
 void TfrmIOSetup::OnSMSEventsChange(int field) {
   if (State.Updating || !State.GSMSetup) return;
-  const int sub = pgcGSM->currentIndex();
-  const TGsmList list = sub == tsSMSOut       ? TGsmList::SMSOut
-                        : sub == tsTelNumbers ? TGsmList::TelNumbers
-                        : sub == tsActiveSMS  ? TGsmList::ActiveSMS
-                                              : TGsmList::SMSIn;
+  const TGsmList list = GsmListOfPage(pgcGSM->currentIndex()).value_or(TGsmList::SMSIn);
   TListView* view = GsmListView(static_cast<int>(list));
   const TPointSelection selection = ListViewSelection(view);
   if (selection.Focused < 0) return;
