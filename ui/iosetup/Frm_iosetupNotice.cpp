@@ -209,10 +209,10 @@ void TfrmIOSetup::ShowTamikLive(const TIOLiveSource& source, TImageSlots& image,
 
 void TfrmIOSetup::ShowCardRead(const TIOLiveSource& source, TImageSlots& image) {
   if (!btnReadCardNumber_NoLang->isChecked()) {
-    edtUserCardNumber->setStyleSheet(QString());
+    Colour(edtUserCardNumber, QString());
     return;
   }
-  edtUserCardNumber->setStyleSheet(Lime());
+  Colour(edtUserCardNumber, Lime());
   const TIOAddress reader = TIOAddress::Make(static_cast<uint16_t>(cbbReadCardCode->currentData().toUInt()), 0, 0);
   const THardware_Module* module = cbbReadCardCode->currentIndex() < 0 ? nullptr : HW_FindModule(State.Hardware, &reader);
   if (!module) return;
@@ -222,7 +222,7 @@ void TfrmIOSetup::ShowCardRead(const TIOLiveSource& source, TImageSlots& image) 
     if (read && read->Presented) {
       btnReadCardNumber_NoLang->setChecked(false);
       edtUserCardNumber->setText(Q(read->Text));
-      edtUserCardNumber->setStyleSheet(QString());
+      Colour(edtUserCardNumber, QString());
     }
     return;
   }
