@@ -137,9 +137,8 @@ class TFields {
   };
 
   static TSpan Trim(const char* b, const char* e) {
-    while (b < e && IsSpace(*b)) ++b;
-    while (e > b && IsSpace(e[-1])) --e;
-    return {b, static_cast<size_t>(e - b)};
+    const std::string_view t = Trimmed(std::string_view(b, static_cast<size_t>(e - b)));
+    return {t.data(), t.size()};
   }
   std::string_view View(size_t i) const { return FHeap ? FList[i] : std::string_view(FInline[i].P, FInline[i].N); }
 
