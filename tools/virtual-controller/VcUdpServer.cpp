@@ -17,10 +17,10 @@
 
 TVcUdpServer::TVcUdpServer(TVirtualController& controller) : FController(controller) {}
 
-TVcUdpServer::~TVcUdpServer() { Stop(); }
+TVcUdpServer::~TVcUdpServer() { Close(); }
 
 bool TVcUdpServer::Start(uint16_t port, std::string& error) {
-  Stop();
+  Close();
   FSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (FSocket < 0) {
     error = std::string("socket: ") + std::strerror(errno);
@@ -57,6 +57,21 @@ void TVcUdpServer::Stop() {
     if (wake >= 0) close(wake);
     FThread.join();
   }
+  if (FSocket < 0) return;
+  // Connected to a port nothing sends from, the socket matches no datagram, so the kernel refuses
+  // each one as it does for a closed port, and the port stays ours.
+  sockaddr_in nobody{};
+  nobody.sin_family = AF_INET;
+  nobody.sin_port = htons(1);
+  nobody.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(FSocket, reinterpret_cast<const sockaddr*>(&nobody), sizeof nobody) != 0) {
+    close(FSocket);
+    FSocket = -1;
+  }
+}
+
+void TVcUdpServer::Close() {
+  Stop();
   if (FSocket >= 0) close(FSocket);
   FSocket = -1;
 }

@@ -16,11 +16,14 @@ class TVcUdpServer {
 
   // Binds 127.0.0.1:port (0 takes a free port) and starts serving; false with `error` set on failure.
   bool Start(uint16_t port, std::string& error);
+  // Stops answering. The port stays held until the server starts again or goes: a test that
+  // plays a vanished controller must not reach another test's server that took the freed port.
   void Stop();
   uint16_t Port() const { return FPort; }
 
  private:
   void Run();
+  void Close();
 
   TVirtualController& FController;
   int FSocket = -1;
