@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <mutex>
 #include <unordered_set>
 
 #include "common/Functions.h"
@@ -15,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/ParallelFor.h"
 #include "platform/TextUtils.h"
 
 uint16_t HighestModuleID = 0;
@@ -342,7 +344,7 @@ void ReadPointRecord(int kind, TPointData& d, const TFields& par1, const TFields
 }
 
 void LoadPoint(TFieldLists& lists, const TModuleSectionValues& values, int slot, const std::string& g, int n, int kind,
-               bool systemModule, TIOZarizeni& point, THardwareLoadNotes* notes) {
+               bool systemModule, TIOZarizeni& point, std::vector<std::string>& notes) {
   char digits[8];
   const auto number = std::to_chars(digits, digits + sizeof digits, n);
   point.IniKey.assign(g).append("_IO").append(digits, number.ptr);
@@ -366,8 +368,7 @@ void LoadPoint(TFieldLists& lists, const TModuleSectionValues& values, int slot,
   if (par1.Refused() > 0) {
     const std::string text = "point " + point.IniKey + ": " + IntToStr(par1.Refused()) +
                              " value(s) of " + point.IniKey + "_PAR1 not a finite number; the default kept";
-    LogMessage("HW_LoadFromFile", text);
-    if (notes) notes->push_back(text);
+    notes.push_back(text);
   }
 }
 
@@ -405,63 +406,48 @@ struct TModuleReader {
   TModuleSectionValues Values;
 };
 
-// key: trimmed, not empty.
-std::unique_ptr<THardware_Module> LoadModule(const TMemIniFile& ini, const std::string& key, TModuleIDBitmap* idBitmap,
-                                             THardwareLoadNotes* notes, TGlobalTextProvider* texts,
-                                             TModuleReader& reader) {
+// A module as its section describes it, before it is given its ID: the ID depends on the modules
+// loaded before it, the rest does not, so modules can be read side by side.
+struct TReadModule {
+  std::unique_ptr<THardware_Module> Module;  // null: left out
+  THeader Header;
+  // What the read noted, to be logged and handed over in the list's order: why the module was
+  // left out, or what its points could not take.
+  std::vector<std::string> Notes;
+};
+
+// key: trimmed, not empty. Reads only the INI object.
+TReadModule ReadModule(const TMemIniFile& ini, const std::string& key, TGlobalTextProvider* texts,
+                       TModuleReader& reader) {
+  TReadModule read;
   const std::string sectionName = kIndexSection + key;
   if (!ini.SectionExists(sectionName)) {
-    Note(notes, "module " + key + ": the index names the section [" + sectionName + "], which the file lacks");
-    return nullptr;
+    read.Notes.push_back("module " + key + ": the index names the section [" + sectionName + "], which the file lacks");
+    return read;
   }
   TModuleSectionValues& values = reader.Values;
   values.Read(ini.Section(sectionName), key);
   TFieldLists& lists = reader.Lists;
   const std::string_view* headerValue = values.Module(TModuleKey::Header);
-  const THeader header = ReadHeader(lists, headerValue ? std::string_view(*headerValue) : std::string_view());
+  read.Header = ReadHeader(lists, headerValue ? std::string_view(*headerValue) : std::string_view());
+  const THeader& header = read.Header;
   if (!header.DescribesModule()) {
-    Note(notes, "module " + key + ": the header in [" + sectionName +
-                    "] cannot be read; the module is left out and its section kept as it is");
-    return nullptr;
+    read.Notes.push_back("module " + key + ": the header in [" + sectionName +
+                         "] cannot be read; the module is left out and its section kept as it is");
+    return read;
   }
   const int32_t typeCode = header.TypeCode;
-  const int32_t busAddress = header.BusAddress;
-  const long long master = header.Master, line = header.Line;
-
-  uint16_t id = static_cast<uint16_t>(header.StoredID);
-  const uint16_t fileID = id;
-  // A unit never keeps the system module's ID, whatever its type: a reference by ID would find it
-  // in place of the system module.
-  const bool keepsID = typeCode >= kFirstKeptIDType && header.IDReadable && fileID != kSystemModuleID;
-  if (typeCode == mtSystemModule) {
-    id = kSystemModuleID;
-  } else if (!keepsID && idBitmap) {
-    bool found = false;
-    id = HW_FindFreeModuleID(idBitmap, header.IDReadable ? fileID : 0, &found);
-    // Nothing free above it: a lower free ID still beats sharing one with another module.
-    if (!found) id = HW_FindFreeModuleID(idBitmap, 0, &found);
-    if (!found) id = fileID;
-  }
-  if (idBitmap) SetBitInBytes(std::span<uint8_t>(*idBitmap), id, true);
-
-  auto module = std::make_unique<THardware_Module>(typeCode, busAddress, id, texts);
-  module->Line = static_cast<uint8_t>(line);
-  module->MasterIndex = static_cast<uint8_t>(master);
+  const uint16_t fileID = static_cast<uint16_t>(header.StoredID);
+  read.Module = std::make_unique<THardware_Module>(typeCode, header.BusAddress,
+                                                   typeCode == mtSystemModule ? kSystemModuleID : fileID, texts);
+  THardware_Module* module = read.Module.get();
+  module->Line = static_cast<uint8_t>(header.Line);
+  module->MasterIndex = static_cast<uint8_t>(header.Master);
   const std::string_view* caption = values.Module(TModuleKey::Caption);
   if (module->HWData.HasData()) ReadHWData(lists, module->HWData, Stored(values.Module(TModuleKey::HWData)));
   module->Caption = caption ? *caption : key;
   module->IniKey = key;
   module->IniSection = sectionName;
-
-  if (typeCode != mtSystemModule && (!header.IDReadable || id != fileID)) {
-    const std::string head = "module " + key + " \"" + module->Caption + "\": ";
-    if (!header.IDReadable)
-      Note(notes, head + "the module ID \"" + header.IDText + "\" cannot be read, numbered " + IntToStr(id));
-    else if (id != fileID && fileID == kSystemModuleID)
-      Note(notes, head + "module ID " + IntToStr(fileID) + " is the system module's, renumbered to " + IntToStr(id));
-    else if (id != fileID)
-      Note(notes, head + "module ID " + IntToStr(fileID) + " is already in use, renumbered to " + IntToStr(id));
-  }
 
   TFields scadaIn(lists, Stored(values.Module(TModuleKey::ScadaIn)));
   scadaIn.Flag(0, module->ScadaInputs);
@@ -491,12 +477,64 @@ std::unique_ptr<THardware_Module> LoadModule(const TMemIniFile& ini, const std::
       // A point not built is absent and not shown: nothing of it is stored.
       const TIOZarizeni* built = g->Points.Built(n);
       if (!built || (built->Absent && !built->Shown)) continue;
-      LoadPoint(lists, values, slot, gk, n, g->Kind, systemModule, g->Points[n], notes);
+      LoadPoint(lists, values, slot, gk, n, g->Kind, systemModule, g->Points[n], read.Notes);
     }
   }
   ApplyLinkedGroups(*module);
-  return module;
+  return read;
 }
+
+// Gives the read module its ID, in the list's order, and hands over what its read noted.
+std::unique_ptr<THardware_Module> FinishModule(TReadModule& read, TModuleIDBitmap* idBitmap,
+                                               THardwareLoadNotes* notes) {
+  THardware_Module* module = read.Module.get();
+  if (module) {
+    const THeader& header = read.Header;
+    const int32_t typeCode = header.TypeCode;
+    uint16_t id = static_cast<uint16_t>(header.StoredID);
+    const uint16_t fileID = id;
+    // A unit never keeps the system module's ID, whatever its type: a reference by ID would find it
+    // in place of the system module.
+    const bool keepsID = typeCode >= kFirstKeptIDType && header.IDReadable && fileID != kSystemModuleID;
+    if (typeCode == mtSystemModule) {
+      id = kSystemModuleID;
+    } else if (!keepsID && idBitmap) {
+      bool found = false;
+      id = HW_FindFreeModuleID(idBitmap, header.IDReadable ? fileID : 0, &found);
+      // Nothing free above it: a lower free ID still beats sharing one with another module.
+      if (!found) id = HW_FindFreeModuleID(idBitmap, 0, &found);
+      if (!found) id = fileID;
+    }
+    if (idBitmap) SetBitInBytes(std::span<uint8_t>(*idBitmap), id, true);
+    module->ModuleID = id;
+    if (typeCode != mtSystemModule && (!header.IDReadable || id != fileID)) {
+      const std::string head = "module " + module->IniKey + " \"" + module->Caption + "\": ";
+      if (!header.IDReadable)
+        Note(notes, head + "the module ID \"" + header.IDText + "\" cannot be read, numbered " + IntToStr(id));
+      else if (id != fileID && fileID == kSystemModuleID)
+        Note(notes, head + "module ID " + IntToStr(fileID) + " is the system module's, renumbered to " + IntToStr(id));
+      else if (id != fileID)
+        Note(notes, head + "module ID " + IntToStr(fileID) + " is already in use, renumbered to " + IntToStr(id));
+    }
+  }
+  for (const std::string& text : read.Notes) Note(notes, text);
+  return std::move(read.Module);
+}
+
+// Hands the catalogue's text requests of modules read side by side to the program's one provider
+// one at a time.
+class TSharedTexts : public TGlobalTextProvider {
+ public:
+  explicit TSharedTexts(TGlobalTextProvider& texts) : FTexts(texts) {}
+  std::string GetGlobalText(std::string_view key, std::string_view defaultText) override {
+    std::lock_guard<std::mutex> g(FLock);
+    return FTexts.GetGlobalText(key, defaultText);
+  }
+
+ private:
+  TGlobalTextProvider& FTexts;
+  std::mutex FLock;
+};
 
 }  // namespace
 
@@ -513,7 +551,8 @@ std::unique_ptr<THardware_Module> HW_LoadFromFile(const TMemIniFile* ini, std::s
   const std::string key = Trim(keyText);
   if (!ini || key.empty()) return nullptr;
   TModuleReader reader;
-  return LoadModule(*ini, key, idBitmap, notes, texts, reader);
+  TReadModule read = ReadModule(*ini, key, texts, reader);
+  return FinishModule(read, idBitmap, notes);
 }
 
 std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitmap* idBitmap, bool sorted,
@@ -532,19 +571,40 @@ std::unique_ptr<THardwareList> HW_LoadAll(const TMemIniFile* ini, TModuleIDBitma
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keys.size(); ++i) keys[i] = std::move(lowered[i].second);
   }
-  bool haveSystem = false;
+  // In the index's order: a key to load, or the note that skips it.
+  struct TJob {
+    std::string Key;
+    std::string Skipped;
+    TReadModule Read;
+  };
+  std::vector<TJob> jobs;
+  jobs.reserve(keys.size());
   std::unordered_set<std::string> seen;
-  TModuleReader reader;
   for (const std::string& key : keys) {
     if (key.find('_') != std::string::npos) continue;
     // Keys differing only in case name one section; a second load of it would make a second module.
     if (!seen.insert(LowerAscii(Trim(key))).second) {
-      Note(notes, "module " + key + ": the index names its section a second time (keys differ only in case); skipped");
+      jobs.push_back({{}, "module " + key + ": the index names its section a second time (keys differ only in case); skipped", {}});
       continue;
     }
-    const std::string trimmed = Trim(key);
-    if (trimmed.empty()) continue;
-    auto module = LoadModule(*ini, trimmed, idBitmap, notes, texts, reader);
+    std::string trimmed = Trim(key);
+    if (!trimmed.empty()) jobs.push_back({std::move(trimmed), {}, {}});
+  }
+  // A module reads in tens of microseconds: threads pay for themselves from a few dozen on.
+  const std::size_t threads = ParallelThreads(jobs.size(), 24);
+  std::optional<TSharedTexts> shared;
+  if (texts && threads > 1) texts = &shared.emplace(*texts);
+  std::vector<TModuleReader> readers(threads);
+  ParallelFor(jobs.size(), threads, [&](std::size_t i, std::size_t worker) {
+    if (!jobs[i].Key.empty()) jobs[i].Read = ReadModule(*ini, jobs[i].Key, texts, readers[worker]);
+  });
+  bool haveSystem = false;
+  for (TJob& job : jobs) {
+    if (job.Key.empty()) {
+      Note(notes, job.Skipped);
+      continue;
+    }
+    auto module = FinishModule(job.Read, idBitmap, notes);
     if (!module) continue;
     if (module->TypeCode == mtSystemModule)
       haveSystem = true;
