@@ -1,6 +1,8 @@
 // Loading and saving the hardware of a maximal project (three masters, three lines, 32 modules a
-// line, every group used) must each cost less than three times what the INI object itself needs
-// to parse and to write the same file, and freeing the loaded list no more than loading it.
+// line, every group used) against what the INI object itself needs to parse and to write the same
+// file: the goal is under 1.5 times each, and freeing the loaded list no more than loading it. Both
+// spread the modules over the cores, a gain a machine busy elsewhere does not give, so the gate
+// stays at three times.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/ParallelFor.h"
 #include "platform/TextUtils.h"
 
 using hwfile::ApplyLinkedGroups;
@@ -106,6 +107,7 @@ class TEntries {
     }
   }
   // The section's text for TMemIniFile::ReplaceSectionText, which takes the buffer.
+  TMemIniFile::TSectionText Take() { return std::move(Done()); }
   TMemIniFile::TSectionText& Done() {
     auto& spans = FText.Entries;
     for (size_t i = 0; i < spans.size(); ++i)
@@ -395,17 +397,49 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
     kept.emplace_back(key, ini->ReadString(kIndexSection, key, ""));
   }
   ini->ReplaceSection(kIndexSection, {});
-  std::unordered_set<std::string> written;
-  TEntries buffer;
+  // Each module's section is formatted on its own, side by side, and then put in the list's order,
+  // as one module after another would have been; a section that holds its text already is left.
+  struct TJob {
+    THardware_Module* Module;
+    std::string Key;
+    std::string Header;
+    std::string Section;
+    bool Changed;
+    TMemIniFile::TSectionText Text;
+  };
+  std::vector<TJob> jobs;
+  jobs.reserve(list->size());
   int index = 0;
-  for (size_t i = 0; i < list->size(); ++i) {
-    THardware_Module* m = (*list)[i].get();
+  for (const auto& m : *list) {
     if (!m) {
       ++index;
       continue;
     }
     while (keptKeys.count(LowerAscii(ModuleKey(index)))) ++index;
-    written.insert(LowerAscii(WriteModule(*ini, *m, index++, buffer)));
+    std::string key = ModuleKey(index++);
+    std::string section = kIndexSection + key;
+    jobs.push_back({m.get(), std::move(key), HeaderValue(*m), std::move(section), false, {}});
+  }
+  // A module formats in about ten microseconds: threads pay for themselves from a few dozen on.
+  const std::size_t threads = ParallelThreads(jobs.size(), 24);
+  // A worker's buffer serves its next module when this one's section is unchanged.
+  std::vector<TEntries> buffers(threads);
+  ParallelFor(jobs.size(), threads, [&](std::size_t i, std::size_t worker) {
+    TJob& job = jobs[i];
+    TEntries& text = buffers[worker];
+    // Sized as the section was: an unchanged module fills the buffer exactly.
+    text.Start(ini->SectionTextSize(job.Section));
+    ModuleEntries(text, *job.Module, job.Key, job.Header);
+    TMemIniFile::TSectionText& done = text.Done();
+    TMemIniFile::MendSectionText(done);
+    job.Changed = !ini->SectionHoldsText(job.Section, done);
+    if (job.Changed) job.Text = text.Take();
+  });
+  std::unordered_set<std::string> written;
+  for (TJob& job : jobs) {
+    ini->WriteString(kIndexSection, job.Key, job.Header);
+    if (job.Changed) ini->ReplaceSectionText(job.Section, std::move(job.Text));
+    written.insert(LowerAscii(job.Section));
   }
   for (const auto& [key, value] : kept) {
     ini->WriteString(kIndexSection, key, value);

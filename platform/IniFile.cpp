@@ -587,15 +587,25 @@ bool TMemIniFile::HoldsText(const TSection& s, std::string_view text, const std:
   return true;
 }
 
-void TMemIniFile::ReplaceSectionText(std::string_view section, TSectionText&& text) {
-  TSection& s = FindOrAdd(OneLine(section));
-  if (s.DeletedCount > 0) s.Compact();
+void TMemIniFile::MendSectionText(TSectionText& text) {
   std::string& buf = text.Text;
   // Line breaks are rare: two scans of the whole text find whether the values need looking at.
   if (std::memchr(buf.data(), '\n', buf.size()) || std::memchr(buf.data(), '\r', buf.size()))
     for (const TSectionText::TSpan& span : text.Entries)
       for (std::size_t i = span.Value, end = std::min(buf.size(), span.Value + span.ValueSize); i < end; ++i)
         if (buf[i] == '\r' || buf[i] == '\n') buf[i] = ' ';
+}
+
+bool TMemIniFile::SectionHoldsText(std::string_view section, const TSectionText& text) const {
+  const TSection* s = Find(OneLine(section));
+  return s && HoldsText(*s, text.Text, text.Entries);
+}
+
+void TMemIniFile::ReplaceSectionText(std::string_view section, TSectionText&& text) {
+  TSection& s = FindOrAdd(OneLine(section));
+  if (s.DeletedCount > 0) s.Compact();
+  MendSectionText(text);
+  std::string& buf = text.Text;
   if (HoldsText(s, buf, text.Entries)) {
     // Saved unchanged: the section keeps what it has; the caller's buffer stays for its next text.
     text.Clear();

@@ -122,6 +122,11 @@ class TMemIniFile {
   // it: the values are neither compared nor copied. A section that holds this text already stays
   // as it is. text is left empty, its buffer perhaps kept for the next one.
   void ReplaceSectionText(std::string_view section, TSectionText&& text);
+  // The two halves of ReplaceSectionText that leave the object alone, for texts made side by side:
+  // a value's line breaks become blanks, as every written value's do; and whether the section holds
+  // the mended text already, when ReplaceSectionText would leave it as it is.
+  static void MendSectionText(TSectionText& text);
+  bool SectionHoldsText(std::string_view section, const TSectionText& text) const;
   void DeleteKey(std::string_view section, std::string_view key);
   void Clear();
 
