@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <span>
-#include <mutex>
 #include <unordered_set>
 
 #include "common/Functions.h"
