@@ -351,18 +351,22 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
   }
 }
 
-// Writes the module's index key and its section, rewritten at its place; no flush. Returns the
-// section name.
-std::string WriteModule(TMemIniFile& ini, THardware_Module& module, int index, TEntries& buffer) {
+// Formats the module's section into out, sized as the section was: an unchanged module fills the
+// buffer exactly.
+void FormatSection(const TMemIniFile& ini, const std::string& section, THardware_Module& module, const std::string& key,
+                   const std::string& header, TEntries& out) {
+  out.Start(ini.SectionTextSize(section));
+  ModuleEntries(out, module, key, header);
+}
+
+// Writes the module's index key and its section, rewritten at its place; no flush.
+void WriteModule(TMemIniFile& ini, THardware_Module& module, int index, TEntries& buffer) {
   const std::string k = ModuleKey(index);
   const std::string header = HeaderValue(module);
   ini.WriteString(kIndexSection, k, header);
-  std::string section = kIndexSection + k;
-  // Sized as the section was: an unchanged module fills the buffer exactly.
-  buffer.Start(ini.SectionTextSize(section));
-  ModuleEntries(buffer, module, k, header);
+  const std::string section = kIndexSection + k;
+  FormatSection(ini, section, module, k, header, buffer);
   ini.ReplaceSectionText(section, std::move(buffer.Done()));
-  return section;
 }
 
 bool Flush(TMemIniFile& ini, const char* function) {
@@ -427,9 +431,7 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   ParallelFor(jobs.size(), threads, [&](std::size_t i, std::size_t worker) {
     TJob& job = jobs[i];
     TEntries& text = buffers[worker];
-    // Sized as the section was: an unchanged module fills the buffer exactly.
-    text.Start(ini->SectionTextSize(job.Section));
-    ModuleEntries(text, *job.Module, job.Key, job.Header);
+    FormatSection(*ini, job.Section, *job.Module, job.Key, job.Header, text);
     TMemIniFile::TSectionText& done = text.Done();
     TMemIniFile::MendSectionText(done);
     job.Changed = !ini->SectionHoldsText(job.Section, done);
