@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "ConnectedWindowFixture.h"
+#include "ConnectedIOSetupFixture.h"
 #include "common/Globals.h"
 #include "deploy/SaveConfigToController.h"
 #include "generator/image/ImageAcquisition.h"
@@ -25,11 +25,11 @@ namespace {
 // A project with two plans, events and alarm zones, made for the generator's tests.
 const fs::path kProjectData = fs::path(OXR_TEST_DATA).parent_path().parent_path().parent_path() / "generator" / "data" / "count";
 
-class IOSetupBuild : public ConnectedWindowTest {
+class IOSetupBuild : public ConnectedIOSetupTest {
  protected:
   IOSetupBuild() : Folders(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
   void SetUp() override {
-    ConnectedWindowTest::SetUp();
+    ConnectedIOSetupTest::SetUp();
     Dir = Folders.Root + "/project";
     fs::create_directories(Dir);
     for (const auto& e : fs::directory_iterator(kProjectData)) fs::copy_file(e.path(), Dir + "/" + e.path().filename().string());
@@ -43,9 +43,7 @@ class IOSetupBuild : public ConnectedWindowTest {
     WindowOpeners() = {};
     NoBackup = 0;
     DebugMode = 0;
-    if (Form) Form->hide();
-    Form.reset();
-    ConnectedWindowTest::TearDown();
+    ConnectedIOSetupTest::TearDown();
   }
   void Open(const std::vector<std::pair<const char*, int>>& setup = {}) {
     {
@@ -84,9 +82,6 @@ class IOSetupBuild : public ConnectedWindowTest {
 
   TScopedFolders Folders;
   std::string Dir;
-  std::unique_ptr<TMemIniFile> Ini;
-  THardwareList Hardware;
-  std::unique_ptr<TfrmIOSetup> Form;
   std::vector<std::string> Warnings, Errors, Notes;
   std::vector<bool> EnabledDuringMessage;
   int Questions = 0;

@@ -5,25 +5,19 @@
 #include <QApplication>
 #include <QDialog>
 
-#include "ConnectedWindowFixture.h"
-#include "TestEnvironment.h"
+#include "ConnectedIOSetupFixture.h"
 #include "model/FBType.h"
-#include "platform/FileIO.h"
-#include "platform/IniFile.h"
 #include "tests/ui/forms/Frm_TestModal.h"
-#include "ui/iosetup/Frm_iosetup.h"
 
 namespace {
 constexpr uint16_t kGroupAddress = 40;
 constexpr uint16_t kActuatorBlock = 300;
 
-class IOSetupLive : public ConnectedWindowTest {
+class IOSetupLive : public ConnectedIOSetupTest {
  protected:
   void Open(TAccessLevel level) {
     ConnectAndStart();
-    const std::string file = MakeTestDir("iosetup_live") + "/project.oxr";
-    ASSERT_TRUE(WriteFileAtomic(file, "[SETUP]\r\nNAME=x\r\n"));
-    Ini = std::make_unique<TMemIniFile>(file);
+    NamedProject("iosetup_live");
     auto m = std::make_unique<THardware_Module>(3107, 9, 9);
     m->Caption = "Kitchen";
     TZarizeni& outputs = *m->Groups[1];
@@ -48,15 +42,6 @@ class IOSetupLive : public ConnectedWindowTest {
     v->selectionModel()->setCurrentIndex(v->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   uint8_t OutputByte() { return Get(paY, kGroupAddress, 1).at(0); }
-  void TearDown() override {
-    if (Form) Form->hide();
-    Form.reset();
-    ConnectedWindowTest::TearDown();
-  }
-
-  std::unique_ptr<TMemIniFile> Ini;
-  THardwareList Hardware;
-  std::unique_ptr<TfrmIOSetup> Form;
   std::vector<std::string> Questions;
   bool Answer = true;
 };

@@ -7,26 +7,17 @@
 #include <QSpinBox>
 
 #include "BuiltInLanguage.h"
-#include "ConnectedWindowFixture.h"
+#include "ConnectedIOSetupFixture.h"
 #include "FormScreenshot.h"
-#include "TestEnvironment.h"
 #include "automation/RoomModuleEdit.h"
-#include "platform/FileIO.h"
-#include "platform/IniFile.h"
-#include "ui/iosetup/Frm_iosetup.h"
 
 namespace {
 constexpr uint16_t kProgramBlock = 2000;
 constexpr uint16_t kLightAddress = 60;
 constexpr uint16_t kIRAddress = 64;
 
-class IOSetupNoticeRows : public ConnectedWindowTest {
+class IOSetupNoticeRows : public ConnectedIOSetupTest {
  protected:
-  void Project(const char* dir) {
-    const std::string file = MakeTestDir(dir) + "/project.oxr";
-    ASSERT_TRUE(WriteFileAtomic(file, "[SETUP]\r\nNAME=x\r\n"));
-    Ini = std::make_unique<TMemIniFile>(file);
-  }
   // Three circuits: a placed temperature program (its GUID in other case), one whose block lies
   // past the register area, and one without a program.
   void Heating() {
@@ -71,21 +62,12 @@ class IOSetupNoticeRows : public ConnectedWindowTest {
     QApplication::processEvents();
   }
   QString State(QTreeWidget* list, int row) { return list->topLevelItem(row)->text(1); }
-  void TearDown() override {
-    if (Form) Form->hide();
-    Form.reset();
-    ConnectedWindowTest::TearDown();
-  }
-
-  std::unique_ptr<TMemIniFile> Ini;
-  THardwareList Hardware;
-  std::unique_ptr<TfrmIOSetup> Form;
 };
 }  // namespace
 
 TEST_F(IOSetupNoticeRows, HeatingCircuitsShowTheirProgramsStatesOneRowANotice) {
   ConnectAndStart();
-  Project("iosetup_notice_heating");
+  NamedProject("iosetup_notice_heating");
   Heating();
   auto czech = BuiltInLanguage(1029);
   TFontScale scale(150);
@@ -110,7 +92,7 @@ TEST_F(IOSetupNoticeRows, HeatingCircuitsShowTheirProgramsStatesOneRowANotice) {
 
 TEST_F(IOSetupNoticeRows, TheIRReadButtonTakesTheFocusedModulesCodeAndStaysDown) {
   ConnectAndStart();
-  Project("iosetup_notice_ir");
+  NamedProject("iosetup_notice_ir");
   Tamik(4, kLightAddress, kIRAddress);
   Tamik(5, kLightAddress + 10, kIRAddress + 10);
   auto czech = BuiltInLanguage(1029);
@@ -143,7 +125,7 @@ TEST_F(IOSetupNoticeRows, TheIRReadButtonTakesTheFocusedModulesCodeAndStaysDown)
 
 TEST_F(IOSetupNoticeRows, TheDetectButtonsFillTheirLevelUntilAnotherMainPageReleasesThem) {
   ConnectAndStart();
-  Project("iosetup_notice_light");
+  NamedProject("iosetup_notice_light");
   THardware_Module* room = Tamik(4, kLightAddress, kIRAddress);
   Open();
   ShowTamik(tsTamikOsvetleni);
