@@ -4,10 +4,12 @@
 
 #include "automation/ScadaNameKey.h"
 #include "automation/Udalosti.h"
+#include "common/Globals.h"
 #include "common/SpecialFolders.h"
 #include "deploy/exports/ExportHWList.h"
 #include "deploy/exports/ModuleListExportName.h"
 #include "lang/Fce_language.h"
+#include "platform/IniFile.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
@@ -33,6 +35,12 @@ void TfrmIOSetup::btnExportClick() {
   TEventList events = MasterEvent_LoadAllFromFile(State.ProjectFileName(), false);
   TExportHWList exporter(Language(), State.Hardware, &events);
   exporter.ProjectIni = State.ProjectIni;
+  TLanguage* lang = Language();
+  exporter.Labels = [lang](std::string_view section, std::string_view key) {
+    return lang ? lang->GetTextUtf8(section, key) : std::string();
+  };
+  const TMemIniFile noSettings;
+  exporter.GlobalIni = GlobalIni ? GlobalIni.get() : &noSettings;
   exporter.Ask = AskOpenExport;
   const std::string proposed = ModuleListExportName(State.ProjectIni, GetSpecialDir(CSIDL_PERSONAL));
   const auto [file, index] = PickExportFile ? PickExportFile(proposed, exporter.GetFilter()) : std::pair<std::string, int>{};

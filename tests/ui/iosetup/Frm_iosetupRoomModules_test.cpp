@@ -12,6 +12,7 @@
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
+#include "common/Globals.h"
 #include "automation/RoomModuleEdit.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -162,6 +163,27 @@ TEST(IOSetupRoomModules, ExportProposesTheSafeProjectNameAndAddsHtml) {
   unsetenv("OXR_MY_DOCUMENTS");
   EXPECT_EQ(proposed, p.Dir + "/modulelist");
   EXPECT_TRUE(FileExists(p.Dir + "/modulelist.html"));
+}
+
+TEST(IOSetupRoomModules, ExportLabelsItsRowsInTheWindowsLanguageAndUsesTheHtmlFontSetting) {
+  auto lang = BuiltInLanguage(1029);
+  TRoomProject p("iosetup_export_labels", "[SETUP]\r\nNAME=dum\r\n");
+  p.Add(kTamikPlainType, 0x12, "Pokoj");
+  GlobalIni = std::make_unique<TMemIniFile>(p.Dir + "/OXR.ini");
+  GlobalIni->WriteString("HTML", "Font", "Verdana");
+  GlobalIni->WriteInteger("HTML", "Size", 3);
+  TfrmIOSetup f(nullptr, lang.get());
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.PickExportFile = [&](const std::string&, const std::string&) {
+    return std::pair<std::string, int>{p.Dir + "/list", 1};
+  };
+  f.AskOpenExport = [](const std::string&) { return false; };
+  f.btnExport->click();
+  GlobalIni.reset();
+  std::string html;
+  ASSERT_EQ(ReadWholeFile(p.Dir + "/list.html", html), TReadResult::Ok);
+  EXPECT_NE(html.find("<td>Adresa</td><td>0005</td>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<font face='Verdana' size='3'>"), std::string::npos) << html;
 }
 
 TEST(IOSetupRoomModules, ScadaNamesTakeOnlyIdentifierCharacters) {
