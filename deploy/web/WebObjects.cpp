@@ -14,6 +14,7 @@
 #include "plans/HeatStates.h"
 #include "plans/PlanObjectType.h"
 #include "plans/PlanRender.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -106,8 +107,9 @@ TObjectRecord ReadRecord(const TMemIniFile& plan, const std::string& s) {
   r.Left = plan.ReadInteger(s, "Left", 50);
   r.Width = plan.ReadInteger(s, "Width", 32);
   r.Height = plan.ReadInteger(s, "Height", 32);
-  r.Guid = plan.ReadString(s, "GUID", "");
-  r.Http = plan.ReadString(s, "HTTP", "");
+  // The plan file keeps these two in the code page, the pages are UTF-8.
+  r.Guid = AnsiToUtf8(plan.ReadString(s, "GUID", "")).Text;
+  r.Http = AnsiToUtf8(plan.ReadString(s, "HTTP", "")).Text;
   r.Caption = plan.ReadString(s, "Caption", "");
   r.Address = TIOAddress::FromFileValue(plan.ReadInteger(s, "Address", -1));
   r.NegLogic = (r.Type == otPIR || r.Type == otDoor) && plan.ReadInteger(s, "NEGLOGIC", 0) != 0;

@@ -9,7 +9,10 @@
 #include "automation/Vytapeni.h"
 #include "common/FileOperations.h"
 #include "deploy/web/WebPageSet.h"
+#include "plans/PlanEditing.h"
+#include "plans/PlanObject.h"
 #include "platform/FileIO.h"
+#include "platform/IniFile.h"
 
 namespace fs = std::filesystem;
 
@@ -37,13 +40,21 @@ TEST_F(WebBadInput, EveryTextOfMarkupAndQuotesGivesWellFormedPagesAndScriptsThat
   Ini->WriteInteger("HRES", "CreateUser", 1);
   Ini->WriteString("HRES", "LINK2", kBad);
   Ini->WriteString("HRES", "LINK2C", kBad);
-  for (const char* type : {"1", "3", "6", "10", "256", "257", "259", "14"}) {
-    const bool thermo = std::string(type) == "6";
-    AddObject("PLAN1", std::string("X") + type,
-              std::string("Type=") + type + "\nShowValue=1\nUserPosValue=1\nCaption=" + kBad + "\nTXT_ON=" + kBad +
-                  "\nTXT_OFF=" + kBad + "\nHTTP=" + kBad + "\nGUID={P1}\ntp4sOFF=" + kBad + "\ntp4sKOM1=" + kBad +
-                  "\nAddress=" + std::to_string(Address(thermo ? gTHERM : gDO, 0)));
+  // Written as the plan editor writes it: the link target and the GUID in the code page.
+  TMemIniFile plan(Dir + "PLAN1.oxrp");
+  for (const int type : {1, 3, 6, 10, 256, 257, 259, 14}) {
+    TMyOXR_Image o;
+    o.Name = "X" + std::to_string(type);
+    o.ObjType = type;
+    o.Width = o.Height = 40;
+    o.ShowValue = o.UserPosValue = true;
+    o.ObjCaption = o.TxtOn = o.TxtOff = o.HTTP = kBad;
+    o.GUID = "{P1}";
+    o.HeatStates.Texts.fill(kBad);
+    o.Address = TIOAddress::FromFileValue(Address(type == 6 ? gTHERM : gDO, 0));
+    ASSERT_TRUE(AddObjectToPlan(&plan, &o, nullptr));
   }
+  ASSERT_TRUE(plan.UpdateFile());
   AddProgram("{P1}", kBad, 400);
   TOkruhVytapeni zone(true);
   zone.Caption = kBad;
