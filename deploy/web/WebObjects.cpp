@@ -201,9 +201,10 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
                              "px; height: " + Str(r.Height) + "px; top: " + Str(r.Top) + "px; left: " + Str(r.Left) +
                              "px;";
     const std::string sImg = "cursor: pointer;position: absolute;";
-    const std::string sVal = "cursor: pointer;overflow: hidden;position: relative;top: " + Str(valueOffset) +
+    // Value texts and captions are shown whole, beyond the object's width where they need it.
+    const std::string sVal = "cursor: pointer;overflow: visible;white-space: nowrap;position: relative;top: " + Str(valueOffset) +
                              "px; left: 0px; width: 100%;" + A + F + "height: " + Str(size + 4) + "px;";
-    std::string sCap = "overflow: hidden;text-decoration: none; position:absolute; width: " + Str(r.Width) +
+    std::string sCap = "overflow: visible;white-space: nowrap;text-decoration: none; position:absolute; width: " + Str(r.Width) +
                        "px; left: " + Str(r.Left) + "px;" + A + F;
     if (r.UserPosValue)
       sCap += "height: " + Str(size + 4) + "px; top: " + Str(r.Top + valueOffset) + "px;";
@@ -246,7 +247,8 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
         X0 = X1 = "1";
       else if (group->Kind == ikDI || group->Kind == ikDO)
         X0 = "1";
-      const char* isOff = "  <xsl:if test=\"@VALUE = 0\">";
+      // Everything not above 0 is the off state, so a value below zero still has its picture.
+      const char* isOff = "  <xsl:if test=\"not(@VALUE &gt; 0)\">";
       const char* isOn = "  <xsl:if test=\"@VALUE &gt; 0\">";
       const std::string first = r.NegLogic ? isOn : isOff, second = r.NegLogic ? isOff : isOn;
       T += "<xsl:if test=\"@INDEX = '" + Str(N) + "'\">\n";
@@ -290,21 +292,20 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
         std::string Eoff = FormatObjectValueScript(offText, group, "varInputValue");
         if (thermo) Eon = Eoff = "''";
         script += "      obj = document.getElementById('" + id + "_VAL');\n      if (obj) {\n";
-        script += "        if (varInputValue==0) obj.innerHTML=" + Ec + "+" + Eoff + ";\n";
+        script += "        if (!(varInputValue>0)) obj.innerHTML=" + Ec + "+" + Eoff + ";\n";
         script += "        if (varInputValue>0 ) obj.innerHTML=" + Ec + "+" + Eon + ";\n";
-        if (thermo) script += "        if (varInputValue<0) obj.innerHTML=" + Ec + "+" + Eoff + ";\n";
         script += "      }\n";
       }
       if (!offPicture.empty() && !onPicture.empty()) {
         const std::string& zero = r.NegLogic ? onPicture : offPicture;
         const std::string& above = r.NegLogic ? offPicture : onPicture;
         script += "      obj = document.getElementById('" + id + "_IMG');\n      if (obj) {\n";
-        script += "        if (varInputValue==0) obj.src=\"" + zero + "\";\n";
+        script += "        if (!(varInputValue>0)) obj.src=\"" + zero + "\";\n";
         script += "        if (varInputValue>0 ) obj.src=\"" + above + "\";\n      }\n";
       }
       if (W0 != W1 || X0 != X1) {
         script += "      obj = document.getElementById('" + id + "_ADR');\n      if (obj) {\n";
-        script += "        if (varInputValue==0) {\n          obj.name=\"" + W0 + "\";\n          obj.value=\"" + X0 +
+        script += "        if (!(varInputValue>0)) {\n          obj.name=\"" + W0 + "\";\n          obj.value=\"" + X0 +
                   "\";\n        }\n";
         script += "        if (varInputValue>0 ) {\n          obj.name=\"" + W1 + "\";\n          obj.value=\"" + X1 +
                   "\";\n        }\n      }\n";
@@ -365,7 +366,7 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
           page.UsesHeadingTemplate = true;
           T += "  <xsl:if test=\"@INDEX = '" + Str(n) + "'\">\n";
           T += "    <A id=\"" + id + "_A\" class=\"" + cls + "\" style=\"" + sObj + F + A + " line-height: " +
-               Str(r.Height) + "px; overflow: hidden;\">" + EscapeHtml(program->Caption);
+               Str(r.Height) + "px; overflow: visible; white-space: nowrap;\">" + EscapeHtml(program->Caption);
           T += "      <xsl:call-template name=\"heading\">";
           T += "        <xsl:with-param name=\"Caption\" select=\"@VALUE\" />";
           T += "      </xsl:call-template>";
@@ -386,7 +387,7 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
     }
 
     if (r.Type == otWEB_HREF) {
-      const std::string lineStyle = sObj + F + A + " line-height: " + Str(r.Height) + "px; overflow: hidden; ";
+      const std::string lineStyle = sObj + F + A + " line-height: " + Str(r.Height) + "px; overflow: visible; white-space: nowrap; ";
       if (IsScriptLinkTarget(r.Http)) {
         P += "<A class=\"" + cls + "\" style=\"" + lineStyle + "\">" + (D ? C : EscapeHtml(r.Http)) + "</A>\n";
       } else {
@@ -403,7 +404,7 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
     if (D) {
       P += "<DIV";
       if (!stateId.empty()) P += " id=\"" + stateId + "\"";
-      P += " class=\"" + cls + "\" style=\"overflow: hidden; " + sCap + "\">" + C + "</DIV>\n";
+      P += " class=\"" + cls + "\" style=\"" + sCap + "\">" + C + "</DIV>\n";
     }
     if (!W.empty())
       P += "<A " + O + " class=\"" + cls + "\" style=\"" + sObj + F + A + " line-height: " + Str(r.Height) +

@@ -116,6 +116,37 @@ TEST_F(WebObjectsTest, ValueTextsOfTheRefreshInNode) {
   EXPECT_EQ(RunPageScript(Web, "PLAN1", {"0", "21.5", "40"}, print), "Light&#160;OFF|21.5°C|Blindopen\n");
 }
 
+TEST_F(WebObjectsTest, BelowZeroTheOffPictureIsShownAndRefreshed) {
+  AddObject("PLAN1", "T", "Type=6\nCaption=Room\nAddress=" + std::to_string(Address(gTHERM, 0)));
+  AddObject("PLAN1", "B", "Type=1\nAddress=" + std::to_string(Address(gAO, 0)));
+  Make();
+  if (HaveXsltproc()) {
+    const std::string shown = RenderPage(Web, "PLAN1", {"-3.5", "-1"}, 1);
+    EXPECT_NE(shown.find("Images/THERM.png"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Images/LAMP_OFF.png"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Images/LAMP_ON.png"), std::string::npos) << shown;
+  }
+  if (HaveNode()) {
+    EXPECT_EQ(RunPageScript(Web, "PLAN1", {"-3.5", "-1"}, "console.log(els.ID_T_IMG.src+'|'+els.ID_B_IMG.src);"),
+              "Images/THERM.png|Images/LAMP_OFF.png\n");
+  }
+}
+
+TEST_F(WebObjectsTest, ValueTextsCaptionsAndLinksAreNotCutToTheObjectsWidth) {
+  AddObject("PLAN1", "T", "Type=6\nWidth=20\nCaption=Room\nAddress=" + std::to_string(Address(gTHERM, 0)));
+  AddObject("PLAN1", "L", "Type=10\nWidth=20\nCaption=Stmívač");
+  AddObject("PLAN1", "H", "Type=256\nWidth=20\nCaption=Next floor\nHTTP=PLAN2.xml");
+  Make();
+  for (const char* element : {"id=\"ID_T_VAL\"", ">Stmívač<", "href=\"PLAN2.xml\""}) {
+    const size_t at = Style.find(element);
+    ASSERT_NE(at, std::string::npos) << element;
+    const size_t open = Style.rfind('<', at);
+    const std::string tag = Style.substr(open, Style.find('>', open) - open);
+    EXPECT_EQ(tag.find("overflow: hidden"), std::string::npos) << tag;
+    EXPECT_NE(tag.find("white-space: nowrap"), std::string::npos) << tag;
+  }
+}
+
 TEST_F(WebObjectsTest, AClickPostsTheHiddenInputOfTheState) {
   if (!HaveNode()) GTEST_SKIP() << "node is not installed";
   AddObject("PLAN1", "AO", "Type=3\nAddress=" + std::to_string(Address(gAO, 1)));
