@@ -5,6 +5,7 @@
 
 #include "deploy/DeployFiles.h"
 #include "platform/FileIO.h"
+#include "platform/TextUtils.h"
 #include "platform/Resources.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,8 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::vector<std::string>
     const fs::path target = to / fs::relative(it->path(), from, ec);
     std::error_code step;
     if (it->is_symlink(step)) continue;  // the web folder is ours; a link points outside it
+    // The access file holds the passwords in clear text: it lies beside the root, never in it.
+    if (it.depth() == 0 && SameText(it->path().filename().string(), "PSW.TXT")) continue;
     if (it->is_directory(step)) {
       fs::create_directories(target, step);
     } else if (it->is_regular_file(step)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The software controller on this computer serves the web pages from its own root: after a build
-// the root's WWW folder holds exactly the project's web folder and the login and logout pages.
+// the root's WWW folder holds exactly the project's web folder (but its access file) and the login
+// and logout pages.
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 std::string SoftwareControllerFolder();
 
 // Copies webFolder's access file to controllerFolder + "PSW.TXT" (owner only), then builds
-// controllerFolder + "Root/WWW" beside the old one from webFolder's tree and the five login and
+// controllerFolder + "Root/WWW" beside the old one from webFolder's tree (without the access file) and the five login and
 // logout resources and swaps it in, so that a failed copy leaves the previous root whole. False
 // with "file: reason" lines in failures when anything could not be written.
 bool CopyWebForSoftwareController(const std::string& webFolder, const std::string& controllerFolder,

@@ -161,6 +161,10 @@ TEST_F(SaveConfigHardware, HaltsBuildsExportsAndUploadsThenRuns) {
     ASSERT_NE(it, root.end()) << page;
     root.erase(it);
   }
+  // The clear-text access file lies beside the root, never in the folder the server serves.
+  auto access = std::find_if(web.begin(), web.end(), [](const std::string& e) { return e.rfind("PSW.TXT=", 0) == 0; });
+  ASSERT_NE(access, web.end());
+  web.erase(access);
   EXPECT_EQ(root, web);
   EXPECT_EQ(GetFile(SoftwareControllerFolder() + "PSW.TXT"), GetFile(Web() + "PSW.TXT"));
   EXPECT_EQ(fs::status(SoftwareControllerFolder() + "PSW.TXT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
