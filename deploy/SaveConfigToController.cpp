@@ -11,6 +11,7 @@
 #include "deploy/FileStoreUpload.h"
 #include "deploy/SoftwareControllerWeb.h"
 #include "deploy/exports/ScadaDeclaration.h"
+#include "deploy/exports/ScadaFiles.h"
 #include "deploy/exports/ScadaPublication.h"
 #include "deploy/web/WebPageSet.h"
 #include "generator/run/CommThreadLink.h"
@@ -198,6 +199,23 @@ class TSaveConfigRun {
   std::string FPublication;
 };
 
+// Every output the run would write where a check can tell beforehand that it cannot: a run that
+// stopped after the upload would leave the controller with the new program and the old pages.
+std::vector<std::string> OutputProblems(const TSaveConfigInput& in) {
+  std::vector<std::string> problems;
+  auto folder = [&](const std::string& path, const char* what) {
+    if (path.empty()) problems.push_back(std::string(what) + ": the work folder is unknown");
+  };
+  folder(GeneratorWorkDir(), "oxr.exp, oxr.pub");
+  if (in.WebAndFileStore) folder(WorkFolder("WEB"), "WEB");
+  if (in.CopyForSoftwareController) folder(SoftwareControllerFolder(), "VirtuPLC");
+  if (in.ProjectIni->ReadInteger("SETUP", "ExportForVisualization", 1) != 0) {
+    const std::string problem = ScadaExportPathProblem(ReadScadaSettings(*in.ProjectIni).ExportPath, ScadaHomeFolder());
+    if (!problem.empty()) problems.push_back(problem);
+  }
+  return problems;
+}
+
 void Log(const TSaveConfigInput& in, const char* text) {
   if (LogFile().IsOpen()) LogMessage(in.LogName, text);
 }
@@ -208,6 +226,14 @@ TSaveConfigResult SaveConfigToController(const TSaveConfigInput& in, const TSave
   TSaveConfigResult result;
   Log(in, "make program - START");
   if (in.Thread == nullptr || in.ProjectIni == nullptr) return result;
+  if (std::vector<std::string> problems = OutputProblems(in); !problems.empty()) {
+    result.Outcome = TSaveConfigOutcome::Refused;
+    result.Messages.push_back(GlobalTextOr(in.Language, GlobalKey("textMSG_OutputsRefused"),
+                                           "Nothing was sent to the controller; these outputs cannot be written:"));
+    for (std::string& p : problems) result.Messages.push_back(std::move(p));
+    if (hooks.Finished) hooks.Finished();
+    return result;
+  }
   if (hooks.ConfirmRemote && !hooks.ConfirmRemote()) {
     result.Outcome = TSaveConfigOutcome::Declined;
     return result;

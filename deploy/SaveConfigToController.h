@@ -82,7 +82,8 @@ struct TSaveConfigInput {
   bool UseHardMap = false;
 };
 
-enum class TSaveConfigOutcome { NotConnected, Declined, Busy, Ran };
+// Refused: an output could not be written (an export path outside the home folder); nothing was sent.
+enum class TSaveConfigOutcome { NotConnected, Declined, Busy, Ran, Refused };
 
 struct TSaveConfigResult {
   TSaveConfigOutcome Outcome = TSaveConfigOutcome::NotConnected;

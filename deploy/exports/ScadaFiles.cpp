@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -45,6 +47,23 @@ std::string ScadaFileText(const std::vector<std::string>& lines) {
 std::string ScadaHomeFolder() {
   const char* home = std::getenv("HOME");
   return home && *home ? std::string(home) : std::string();
+}
+
+std::string ScadaExportPathProblem(const std::string& exportPath, const std::string& homeFolder) {
+  if (exportPath.empty()) return {};
+  for (const char* extension : {".exp", ".pub"}) {
+    const std::string copy = ChangeFileExt(exportPath, extension);
+    if (!homeFolder.empty() && !Inside(copy, homeFolder))
+      return copy + ": the export path lies outside the home folder " + homeFolder;
+    std::error_code ec;
+    if (fs::is_directory(copy, ec)) return copy + ": is a folder";
+    // The nearest folder that is there must take the file (and the folders still missing).
+    fs::path folder = fs::absolute(copy, ec).parent_path();
+    while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
+    if (!fs::is_directory(folder, ec)) return copy + ": " + folder.string() + " is no folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return copy + ": the folder " + folder.string() + " cannot be written";
+  }
+  return {};
 }
 
 TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const std::string& workFolder,

@@ -19,5 +19,9 @@ std::string ScadaFileText(const std::vector<std::string>& lines);
 TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const std::string& workFolder,
                                   const std::string& fileName, const std::string& exportPath,
                                   const std::string& extension, const std::string& homeFolder);
+// Why the two copies beside exportPath could not be written, empty when they can (or when there is
+// no export path): outside homeFolder, a folder of that name, or no folder there that takes them.
+// Nothing is created.
+std::string ScadaExportPathProblem(const std::string& exportPath, const std::string& homeFolder);
 // The user's home folder ($HOME), the only place an export path may point into.
 std::string ScadaHomeFolder();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -183,6 +184,37 @@ TEST_F(SaveConfigHardware, ADeclinedQuestionSendsNothing) {
   EXPECT_EQ(FileStoreWrites(), 0u);
   EXPECT_FALSE(FileExists(Work() + "oxr.exp"));
   EXPECT_TRUE(Running());
+}
+
+TEST_F(SaveConfigHardware, AnExportPathOutsideTheHomeFolderStopsTheRunBeforeTheControllerIsTouched) {
+  struct THome {
+    std::string Saved;
+    bool Had;
+    explicit THome(const std::string& home) : Had(std::getenv("HOME") != nullptr) {
+      if (Had) Saved = std::getenv("HOME");
+      setenv("HOME", home.c_str(), 1);
+    }
+    ~THome() { Had ? setenv("HOME", Saved.c_str(), 1) : unsetenv("HOME"); }
+  } home(Folders.Root + "/home");
+  fs::create_directories(Folders.Root + "/home");
+  const std::string outside = Folders.Root + "/elsewhere/house.pub";
+  Project->WriteString("SETUP", "VisualExportPath", outside);
+  int started = 0;
+  Hooks.Started = [&] { ++started; };
+  ConnectAndStart();
+  Controller.ClearDatagramLog();
+  const TSaveConfigResult r = Run();
+  EXPECT_EQ(r.Outcome, TSaveConfigOutcome::Refused);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(Questions, 0);
+  EXPECT_EQ(started, 0);
+  EXPECT_TRUE(Controller.CommandWords().empty());
+  EXPECT_EQ(FileStoreWrites(), 0u);
+  EXPECT_FALSE(FileExists(Work() + "oxr.exp"));
+  EXPECT_TRUE(Running());
+  EXPECT_NE(Joined(r.Messages).find(Folders.Root + "/elsewhere/house.exp: the export path lies outside the home folder"),
+            std::string::npos)
+      << Joined(r.Messages);
 }
 
 TEST_F(SaveConfig, WithoutAConnectionNothingHappens) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <QVBoxLayout>
 
+#include "deploy/exports/ScadaFiles.h"
 #include "lang/Fce_language.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -85,6 +86,7 @@ TfrmOptions::TfrmOptions(QWidget* owner, TLanguage* language) : TDialogForm(owne
   PickExportPath = [this](const std::string& start) {
     return S(QFileDialog::getOpenFileName(this, windowTitle(), Q(start), QStringLiteral("*.pub (*.pub);;*.exp (*.exp)")));
   };
+  ShowRefusal = [this](const std::string& reason) { ShowMessageBox(this, reason, true, Language()); };
   PickPicture = [this] {
     return S(QFileDialog::getOpenFileName(
         this, windowTitle(), QString(),
@@ -351,7 +353,12 @@ void TfrmOptions::btnPathClick() {
   if (start.empty())
     start = S(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) + "/" + S(edtProjectName->text());
   const std::string chosen = PickExportPath ? PickExportPath(start) : std::string();
-  if (!chosen.empty()) edtPath->setText(Q(chosen));
+  if (chosen.empty()) return;
+  if (const std::string problem = ScadaExportPathProblem(chosen, ScadaHomeFolder()); !problem.empty()) {
+    if (ShowRefusal) ShowRefusal(problem);
+    return;
+  }
+  edtPath->setText(Q(chosen));
 }
 
 void TfrmOptions::btnLoadCompanyImageClick() {
@@ -374,6 +381,13 @@ bool TfrmOptions::CloseQuery(TModalResult& result) {
   if (!ProjectOptionsCanClose(o)) {
     ShowPage(0, 0);
     edtProjectName->setFocus();
+    return false;
+  }
+  // A build would stop at this path after the controller had its new program.
+  if (const std::string problem = ScadaExportPathProblem(o.VisualExportPath, ScadaHomeFolder()); !problem.empty()) {
+    ShowPage(1, 0);
+    edtPath->setFocus();
+    if (ShowRefusal) ShowRefusal(problem);
     return false;
   }
   FLastStore = StoreProjectOptions(*FProject, *FGlobal, o);

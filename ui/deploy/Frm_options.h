@@ -31,6 +31,8 @@ class TfrmOptions : public TDialogForm {
   // What the two file buttons ask for: a path, empty when cancelled. Tests replace them.
   std::function<std::string(const std::string& start)> PickExportPath;
   std::function<std::string()> PickPicture;
+  // Tells why a setting is refused (an export path outside the home folder); a message box.
+  std::function<void(const std::string& reason)> ShowRefusal;
 
   void ShowPage(int category, int button);
   void btnPathClick();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +87,40 @@ TEST_F(OptionsForm, CancelAndABlankNameWriteNothing) {
   EXPECT_EQ(Read(Dir + "/project.oxrm"), project);
   TfrmOptions none(nullptr);
   EXPECT_FALSE(none.Setup(nullptr, Project.get()));
+}
+
+TEST_F(OptionsForm, AnExportPathOutsideTheHomeFolderIsRefusedWhenPickedAndOnOk) {
+  const std::string home = Dir + "/home";
+  std::filesystem::create_directories(home);
+  const char* had = std::getenv("HOME");
+  const std::string saved = had ? had : "";
+  setenv("HOME", home.c_str(), 1);
+  const std::string project = Read(Dir + "/project.oxrm");
+  std::vector<std::string> refused;
+  {
+    TfrmOptions form(nullptr);
+    ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
+    form.ShowRefusal = [&](const std::string& reason) { refused.push_back(reason); };
+    form.PickExportPath = [&](const std::string&) { return Dir + "/elsewhere/house.pub"; };
+    form.btnPathClick();
+    EXPECT_EQ(form.edtPath->text(), QString());
+    form.PickExportPath = [&](const std::string&) { return home + "/scada/house.pub"; };
+    form.btnPathClick();
+    EXPECT_EQ(form.edtPath->text(), QString::fromStdString(home + "/scada/house.pub"));
+    form.edtPath->setText(QString::fromStdString(home + "/../house.pub"));
+    EXPECT_EQ(Run(form, [&] {
+                form.btnOK_GlobalLang->click();
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_EQ(form.pnlPages_NoLang->currentWidget(), form.pnlRELI_NoLang);
+                form.btnCancel_GlobalLang->click();
+              }),
+              mrCancel);
+  }
+  had ? setenv("HOME", saved.c_str(), 1) : unsetenv("HOME");
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_NE(refused[0].find("outside the home folder"), std::string::npos) << refused[0];
+  EXPECT_NE(refused[1].find("house.exp: the export path lies outside"), std::string::npos) << refused[1];
+  EXPECT_EQ(Read(Dir + "/project.oxrm"), project);
 }
 
 TEST_F(OptionsForm, TheCompanyPictureIsCopiedAndCleared) {
