@@ -39,6 +39,9 @@ struct TDeclaration {
     if (Declared.insert(&block).second) Types.insert(Types.end(), block.begin(), block.end());
   }
   void Add(std::string line) { Vars.push_back(std::move(line)); }
+  // A variable line: its name, unique in the file, and the rest.
+  void Var(const std::string& name, const std::string& rest) { Add(" " + Names.Line(name) + rest); }
+  TScadaNames Names;
 };
 
 void ModuleLines(TDeclaration& d, const THardware_Module& module, const TScadaSources& src) {
@@ -46,7 +49,7 @@ void ModuleLines(TDeclaration& d, const THardware_Module& module, const TScadaSo
     if (!groupPtr) continue;
     const TZarizeni& g = *groupPtr;
     if (g.Kind == ikBit) {
-      if (g.Address >= 0) d.Add(" UserBits AT %MB" + Str(g.Address) + ": UDINT;");
+      if (g.Address >= 0) d.Var("UserBits", " AT %MB" + Str(g.Address) + ": UDINT;");
       continue;
     }
     std::string prefix = "%IB";
@@ -64,41 +67,43 @@ void ModuleLines(TDeclaration& d, const THardware_Module& module, const TScadaSo
         break;
       }
       if (p.Absent) continue;
-      if (!((p.Scada || src.AllPoints) && (p.FBType != 0 || src.AllPoints))) continue;
+      // Names are taken for every point the publication file names too, so both number alike.
+      if (!(p.Scada || src.AllPoints || g.Kind == ikAG)) continue;
       std::string name = TrimSpaces(p.ScadaName);
       if (name.empty() && (g.Kind == ikCNTR || g.Kind == ikTIM)) name = p.Caption;
       if (name.empty()) name = module.Caption + " ~ " + p.Caption;
-      const std::string id = ScadaIdentifier(name);
+      const std::string id = d.Names.Base(ScadaIdentifier(name));
+      if (!((p.Scada || src.AllPoints) && (p.FBType != 0 || src.AllPoints))) continue;
       if (id.empty()) continue;
       const std::string comment = " (* " + ScadaComment(name) + " *)";
       const bool block = p.FBAddress >= 0;
       if (g.Kind == ikCNTR && block) {
         d.Declare(kTCNTR);
-        d.Add(" " + id + " AT %MB" + Str(p.FBAddress) + ": TCNTR;" + comment);
+        d.Var(id, " AT %MB" + Str(p.FBAddress) + ": TCNTR;" + comment);
       }
       if (g.Kind == ikTIM && block) {
         d.Declare(kTTIM);
-        d.Add(" " + id + " AT %MB" + Str(p.FBAddress) + ": TTIM;" + comment);
+        d.Var(id, " AT %MB" + Str(p.FBAddress) + ": TTIM;" + comment);
       }
       const std::string bit = (g.Kind == ikDI || g.Kind == ikDO) ? "." + Str(i) : std::string();
       if ((g.Area == paX || g.Area == paS) && g.Kind >= 17 && g.Kind <= 255 && g.Address >= 0)
-        d.Add(" " + id + " AT " + prefix + Str(g.Address + i * step) + bit + ": " + type + ";" + comment);
+        d.Var(id, " AT " + prefix + Str(g.Address + i * step) + bit + ": " + type + ";" + comment);
       if (p.FBType == fbIM && src.ExtendedInputs && block)
-        d.Add(" " + id + "_Counter AT %MB" + Str(p.FBAddress + 7) + ": USINT;" + comment);
+        d.Var(id + "_Counter", " AT %MB" + Str(p.FBAddress + 7) + ": USINT;" + comment);
       if (p.FBType == 0 && g.Area == paY && g.Kind >= 257 && g.Kind <= 511) {
         if (g.Address >= 0)
-          d.Add(" " + id + " AT %QB" + Str(g.Address + i * step) + bit + ": " + type + ";" + comment);
+          d.Var(id, " AT %QB" + Str(g.Address + i * step) + bit + ": " + type + ";" + comment);
         continue;
       }
       if (!block) continue;
       if (p.FBType == fbDMR) {
         d.Declare(kTDMR);
-        d.Add(" " + id + "_Control AT %MB" + Str(p.FBAddress) + ": TDMR;" + comment);
-        d.Add(" " + id + " AT %MB" + Str(p.FBAddress + 39) + ": REAL;" + comment);
+        d.Var(id + "_Control", " AT %MB" + Str(p.FBAddress) + ": TDMR;" + comment);
+        d.Var(id, " AT %MB" + Str(p.FBAddress + 39) + ": REAL;" + comment);
       } else if (p.FBType == fbSA) {
         d.Declare(kTSA);
-        d.Add(" " + id + "_Control AT %MB" + Str(p.FBAddress) + ": TSA;" + comment);
-        d.Add(" " + id + " AT %MB" + Str(p.FBAddress + 10) + ".0: BOOL;" + comment);
+        d.Var(id + "_Control", " AT %MB" + Str(p.FBAddress) + ": TSA;" + comment);
+        d.Var(id, " AT %MB" + Str(p.FBAddress + 10) + ".0: BOOL;" + comment);
       }
     }
   }
@@ -107,8 +112,8 @@ void ModuleLines(TDeclaration& d, const THardware_Module& module, const TScadaSo
 void ProgramLines(TDeclaration& d, const TCasovyProgram& tp) {
   const int A = tp.Position[0];
   auto line = [&](const std::string& name, int address, const std::string& rest) {
-    const std::string id = ScadaIdentifier(name);
-    if (!id.empty()) d.Add(" " + id + " AT %MB" + Str(address) + rest);
+    const std::string id = d.Names.Base(ScadaIdentifier(name));
+    if (!id.empty()) d.Var(id, " AT %MB" + Str(address) + rest);
   };
   const auto& c = tp.ScadaControlNames;  // RES, VM, VU, VN, VK, PRE, KOM
   const auto& s = tp.ScadaStatusNames;   // VMode, K, N, U, M, TC, TH, KOM, PRE
@@ -173,17 +178,18 @@ std::vector<std::string> MakeScadaDeclarationLines(const TScadaSources& src) {
                                               : a->Kind == takMonthly ? &kTTAM
                                                                       : nullptr;
       if (id.empty() || !block) continue;
+      id = d.Names.Base(id);
       d.Declare(*block);
-      d.Add(" " + id + " AT %MB" + Str(a->Address) + ": " + block->front().substr(5, 4) + "; (* " +
+      d.Var(id, " AT %MB" + Str(a->Address) + ": " + block->front().substr(5, 4) + "; (* " +
             ScadaComment(a->Caption) + " *)");
     }
   }
   if (src.Events) {
     for (const auto& e : *src.Events) {
       if (!e || !(e->CanUseOnWWW || e->UseForScada) || e->PosByte < 0 || e->PosBit < 0) continue;
-      const std::string id = ScadaIdentifier(e->Caption);
+      const std::string id = d.Names.Base(ScadaIdentifier(e->Caption));
       if (id.empty()) continue;
-      d.Add(" " + id + " AT %MB" + Str(e->PosByte) + "." + Str(e->PosBit) + " : BOOL; (* " + ScadaComment(e->Caption) +
+      d.Var(id, " AT %MB" + Str(e->PosByte) + "." + Str(e->PosBit) + " : BOOL; (* " + ScadaComment(e->Caption) +
             " *)");
     }
   }

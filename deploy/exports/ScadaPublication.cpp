@@ -9,10 +9,12 @@ std::string Str(int v) { return std::to_string(v); }
 
 struct TLines {
   std::vector<std::string> Lines;
-  // A variable line; nothing for an empty identifier or an address of a block that is not built.
+  TScadaNames Names;
+  // A variable line, its name unique in the file; nothing for an empty identifier or an address of
+  // a block that is not built.
   void Add(const std::string& id, const std::string& rest, int address) {
     if (id.empty() || address < 0) return;
-    Lines.push_back(" " + id + rest.substr(0, rest.find('@')) + Str(address) + rest.substr(rest.find('@') + 1));
+    Lines.push_back(" " + Names.Line(id) + rest.substr(0, rest.find('@')) + Str(address) + rest.substr(rest.find('@') + 1));
   }
 };
 
@@ -40,7 +42,7 @@ void ModuleLines(TLines& out, const THardware_Module& module, const TScadaSource
       if (!(p.Scada || src.AllPoints || g.Kind == ikAG)) continue;
       std::string name = TrimSpaces(p.ScadaName);
       if (name.empty()) name = module.Caption + " ~ " + p.Caption;
-      const std::string id = ScadaIdentifier(name);
+      const std::string id = out.Names.Base(ScadaIdentifier(name));
       if (id.empty()) continue;
       const int fa = p.FBAddress;
       const int byte = g.Address + i * step + i / 8;
@@ -85,14 +87,14 @@ void ModuleLines(TLines& out, const THardware_Module& module, const TScadaSource
 
 void ProgramLines(TLines& out, const TCasovyProgram& tp) {
   const int A = tp.Position[0];
-  auto id = [](const std::string& name) { return ScadaIdentifier(name); };
+  auto id = [&out](const std::string& name) { return out.Names.Base(ScadaIdentifier(name)); };
   const auto& c = tp.ScadaControlNames;  // RES, VM, VU, VN, VK, PRE, KOM
   const auto& s = tp.ScadaStatusNames;   // VMode, K, N, U, M, TC, TH, KOM, PRE
-  const std::string caption = id(tp.Caption);
+  const std::string caption = ScadaIdentifier(tp.Caption);
   if (tp.Kind == 0) {
     if (tp.ScadaSetup) {
-      out.Add(id(tp.ScadaSetupName), " R B @ __TTP4__ PUB_INOUT", A + 3);
       const std::string setup = id(tp.ScadaSetupName);
+      out.Add(setup, " R B @ __TTP4__ PUB_INOUT", A + 3);
       if (!setup.empty() && tp.Position[1] >= 0)
         out.Add(setup + "_THS_TC", " R F @ REAL PUB_INOUT", tp.Position[1] + 17);
     }
@@ -137,6 +139,7 @@ std::vector<std::string> MakeScadaPublicationLines(const TScadaSources& src) {
       std::string id = ScadaIdentifier(TrimSpaces(a->ScadaName));
       if (id.empty()) id = ScadaIdentifier(a->Caption);
       if (id.empty()) continue;
+      id = out.Names.Base(id);
       const int A = a->Address;
       out.Add(id + "_START_TIME", " R B @ TIME PUB_INOUT", A);
       out.Add(id + "_VARIABILITY", " R B @ TIME PUB_INOUT", A + 4);
@@ -149,9 +152,9 @@ std::vector<std::string> MakeScadaPublicationLines(const TScadaSources& src) {
   if (src.Events) {
     for (const auto& e : *src.Events) {
       if (!e || !(e->CanUseOnWWW || e->UseForScada) || e->PosByte < 0 || e->PosBit < 0) continue;
-      const std::string id = ScadaIdentifier(e->Caption);
+      const std::string id = out.Names.Base(ScadaIdentifier(e->Caption));
       if (id.empty()) continue;
-      out.Lines.push_back(" evnt_" + id + " R B " + Str(e->PosByte) + " ." + Str(e->PosBit) + " BOOL PUB_INOUT");
+      out.Lines.push_back(" " + out.Names.Line("evnt_" + id) + " R B " + Str(e->PosByte) + " ." + Str(e->PosBit) + " BOOL PUB_INOUT");
     }
   }
   return out.Lines;

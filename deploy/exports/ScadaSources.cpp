@@ -1,5 +1,7 @@
 #include "deploy/exports/ScadaSources.h"
 
+#include <cctype>
+
 #include "common/Functions.h"
 #include "model/IOTypes.h"
 #include "platform/IniFile.h"
@@ -60,3 +62,20 @@ std::string ScadaIdentifier(std::string_view name) {
     if (c != '_') return id;
   return {};
 }
+
+std::string TScadaNames::Unique(const std::string& id, std::unordered_set<std::string>& taken) {
+  if (id.empty()) return id;
+  auto key = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  if (taken.insert(key(id)).second) return id;
+  for (int n = 2;; ++n) {
+    std::string candidate = id + "_" + std::to_string(n);
+    if (taken.insert(key(candidate)).second) return candidate;
+  }
+}
+
+std::string TScadaNames::Base(const std::string& id) { return Unique(id, FBases); }
+
+std::string TScadaNames::Line(const std::string& name) { return Unique(name, FLines); }

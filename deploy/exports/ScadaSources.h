@@ -3,6 +3,7 @@
 // describe the same state (the addresses the generator has just assigned).
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "automation/Timeactions.h"
@@ -39,3 +40,18 @@ std::string_view ScadaPointType(int kind);
 std::string ScadaIdentifier(std::string_view name);
 // A point's name: its SCADA name trimmed, else the caption fallback the file uses.
 std::string TrimSpaces(std::string_view text);
+
+// The names of one file, each given once: a name met again (without case, as an IEC import
+// compares them) gets "_2", "_3", ..., the first that is still free. The files are written in the
+// project's order, so the same project always gives the same names.
+class TScadaNames {
+ public:
+  // A source's own name (a point, a program's name, an action, an event); empty stays empty.
+  std::string Base(const std::string& id);
+  // A variable line's whole name; its source's Base name was taken already.
+  std::string Line(const std::string& name);
+
+ private:
+  static std::string Unique(const std::string& id, std::unordered_set<std::string>& taken);
+  std::unordered_set<std::string> FBases, FLines;
+};

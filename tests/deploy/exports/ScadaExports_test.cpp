@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
@@ -203,4 +205,41 @@ TEST_F(ScadaExportsTest, FilesAreInTheCodePageWithCrLfAndTheExportPathGetsItsExt
   // A work folder that cannot be made is a failure, not silence.
   PutFile(home + "/file", "");
   EXPECT_FALSE(ExportForReli_PUB(Sources, home + "/file/under", "", home).Ok);
+}
+
+TEST_F(ScadaExportsTest, RepeatedNamesAreNumberedAlikeInBothFilesAndEveryNameIsGivenOnce) {
+  Sources.AllPoints = true;
+  for (int m = 0; m < 3; ++m) AddGroup(ikAI, 1, paX, 100 + 4 * m, "Analog I/O").Points[0].Caption = "IN 1";
+  TZarizeni& named = AddGroup(ikAI, 1, paX, 200);
+  named.Points[0].ScadaName = "ANALOG_I_O_IN_1";  // IEC names do not tell case
+  TZarizeni& sa = AddGroup(ikDO, 2, paY, 40, "Hall");
+  sa.Points[0].ScadaName = "Lamp";
+  sa.Points[1].ScadaName = "Lamp_ON";  // the first lamp's switch-on bit is called so already
+  for (TIOZarizeni* p : {&sa.Points[0], &sa.Points[1]}) p->FBType = fbSA;
+  sa.Points[0].FBAddress = 300;
+  sa.Points[1].FBAddress = 320;
+
+  const std::vector<std::string> declaration = MakeScadaDeclarationLines(Sources);
+  const std::vector<std::string> publication = MakeScadaPublicationLines(Sources);
+  for (const char* line : {" Analog_I_O_IN_1 AT %IB100: REAL; (* Analog I/O ~ IN 1 *)",
+                           " Analog_I_O_IN_1_2 AT %IB104: REAL; (* Analog I/O ~ IN 1 *)",
+                           " Analog_I_O_IN_1_3 AT %IB108: REAL; (* Analog I/O ~ IN 1 *)",
+                           " ANALOG_I_O_IN_1_4 AT %IB200: REAL; (* ANALOG_I_O_IN_1 *)"})
+    EXPECT_TRUE(Has(declaration, line)) << line;
+  for (const char* line : {" Analog_I_O_IN_1 X F 100 REAL PUB_INOUT", " Analog_I_O_IN_1_2 X F 104 REAL PUB_INOUT",
+                           " Analog_I_O_IN_1_3 X F 108 REAL PUB_INOUT", " ANALOG_I_O_IN_1_4 X F 200 REAL PUB_INOUT",
+                           " Lamp_ON R B 300 .0 BOOL PUB_INOUT", " Lamp_ON_2 R B 330 .0 BOOL PUB_INOUT"})
+    EXPECT_TRUE(Has(publication, line)) << line;
+  // No name twice in a file, without case; and the same project gives the same files.
+  for (const auto& lines : {declaration, publication}) {
+    std::set<std::string> seen;
+    for (const std::string& line : lines) {
+      if (line.size() < 2 || line[0] != ' ' || line[1] == ' ') continue;
+      std::string name = line.substr(1, line.find(' ', 1) - 1);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(seen.insert(name).second) << line;
+    }
+  }
+  EXPECT_EQ(MakeScadaDeclarationLines(Sources), declaration);
+  EXPECT_EQ(MakeScadaPublicationLines(Sources), publication);
 }
