@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "deploy/DeployFiles.h"
 #include "deploy/exports/ExportHtml.h"
 #include "deploy/exports/ExportIOLog.h"
 #include "platform/DebugOut.h"
@@ -154,8 +155,20 @@ bool TExportTimeProg::Export(const std::string& fileName, int filterIndex) {
     case 4: ok = ExportToCSV(file); break;
     case 5: ok = ExportToXML(file); break;
   }
-  if (ok) OfferToOpenExport(AskOpen, Language, file);
+  if (ok) OfferToOpenExport(AskOpen, Language, filterIndex == 5 ? XmlView(file) : file);
   return ok;
+}
+
+std::string TExportTimeProg::XmlView(const std::string& xmlFile) {
+  // A browser refuses the stylesheet beside a file it opened from disk and shows a blank page:
+  // the open offer shows the same programs as the HTML export, in a work folder of its own.
+  const std::string folder = WorkFolder("VIEW");
+  if (folder.empty()) return xmlFile;
+  const std::string view = folder + ChangeFileExt(ExtractFileName(xmlFile), ".html");
+  const std::string error = FError;
+  if (ExportToHTML(view)) return view;
+  FError = error;
+  return xmlFile;
 }
 
 bool TExportTimeProg::ExportToHTML(const std::string& fileName) {

@@ -58,6 +58,8 @@ class TExportTimeProg {
 
  private:
   std::vector<const TCasovyProgram*> Written() const;
+  // What the open offer of an XML export opens: the programs as a page (xmlFile when it fails).
+  std::string XmlView(const std::string& xmlFile);
   std::string Global(const char* key, const char* def = "") const { return GlobalTextOr(Language, key, def); }
   std::string Label(std::string_view key) const { return Labels ? Labels(FormName, key) : std::string(); }
   mutable std::string FError;

@@ -10,6 +10,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/LocaleNames.h"
+#include "platform/Shell.h"
 #include "tests/plans/GuiApp.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -156,6 +157,29 @@ TEST_F(TimeProgExport, LevelsTimesAndTextsInTheThreeTextFormats) {
     EXPECT_NE(shown.find("<td><b>Pondělí</b></td>"), std::string::npos);
     EXPECT_NE(shown.find("22:00<br><font color=\"black\">"), std::string::npos);
   }
+}
+
+TEST_F(TimeProgExport, TheXmlExportOffersToOpenAPageThatShowsItsPrograms) {
+  Add(Temperature("Obývák"));
+  TExportTimeProg e = Exporter();
+  e.AskOpen = [](const std::string&) { return true; };
+  std::vector<std::string> opened;
+  SetShellOpenHandler([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  const bool ok = e.Export(Dir + "/programs", 5);
+  SetShellOpenHandler({});
+  ASSERT_TRUE(ok);
+  const std::string xml = Read(Dir + "/programs.xml");
+  EXPECT_NE(xml.find("<?xml-stylesheet type=\"text/xsl\" href=\"timeprog.xsl\" version=\"1.0\"?>"), std::string::npos);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].ends_with("/programs.html")) << opened[0];
+  EXPECT_NE(opened[0], Dir + "/programs.html");  // nothing of the user's beside the export
+  EXPECT_FALSE(FileExists(Dir + "/programs.html"));
+  const std::string page = Read(opened[0]);
+  EXPECT_NE(page.find("<H2>Obývák</H2>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("xml-stylesheet"), std::string::npos);
 }
 
 TEST_F(TimeProgExport, LevelFunctions) {
