@@ -156,8 +156,9 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
     }
   } else {
     std::error_code ec;
-    fs::remove(plansFile, ec);  // an old one must not travel as this project's plans
-    Note(notes, "no plan pictures: FS_plans.kpx is not made");
+    // An old one must not travel as this project's plans. A project without plan pictures is
+    // nothing to tell; an image that could not be made was named by the writer already.
+    fs::remove(plansFile, ec);
   }
   image.clear();
 

@@ -456,6 +456,7 @@ TEST(BuildFileStoreImages, NoPlanPicturesLeavesNoStalePlansImage) {
   EXPECT_TRUE(BuildFileStoreImages(f.Backup, f.Archive, f.Images, f.Web, f.Ini("a", "b", "c"), &notes));
   EXPECT_FALSE(fs::exists(f.Backup + "FS_plans.kpx"));
   EXPECT_TRUE(fs::exists(f.Backup + "FS_other.kpx"));
+  for (const std::string& n : notes) EXPECT_EQ(n.find("FS_plans.kpx"), std::string::npos) << n;  // nothing is wrong
 }
 
 TEST(LoadFileStoreImageFile, ChecksTheImageBeforeAnyUpload) {
