@@ -83,4 +83,12 @@ TEST(BuiltInLanguages, TheSaveQuestionReadsAsTheProgramAsksIt) {
             "Uložit změny?");
 }
 
+TEST(BuiltInLanguages, OnAndOffReadAsWords) {
+  const struct {
+    const char *Resource, *Key, *Text;
+  } cases[] = {{"lang/LANG_1029", "lbON", "Zapnuto"}, {"lang/LANG_1029", "lbOFF", "Vypnuto"},
+               {"lang/LANG_1033", "lbON", "On"},      {"lang/LANG_1033", "lbOFF", "Off"}};
+  for (const auto& c : cases) EXPECT_EQ(BuiltIn(c.Resource).ReadString("GlobalLangItem", c.Key, ""), c.Text) << c.Resource << " " << c.Key;
+}
+
 }  // namespace
