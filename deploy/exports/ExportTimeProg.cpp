@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/CalendarNames.h"
 #include "deploy/DeployFiles.h"
 #include "deploy/exports/ExportHtml.h"
 #include "deploy/exports/ExportIOLog.h"
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
-#include "platform/LocaleNames.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -73,7 +73,7 @@ class TProfile {
 int TimeProgPointsPerDay(uint32_t kind) { return kind == tpOnOff ? 16 : 8; }
 
 TExportTimeProg::TExportTimeProg(TGlobalTextProvider* language, TLabelTexts labels)
-    : Language(language), Labels(std::move(labels)), MonthNames(LongMonthNames()) {
+    : Language(language), Labels(std::move(labels)), MonthNames(::MonthNames(language)) {
   const char* keys[7] = {GlobalKey("glbMonday"), GlobalKey("glbTuesday"), GlobalKey("glbWednesday"),
                          GlobalKey("glbThuersday"), GlobalKey("glbFriday"), GlobalKey("glbSaturday"),
                          GlobalKey("glbSunday")};

@@ -23,7 +23,7 @@ class TExportTimeProg {
   TGlobalTextProvider* Language;
   TLabelTexts Labels;  // the calling window's section texts (caption, lblBegin, lblEnd)
   std::array<std::string, 7> DayNames;     // Monday first
-  std::array<std::string, 12> MonthNames;  // the locale's long names, January first
+  std::array<std::string, 12> MonthNames;  // the language's names (not the locale's), January first
   const TTimeProgList* Programs = nullptr;
   const TCasovyProgram* Selected = nullptr;  // null: every program
   const TMemIniFile* Ini = nullptr;          // the global settings

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "BuiltInLanguage.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/LocaleNames.h"
@@ -180,6 +181,19 @@ TEST_F(TimeProgExport, TheXmlExportOffersToOpenAPageThatShowsItsPrograms) {
   const std::string page = Read(opened[0]);
   EXPECT_NE(page.find("<H2>Obývák</H2>"), std::string::npos) << page;
   EXPECT_EQ(page.find("xml-stylesheet"), std::string::npos);
+}
+
+TEST_F(TimeProgExport, MonthNamesAreThoseOfTheLanguageNotOfTheLocale) {
+  Add(Sector("Léto", 15, 6, 1, 9));
+  const auto czech = BuiltInLanguage(1029);
+  for (const auto& [language, june] : {std::pair<TGlobalTextProvider*, std::string>{czech.get(), "červen"}, {nullptr, "June"}}) {
+    TExportTimeProg e(language);
+    e.Programs = &Programs;
+    e.Ini = &Global;
+    EXPECT_EQ(e.MonthNames[5], june);
+    ASSERT_TRUE(e.ExportToCSV(Dir + "/sector.csv"));
+    EXPECT_NE(Read(Dir + "/sector.csv").find("15." + june), std::string::npos) << Read(Dir + "/sector.csv");
+  }
 }
 
 TEST_F(TimeProgExport, LevelFunctions) {
