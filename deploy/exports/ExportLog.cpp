@@ -1,7 +1,6 @@
 #include "deploy/exports/ExportLog.h"
 
 #include "deploy/exports/ExportIOLog.h"
-#include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
 std::string TExportLog::GetFilter() const {
@@ -19,8 +18,9 @@ bool TExportLog::Export(const std::string& fileName, int filterIndex) {
 bool TExportLog::ExportToTXT(const std::string& fileName) {
   if (!Lines) return false;
   std::string content;
+  // UTF-8 like every other export, the archive's text file too.
   for (const std::string& line : *Lines) {
-    content += Utf8ToAnsi(line).Text;
+    content += line;
     content += "\r\n";
   }
   if (!WriteExportFile(fileName, content, &FError)) return false;

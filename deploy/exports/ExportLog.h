@@ -1,5 +1,5 @@
 #pragma once
-// The event-log viewer's lines as a text file in the ANSI code page, one line each, or as a CSV
+// The event-log viewer's lines as a text file in UTF-8 (as every export), one line each, or as a CSV
 // file of dates and texts in UTF-8.
 #include <string>
 #include <vector>

@@ -37,14 +37,14 @@ class LogExports : public ::testing::Test {
   std::vector<std::string> Questions, Opened;
 };
 
-TEST_F(LogExports, TheEventLogIsWrittenInTheAnsiCodePageAndOpenedOnYes) {
+TEST_F(LogExports, TheEventLogIsWrittenInUtf8AsTheArchiveIsAndOpenedOnYes) {
   const std::vector<std::string> lines{" 5.03.2011  14:07:09.250    Světlo kuchyň", "druhý"};
   TExportLog exporter(nullptr, &lines, Answer(true));
   EXPECT_EQ(exporter.GetFilter(), "text soubor|*.txt");
   // A folder that does not exist yet is made; the extension becomes ".txt".
   ASSERT_TRUE(exporter.Export(Dir + "/new/sub/modulelist", 1)) << exporter.LastError();
   const std::string file = Dir + "/new/sub/modulelist.txt";
-  EXPECT_EQ(Read(file), " 5.03.2011  14:07:09.250    Sv\xEC" "tlo kuchy\xF2\r\ndruh\xFD\r\n");
+  EXPECT_EQ(Read(file), " 5.03.2011  14:07:09.250    Světlo kuchyň\r\ndruhý\r\n");
   EXPECT_EQ(Questions, std::vector<std::string>{"Přejete si otevřít exportovaný soubor?"});
   EXPECT_EQ(Opened, std::vector<std::string>{file});
 }
