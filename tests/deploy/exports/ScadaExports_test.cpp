@@ -7,6 +7,7 @@
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "deploy/exports/ScadaDeclaration.h"
+#include "deploy/exports/ScadaFiles.h"
 #include "deploy/exports/ScadaPublication.h"
 #include "model/FBType.h"
 #include "model/Hardware.h"
@@ -242,4 +243,25 @@ TEST_F(ScadaExportsTest, RepeatedNamesAreNumberedAlikeInBothFilesAndEveryNameIsG
   }
   EXPECT_EQ(MakeScadaDeclarationLines(Sources), declaration);
   EXPECT_EQ(MakeScadaPublicationLines(Sources), publication);
+}
+
+TEST(ScadaExportPathProblem, TellsBeforehandWhatTheWriteWouldRefuse) {
+  const std::string home = MakeTestDir("scadapathhome");
+  ForceDirectories(home + "/taken.exp");
+  PutFile(home + "/file", "x");
+  const struct {
+    std::string Path, Problem;  // a part of the reason; empty: none
+  } cases[] = {{"", ""},
+               {home + "/scada/new/house.pub", ""},
+               {home + "/../elsewhere.pub", "outside the home folder"},
+               {home + "/taken.pub", "taken.exp: is a folder"},
+               {home + "/file/house.pub", "is no folder"}};
+  for (const auto& c : cases) {
+    const std::string problem = ScadaExportPathProblem(c.Path, home);
+    if (c.Problem.empty())
+      EXPECT_EQ(problem, "") << c.Path;
+    else
+      EXPECT_NE(problem.find(c.Problem), std::string::npos) << c.Path << ": " << problem;
+  }
+  EXPECT_FALSE(DirectoryExists(home + "/scada"));  // nothing is created
 }
