@@ -20,9 +20,13 @@ struct TLines {
 
 void ModuleLines(TLines& out, const THardware_Module& module, const TScadaSources& src) {
   for (const auto& groupPtr : module.Groups) {
-    if (!groupPtr || groupPtr->Address == -1) continue;
+    if (!groupPtr) continue;
     const TZarizeni& g = *groupPtr;
+    // A group not built into the program gives no line, but its points take their names as in
+    // the declaration file, so that both files number a repeated name alike.
+    const bool built = g.Address != -1;
     if (g.Kind == ikBit) {
+      if (!built) continue;
       out.Add("UserBits", " R B @ UDINT PUB_INOUT", g.Address);
       continue;
     }
@@ -43,7 +47,7 @@ void ModuleLines(TLines& out, const THardware_Module& module, const TScadaSource
       std::string name = TrimSpaces(p.ScadaName);
       if (name.empty()) name = module.Caption + " ~ " + p.Caption;
       const std::string id = out.Names.Base(ScadaIdentifier(name));
-      if (id.empty()) continue;
+      if (id.empty() || !built) continue;
       const int fa = p.FBAddress;
       const int byte = g.Address + i * step + i / 8;
       const std::string bit = (g.Kind == ikDI || g.Kind == ikDO) ? " ." + Str(i % 8) : std::string();

@@ -265,3 +265,11 @@ TEST(ScadaExportPathProblem, TellsBeforehandWhatTheWriteWouldRefuse) {
   }
   EXPECT_FALSE(DirectoryExists(home + "/scada"));  // nothing is created
 }
+
+TEST_F(ScadaExportsTest, APointKeepsItsNumberInBothFilesWhenAGroupBeforeItIsNotBuilt) {
+  Sources.AllPoints = true;
+  AddGroup(ikAI, 1, paX, -1, "Analog I/O").Points[0].Caption = "IN 1";  // not built: no line, but its name
+  AddGroup(ikAI, 1, paX, 100, "Analog I/O").Points[0].Caption = "IN 1";
+  EXPECT_TRUE(Has(MakeScadaDeclarationLines(Sources), " Analog_I_O_IN_1_2 AT %IB100: REAL; (* Analog I/O ~ IN 1 *)"));
+  EXPECT_TRUE(Has(MakeScadaPublicationLines(Sources), " Analog_I_O_IN_1_2 X F 100 REAL PUB_INOUT"));
+}
