@@ -61,7 +61,8 @@ std::string ScadaExportPathProblem(const std::string& exportPath, const std::str
     fs::path folder = fs::absolute(copy, ec).parent_path();
     while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
     if (!fs::is_directory(folder, ec)) return copy + ": " + folder.string() + " is no folder";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return copy + ": the folder " + folder.string() + " cannot be written";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      return copy + ": the folder " + folder.string() + " cannot be written";
   }
   return {};
 }

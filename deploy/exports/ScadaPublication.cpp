@@ -14,7 +14,8 @@ struct TLines {
   // a block that is not built.
   void Add(const std::string& id, const std::string& rest, int address) {
     if (id.empty() || address < 0) return;
-    Lines.push_back(" " + Names.Line(id) + rest.substr(0, rest.find('@')) + Str(address) + rest.substr(rest.find('@') + 1));
+    const size_t at = rest.find('@');
+    Lines.push_back(" " + Names.Line(id) + rest.substr(0, at) + Str(address) + rest.substr(at + 1));
   }
 };
 
@@ -158,7 +159,8 @@ std::vector<std::string> MakeScadaPublicationLines(const TScadaSources& src) {
       if (!e || !(e->CanUseOnWWW || e->UseForScada) || e->PosByte < 0 || e->PosBit < 0) continue;
       const std::string id = out.Names.Base(ScadaIdentifier(e->Caption));
       if (id.empty()) continue;
-      out.Lines.push_back(" " + out.Names.Line("evnt_" + id) + " R B " + Str(e->PosByte) + " ." + Str(e->PosBit) + " BOOL PUB_INOUT");
+      out.Lines.push_back(" " + out.Names.Line("evnt_" + id) + " R B " + Str(e->PosByte) + " ." + Str(e->PosBit) +
+                          " BOOL PUB_INOUT");
     }
   }
   return out.Lines;

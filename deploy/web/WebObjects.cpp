@@ -202,10 +202,10 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
                              "px;";
     const std::string sImg = "cursor: pointer;position: absolute;";
     // Value texts and captions are shown whole, beyond the object's width where they need it.
-    const std::string sVal = "cursor: pointer;overflow: visible;white-space: nowrap;position: relative;top: " + Str(valueOffset) +
-                             "px; left: 0px; width: 100%;" + A + F + "height: " + Str(size + 4) + "px;";
-    std::string sCap = "overflow: visible;white-space: nowrap;text-decoration: none; position:absolute; width: " + Str(r.Width) +
-                       "px; left: " + Str(r.Left) + "px;" + A + F;
+    const std::string sVal = "cursor: pointer;overflow: visible;white-space: nowrap;position: relative;top: " +
+                             Str(valueOffset) + "px; left: 0px; width: 100%;" + A + F + "height: " + Str(size + 4) + "px;";
+    std::string sCap = "overflow: visible;white-space: nowrap;text-decoration: none; position:absolute; width: " +
+                       Str(r.Width) + "px; left: " + Str(r.Left) + "px;" + A + F;
     if (r.UserPosValue)
       sCap += "height: " + Str(size + 4) + "px; top: " + Str(r.Top + valueOffset) + "px;";
     else
@@ -387,7 +387,8 @@ TWebPlanObjects WritePlanObjects(TWebMaker& maker, TWebPage& page, const TWebPro
     }
 
     if (r.Type == otWEB_HREF) {
-      const std::string lineStyle = sObj + F + A + " line-height: " + Str(r.Height) + "px; overflow: visible; white-space: nowrap; ";
+      const std::string lineStyle =
+          sObj + F + A + " line-height: " + Str(r.Height) + "px; overflow: visible; white-space: nowrap; ";
       if (IsScriptLinkTarget(r.Http)) {
         P += "<A class=\"" + cls + "\" style=\"" + lineStyle + "\">" + (D ? C : EscapeHtml(r.Http)) + "</A>\n";
       } else {
