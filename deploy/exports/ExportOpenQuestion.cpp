@@ -4,9 +4,14 @@
 #include "platform/Shell.h"
 
 void OfferToOpenExport(const TExportAsker& ask, TGlobalTextProvider* language, const std::string& file) {
+  OfferToOpenExport(ask, language, [&file] { return file; });
+}
+
+void OfferToOpenExport(const TExportAsker& ask, TGlobalTextProvider* language,
+                       const std::function<std::string()>& makeTarget) {
   if (!ask) return;
   if (ask(GlobalTextOr(language, GlobalKey("textMSG_ComfirmOnOpenFile"), "Přejete si otevřít exportovaný soubor?")))
-    (void)ShellOpen(file);
+    if (const std::string target = makeTarget(); !target.empty()) (void)ShellOpen(target);
 }
 
 bool WriteExportFile(const std::string& file, const std::string& content, std::string* error) {

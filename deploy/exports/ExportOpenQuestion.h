@@ -10,6 +10,9 @@ using TExportAsker = std::function<bool(const std::string& question)>;
 
 // Asks "textMSG_ComfirmOnOpenFile" and opens the file with the desktop's handler on Yes.
 void OfferToOpenExport(const TExportAsker& ask, TGlobalTextProvider* language, const std::string& file);
+// The same, with what to open made only on Yes (empty: nothing is opened).
+void OfferToOpenExport(const TExportAsker& ask, TGlobalTextProvider* language,
+                       const std::function<std::string()>& makeTarget);
 
 // The export file's folder (created with its parents) and the file itself, written whole through a
 // temporary file; false with the reason in *error.

@@ -155,7 +155,10 @@ bool TExportTimeProg::Export(const std::string& fileName, int filterIndex) {
     case 4: ok = ExportToCSV(file); break;
     case 5: ok = ExportToXML(file); break;
   }
-  if (ok) OfferToOpenExport(AskOpen, Language, filterIndex == 5 ? XmlView(file) : file);
+  if (ok && filterIndex == 5)
+    OfferToOpenExport(AskOpen, Language, [this, &file] { return XmlView(file); });
+  else if (ok)
+    OfferToOpenExport(AskOpen, Language, file);
   return ok;
 }
 

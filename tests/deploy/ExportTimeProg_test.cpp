@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "BuiltInLanguage.h"
@@ -181,6 +182,11 @@ TEST_F(TimeProgExport, TheXmlExportOffersToOpenAPageThatShowsItsPrograms) {
   const std::string page = Read(opened[0]);
   EXPECT_NE(page.find("<H2>Obývák</H2>"), std::string::npos) << page;
   EXPECT_EQ(page.find("xml-stylesheet"), std::string::npos);
+  // Without a Yes no page is made.
+  std::filesystem::remove(opened[0]);
+  e.AskOpen = [](const std::string&) { return false; };
+  ASSERT_TRUE(e.Export(Dir + "/programs", 5));
+  EXPECT_FALSE(FileExists(opened[0]));
 }
 
 TEST_F(TimeProgExport, MonthNamesAreThoseOfTheLanguageNotOfTheLocale) {
