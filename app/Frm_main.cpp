@@ -758,7 +758,8 @@ void TfrmMain::RefreshLiveObjects(TPLCCommThread& thread) {
   }
   if (pass.Bound)
     thread.ReadNextImageBlocks(pass.MinAddr, pass.MaxAddr, pass.MinAddr, pass.MaxAddr, FInputPageCursor, FOutputPageCursor);
-  if (!refresh.Objects.empty()) imgFloor->update();
+  const QRegion dirty = imgFloor->PanelRegion(refresh.Redrawn);
+  if (!dirty.isEmpty()) imgFloor->update(dirty);
 }
 
 void TfrmMain::RedrawPostedObject(uintptr_t object) {

@@ -1,8 +1,15 @@
 #include "app/LiveRefresh.h"
 
+#include <cmath>
+
 #include "app/PlanView.h"
 #include "plans/PlanObjectType.h"
 #include "plans/PlanRender.h"
+
+namespace {
+// A value read from random or unset bytes may be NaN, which equals nothing, itself included.
+bool SameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+}  // namespace
 
 TLiveRefresh RefreshPlanObjects(TWorkspace& ws, const TLiveSource& source) {
   TLiveRefresh r;
@@ -19,17 +26,26 @@ TLiveRefresh RefreshPlanObjects(TWorkspace& ws, const TLiveSource& source) {
     const TLiveValue& v = r.Pass.Values[i];
     if (!v.Refreshed) continue;
     TMyOXR_Image* o = r.Objects[i];
-    o->State = v.State != 0;
-    o->Value = static_cast<float>(v.Value);
+    const bool state = v.State != 0;
+    const float value = static_cast<float>(v.Value);
+    bool changed = o->Picture.isNull() || o->State != state || !SameValue(o->Value, value);
+    o->State = state;
+    o->Value = value;
     if (o->ObjType == otTP4 || o->ObjType == otWEB_HEAT_STAT) {
+      const std::string& text = o->ObjType == otWEB_HEAT_STAT ? o->HeatStates.Texts[v.HeatStateEntry] : v.HeatStateText;
+      changed = changed || o->HeatState != v.HeatState || o->HeatStateText != text ||
+                (v.HasCaption && o->ObjCaption != v.Caption);
       o->HeatState = v.HeatState;
-      o->HeatStateText = o->ObjType == otWEB_HEAT_STAT ? o->HeatStates.Texts[v.HeatStateEntry] : v.HeatStateText;
+      o->HeatStateText = text;
       if (v.HasCaption) o->ObjCaption = v.Caption;
     }
+    if (!changed) continue;
+    const QRect before(o->PlanLeft, o->PlanTop, o->Picture.width(), o->Picture.height());
     if (o == ws.SelectedObject)
       SelectPlanObject(ws.SelectedObject, o, &ws.PlanObjects, context);
     else
       RenderPlanObject(o, false, v.Group, context);
+    r.Redrawn.push_back(before | QRect(o->PlanLeft, o->PlanTop, o->Picture.width(), o->Picture.height()));
   }
   return r;
 }

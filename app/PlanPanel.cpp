@@ -34,6 +34,12 @@ void TPlanPanel::VBarChange() { update(); }
 QPoint TPlanPanel::PlanPoint(QPoint panelPoint) const { return panelPoint + QPoint(HBar->value(), VBar->value()); }
 QPoint TPlanPanel::PanelPoint(QPoint planPoint) const { return planPoint - QPoint(HBar->value(), VBar->value()); }
 
+QRegion TPlanPanel::PanelRegion(const std::vector<QRect>& planAreas) const {
+  QRegion region;
+  for (const QRect& area : planAreas) region += area.translated(-HBar->value(), -VBar->value());
+  return region & rect();
+}
+
 TMyOXR_Image* TPlanPanel::ObjectAt(QPoint panelPoint) const {
   const QPoint at = PlanPoint(panelPoint);
   return FWs.PlanObjects.ObjectAt(at.x(), at.y());

@@ -1,9 +1,11 @@
 #pragma once
 // The plan panel: one widget painting the shown plan's picture and its objects' pictures at the
 // scroll bars' offset, finding the object under the pointer. Objects are no widgets of their own.
+#include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "app/Workspace.h"
 #include "plans/PlanEditing.h"
@@ -32,6 +34,8 @@ class TPlanPanel : public QWidget {
   // The plan point under a panel point.
   QPoint PlanPoint(QPoint panelPoint) const;
   QPoint PanelPoint(QPoint planPoint) const;
+  // The panel region that shows these plan areas.
+  QRegion PanelRegion(const std::vector<QRect>& planAreas) const;
   TMyOXR_Image* ObjectAt(QPoint panelPoint) const;
   // The object being dragged, or null; a plan change or deletion lets it go.
   TMyOXR_Image* Dragged() const { return FDragged; }

@@ -1,5 +1,6 @@
 #include "app/ProjectName.h"
 
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -8,67 +9,82 @@
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
 // The section name of a header line ("[SETUP]" with blanks around), or nothing.
 bool SectionHeader(std::string_view line, std::string_view& name) {
   std::size_t b = 0, e = line.size();
-  while (b < e && (line[b] == ' ' || line[b] == '\t')) ++b;
-  while (e > b && (line[e - 1] == ' ' || line[e - 1] == '\t')) --e;
+  while (b < e && IsBlank(line[b])) ++b;
+  while (e > b && IsBlank(line[e - 1])) --e;
   if (e - b < 2 || line[b] != '[' || line[e - 1] != ']') return false;
   name = line.substr(b + 1, e - b - 2);
   return true;
 }
 
+std::size_t LineEnd(std::string_view data, std::size_t from) {
+  while (from < data.size() && !IsLineEnd(data[from])) ++from;
+  return from;
+}
+
+// The next header line at or after `from`: its start and end, or npos. Only a '[' that starts a
+// line (after blanks) can open a header, so the scan jumps from one '[' to the next rather than
+// walking every line; a project whose [SETUP] comes last costs little more than one where it is first.
+struct THeader {
+  std::size_t Begin = std::string_view::npos, End = 0;
+  std::string_view Name;
+};
+
+THeader NextHeader(std::string_view data, std::size_t from) {
+  while (from < data.size()) {
+    const void* hit = std::memchr(data.data() + from, '[', data.size() - from);
+    if (!hit) break;
+    const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
+    std::size_t begin = bracket;
+    while (begin > 0 && IsBlank(data[begin - 1])) --begin;
+    if (begin == 0 || IsLineEnd(data[begin - 1])) {
+      const std::size_t end = LineEnd(data, bracket);
+      THeader h;
+      if (SectionHeader(data.substr(begin, end - begin), h.Name)) {
+        h.Begin = begin;
+        h.End = end;
+        return h;
+      }
+      from = end;
+    } else {
+      from = bracket + 1;
+    }
+  }
+  return {};
+}
+
+std::string ReadWholeFile(const std::string& file, bool& ok) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
+  const std::streamoff size = in.tellg();
+  std::string data(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  in.seekg(0);
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  return data;
+}
+
 }  // namespace
 
 std::string ReadProjectName(const std::string& projectFile, const std::string& defaultName) {
-  std::ifstream in(projectFile, std::ios::binary);
-  if (!in) return defaultName;
-  // The first [SETUP] section's lines, handed to the INI reader so that the name reads exactly
-  // as a full load would give it.
-  std::string section;
-  bool inside = false, first = true;
-  std::string pending;  // a line cut by the end of a chunk
-  char chunk[65536];
-  auto takeLine = [&](std::string_view line) {
-    if (first) {
-      first = false;
-      if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    }
-    std::string_view name;
-    if (SectionHeader(line, name)) {
-      if (inside) return false;  // the section has ended
-      inside = SameText(name, "SETUP");
-    }
-    if (inside) {
-      section.append(line);
-      section += '\n';
-    }
-    return true;
-  };
-  bool more = true;
-  while (more && in) {
-    in.read(chunk, sizeof chunk);
-    const std::string_view data(chunk, static_cast<std::size_t>(in.gcount()));
-    std::size_t start = 0;
-    while (more) {
-      const std::size_t end = data.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) {
-        pending.append(data.substr(start));
-        break;
-      }
-      if (pending.empty()) {
-        more = takeLine(data.substr(start, end - start));
-      } else {
-        pending.append(data.substr(start, end - start));
-        more = takeLine(pending);
-        pending.clear();
-      }
-      start = end + 1;
-    }
-  }
-  if (more && !pending.empty()) takeLine(pending);
-  if (section.empty()) return defaultName;
+  bool ok = false;
+  const std::string text = ReadWholeFile(projectFile, ok);
+  if (!ok) return defaultName;
+  std::string_view data(text);
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+  THeader setup = NextHeader(data, 0);
+  while (setup.Begin != std::string_view::npos && !SameText(setup.Name, "SETUP")) setup = NextHeader(data, setup.End);
+  if (setup.Begin == std::string_view::npos) return defaultName;
+  const std::size_t bodyEnd = std::min(NextHeader(data, setup.End).Begin, data.size());
+  // The section alone, handed to the INI reader so that the name reads exactly as a full load
+  // would give it.
   TMemIniFile ini;
-  ini.SetText(section);
+  ini.SetText(std::string(data.substr(setup.Begin, bodyEnd - setup.Begin)));
   return ini.ReadString("SETUP", "NAME", defaultName);
 }

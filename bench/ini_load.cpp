@@ -12,6 +12,7 @@
 #include "bench/FreshProcess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -106,27 +107,51 @@ const std::string& BigSectionText() {
   return text;
 }
 
-void BM_TakeInBigSection(benchmark::State& state) {
-  for (auto _ : state) {
-    TMemIniFile ini;
-    ini.SetText(BigSectionText());
-    benchmark::DoNotOptimize(ini.ValueExists("POINTS", "P1"));
-  }
+double SecondsOf(void (*work)()) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_TakeInBigSectionAndDelete2000Keys(benchmark::State& state) {
-  for (auto _ : state) {
-    TMemIniFile ini;
-    ini.SetText(BigSectionText());
-    for (int i = 0; i < 200000; i += 100) ini.DeleteKey("POINTS", "P" + std::to_string(i));
-    benchmark::DoNotOptimize(ini.ValueExists("POINTS", "P1"));
+void TakeInBigSection() {
+  TMemIniFile ini;
+  ini.SetText(BigSectionText());
+  benchmark::DoNotOptimize(ini.ValueExists("POINTS", "P1"));
+}
+
+void TakeInBigSectionAndDelete2000Keys() {
+  TMemIniFile ini;
+  ini.SetText(BigSectionText());
+  for (int i = 0; i < 200000; i += 100) ini.DeleteKey("POINTS", "P" + std::to_string(i));
+  benchmark::DoNotOptimize(ini.ValueExists("POINTS", "P1"));
+}
+
+// The two sides one after the other in each round, the order turned every other round, and the
+// fastest of each kept: a stretch of load on the machine falls on both, so the ratio measures the
+// deletes rather than the moment.
+struct TDeleteFigures {
+  double TakeIn = std::numeric_limits<double>::max();
+  double Deletes = std::numeric_limits<double>::max();
+};
+
+TDeleteFigures MeasureDeletes() {
+  constexpr int kRounds = 21;
+  TDeleteFigures f;
+  TakeInBigSection();  // the text and the heap warmed once for both
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      f.TakeIn = std::min(f.TakeIn, SecondsOf(TakeInBigSection));
+      f.Deletes = std::min(f.Deletes, SecondsOf(TakeInBigSectionAndDelete2000Keys));
+    } else {
+      f.Deletes = std::min(f.Deletes, SecondsOf(TakeInBigSectionAndDelete2000Keys));
+      f.TakeIn = std::min(f.TakeIn, SecondsOf(TakeInBigSection));
+    }
   }
+  return f;
 }
 
 BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_TakeInBigSection)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_TakeInBigSectionAndDelete2000Keys)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // ---- each side in a fresh process
 
@@ -254,12 +279,9 @@ int main(int argc, char** argv) {
   double ratio = load / split;
   std::printf("ini_load: load and look up %zu keys %.1f ms, read and split lines %.1f ms, ratio %.2f (goal < 1.8)\n",
               Fixture().Keys.size(), load * 1e3, split * 1e3, ratio);
-  const double takeIn = reporter.Best("BM_TakeInBigSection");
-  const double deletes = reporter.Best("BM_TakeInBigSectionAndDelete2000Keys");
-  if (takeIn <= 0 || deletes <= 0) {
-    std::fprintf(stderr, "ini_load: a delete benchmark did not run\n");
-    return 1;
-  }
+  const TDeleteFigures deleteFigures = MeasureDeletes();
+  const double takeIn = deleteFigures.TakeIn;
+  const double deletes = deleteFigures.Deletes;
   const double deleteRatio = deletes / takeIn;
   std::printf("ini_load: take in a 200000-key section %.1f ms, and delete 2000 of its keys %.1f ms, ratio %.2f "
               "(goal < 1.5)\n",

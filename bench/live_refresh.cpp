@@ -1,20 +1,28 @@
 // The main window's live refresh of a plan of 500 objects bound to points of digital, analogue and
-// thermometer groups, on the offscreen platform: each object's state and value are found in image
-// pages already read and the system block, stored and drawn again. The page read that follows on
-// the link is outside the figure, as is the panel's painting (plan_refresh measures that). Goal:
-// under 5 ms a refresh.
+// thermometer groups, on the offscreen platform, the whole work of the window: each object's state
+// and value found in image pages already read and the system block, the objects whose shown state
+// changed drawn again, and the panel painted where they lie. The page read that follows on the link
+// is outside the figure. Three kinds of refresh alternate in every round: nothing changed, a few
+// points changed (as between two refreshes of a running installation), every value changed.
+// Goals, on the median: under 0.3 ms when nothing changed, under 2 ms for a few changes; the figure
+// for every value changing (no installation changes all its points between two refreshes) is
+// printed beside, for information, with no goal.
 #include <benchmark/benchmark.h>
 
 #include "bench/OffscreenApplication.h"
-#include "bench/BestTimes.h"
 
 #include <QApplication>
+#include <QWidget>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/LiveRefresh.h"
+#include "app/PlanPanel.h"
 #include "app/PlanView.h"
 #include "model/Hardware.h"
 #include "plans/PlanFile.h"
@@ -22,13 +30,17 @@
 
 namespace {
 constexpr int kObjects = 500;
-constexpr double kGoalSeconds = 0.005;
+constexpr double kGoalUnchanged = 0.0003;
+constexpr double kGoalFewChanged = 0.002;
+constexpr int kRounds = 60;
 
 struct TFixture {
   TWorkspace Ws;
   std::array<std::array<uint8_t, IMAGE_PAGE_READ>, IMAGE_PAGES> Inputs{}, Outputs{};
   std::array<uint8_t, SYSTEM_BLOCK_SIZE> System{};
   TLiveSource Source;
+  std::unique_ptr<QWidget> Window;
+  TPlanPanel* Panel = nullptr;
 };
 
 TFixture& Fixture() {
@@ -73,13 +85,19 @@ TFixture& Fixture() {
       std::memset(out, 0, length);
       return true;
     };
+    fx.Window = std::make_unique<QWidget>();
+    fx.Panel = new TPlanPanel(fx.Ws, fx.Window.get());
+    fx.Panel->resize(1280, 900);
+    fx.Window->resize(1300, 920);
+    fx.Window->show();
+    QApplication::processEvents();
     return fx;
   }();
   return f;
 }
 
 // New bytes in every page, as a page read would leave them.
-void Shift(TFixture& f, int round) {
+void ShiftAll(TFixture& f, int round) {
   for (std::size_t p = 0; p < IMAGE_PAGES; ++p)
     for (std::size_t b = 0; b < IMAGE_PAGE_READ; ++b) {
       f.Inputs[p][b] = static_cast<uint8_t>(round * 31 + p * 7 + b);
@@ -87,36 +105,67 @@ void Shift(TFixture& f, int round) {
     }
 }
 
-void BM_LiveRefresh(benchmark::State& state) {
-  TFixture& f = Fixture();
-  int round = 0;
-  std::size_t refreshed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Shift(f, ++round);
-    state.ResumeTiming();
-    const TLiveRefresh r = RefreshPlanObjects(f.Ws, f.Source);
-    refreshed = 0;
-    for (const TLiveValue& v : r.Pass.Values) refreshed += v.Refreshed ? 1 : 0;
+// The outputs of every fifth module turned over: about one object in ten changes.
+void ShiftFew(TFixture& f, int round) {
+  for (int m = round % 5; m < kObjects / 10; m += 5) {
+    const int address = (m * 4 + 1) * 64 % 8000;  // the module's DO group, as the fixture places it
+    const int page = address / IMAGE_PAGE_BYTES, offset = address % IMAGE_PAGE_BYTES;
+    if (page >= static_cast<int>(IMAGE_PAGES) || offset + 1 >= static_cast<int>(IMAGE_PAGE_READ)) continue;
+    f.Outputs[page][offset] = static_cast<uint8_t>(~f.Outputs[page][offset]);
+    f.Outputs[page][offset + 1] = static_cast<uint8_t>(~f.Outputs[page][offset + 1]);
   }
-  if (refreshed != static_cast<std::size_t>(kObjects)) state.SkipWithError("not every object was bound");
 }
 
-BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(5);
+// The window's refresh: the objects, then the panel painted where they changed.
+std::size_t Refresh(TFixture& f) {
+  const TLiveRefresh r = RefreshPlanObjects(f.Ws, f.Source);
+  const QRegion dirty = f.Panel->PanelRegion(r.Redrawn);
+  if (!dirty.isEmpty()) f.Panel->repaint(dirty);
+  return r.Redrawn.size();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct TKind {
+  const char* Name;
+  void (*Change)(TFixture&, int);
+  std::vector<double> Seconds;
+  std::size_t Redrawn = 0;
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
   TOffscreenApplication app(argv);
-  Fixture();
-  TBestTimes reporter;
-  if (!RunWithBestTimes(argc, argv, reporter)) return 1;
-  const double refresh = reporter.Best("BM_LiveRefresh");
-  if (refresh <= 0) {
-    std::fprintf(stderr, "live_refresh: the benchmark did not run\n");
+  TFixture& f = Fixture();
+  TKind kinds[] = {{"nothing changed", nullptr, {}, 0},
+                   {"a few points changed", ShiftFew, {}, 0},
+                   {"every value changed", ShiftAll, {}, 0}};
+  Refresh(f);  // the first refresh draws whatever differs from the plan's first drawing
+  for (int round = 0; round < kRounds; ++round)
+    for (int k = 0; k < 3; ++k) {
+      TKind& kind = kinds[(round + k) % 3];  // each kind before and after each other in turn
+      if (kind.Change) kind.Change(f, round + 1);
+      // An unchanged refresh comes after a refresh of whatever the last kind changed.
+      if (!kind.Change) Refresh(f);
+      const auto start = std::chrono::steady_clock::now();
+      kind.Redrawn = Refresh(f);
+      kind.Seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  f.Window.reset();  // a widget must go before the application does
+  const double unchanged = Median(kinds[0].Seconds), few = Median(kinds[1].Seconds), all = Median(kinds[2].Seconds);
+  std::printf("live_refresh: %d bound objects, median of %d rounds: nothing changed %.3f ms (%zu drawn again; goal "
+              "under %.1f ms), a few points changed %.3f ms (%zu drawn again; goal under %.1f ms), every value "
+              "changed %.3f ms (%zu drawn again; for information)\n",
+              kObjects, kRounds, unchanged * 1e3, kinds[0].Redrawn, kGoalUnchanged * 1e3, few * 1e3, kinds[1].Redrawn,
+              kGoalFewChanged * 1e3, all * 1e3, kinds[2].Redrawn);
+  if (kinds[0].Redrawn != 0 || kinds[1].Redrawn == 0) {
+    std::fprintf(stderr, "live_refresh: the refresh drew %zu objects with nothing changed and %zu with a few\n",
+                 kinds[0].Redrawn, kinds[1].Redrawn);
     return 1;
   }
-  std::printf("live_refresh: a refresh of %d bound objects %.2f ms (goal %.1f ms)\n", kObjects, refresh * 1e3,
-              kGoalSeconds * 1e3);
-  return refresh < kGoalSeconds ? 0 : 1;
+  return unchanged < kGoalUnchanged && few < kGoalFewChanged ? 0 : 1;
 }

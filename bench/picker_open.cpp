@@ -1,5 +1,5 @@
 // Opening the project picker over fifty projects of 2 MB each, the largest an installation keeps:
-// the picker reads each project's name from its [SETUP] section alone. Alternated with reading the
+// the picker reads each project's name from its [SETUP] section alone, wherever the section stands. Alternated with reading the
 // same names from the whole files, as a full load of each project file would. Goal: the picker
 // opens in under 50 ms.
 #include <benchmark/benchmark.h>
@@ -26,14 +26,18 @@ constexpr int kProjects = 50;
 constexpr std::size_t kProjectBytes = 2u << 20;
 constexpr double kGoalSeconds = 0.050;
 
-// A project as the program writes it: [SETUP] first, then its plans, modules and events.
+// A project as the program writes it, [SETUP] first, then its plans, modules and events; every
+// other one with [SETUP] last, as a hand-edited or imported file may have it.
 std::string ProjectText(int n) {
-  std::string s = "[SETUP]\r\nNAME=Projekt " + std::to_string(n) + "\r\nUseE2Struct=1\r\nPROJECTID={" +
-                  std::string(36, '0') + "}\r\n[PLANS]\r\nPLAN1=plan1\r\n";
+  const std::string setup = "[SETUP]\r\nNAME=Projekt " + std::to_string(n) + "\r\nUseE2Struct=1\r\nPROJECTID={" +
+                            std::string(36, '0') + "}\r\n";
+  std::string s = n % 2 == 0 ? setup : std::string();
+  s += "[PLANS]\r\nPLAN1=plan1\r\n";
   for (int section = 0; s.size() < kProjectBytes; ++section) {
     s += "[EVENT" + std::to_string(section) + "]\r\n";
     for (int k = 0; k < 40; ++k) s += "KEY" + std::to_string(k) + "=" + std::string(48, 'v') + "\r\n";
   }
+  if (n % 2 != 0) s += setup;
   return s;
 }
 

@@ -2,14 +2,30 @@
 
 #include <array>
 
+namespace {
+constexpr uint16_t kCrc16Polynomial = 0x0049;
+
+constexpr std::array<uint16_t, 256> BuildCrc16Table() {
+  std::array<uint16_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint16_t c = static_cast<uint16_t>(i << 8);
+    for (int bit = 0; bit < 8; ++bit)
+      c = (c & 0x8000) ? static_cast<uint16_t>((c << 1) ^ kCrc16Polynomial) : static_cast<uint16_t>(c << 1);
+    table[i] = c;
+  }
+  return table;
+}
+
+constexpr std::array<uint16_t, 256> kCrc16Table = BuildCrc16Table();
+static_assert(kCrc16Table[1] == kCrc16Polynomial);
+}  // namespace
+
+// A byte at a time from a table: the images it checks run to megabytes.
 uint16_t Crc16(const void* buffer, std::size_t length) {
   const auto* p = static_cast<const unsigned char*>(buffer);
   uint16_t crc = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    crc = static_cast<uint16_t>(crc ^ (p[i] << 8));
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x0049) : static_cast<uint16_t>(crc << 1);
-  }
+  for (std::size_t i = 0; i < length; ++i)
+    crc = static_cast<uint16_t>((crc << 8) ^ kCrc16Table[((crc >> 8) ^ p[i]) & 0xFF]);
   return static_cast<uint16_t>((crc << 8) | (crc >> 8));
 }
 

@@ -125,8 +125,13 @@ bool ZipCreate(const std::string& zipPath, const std::vector<TZipSource>& files,
       zip_source_free(src);
       return Fail(error, "cannot add " + f.Name + ": " + zip_strerror(z.get()));
     }
-    if (f.Stored && zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
-      return Fail(error, "cannot store " + f.Name + ": " + zip_strerror(z.get()));
+    // libzip deflates at its best level unless told otherwise; the default level of zip makes
+    // archives a few per cent larger in a fraction of the time.
+    constexpr zip_uint32_t kDeflateLevel = 6;
+    if (zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(index), f.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 f.Stored ? 0 : kDeflateLevel) != 0)
+      return Fail(error, "cannot " + std::string(f.Stored ? "store " : "compress ") + f.Name + ": " +
+                             zip_strerror(z.get()));
   }
   // libzip writes a temporary file and renames it over the target when it closes.
   if (zip_close(z.get()) != 0) return Fail(error, "cannot write the archive " + zipPath + ": " + zip_strerror(z.get()));

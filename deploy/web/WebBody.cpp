@@ -1,6 +1,5 @@
 #include "deploy/web/WebBody.h"
 
-#include <QImage>
 #include <QImageReader>
 #include <QString>
 
@@ -73,15 +72,17 @@ void WritePlanArea(TWebMaker& maker, TWebPage& page, const TWebProject& project)
   int width = project.ProjectIni ? project.ProjectIni->ReadInteger("SETUP", "PlanWidth", 800) : 800;
   int height = project.ProjectIni ? project.ProjectIni->ReadInteger("SETUP", "PlanHeight", 600) : 600;
   if (!target.empty() && FileExists(target)) {
+    // The header alone gives the size; decoding a large plan picture only to measure it was most
+    // of the web pages' time.
     QImageReader reader(QString::fromStdString(target), "jpeg");
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
       maker.AddNote(target, "not a readable JPEG picture (" + reader.errorString().toStdString() +
                                    "); the plan is shown without background");
       pictureName.clear();
     } else {
-      width = picture.width();
-      height = picture.height();
+      width = size.width();
+      height = size.height();
     }
   } else {
     pictureName.clear();

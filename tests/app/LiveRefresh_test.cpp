@@ -53,9 +53,38 @@ TEST(LiveRefresh, BoundObjectsTakeTheirBitAndAreDrawnAgain) {
   EXPECT_TRUE(r.Pass.Bound);
   EXPECT_EQ(r.Pass.MinAddr, 410u);
   EXPECT_EQ(r.Pass.MaxAddr, 410u);
+  ASSERT_EQ(r.Redrawn.size(), 1u) << "only the bulb changed";
+  EXPECT_EQ(r.Redrawn[0], QRect(bulb->PlanLeft, bulb->PlanTop, bulb->Picture.width(), bulb->Picture.height()));
+  const QImage on = bulb->Picture;
+  bulb->Picture.fill(Qt::red);  // marks a picture drawn again
+  EXPECT_TRUE(RefreshPlanObjects(ws, source).Redrawn.empty()) << "nothing changed, nothing drawn";
+  EXPECT_EQ(bulb->Picture.pixelColor(0, 0), QColor(Qt::red));
   outputs[2][10] = 0x04;
-  RefreshPlanObjects(ws, source);
+  EXPECT_EQ(RefreshPlanObjects(ws, source).Redrawn.size(), 1u);
   EXPECT_FALSE(bulb->State);
+  EXPECT_EQ(bulb->Picture, off);
+}
+
+// A value read from bytes that make no number is drawn once, not at every refresh.
+TEST(LiveRefresh, AValueThatIsNoNumberIsDrawnOnce) {
+  TWorkspace ws;
+  auto module = std::make_unique<THardware_Module>(0, 1, 1);
+  module->Groups[0] = std::make_unique<TZarizeni>(ikTHERM, 4);
+  module->Groups[0]->Used = true;
+  module->Groups[0]->Area = paX;
+  module->Groups[0]->Address = 20;
+  ws.HardwareList.push_back(std::move(module));
+  ws.PlanPicture = QImage(400, 300, QImage::Format_RGB32);
+  TMyOXR_Image* thermo = CreatePlanObject(ws.PlanObjects, ws.PlanGraphics, "", otThermo);
+  thermo->Address = TIOAddress::Make(1, 0, 0);
+  RenderAllPlanObjects(ws);
+  std::array<std::array<uint8_t, IMAGE_PAGE_READ>, IMAGE_PAGES> outputs{}, inputs{};
+  for (int b = 0; b < 4; ++b) inputs[0][20 + b] = 0xFF;  // a quiet NaN whichever the byte order
+  TLiveSource source;
+  source.InputPage = [&inputs](std::size_t p) { return inputs[p].data(); };
+  source.OutputPage = [&outputs](std::size_t p) { return outputs[p].data(); };
+  EXPECT_EQ(RefreshPlanObjects(ws, source).Redrawn.size(), 1u);
+  EXPECT_TRUE(RefreshPlanObjects(ws, source).Redrawn.empty());
 }
 
 TEST(ObjectRedraw, OnlyAnObjectOfTheShownPlanIsDrawn) {

@@ -34,6 +34,9 @@ TEST(ReadProjectName, ReadsWhatTheWholeFileWouldGive) {
       {"no SETUP", "[PLANS]\r\nNAME=not this\r\n", "project.oxrm"},
       {"two SETUP sections", "[SETUP]\r\nNAME=first\r\n[PLANS]\r\n[SETUP]\r\nNAME=second\r\n", "first"},
       {"empty file", "", "project.oxrm"},
+      {"brackets that open no header", "[PLANS]\r\nA=[SETUP]\r\n [SETUP] x\r\n\t[SETUP]\r\nNAME=Sklep\r\n", "Sklep"},
+      {"header text inside the section", "[SETUP]\r\nNOTE=x [PLANS]\r\nNAME=Kotelna\r\n[PLANS]\r\n", "Kotelna"},
+      {"header without its line end", "[PLANS]\r\nPLAN1=x\r\n[SETUP]", "project.oxrm"},
   };
   const std::string dir = MakeTestDir("project-names");
   int i = 0;

@@ -26,3 +26,21 @@ TEST(Crc, CheckValues) {
   EXPECT_EQ(v & 0xFF, 0x2C);
   EXPECT_EQ(Crc32OfText("123456789"), 0x89A1897Fu);  // a second call starts from 0 again
 }
+
+// The table-driven CRC gives what the register shifted a bit at a time gives, over every byte value.
+TEST(Crc, Crc16MatchesTheBitwiseRegister) {
+  auto bitwise = [](const std::string& s) {
+    uint16_t crc = 0;
+    for (unsigned char b : s) {
+      crc = static_cast<uint16_t>(crc ^ (b << 8));
+      for (int bit = 0; bit < 8; ++bit)
+        crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x0049) : static_cast<uint16_t>(crc << 1);
+    }
+    return static_cast<uint16_t>((crc << 8) | (crc >> 8));
+  };
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  for (int i = 255; i >= 0; i -= 3) all += static_cast<char>(i);
+  for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, all.size()})
+    EXPECT_EQ(Crc16(all.data(), n), bitwise(all.substr(0, n))) << n;
+}

@@ -22,7 +22,9 @@ const std::vector<int> kDesignedWidths[kMonitorGrids] = {{80, 60, 80, 60, 64}, {
 }  // namespace
 
 TMonitorGridModel::TMonitorGridModel(const TMonitorCells& cells, TMonitorGrid grid, QObject* parent)
-    : TTableModel({}, parent), FCells(cells), FGrid(grid) {}
+    : TTableModel({}, parent), FCells(cells), FGrid(grid) {
+  FBold.setBold(true);
+}
 
 QString TMonitorGridModel::CellText(int row, int column) const {
   return QString::fromStdString(FCells.Cell(row, column));
@@ -37,16 +39,32 @@ QVariant TMonitorGridModel::data(const QModelIndex& index, int role) const {
     if (FGrid == TMonitorGrid::Errors || !value) return QColor(Qt::black);
     return QColor(Qt::darkGreen);
   }
-  if (role == Qt::FontRole && value && FGrid != TMonitorGrid::Branch && FGrid != TMonitorGrid::Errors) {
-    QFont f;
-    f.setBold(true);
-    return f;
-  }
+  if (role == Qt::FontRole && value && FGrid != TMonitorGrid::Branch && FGrid != TMonitorGrid::Errors) return FBold;
   return {};
 }
 
-void TMonitorGridModel::CellsChanged() {
-  if (FCells.Rows() > 0) emit dataChanged(index(0, 0), index(FCells.Rows() - 1, FCells.Columns() - 1));
+void TMonitorGridModel::CellsChanged(bool all) {
+  const int rows = FCells.Rows(), columns = FCells.Columns();
+  if (rows <= 0 || columns <= 0) return;
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  if (all || FShown.size() != count) {
+    FShown.resize(count);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) FShown[static_cast<std::size_t>(r * columns + c)] = FCells.Cell(r, c);
+    emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    return;
+  }
+  for (int r = 0; r < rows; ++r) {
+    int first = -1, last = -1;
+    for (int c = 0; c < columns; ++c) {
+      std::string& shown = FShown[static_cast<std::size_t>(r * columns + c)];
+      if (shown == FCells.Cell(r, c)) continue;
+      shown = FCells.Cell(r, c);
+      if (first < 0) first = c;
+      last = c;
+    }
+    if (first >= 0) emit dataChanged(index(r, first), index(r, last));
+  }
 }
 
 TfrmMonitor::TfrmMonitor(TPLCCommThread* thread, const THardwareList* hardware, TLanguage* language, bool extendedViews)
@@ -145,7 +163,7 @@ void TfrmMonitor::cbbMonitorSelectChange() {
   FViews.Select(cbbMonitorSelect->currentIndex());
   const TMonitorGrid shown = FViews.SelectedGrid();
   for (int g = 0; g < kMonitorGrids; ++g) FGrids[static_cast<std::size_t>(g)]->setVisible(static_cast<TMonitorGrid>(g) == shown);
-  FModels[static_cast<std::size_t>(shown)]->CellsChanged();
+  FModels[static_cast<std::size_t>(shown)]->CellsChanged(true);
 }
 
 void TfrmMonitor::mniCopyToCLB_NoLangClick() {

@@ -2,9 +2,12 @@
 // The monitor: live values of the connected controller in grids, one view at a time. It refreshes
 // the visible view at every notice of the communication thread and only reads.
 #include <QComboBox>
+#include <QFont>
 #include <QMenu>
 #include <QToolButton>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "link/Subscription.h"
 #include "online/MonitorViews.h"
@@ -25,11 +28,15 @@ class TMonitorGridModel : public TTableModel {
   QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
   QString CellText(int row, int column) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  void CellsChanged();
+  // Tells the view the cells that differ from what it last showed (all of them when `all`), so a
+  // refresh repaints only the values that moved.
+  void CellsChanged(bool all = false);
 
  private:
   const TMonitorCells& FCells;
   TMonitorGrid FGrid;
+  std::vector<std::string> FShown;  // row by row, as last told to the view
+  QFont FBold;
 };
 
 class TfrmMonitor : public TWindowForm {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QSignalSpy>
 
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "common/Globals.h"
 #include "lang/Fce_language.h"
+#include "model/FBType.h"
+#include "model/Hardware.h"
+#include "model/HardwareData.h"
 #include "ui/online/Frm_monitor.h"
 
 namespace {
@@ -54,6 +58,34 @@ TEST_F(Monitor, OnlyTheVisibleViewIsRefreshedAtTheNotices) {
   f.cbbMonitorSelect->setCurrentIndex(2);
   f.mniCopyToCLB_NoLangClick();
   EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral("\r\n")), 16);
+}
+
+// A refresh tells the grid only the rows whose cells moved, so it repaints only those.
+TEST_F(Monitor, ARefreshTellsTheGridOnlyTheCellsThatMoved) {
+  THardwareList hardware;
+  auto system = std::make_unique<THardware_Module>(mtSystemModule, 0x20, 1);
+  system->Groups[1] = std::make_unique<TZarizeni>(ikDI, 32);
+  for (int n = 0; n < 32; ++n) {
+    TIOZarizeni& p = system->Groups[1]->Points[static_cast<std::size_t>(n)];
+    p.Data.Emplace<TDataCNTR_TIM>();
+    p.FBType = fbCNTR;
+    p.FBAddress = 800 + 4 * n;
+  }
+  hardware.push_back(std::move(system));
+  TfrmMonitor f(nullptr, &hardware, nullptr, true);
+  f.cbbMonitorSelect->setCurrentIndex(1);
+  TServedRead read;
+  for (std::size_t n = 0; n < 32; ++n) read.Values[n] = static_cast<uint32_t>(100 + n);
+  f.ShowRead(read);
+  QSignalSpy changed(f.Grid(TMonitorGrid::Counters)->model(), &QAbstractItemModel::dataChanged);
+  f.ShowRead(read);
+  EXPECT_EQ(changed.count(), 0) << "nothing moved";
+  read.Values[5] = 7;
+  f.ShowRead(read);
+  ASSERT_EQ(changed.count(), 1);
+  const QModelIndex first = changed[0][0].value<QModelIndex>(), last = changed[0][1].value<QModelIndex>();
+  EXPECT_EQ(first, last) << "the moved counter's cell alone";
+  EXPECT_EQ(Cell(f, TMonitorGrid::Counters, first.row(), first.column()), QStringLiteral("7"));
 }
 
 TEST_F(Monitor, AControllerThatStopsLeavesTheWindowAndItsValues) {
