@@ -15,6 +15,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/Log.h"
+#include "platform/TextUtils.h"
 
 namespace {
 bool Fail(std::string* error, const std::string& what) {
@@ -112,6 +113,17 @@ std::string FreshEntryPath(const std::string& path, const std::function<bool(con
   }
 }
 
+namespace {
+bool AlreadyCompressed(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string_view ext = std::string_view(name).substr(dot + 1);
+  for (std::string_view known : {"jpg", "jpeg", "zip", "piz", "gz"})
+    if (SameText(ext, known)) return true;
+  return false;
+}
+}  // namespace
+
 bool ZipCreate(const std::string& zipPath, const std::vector<TZipSource>& files, std::string* error) {
   TZipHandle z = OpenZip(zipPath, ZIP_CREATE | ZIP_TRUNCATE, error);
   if (!z) return false;
@@ -125,12 +137,15 @@ bool ZipCreate(const std::string& zipPath, const std::vector<TZipSource>& files,
       zip_source_free(src);
       return Fail(error, "cannot add " + f.Name + ": " + zip_strerror(z.get()));
     }
-    // libzip deflates at its best level unless told otherwise; the default level of zip makes
-    // archives a few per cent larger in a fraction of the time.
+    // libzip's default method deflates at the best level whatever level it is given, and the
+    // default level of zip makes archives a few per cent larger in a fraction of the time. Given
+    // the method, libzip no longer stores what deflating makes no smaller, so pictures and
+    // archives, already compressed, are stored.
     constexpr zip_uint32_t kDeflateLevel = 6;
-    if (zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(index), f.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 f.Stored ? 0 : kDeflateLevel) != 0)
-      return Fail(error, "cannot " + std::string(f.Stored ? "store " : "compress ") + f.Name + ": " +
+    const bool store = f.Stored || AlreadyCompressed(f.Name);
+    if (zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 store ? 0 : kDeflateLevel) != 0)
+      return Fail(error, "cannot " + std::string(store ? "store " : "compress ") + f.Name + ": " +
                              zip_strerror(z.get()));
   }
   // libzip writes a temporary file and renames it over the target when it closes.
