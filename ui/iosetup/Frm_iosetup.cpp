@@ -968,7 +968,13 @@ bool TfrmIOSetup::SaveProject() {
     for (const std::string& f : r.FailedFiles) text += "\n" + f;
     ShowMessageBox(this, text, true, Language());
   }
-  return r.FailedFiles.empty();
+  if (!r.KeptFiles.empty()) {
+    std::string text = Text(GlobalKey("textMSG_IOSetupFilesKept"),
+                            "These files were left as they were; your changes to them are not written:");
+    for (const std::string& f : r.KeptFiles) text += "\n" + f;
+    ShowMessageBox(this, text, true, Language());
+  }
+  return r.Saved;
 }
 
 void TfrmIOSetup::btnOK_GlobalLangClick() {
