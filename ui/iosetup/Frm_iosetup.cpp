@@ -561,6 +561,8 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
     }
   }
   rows(lvAlarmGroup, texts, State.AlarmGroupRow);
+  // The zone row was made current before the groups stood: tick its groups now.
+  lvAlarmArea51Change();
   texts.clear();
   for (const auto& u : State.Users) texts.push_back(u ? u->Name : "");
   rows(lvAlarmUsers, texts);
