@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "automation/Alarm.h"
 #include "automation/EventCommands.h"
 #include "automation/Udalosti.h"
 #include "model/Hardware.h"
