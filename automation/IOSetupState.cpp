@@ -234,7 +234,9 @@ TIOSetupSaveResult TIOSetupState::SaveProject(const TOverwriteQuestion& askOverw
   const std::string irFile = IRCodes_FileName(file);
   if (MayWrite(irFile, askOverwrite, result) && !SaveIRCodes(file, &IRCodes)) failed(irFile);
 
-  if (result.FailedFiles.empty()) Modified = false;
+  // A kept file still lacks the window's edits: they stay unsaved.
+  if (!result.KeptFiles.empty()) result.Saved = false;
+  if (result.Saved) Modified = false;
   return result;
 }
 

@@ -103,7 +103,7 @@ class TIOSetupState {
   // Writes groups, hardware and heating into the project file, then the alarm, GSM and IR side
   // files; nothing in trade-fair mode. A file not read as written is asked about first; one that
   // could not be read at all is kept as "<file>.unreadable" when the user agrees. Modified is
-  // cleared only when every write went through.
+  // cleared only when every write went through and no file was kept.
   TIOSetupSaveResult SaveProject(const TOverwriteQuestion& askOverwrite);
 
   // Whether closing with this result asks to save.

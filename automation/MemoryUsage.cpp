@@ -15,11 +15,11 @@ bool TMemoryUsage::Report(const TMessage& message) {
   const auto used = static_cast<uint32_t>(message.WParam);
   const auto total = static_cast<uint32_t>(message.LParam);
   switch (message.Msg) {
-    case WM_GEN_REM_USAGE:  // carries the non-retentive figure
+    case WM_GEN_NOREM_USAGE:
       RamUsed = used;
       RamTotal = std::max(RamTotal, total);
       return true;
-    case WM_GEN_NOREM_USAGE:  // carries the retentive figure
+    case WM_GEN_REM_USAGE:
       RemUsed = used;
       RemTotal = std::max(RemTotal, total);
       return true;

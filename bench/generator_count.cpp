@@ -1,8 +1,9 @@
 // The events manager's memory count of a large project must take less than 8 ms (best run): 288
 // modules (3 masters x 3 lines x 32) with every group in use, 2,000 events in call chains and 2,000
-// objects on the plans, sized so that the default controller map holds it: each of the 100 alarm
-// users logs in to the third event of every second chain, so that the 800 events built (their calls
-// and "Clear Events" blocks) fit the block table and the non-retentive data space.
+// objects on the plans, sized so that the default controller map holds it: each of the 50 alarm
+// users logs in to the third event of every fourth chain, so that the 400 events built (their calls
+// and "Clear Events" blocks) fit the block table and the non-retentive data space beside the
+// dimmers that the modules' own push-buttons drive.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kEvents = 2000;
-constexpr int kUsers = kEvents / 20;
+constexpr int kUsers = kEvents / 40;
 constexpr int kPlans = 10;
 constexpr int kObjectsPerPlan = 200;
 // With room modules, room controls and keyboards the per-module loop makes light, voice, room control
@@ -74,7 +75,7 @@ TFixture& Fixture() {
         }
       }
     }
-    // Chains of ten events, each calling the next; the third of every second chain is an alarm
+    // Chains of ten events, each calling the next; the third of every fourth chain is an alarm
     // user's login event.
     std::string users = "[USERS]\r\n";
     for (int i = 0; i < kEvents; ++i) {
@@ -89,9 +90,9 @@ TFixture& Fixture() {
         call->Code = et_UserEvent;
         call->TargetGUID = EventGuid(i + 1);
         ev->Actions.push_back(std::move(call));
-      } else if ((i / 10) % 2 == 0) {
+      } else if ((i / 10) % 4 == 0) {
         // The loader stops at the first gap in the numbering.
-        const int u = i / 20;
+        const int u = i / 40;
         users += "USER" + std::to_string(u) + "=1;1;;;User " + std::to_string(u) + ";\r\n";
         users += "USER" + std::to_string(u) + "_Events=" + EventGuid(i - 7) + ";;\r\n";
       }

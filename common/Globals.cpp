@@ -15,7 +15,7 @@ uint8_t PavrelMode = 0;
 uint8_t ShowCommDebug = 0;
 uint8_t UseHardMap = 0;
 int32_t RefreshIntervalMs = 100;
-std::vector<uint16_t> SelectIOUnitFilter;
+std::map<int32_t, std::vector<uint16_t>> SelectIOUnitFilter;
 std::string SelectIOTextFilter;
 
 std::unique_ptr<TMemIniFile> GlobalIni;

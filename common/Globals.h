@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide switches and the settings file: set once at start-up, then only read.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ extern uint8_t ShowCommDebug;   // "/SHOWCOMMDEBUG": link diagnostics during liv
 extern uint8_t UseHardMap;      // "/USEHARDMAP": build option of the controller program
 // "/CTO <ms>": the least time between two live refreshes of the main window.
 extern int32_t RefreshIntervalMs;
-// The module IDs last ticked in the IO picker's unit filter, kept from one use to the next.
-extern std::vector<uint16_t> SelectIOUnitFilter;
+// The module IDs the user unticked in the IO picker's unit filter, kept from one use to the next
+// of the same kind (by the picker's group-type filter); a picker of another kind offers them.
+extern std::map<int32_t, std::vector<uint16_t>> SelectIOUnitFilter;
 // The IO picker's text filter as it was last closed with, kept the same way.
 extern std::string SelectIOTextFilter;
 

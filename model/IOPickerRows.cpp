@@ -56,7 +56,7 @@ bool IOPicker_GroupQualifies(int32_t filter, const THardware_Module& module, int
   }
 }
 
-std::vector<TIOPickerUnit> IOPicker_Units(const TIOPickerSetup& setup, const std::vector<uint16_t>& remembered) {
+std::vector<TIOPickerUnit> IOPicker_Units(const TIOPickerSetup& setup, const std::vector<uint16_t>& unticked) {
   std::vector<TIOPickerUnit> units;
   if (!setup.Modules) return units;
   for (const auto& m : *setup.Modules) {
@@ -73,8 +73,8 @@ std::vector<TIOPickerUnit> IOPicker_Units(const TIOPickerSetup& setup, const std
       });
     }
     if (!offered) continue;
-    const bool known = std::find(remembered.begin(), remembered.end(), m->ModuleID) != remembered.end();
-    units.push_back({m.get(), known});
+    const bool hidden = std::find(unticked.begin(), unticked.end(), m->ModuleID) != unticked.end();
+    units.push_back({m.get(), !hidden});
   }
   if (std::none_of(units.begin(), units.end(), [](const TIOPickerUnit& u) { return u.Checked; }))
     for (TIOPickerUnit& u : units) u.Checked = true;
@@ -132,9 +132,13 @@ TIOPickerRows IOPicker_Rows(const TIOPickerSetup& setup, const std::vector<TIOPi
   return out;
 }
 
-std::vector<uint16_t> IOPicker_CheckedIDs(const std::vector<TIOPickerUnit>& units) {
+std::vector<uint16_t> IOPicker_UncheckedIDs(const std::vector<TIOPickerUnit>& units) {
   std::vector<uint16_t> ids;
   for (const TIOPickerUnit& u : units)
-    if (u.Checked && u.Module) ids.push_back(u.Module->ModuleID);
+    if (!u.Checked && u.Module) ids.push_back(u.Module->ModuleID);
   return ids;
+}
+
+int IOPicker_HiddenUnits(const std::vector<TIOPickerUnit>& units) {
+  return static_cast<int>(std::count_if(units.begin(), units.end(), [](const TIOPickerUnit& u) { return !u.Checked; }));
 }

@@ -49,12 +49,16 @@ bool IOPicker_IsModuleTypeFilter(int32_t filter);
 // The filter table: whether a group of this kind on this module is offered.
 bool IOPicker_GroupQualifies(int32_t filter, const THardware_Module& module, int32_t kind);
 // The unit filter's entries, in list order: every module that has something the filter offers,
-// checked when its ID is remembered, and all checked when none of them is.
-std::vector<TIOPickerUnit> IOPicker_Units(const TIOPickerSetup& setup, const std::vector<uint16_t>& remembered);
+// checked unless the user unticked its ID in an earlier picker of this kind of use; all checked
+// when that would leave none.
+std::vector<TIOPickerUnit> IOPicker_Units(const TIOPickerSetup& setup, const std::vector<uint16_t>& unticked);
 int IOPicker_DropDownLines(std::size_t units);
 // The point list of the checked units under the text filter (blanks only do not filter); the row
 // equal to selected is focused, else the first.
 TIOPickerRows IOPicker_Rows(const TIOPickerSetup& setup, const std::vector<TIOPickerUnit>& units,
                             std::string_view text, bool showUnused, TIOAddress selected);
-// The module IDs of the checked units, for the next picker.
-std::vector<uint16_t> IOPicker_CheckedIDs(const std::vector<TIOPickerUnit>& units);
+// The module IDs of the unticked units, for the next picker of the same kind of use: a unit it
+// offers that this one did not stays offered.
+std::vector<uint16_t> IOPicker_UncheckedIDs(const std::vector<TIOPickerUnit>& units);
+// How many of the offered units the unit filter hides.
+int IOPicker_HiddenUnits(const std::vector<TIOPickerUnit>& units);

@@ -63,8 +63,10 @@ void Warn(const TDirectControlInputs& in, const std::string& text) {
 }
 
 // The input group must lie in the image and hold bit j, else the code would read another group.
+// Without the bus configuration a group in use will lie there once it is built.
 bool InputBitReadable(const TDirectControlInputs& in, const THardware_Module& module, const TZarizeni* input, int j) {
-  if (input && input->Used && input->Address != -1 && j < input->Count) return true;
+  const bool used = input && (input->Used || (!in.ImagePlaced && input->AlwaysUsed));
+  if (used && (!in.ImagePlaced || input->Address != -1) && j < input->Count) return true;
   Warn(in, "Direct control of module " + std::to_string(module.ModuleID) + " (" + module.Caption + "), output " +
                std::to_string(j) + ": its push-button input is not in use; skipped.");
   return false;

@@ -16,6 +16,9 @@ struct TDirectControlInputs {
   uint16_t* Scratch = nullptr;    // next scratch offset of a LET
   bool HDMode = false;            // "/H&D"
   bool NoSysButton = false;       // "/NOSYSBUTTON"
+  // The bus configuration gave the groups their image addresses; only a run with a link builds it,
+  // and the counting run must still count what that run builds.
+  bool ImagePlaced = true;
   std::function<void(const std::string&)> Warn;
 };
 

@@ -39,6 +39,7 @@ TPhaseResult GeneratorRun::DirectControlPhase() {
   in.Scratch = &DirectControlBytes;
   in.HDMode = SwitchSet(TRunSwitch::HD);
   in.NoSysButton = SwitchSet(TRunSwitch::NoSysButton);
+  in.ImagePlaced = Online();
   in.Warn = [this](const std::string& text) { LogWarning(*this, text); };
   if (MakeDirectControlCode(in) && MakeEndCode(in)) return TPhaseResult::Continue;
   Report(Program.Refusal.empty() ? "The direct control code could not be built." : Program.Refusal);

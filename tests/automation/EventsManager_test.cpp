@@ -65,7 +65,7 @@ struct ManagerFixture : ::testing::Test {
     Ini = std::make_unique<TMemIniFile>(Project);
     M.Count = [this](TEventsManager&, TMessageTarget* progress, std::vector<std::string>* messages) {
       ++Counts;
-      progress->Post(WM_GEN_REM_USAGE, 12000, 0);
+      progress->Post(WM_GEN_NOREM_USAGE, 12000, 0);
       if (!CountResult) messages->push_back("the count failed here");
       return CountResult;
     };

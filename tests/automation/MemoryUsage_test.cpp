@@ -34,12 +34,12 @@ TEST(TMemoryUsage, TotalsOnlyRise) {
     uint32_t expectUsed, expectTotal;
   };
   const Case cases[] = {
-      // The message numbered 6 carries the non-retentive figure, which is the RAM slot.
-      {WM_GEN_REM_USAGE, 500, 40000, &TMemoryUsage::RamUsed, &TMemoryUsage::RamTotal, 500, 40000},
-      {WM_GEN_REM_USAGE, 500, 20000, &TMemoryUsage::RamUsed, &TMemoryUsage::RamTotal, 500, 30000},
-      {WM_GEN_REM_USAGE, 700, 0, &TMemoryUsage::RamUsed, &TMemoryUsage::RamTotal, 700, 30000},
-      {WM_GEN_NOREM_USAGE, 9, 17000, &TMemoryUsage::RemUsed, &TMemoryUsage::RemTotal, 9, 17000},
-      {WM_GEN_NOREM_USAGE, 9, 0, &TMemoryUsage::RemUsed, &TMemoryUsage::RemTotal, 9, 16382},
+      // The non-retentive figure fills the RAM slot, the retentive one the REM slot.
+      {WM_GEN_NOREM_USAGE, 500, 40000, &TMemoryUsage::RamUsed, &TMemoryUsage::RamTotal, 500, 40000},
+      {WM_GEN_NOREM_USAGE, 500, 20000, &TMemoryUsage::RamUsed, &TMemoryUsage::RamTotal, 500, 30000},
+      {WM_GEN_NOREM_USAGE, 700, 0, &TMemoryUsage::RamUsed, &TMemoryUsage::RamTotal, 700, 30000},
+      {WM_GEN_REM_USAGE, 9, 17000, &TMemoryUsage::RemUsed, &TMemoryUsage::RemTotal, 9, 17000},
+      {WM_GEN_REM_USAGE, 9, 0, &TMemoryUsage::RemUsed, &TMemoryUsage::RemTotal, 9, 16382},
       {WM_GEN_FB_USAGE, 80, 2000, &TMemoryUsage::FbUsed, &TMemoryUsage::FbTotal, 80, 3000},
       {WM_GEN_FB_USAGE, 80, 3500, &TMemoryUsage::FbUsed, &TMemoryUsage::FbTotal, 80, 3500},
       {WM_GEN_CODE_USAGE, 0x2000, 0x3000, &TMemoryUsage::CodeEnd, &TMemoryUsage::CodeLimit, 0x20000, 0x30000},
@@ -75,7 +75,7 @@ TEST(TMemoryUsage, LevelsTextsBarsAndColours) {
   const char* previous = std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8");
   for (const Case& c : cases) {
     TMemoryUsage u = Offline();
-    u.Report({WM_GEN_REM_USAGE, c.ramUsed, 0});
+    u.Report({WM_GEN_NOREM_USAGE, c.ramUsed, 0});
     EXPECT_EQ(u.Text(false), c.text);
     EXPECT_EQ(u.BarWidth(489), c.bar) << c.text;
     EXPECT_EQ(u.BarColour(), c.colour) << c.text;
@@ -85,7 +85,7 @@ TEST(TMemoryUsage, LevelsTextsBarsAndColours) {
 
 TEST(TMemoryUsage, CodeLevelIsMeasuredFromTheCodeBase) {
   TMemoryUsage u = Offline();
-  u.Report({WM_GEN_REM_USAGE, 12000, 0});
+  u.Report({WM_GEN_NOREM_USAGE, 12000, 0});
   // Before any code report the end lies below the base: level 0, not a wrapped difference.
   EXPECT_EQ(u.Levels().Code, 0.0);
   EXPECT_EQ(u.Text(false), "40.00 %");
@@ -98,7 +98,7 @@ TEST(TMemoryUsage, CodeLevelIsMeasuredFromTheCodeBase) {
 
 TEST(TMemoryUsage, DebugTextSpellsOutTheFourFiguresWithTheCodeEnd) {
   TMemoryUsage u = Offline();
-  u.Report({WM_GEN_REM_USAGE, 12000, 0});
+  u.Report({WM_GEN_NOREM_USAGE, 12000, 0});
   u.Report({WM_GEN_CODE_USAGE, 0x2000, 0x3000});
   EXPECT_EQ(u.Text(true),
             "RAM = 12000 (40.00)   REM = 1 (0.01)   FB  = 1 (0.03)   COD = 131072 (18.99)   ");
@@ -107,7 +107,7 @@ TEST(TMemoryUsage, DebugTextSpellsOutTheFourFiguresWithTheCodeEnd) {
 TEST(TMemoryUsage, AZeroTotalSwitchesToTheUsedTimesHundredFallback) {
   TMemoryUsage u;
   u.SetTotalsFromMap(30000, 0, 3000);
-  u.Report({WM_GEN_REM_USAGE, 12, 0});
+  u.Report({WM_GEN_NOREM_USAGE, 12, 0});
   const TMemoryLevels l = u.Levels();
   EXPECT_EQ(l.Ram, 1200.0);
   EXPECT_EQ(l.Rem, 100.0);

@@ -48,6 +48,9 @@ constexpr uint16_t kEveryRunBlocks = kAlarmGroupBlocks + kGatewayBlocks;
 constexpr uint16_t kUserBlockBytes = 6;
 constexpr uint16_t kUserBytes = kUserBlockBytes + 10;
 constexpr uint16_t kUserAndAlarmBlocks = 3;
+// The switching module's push-buttons switch its two outputs directly, as in the build run: four
+// instructions each (two code units together) and a scratch byte each.
+constexpr uint16_t kDirectControlBytes = 2;
 
 std::unique_ptr<THardwareList> SmallHardware() {
   auto list = std::make_unique<THardwareList>();
@@ -138,10 +141,10 @@ TEST(GeneratorRun, CountingRunOfTheSmallProject) {
   // Five events: 4 + 2 x 1 reserved bytes; the three marked events' call and "Clear Events" blocks
   // (6 x 10 bytes) and the end code's collector byte; the system module's alarm groups take 2
   // retentive bytes. The system point's watch of the power supply adds 80 bytes of code.
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
-                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C49, 0x3000},
+                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes + kDirectControlBytes, 0},
                                    {WM_GEN_REM_USAGE, 2, 0},
-                                   {WM_GEN_CODE_USAGE, 0x1C46, 0}});
+                                   {WM_GEN_CODE_USAGE, 0x1C48, 0}});
   // The alarm user's event and the two it reaches through calls; not the one that only calls itself.
   EXPECT_EQ(seen.Marks.at(0), 0x07);
   EXPECT_EQ(seen.Base, -1);
@@ -167,13 +170,13 @@ TEST(GeneratorRun, DebugModeAddsTheStatistics) {
   ASSERT_TRUE(run.Run());
   // The opening label, the event walk's six blocks and the two label blocks of the direct control
   // and end code.
-  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C47, 0x3000},
-                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
+  ExpectMessages(Posted(run.Wnd), {{WM_GEN_CODE_USAGE, 0x1C49, 0x3000},
+                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes + kDirectControlBytes, 30000},
                                    {WM_GEN_REM_USAGE, 2, 16382},
                                    {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks + kUserAndAlarmBlocks, 3000},
-                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
+                                   {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes + kDirectControlBytes, 0},
                                    {WM_GEN_REM_USAGE, 2, 0},
-                                   {WM_GEN_CODE_USAGE, 0x1C46, 0}});
+                                   {WM_GEN_CODE_USAGE, 0x1C48, 0}});
   const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
   EXPECT_EQ(fb.substr(0, 6), "OXR : ");
   EXPECT_NE(fb.find("\r\n/DEBUG /USEHARDMAP \r\n"), std::string::npos);
@@ -279,13 +282,14 @@ TEST(GeneratorRun, ExceptionInTheBuildingPhasesFailsTheRun) {
   run.Options.ExtraBuildingPhases.push_back([](GeneratorRun&) -> TPhaseResult { throw std::runtime_error("boom"); });
   EXPECT_FALSE(run.Run());
   const auto posted = Posted(run.Wnd);
-  // No code report from the broken stretch; the statistics and the final figures still come.
+  // No code report from the broken stretch and no scratch bytes booked; the statistics and the
+  // final figures still come.
   ExpectMessages(posted, {{WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 30000},
                           {WM_GEN_REM_USAGE, 2, 16382},
                           {WM_GEN_FB_USAGE, 9 + kEveryRunBlocks + kUserAndAlarmBlocks, 3000},
                           {WM_GEN_NOREM_USAGE, 67 + kEveryRunBytes + kUserBytes, 0},
                           {WM_GEN_REM_USAGE, 2, 0},
-                          {WM_GEN_CODE_USAGE, 0x1C46, 0}});
+                          {WM_GEN_CODE_USAGE, 0x1C48, 0}});
   ASSERT_EQ(run.Messages.size(), 1u);
   EXPECT_NE(run.Messages[0].find("boom"), std::string::npos);
 }

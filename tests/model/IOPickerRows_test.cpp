@@ -72,24 +72,30 @@ TEST_F(IOPickerRows, FiltersOfferTheirKinds) {
   for (const Case& c : cases) EXPECT_EQ(Texts(Rows(c.filter)), c.rows) << c.filter;
 }
 
-TEST_F(IOPickerRows, UnitsOfferedByTheFilterAllCheckedWhenNoneRemembered) {
+TEST_F(IOPickerRows, UnitsOfferedByTheFilterCheckedUnlessUnticked) {
   TIOPickerSetup s{&List, ikAO, TIOAddress(), false, false};
   auto units = IOPicker_Units(s, {});
   ASSERT_EQ(units.size(), 1u);
   EXPECT_EQ(units[0].Module->Caption, "Kitchen");
   EXPECT_TRUE(units[0].Checked);
+  EXPECT_EQ(IOPicker_HiddenUnits(units), 0);
 
   s.Filter = kPickAnyButIR;
-  units = IOPicker_Units(s, {11, 999});
+  const uint16_t system = kSystemModuleID;
+  units = IOPicker_Units(s, {system, 11, 999});
   ASSERT_EQ(units.size(), 3u);
   EXPECT_FALSE(units[0].Checked);
-  EXPECT_FALSE(units[1].Checked);
-  EXPECT_TRUE(units[2].Checked);
-  EXPECT_EQ(IOPicker_CheckedIDs(units), std::vector<uint16_t>{11});
-  // remembered IDs of units this picker does not offer check nothing, so all are checked
+  EXPECT_TRUE(units[1].Checked);
+  EXPECT_FALSE(units[2].Checked);
+  EXPECT_EQ(IOPicker_UncheckedIDs(units), (std::vector<uint16_t>{system, 11}));
+  EXPECT_EQ(IOPicker_HiddenUnits(units), 2);
+  // unticked IDs of units this picker does not offer hide nothing
   units = IOPicker_Units(s, {999});
   EXPECT_TRUE(units[0].Checked && units[1].Checked && units[2].Checked);
-  EXPECT_EQ(Texts(IOPicker_Rows(s, IOPicker_Units(s, {10}), "", false, TIOAddress())).size(), 6u);
+  // every unit unticked would leave an empty list: all are offered
+  units = IOPicker_Units(s, {system, 10, 11});
+  EXPECT_TRUE(units[0].Checked && units[1].Checked && units[2].Checked);
+  EXPECT_EQ(Texts(IOPicker_Rows(s, IOPicker_Units(s, {system, 11}), "", false, TIOAddress())).size(), 6u);
 }
 
 TEST_F(IOPickerRows, AtMost32DropDownLines) {

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "VcActivationCheck.h"
+#include "VcClock.h"
 #include "VcDefaultState.h"
 #include "VirtualController.h"
 #include "platform/ByteOrder.h"
@@ -90,8 +91,7 @@ void RegisterControllerServices(TVirtualController& controller) {
   controller.SetHandler(34, FileStoreWrite);
   controller.SetHandler(35, FileStoreRead);
   controller.SetHandler(8, [](TVcMemory& m, const TVcRequest& r) {
-    if (!IsWrite(r.Function) || r.Data.size() != 7) return TVcReply::Refused();
-    std::copy(r.Data.begin(), r.Data.end(), m.Clock.begin());
+    if (!IsWrite(r.Function) || r.Data.size() != 7 || !VcSetClock(m, r.Data.data())) return TVcReply::Refused();
     // The system information block shows the controller's date-time at 54.
     m.WriteAbsolute(vc::SystemInfo + 54, r.Data.data(), 6);
     return TVcReply::Ack();

@@ -89,6 +89,10 @@ struct TVcMemory {
   uint16_t Status = 0x0080;  // bit 7 RUN, bit 0 error, bit 8 busy, bit 15 activation wanted
   std::array<uint8_t, 68> Identification{};
   std::array<uint8_t, 7> Clock{};  // as service 8 set it
+  // Whether S 6-12 show a running clock (VcClock.h), and how many seconds it runs ahead of the
+  // computer's local time.
+  bool ClockRunning = false;
+  int64_t ClockOffset = 0;
   std::map<uint32_t, std::vector<uint8_t>> Pages;  // 4 KiB pages of absolute memory outside the data memory
   // What the last activate command found wrong with the program and table; empty when it took them.
   std::vector<std::string> ActivationReport;

@@ -1,5 +1,6 @@
 #include "VirtualController.h"
 
+#include "VcClock.h"
 #include "VcDefaultState.h"
 
 namespace {
@@ -173,6 +174,7 @@ bool TVirtualController::AnswerFrameLocked(const TVcRequest& request, std::vecto
   reply.Data.clear();
   if (request.Service == 9 && request.Data.size() == 2)
     FCommandWords.push_back(static_cast<uint16_t>((request.Data[0] << 8) | request.Data[1]));
+  VcRefreshClock(FMemory);
   auto it = FHandlers.find(request.Service);
   // A service without a handler is refused, as is one sent with the wrong function code.
   if (it == FHandlers.end())

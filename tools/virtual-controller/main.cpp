@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     }
   }
   TVirtualController controller(state, software);
+  // A controller of its own keeps its clock going, as the real one does.
+  controller.WithMemory([](TVcMemory& m) { m.ClockRunning = true; });
   if (fileStore >= 0) controller.SetFileStoreSize(static_cast<uint32_t>(fileStore));
   if (!state.empty()) {
     std::string saveError;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/Globals.h"
+#include "common/TextProvider.h"
 #include "lang/Fce_language.h"
 
 namespace {
@@ -72,6 +73,10 @@ TfrmSelectIO::TfrmSelectIO(QWidget* owner, TLanguage* language) : TDialogForm(ow
   filters->addWidget(cbbJednotka, 0, 0);
   filters->addWidget(edtCaption, 1, 0);
   layout->addLayout(filters);
+  NEW_CONTROL(lblHiddenUnits_NoLang, this);
+  lblHiddenUnits_NoLang->setWordWrap(true);
+  lblHiddenUnits_NoLang->hide();
+  layout->addWidget(lblHiddenUnits_NoLang);
 
   NEW_CONTROL(lvSeznamZarizeni, this);
   FRows = new TIOPickerModel(lvSeznamZarizeni);
@@ -103,6 +108,7 @@ TfrmSelectIO::TfrmSelectIO(QWidget* owner, TLanguage* language) : TDialogForm(ow
   connect(lvSeznamZarizeni, &QAbstractItemView::doubleClicked, this, [this] { SetModalResult(mrOk); });
   connect(cbbJednotka, &TCheckComboBox::ChecksChanged, this, [this] {
     for (int i = 0; i < static_cast<int>(FUnits.size()); ++i) FUnits[static_cast<std::size_t>(i)].Checked = cbbJednotka->IsChecked(i);
+    ShowHiddenUnits();
     cbbJednotkaChange();
   });
   connect(edtCaption, &QLineEdit::textChanged, this, [this] { cbbJednotkaChange(); });
@@ -117,13 +123,24 @@ bool TfrmSelectIO::Setup(const THardwareList* modules, int32_t filter, const TIO
   FSetup = {modules, filter, current ? *current : TIOAddress(), wholeSystemModule, ioKindsOnly};
   SelectedIO = FSetup.Initial;
   FFilling = true;
-  FUnits = IOPicker_Units(FSetup, SelectIOUnitFilter);
+  const auto unticked = SelectIOUnitFilter.find(filter);
+  FUnits = IOPicker_Units(FSetup, unticked == SelectIOUnitFilter.end() ? std::vector<uint16_t>{} : unticked->second);
   cbbJednotka->ClearEntries();
   for (const TIOPickerUnit& u : FUnits) cbbJednotka->AddEntry(Q(u.Module->Caption), u.Checked);
   cbbJednotka->setMaxVisibleItems(IOPicker_DropDownLines(FUnits.size()) + 2);
   FFilling = false;
+  ShowHiddenUnits();
   cbbJednotkaChange();
   return true;
+}
+
+void TfrmSelectIO::ShowHiddenUnits() {
+  const int hidden = IOPicker_HiddenUnits(FUnits);
+  lblHiddenUnits_NoLang->setVisible(hidden > 0);
+  if (hidden == 0) return;
+  const QString text = Q(GlobalTextOr(Language(), GlobalKey("textMSG_SelectIOUnitsHidden"),
+                                      "The unit filter hides %1 of %2 units."));
+  lblHiddenUnits_NoLang->setText(text.arg(hidden).arg(FUnits.size()));
 }
 
 void TfrmSelectIO::cbbJednotkaChange() {
@@ -169,5 +186,9 @@ bool TfrmSelectIO::CloseQuery(TModalResult& result) {
 
 void TfrmSelectIO::Remember() {
   SelectIOTextFilter = edtCaption->text().toStdString();
-  SelectIOUnitFilter = IOPicker_CheckedIDs(FUnits);
+  std::vector<uint16_t> unticked = IOPicker_UncheckedIDs(FUnits);
+  if (unticked.empty())
+    SelectIOUnitFilter.erase(FSetup.Filter);
+  else
+    SelectIOUnitFilter[FSetup.Filter] = std::move(unticked);
 }

@@ -4,6 +4,7 @@
 // SelectedIO after OK (the focused row's point) or the clear result mrNo (none); Cancel leaves the
 // caller's reference. The rows are model/IOPickerRows.h.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <vector>
@@ -48,6 +49,8 @@ class TfrmSelectIO : public TDialogForm {
   QLineEdit* edtCaption = nullptr;
   TTableView* lvSeznamZarizeni = nullptr;
   QCheckBox* chkShowAllDevices = nullptr;
+  // How many offered units the unit filter hides; hidden while it hides none.
+  QLabel* lblHiddenUnits_NoLang = nullptr;
   QPushButton* btnOK_GlobalLang = nullptr;
   QPushButton* btnCancel_GlobalLang = nullptr;
   QPushButton* btnClear = nullptr;
@@ -63,6 +66,7 @@ class TfrmSelectIO : public TDialogForm {
  private:
   bool CloseQuery(TModalResult& result);
   void Remember();
+  void ShowHiddenUnits();
 
   TIOPickerSetup FSetup;
   std::vector<TIOPickerUnit> FUnits;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStylePainter>
+#include <utility>
 
 TCheckComboBox::TCheckComboBox(QWidget* parent) : QComboBox(parent), FModel(new QStandardItemModel(this)) {
   setModel(FModel);
@@ -77,10 +78,20 @@ void TCheckComboBox::paintEvent(QPaintEvent*) {
   painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
+void TCheckComboBox::showPopup() {
+  FPressedInList = false;
+  QComboBox::showPopup();
+}
+
 bool TCheckComboBox::eventFilter(QObject* watched, QEvent* event) {
   // A row clicked or Space pressed in the open list changes the checks and keeps the list open.
   int row = -1;
+  if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    FPressedInList = true;
+    return QComboBox::eventFilter(watched, event);
+  }
   if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (!std::exchange(FPressedInList, false)) return true;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     row = view()->indexAt(mouse->position().toPoint()).row();
   } else if (watched == view() && event->type() == QEvent::KeyPress &&

@@ -24,6 +24,7 @@ class TCheckComboBox : public QComboBox {
   // and reports the change.
   void ClickEntry(int entry);
   QString DisplayText() const;
+  void showPopup() override;
 
  signals:
   void ChecksChanged();
@@ -35,4 +36,6 @@ class TCheckComboBox : public QComboBox {
  private:
   static constexpr int kCommandRows = 2;
   QStandardItemModel* FModel;
+  // A release counts only after a press in the open list: the click that opened it ends there too.
+  bool FPressedInList = false;
 };

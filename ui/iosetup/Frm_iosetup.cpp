@@ -561,6 +561,8 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
     }
   }
   rows(lvAlarmGroup, texts, State.AlarmGroupRow);
+  // The zone row was made current before the groups stood: tick its groups now.
+  lvAlarmArea51Change();
   texts.clear();
   for (const auto& u : State.Users) texts.push_back(u ? u->Name : "");
   rows(lvAlarmUsers, texts);
@@ -968,7 +970,13 @@ bool TfrmIOSetup::SaveProject() {
     for (const std::string& f : r.FailedFiles) text += "\n" + f;
     ShowMessageBox(this, text, true, Language());
   }
-  return r.FailedFiles.empty();
+  if (!r.KeptFiles.empty()) {
+    std::string text = Text(GlobalKey("textMSG_IOSetupFilesKept"),
+                            "These files were left as they were; your changes to them are not written:");
+    for (const std::string& f : r.KeptFiles) text += "\n" + f;
+    ShowMessageBox(this, text, true, Language());
+  }
+  return r.Saved;
 }
 
 void TfrmIOSetup::btnOK_GlobalLangClick() {

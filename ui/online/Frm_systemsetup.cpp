@@ -269,6 +269,9 @@ void TfrmSystemSetup::btnSaveIPConfigClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
   if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
   if (!AddressValid(edtIP) || !AddressValid(edtIPMask) || !AddressValid(edtProxy)) return;
+  if (!ConfirmChange(GlobalKey("textMSG_ConfirmIPSetup"),
+                     "Write the new network settings into the controller? It restarts with them."))
+    return;
   if (FSession->QueueNetwork({edtIP->text().toStdString(), edtIPMask->text().toStdString(), edtProxy->text().toStdString()}))
     btnSaveIPConfig->setEnabled(false);
 }
@@ -276,6 +279,7 @@ void TfrmSystemSetup::btnSaveIPConfigClick() {
 void TfrmSystemSetup::btnSaveNewVersionPRGClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
   if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
+  if (!ConfirmChange(GlobalKey("textMSG_ConfirmNewSW"), "Write the new system software into the controller?")) return;
   if (FSession->QueueSoftware(FContext.FirmwareDir)) btnSaveNewVersionPRG->setEnabled(false);
 }
 
@@ -283,13 +287,13 @@ void TfrmSystemSetup::btnSavePasswordClick() {
   TPLCCommThread* thread = FSession ? FSession->Thread() : nullptr;
   if (thread != nullptr) {
     if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
-    // Storing the digests ends with the controller in RUN.
-    if (thread->CommState() == csHalt &&
-        ConfirmDialog(windowTitle().toStdString(),
-                      GlobalTextOr(Language(), GlobalKey("textMSG_PasswordSetupRunQuestion"),
-                                   "The controller is in HALT and will be switched to RUN. Continue?"),
-                      mbYesNo, Language(), this) != mrYes)
-      return;
+    // Storing the digests ends with the controller in RUN; from HALT that question is the one asked.
+    const bool agreed = thread->CommState() == csHalt
+                            ? ConfirmChange(GlobalKey("textMSG_PasswordSetupRunQuestion"),
+                                            "The controller is in HALT and will be switched to RUN. Continue?")
+                            : ConfirmChange(GlobalKey("textMSG_ConfirmPasswordSetup"),
+                                            "Store the passwords in the controller?");
+    if (!agreed) return;
   }
   const TPasswordEdits edits = PasswordEdits();
   if (thread != nullptr && FSession->QueuePasswords(edits)) btnSavePassword->setEnabled(false);
@@ -356,10 +360,19 @@ void TfrmSystemSetup::Message(const char* key, const char* english, bool error) 
   ShowMessageBox(this, GlobalTextOr(Language(), key, english), error, Language());
 }
 
+bool TfrmSystemSetup::ConfirmChange(const char* key, const char* english) {
+  return ConfirmDialog(windowTitle().toStdString(), GlobalTextOr(Language(), key, english), mbYesNo, Language(), this) ==
+         mrYes;
+}
+
 void TfrmSystemSetup::Finished(const TSetupNotice& n) {
   switch (n.Request) {
     case TSetupRequest::Clock:
       btnSetDateTime->setEnabled(true);
+      if (n.Ok)
+        Message(GlobalKey("textMSG_ClockSetupOK"), "The controller's date and time were set.", false);
+      else
+        Message(GlobalKey("textMSG_ClockSetupFalse"), "The controller's date and time could not be set.", true);
       break;
     case TSetupRequest::Network:
       if (!n.Ok) {

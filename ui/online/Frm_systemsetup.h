@@ -29,7 +29,8 @@ struct TSystemSetupContext {
   TMemIniFile* Project = nullptr;    // the open project's file; null without a project
   TAccessLevel Level = alAdmin;
   bool Extended = false;  // the listing instead of the picture (also in debug mode)
-  // Asked before the network, password and software requests; false cancels. Empty: no question.
+  // Asked before the network, password and software requests, before the dialog's own question
+  // (asked on every path); false cancels. Empty: no question of its own.
   std::function<bool(QWidget* owner)> ConfirmRemote;
   // The main window's "Save configuration to controller", offered after new system software.
   // Empty: no question.
@@ -104,6 +105,8 @@ class TfrmSystemSetup : public TDialogForm {
   void ShowInfo(const TSetupNotice& notice);
   void Finished(const TSetupNotice& notice);
   void Message(const char* key, const char* english, bool error);
+  // The question before a command that changes the controller; true for Yes.
+  bool ConfirmChange(const char* key, const char* english);
   void EnableIdleButtons();
   TPasswordEdits PasswordEdits() const;
 

@@ -366,3 +366,60 @@ TEST(VirtualController, DefaultProgramPublishesItsSizesAndLineHeaders) {
     }
   });
 }
+
+// Service 8 sets the clock that S 6-12 show; a running clock goes on from the set time with the
+// computer's, a stopped one keeps the set bytes; a date or time out of range is refused.
+TEST(VirtualController, TheClockIsSetAndRuns) {
+  TVirtualController vc;
+  auto set = [&](Bytes data) {
+    auto out = Answer(vc, Datagram({Request(8, 0x63, data)}));
+    return out.size() == 1 && out[0][6] == 0xE5;
+  };
+  auto shown = [&] {
+    auto out = Answer(vc, Datagram({Request(11, 0x6C, {2, 6, 0, 7})}));
+    return out.size() == 1 && out[0].size() >= 20 ? Bytes(out[0].begin() + 13, out[0].begin() + 20) : Bytes();
+  };
+  // 24.12.2030 12:00:00, a Tuesday.
+  ASSERT_TRUE(set({30, 12, 24, 12, 0, 0, 2}));
+  EXPECT_EQ(shown(), (Bytes{0, 0, 12, 2, 24, 12, 30}));
+  for (const Bytes& bad : {Bytes{30, 13, 24, 12, 0, 0, 2}, Bytes{30, 12, 0, 12, 0, 0, 2}, Bytes{30, 12, 24, 24, 0, 0, 2},
+                           Bytes{30, 12, 24, 12, 60, 0, 2}, Bytes{30, 12, 24, 12, 0, 0, 7}, Bytes{30, 12, 24}})
+    EXPECT_FALSE(set(bad));
+  EXPECT_EQ(shown(), (Bytes{0, 0, 12, 2, 24, 12, 30}));
+
+  vc.WithMemory([](TVcMemory& m) { m.ClockRunning = true; });
+  const Bytes running = shown();
+  ASSERT_EQ(running.size(), 7u);
+  std::tm t{};
+  t.tm_year = running[6] + 100;
+  t.tm_mon = running[5] - 1;
+  t.tm_mday = running[4];
+  t.tm_hour = running[2];
+  t.tm_min = running[1];
+  t.tm_sec = running[0];
+  t.tm_isdst = -1;
+  std::tm setTime = t;
+  setTime.tm_hour = 12;
+  setTime.tm_min = 0;
+  setTime.tm_sec = 0;
+  setTime.tm_mday = 24;
+  setTime.tm_mon = 11;
+  setTime.tm_year = 130;
+  const double ahead = std::difftime(std::mktime(&t), std::mktime(&setTime));
+  EXPECT_GE(ahead, 0);
+  EXPECT_LE(ahead, 60) << "the clock goes on from the time it was set to";
+  EXPECT_EQ(running[3], 2);
+
+  // Unset, a running clock shows the computer's local time.
+  TVirtualController fresh;
+  fresh.WithMemory([](TVcMemory& m) { m.ClockRunning = true; });
+  const std::time_t before = std::time(nullptr);
+  auto out = Answer(fresh, Datagram({Request(11, 0x6C, {2, 6, 0, 7})}));
+  ASSERT_EQ(out.size(), 1u);
+  const Bytes now(out[0].begin() + 13, out[0].begin() + 20);
+  std::tm local{};
+  localtime_r(&before, &local);
+  EXPECT_EQ(now[6], local.tm_year % 100);
+  EXPECT_GE(now[4], 1);
+  EXPECT_NE(now[5], 0);
+}

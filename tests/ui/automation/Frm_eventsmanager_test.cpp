@@ -11,6 +11,7 @@
 #include "TestEnvironment.h"
 #include "automation/EventCommands.h"
 #include "common/Globals.h"
+#include "generator/run/GeneratorRun.h"
 #include "lang/Fce_language.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -54,7 +55,7 @@ struct FormFixture : ::testing::Test {
                                                language ? language : Lang.get());
     Form->Manager.Count = [this](TEventsManager&, TMessageTarget* progress, std::vector<std::string>* messages) {
       ++Counts;
-      progress->Post(WM_GEN_REM_USAGE, RamFigure, 0);
+      progress->Post(WM_GEN_NOREM_USAGE, RamFigure, 0);
       progress->Post(WM_GEN_CODE_USAGE, 0x1C40 + 0x100, 0x3000);
       if (!CountResult) messages->push_back("module list empty");
       return CountResult;
@@ -242,12 +243,34 @@ TEST(FrmEventsManager, TheGeneratorsCountingRunFillsTheBar) {
   const std::string project = SmallProject("fem_real_count");
   TMemIniFile ini(project);
   THardwareList hardware;
+  // The system module's alarm groups take retentive bytes, so that both figures are counted.
+  hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, 0));
+  hardware.push_back(std::make_unique<THardware_Module>(3119, 5, 1));
   TfrmEventsManager form(nullptr, TEventsManagerMain{&hardware, project, nullptr}, lang.get());
   ASSERT_TRUE(form.Setup(&ini));
   Pump();
-  EXPECT_FALSE(form.Manager.Usage.CountFailed()) << form.Manager.Usage.FailReason();
-  EXPECT_EQ(form.Manager.Usage.RamTotal, 30000u);
-  EXPECT_GE(form.Manager.Usage.CodeEnd, kMemoryCodeBase);
+  const TMemoryUsage& usage = form.Manager.Usage;
+  EXPECT_FALSE(usage.CountFailed()) << usage.FailReason();
+  EXPECT_EQ(usage.RamTotal, 30000u);
+  EXPECT_EQ(usage.RemTotal, 16382u);
+  EXPECT_GE(usage.CodeEnd, kMemoryCodeBase);
+
+  // The same counting run on its own: its non-retentive figure is the bar's RAM, its retentive one REM.
+  TDirectMessageTarget wnd;
+  TGeneratorOptions options;
+  ASSERT_TRUE(GenerujSouborProNahraniDoPLC(&ini, nullptr, &wnd, &hardware, &form.Manager.Events, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, options));
+  uintptr_t noRem = 0, rem = 0;
+  for (const TMessage& m : wnd.TakePosted()) {
+    if (m.Msg == WM_GEN_NOREM_USAGE) noRem = m.WParam;
+    if (m.Msg == WM_GEN_REM_USAGE) rem = m.WParam;
+  }
+  ASSERT_GT(noRem, rem);
+  ASSERT_GT(rem, 0u);
+  EXPECT_EQ(usage.RamUsed, noRem);
+  EXPECT_EQ(usage.RemUsed, rem);
+  EXPECT_EQ(usage.Text(true).rfind("RAM = " + std::to_string(noRem) + " (", 0), 0u) << usage.Text(true);
+  EXPECT_NE(usage.Text(true).find("REM = " + std::to_string(rem) + " ("), std::string::npos) << usage.Text(true);
 }
 
 // A caller's display: its group names and GSM numbers name the action targets, its set-ups are the

@@ -151,20 +151,50 @@ TEST_F(PickerFixture, OkRefusedWithoutAFocusedRow) {
             mrCancel);
 }
 
-TEST_F(PickerFixture, SecondPickerKeepsTheFirstOnesTextAndChecks) {
+TEST_F(PickerFixture, APickerKeepsTheUnitsUntickedInOneOfItsKindAndSaysHowManyAreHidden) {
   Open(kPickAnyButIR, TIOAddress());
   EXPECT_EQ(Form->cbbJednotka->EntryCount(), 3);
+  EXPECT_TRUE(Form->lblHiddenUnits_NoLang->isHidden());
   EXPECT_EQ(Run([](TfrmSelectIO* f) {
               f->cbbJednotka->ClickEntry(0);
+              EXPECT_FALSE(f->lblHiddenUnits_NoLang->isHidden());
               f->edtCaption->setText("Relé");
               f->btnCancel_GlobalLang->click();
             }),
             mrCancel);
-  Open(kPickOutputs, TIOAddress());
+  // The same kind of use: the text and the unticked unit, and the count of hidden units said.
+  Open(kPickAnyButIR, TIOAddress());
   EXPECT_EQ(Form->edtCaption->text(), "Relé");
   EXPECT_FALSE(Form->cbbJednotka->IsChecked(0));
   EXPECT_TRUE(Form->cbbJednotka->IsChecked(1));
+  EXPECT_TRUE(Form->cbbJednotka->IsChecked(2));
+  EXPECT_FALSE(Form->lblHiddenUnits_NoLang->isHidden());
+  EXPECT_EQ(Form->lblHiddenUnits_NoLang->text(), "The unit filter hides 1 of 3 units.");
   EXPECT_EQ(Rows(), 2);
+  // Another kind: every unit it offers.
+  Open(kPickOutputs, TIOAddress());
+  EXPECT_TRUE(Form->cbbJednotka->IsChecked(0));
+  EXPECT_TRUE(Form->cbbJednotka->IsChecked(1));
+  EXPECT_TRUE(Form->lblHiddenUnits_NoLang->isHidden());
+  EXPECT_EQ(Rows(), 6);
+}
+
+// An input picked where all was offered hides nothing from the next picker of outputs: the
+// kitchen's dimmer has no input, and is offered.
+TEST_F(PickerFixture, AnInputPickHidesNoOutputUnit) {
+  Open(ikDI, TIOAddress());
+  EXPECT_EQ(Form->cbbJednotka->EntryCount(), 2);
+  EXPECT_EQ(Run([](TfrmSelectIO* f) { f->btnOK_GlobalLang->click(); }), mrOk);
+  Form.reset();
+  SelectIOTextFilter.clear();
+  Open(kPickOutputs, TIOAddress());
+  ASSERT_EQ(Form->cbbJednotka->EntryCount(), 2);
+  EXPECT_TRUE(Form->cbbJednotka->IsChecked(0));
+  EXPECT_TRUE(Form->cbbJednotka->IsChecked(1));
+  bool dimmer = false;
+  for (int r = 0; r < Rows(); ++r) dimmer = dimmer || Cell(r, 1) == "Stmívač";
+  EXPECT_TRUE(dimmer);
+  EXPECT_TRUE(Form->lblHiddenUnits_NoLang->isHidden());
 }
 
 TEST_F(PickerFixture, CzechAtLargerFontPicture) {

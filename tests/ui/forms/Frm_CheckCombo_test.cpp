@@ -41,3 +41,27 @@ TEST(CheckComboBox, ClicksInTheOpenListTickEntriesAndKeepItOpen) {
   combo.ClickEntry(5);
   EXPECT_EQ(changes.count(), 3);
 }
+
+// The press that opens the list ends over it: that release ticks nothing, "select all" under the
+// pointer included; a click in the open list still does.
+TEST(CheckComboBox, TheClickThatOpensTheListTicksNothing) {
+  TCheckComboBox combo;
+  combo.AddEntry(QStringLiteral("Hall"), false);
+  combo.AddEntry(QStringLiteral("Kitchen"), true);
+  QSignalSpy changes(&combo, &TCheckComboBox::ChecksChanged);
+  combo.show();
+  QApplication::processEvents();
+  QTest::mousePress(&combo, Qt::LeftButton, {}, combo.rect().center());
+  QApplication::processEvents();
+  QAbstractItemView* list = combo.view();
+  ASSERT_TRUE(list->isVisible());
+  const QPoint selectAll = list->visualRect(list->model()->index(0, 0)).center();
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, selectAll);
+  EXPECT_FALSE(combo.IsChecked(0));
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_TRUE(list->isVisible());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, selectAll);
+  EXPECT_TRUE(combo.IsChecked(0) && combo.IsChecked(1));
+  EXPECT_EQ(changes.count(), 1);
+  combo.hidePopup();
+}

@@ -94,6 +94,34 @@ TEST(IOSetupAlarm, ZonesAreAddedRepointedAndEditedAsMarked) {
   EXPECT_EQ(f->lvAlarmArea51->topLevelItemCount(), 2);
 }
 
+// The groups ticked for a zone are ticked again when the editor opens on the saved project, in a
+// new window and in the same one set up again.
+TEST(IOSetupAlarm, AZonesGroupTicksShowAgainAfterReopening) {
+  TAlarmProject p("iosetup_alarm_reopen");
+  {
+    auto f = Open(p, nullptr);
+    f->PickZoneInput = [](int32_t) { return std::optional<int32_t>(TIOAddress::Make(1, 0, 1).FileValue()); };
+    f->btnAlarmAreaADDClick(false);
+    ASSERT_EQ(f->lvAlarmArea51->topLevelItemCount(), 1);
+    ASSERT_GE(f->chklstAlarmAreaGroup->count(), 3);
+    f->chklstAlarmAreaGroup->item(2)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(f->SaveProject());
+  }
+  auto ticked = [](TfrmIOSetup& f) {
+    std::vector<int> rows;
+    for (int i = 0; i < f.chklstAlarmAreaGroup->count(); ++i)
+      if (f.chklstAlarmAreaGroup->item(i)->checkState() == Qt::Checked) rows.push_back(i);
+    return rows;
+  };
+  p.Ini = std::make_unique<TMemIniFile>(p.File);
+  auto f = Open(p, nullptr);
+  ASSERT_EQ(f->lvAlarmArea51->currentItem(), f->lvAlarmArea51->topLevelItem(0));
+  EXPECT_EQ(ticked(*f), std::vector<int>{2});
+  f->Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f->pgcMainSetup->setCurrentWidget(f->tsAlarm);
+  EXPECT_EQ(ticked(*f), std::vector<int>{2});
+}
+
 TEST(IOSetupAlarm, GroupsUsersAndTiming) {
   TAlarmProject p("iosetup_alarm_groups");
   auto f = Open(p, nullptr);

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
+#include "FileTestUtil.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "automation/Alarm.h"
@@ -325,6 +327,68 @@ TEST_F(IOSetup, ADamagedSideFileIsNamedInOneMessageWhenTheWindowOpens) {
   message.remove(QChar(0x200B));  // the break chances the message box puts into paths
   EXPECT_TRUE(message.contains(QString::fromStdString(gsm))) << message.toStdString();
   EXPECT_EQ(f.State.GSMSetup, nullptr) << "closed";
+}
+
+// Declining to write over a damaged file keeps it, and with it the window and its edits.
+TEST_F(IOSetup, AKeptDamagedFileKeepsTheWindowOpenAndNamesTheFile) {
+  TestProject p("iosetup_kept");
+  p.AddSystem();
+  const std::string gsm = GSM_FileName(p.File);
+  ASSERT_TRUE(WriteFileAtomic(gsm, "not an INI file at all"));
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  // Each dialog over the window in turn: its text is kept and the button clicked; after the first
+  // the PIN is typed and OK clicked, after the third the window is looked at and cancelled.
+  const char* answers[] = {"OK", "No", "OK", "No"};
+  std::vector<QString> texts;
+  bool openAfterOk = false, modifiedAfterOk = false;
+  QString pinAfterOk;
+  std::function<void(int)> next;
+  std::function<void(int)> onTop = [&](int tries) {
+    if (QApplication::activeModalWidget() != &f && tries > 0) {
+      QTimer::singleShot(10, [&, tries] { onTop(tries - 1); });
+      return;
+    }
+    openAfterOk = f.isVisible();
+    modifiedAfterOk = f.State.Modified;
+    pinAfterOk = f.edtPIN->text();
+    QTimer::singleShot(0, [&] { next(300); });
+    f.btnCancel_GlobalLang->click();
+  };
+  next = [&](int tries) {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box == &f) {
+      if (tries > 0) QTimer::singleShot(10, [&, tries] { next(tries - 1); });
+      return;
+    }
+    QString text;
+    for (QLabel* l : box->findChildren<QLabel*>()) text += l->text();
+    text.remove(QChar(0x200B));
+    texts.push_back(text);
+    const std::size_t n = texts.size();
+    if (auto* b = Child<QPushButton>(box, answers[n - 1])) b->click();
+    if (n == 1) {
+      QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] { next(300); });
+        QTest::keyClicks(f.edtPIN, "4321");
+        f.btnOK_GlobalLang->click();
+      });
+    } else if (n == 2) {
+      QTimer::singleShot(0, [&] { next(300); });
+    } else if (n == 3) {
+      QTimer::singleShot(0, [&] { onTop(300); });
+    }
+  };
+  WhenModal([&](QWidget*) { QTimer::singleShot(0, [&] { next(300); }); });
+  (void)f.ShowModal();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_TRUE(texts[1].contains(QString::fromStdString(gsm))) << texts[1].toStdString();
+  // The file not written is named, and OK did not close the window.
+  EXPECT_TRUE(texts[2].contains(QString::fromStdString(gsm))) << texts[2].toStdString();
+  EXPECT_TRUE(openAfterOk);
+  EXPECT_TRUE(modifiedAfterOk);
+  EXPECT_EQ(pinAfterOk, "4321");
+  EXPECT_EQ(GetFile(gsm), "not an INI file at all");
 }
 
 TEST_F(IOSetup, TheSubscriptionLivesWhileTheWindowIsOpen) {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QTest>
+
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "common/Crypt_function.h"
@@ -61,6 +63,20 @@ class SystemSetupForm : public ::testing::Test {
   std::unique_ptr<TPLCCommThread> Thread;
   std::unique_ptr<TfrmSystemSetup> Form;
 };
+
+// The text of a message or question box.
+std::string BoxText(QWidget* w) {
+  auto* label = w->findChild<QLabel*>(QStringLiteral("Message"));
+  return label ? label->text().toStdString() : std::string();
+}
+
+// Answers the next modal box with the result, keeping its text in *said when given.
+void AnswerNext(TModalResult result, std::string* said = nullptr) {
+  WhenModal([=](QWidget* w) {
+    if (said) *said = BoxText(w);
+    static_cast<QDialog*>(w)->done(static_cast<int>(result));
+  });
+}
 
 class SoftwareControllerForm : public SystemSetupForm {
  protected:
@@ -129,7 +145,10 @@ TEST_F(SystemSetupForm, ANetworkChangeResetsAndEndsWithRetryAndTheNewAddressReme
   Form->edtIP->setText("10.0.0.20");
   Form->edtIPMask->setText("255.0.0.0");
   Form->edtProxy->setText("0.0.0.0");
+  std::string asked;
+  AnswerNext(mrYes, &asked);
   Form->btnSaveIPConfigClick();
+  EXPECT_EQ(asked, "Write the new network settings into the controller? It restarts with them.");
   EXPECT_FALSE(Form->btnSaveIPConfig->isEnabled());
   WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->done(static_cast<int>(mrOk)); });
   ASSERT_TRUE(PumpUntil([&] { return !Form->isVisible(); }, 20000));
@@ -203,11 +222,12 @@ TEST_F(SystemSetupForm, NewSoftwareOffersTheRebuildOnlyWhenItWentIn) {
     context.Rebuild = [&](QWidget*) { ++rebuilt; };
     Open(context);
     std::string said;
+    AnswerNext(mrYes);
+    Form->btnSaveNewVersionPRGClick();
     WhenModal([&](QWidget* w) {
-      if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message"))) said = label->text().toStdString();
+      said = BoxText(w);
       static_cast<QDialog*>(w)->done(static_cast<int>(c.Rebuilt ? mrYes : mrOk));
     });
-    Form->btnSaveNewVersionPRGClick();
     EXPECT_FALSE(Form->btnSaveNewVersionPRG->isEnabled());
     ASSERT_TRUE(PumpUntil([&] { return !said.empty(); }, 30000)) << c.Dir;
     EXPECT_EQ(said, c.Said);
@@ -231,4 +251,63 @@ TEST_F(SystemSetupForm, PasswordsAskBeforeAHaltedControllerIsSwitchedToRun) {
   EXPECT_TRUE(asked);
   EXPECT_FALSE(Form->Session()->Pending(TSetupRequest::Password));
   EXPECT_TRUE(Form->btnSavePassword->isEnabled());
+}
+
+// The clock runs in the controller: the dialog shows its date, sets it and says how the set went.
+TEST_F(SystemSetupForm, SettingTheClockIsShownAndSoIsAFailedSet) {
+  Controller.WithMemory([](TVcMemory& m) { m.ClockRunning = true; });
+  Open({});
+  const QDate today = QDate::currentDate();
+  const QString shownToday = QString("%1.%2.%3").arg(today.day()).arg(today.month()).arg(today.year());
+  ASSERT_TRUE(PumpUntil([&] {
+    return Form->lblDate_NoLang->text().startsWith(shownToday) || Form->lblDate_NoLang->text().startsWith(
+        QString("%1.%2.%3").arg(today.addDays(1).day()).arg(today.addDays(1).month()).arg(today.addDays(1).year()));
+  })) << Form->lblDate_NoLang->text().toStdString();
+
+  Form->dtpDatum->setDate(QDate(2030, 12, 24));
+  Form->dtpTime->setTime(QTime(12, 0, 0));
+  std::string said;
+  AnswerNext(mrOk, &said);
+  QTest::mouseClick(Form->btnSetDateTime, Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return !said.empty(); }));
+  EXPECT_EQ(said, "The controller's date and time were set.");
+  EXPECT_TRUE(Form->btnSetDateTime->isEnabled());
+  ASSERT_TRUE(PumpUntil([&] { return Form->lblDate_NoLang->text().startsWith("24.12.2030"); }))
+      << Form->lblDate_NoLang->text().toStdString();
+  EXPECT_TRUE(Form->lblTime_NoLang->text().startsWith("12:0")) << Form->lblTime_NoLang->text().toStdString();
+
+  // A controller that refuses the clock: the failure is said.
+  Controller.SetHandler(8, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  said.clear();
+  AnswerNext(mrOk, &said);
+  QTest::mouseClick(Form->btnSetDateTime, Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return !said.empty(); }));
+  EXPECT_EQ(said, "The controller's date and time could not be set.");
+  EXPECT_TRUE(Form->btnSetDateTime->isEnabled());
+}
+
+// On this computer's network the remote question asks nothing; the dialog still asks before each
+// change of the controller, and No sends nothing.
+TEST_F(SystemSetupForm, EveryControllerChangeIsAskedAlsoOnTheLocalNetwork) {
+  TSystemSetupContext context;
+  context.ConfirmRemote = [](QWidget*) { return true; };
+  Open(context);
+  struct Case {
+    QPushButton* TfrmSystemSetup::*Button;
+    TSetupRequest Request;
+    const char* Question;
+  } cases[] = {
+      {&TfrmSystemSetup::btnSaveIPConfig, TSetupRequest::Network,
+       "Write the new network settings into the controller? It restarts with them."},
+      {&TfrmSystemSetup::btnSaveNewVersionPRG, TSetupRequest::Software, "Write the new system software into the controller?"},
+      {&TfrmSystemSetup::btnSavePassword, TSetupRequest::Password, "Store the passwords in the controller?"},
+  };
+  for (const Case& c : cases) {
+    std::string asked;
+    AnswerNext(mrNo, &asked);
+    QTest::mouseClick(Form.get()->*c.Button, Qt::LeftButton);
+    EXPECT_EQ(asked, c.Question);
+    EXPECT_FALSE(Form->Session()->Pending(c.Request)) << c.Question;
+    EXPECT_TRUE((Form.get()->*c.Button)->isEnabled()) << c.Question;
+  }
 }
