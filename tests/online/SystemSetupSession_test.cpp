@@ -70,9 +70,11 @@ class SystemSetup : public CommThreadTest {
     Session.reset();
     CommThreadTest::TearDown();
   }
-  // Pumps until the request's notice has come and returns it.
-  TSetupNotice Await(TSetupRequest r, uint32_t ms = 10000) {
-    const size_t from = Notices.size();
+  // Pumps until the request's notice has come and returns it: one that came after the call, or
+  // after `since` (a count of notices taken before the requests were queued, for requests whose
+  // notices can arrive in the same pump).
+  TSetupNotice Await(TSetupRequest r, uint32_t ms = 10000, std::optional<size_t> since = std::nullopt) {
+    const size_t from = since.value_or(Notices.size());
     auto found = [&] {
       for (size_t i = from; i < Notices.size(); ++i)
         if (Notices[i].Request == r) return true;
@@ -215,13 +217,15 @@ TEST_F(SystemSetup, ABlockOfAnotherVersionIsNeitherWrittenNorHalted) {
 TEST_F(SystemSetup, AFailedNetworkWriteRunsAgainAndKeepsTheConnection) {
   Open();
   Controller.SetHandler(34, [](TVcMemory&, const TVcRequest&) { return TVcReply{}; });
+  const size_t queued = Notices.size();
   ASSERT_TRUE(Session->QueueNetwork({"10.0.0.20", "255.0.0.0", "10.0.0.1"}));
   ASSERT_TRUE(Session->QueueClock({2011, 5, 16, 19, 44, 46}));
-  // The unanswered write runs into the link's timeouts and retries: slow on a busy machine.
-  const TSetupNotice n = Await(TSetupRequest::Network, 30000);
+  // The unanswered write runs into the link's timeouts and retries: slow on a busy machine. The
+  // clock's notice may come in the same pump as the network's.
+  const TSetupNotice n = Await(TSetupRequest::Network, 30000, queued);
   EXPECT_FALSE(n.Ok);
   EXPECT_EQ(CommandCount(0x00B9), 1u);
-  EXPECT_TRUE(Await(TSetupRequest::Clock).Ok) << "the connection stays and the other requests run";
+  EXPECT_TRUE(Await(TSetupRequest::Clock, 30000, queued).Ok) << "the connection stays and the other requests run";
 }
 
 TEST_F(SystemSetup, PasswordDigestsGoToTheIdentificationEntryAndTheControllerToRun) {
