@@ -9,6 +9,7 @@
 #include "platform/ByteOrder.h"
 #include "common/Crypt_function.h"
 #include "platform/IniFile.h"
+#include "platform/Numbers.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TSystemLabels FormatSystemLabels(std::span<const uint8_t> sys, std::span<const u
     l.Time = Format("%02i:%02i:%02i", sys[8], sys[7], sys[6]);
     const int weekday = sys[9] > 6 ? 0 : sys[9];
     l.Date = Format("%i.%i.20%02i  ", sys[10], sys[11], sys[12]) + (weekdayName ? weekdayName(weekday) : std::string());
-    l.CommLast = Format("%0.1f ms", (sys[22] | sys[23] << 8) * 0.1);
+    l.CommLast = FormatFixed((sys[22] | sys[23] << 8) * 0.1, 1) + " ms";
   }
   if (info.size() >= 118) {
     auto s = [&](size_t at) { return static_cast<int>(static_cast<int8_t>(info[at])); };
