@@ -268,7 +268,15 @@ void TfrmSystemSetup::btnSetDateTimeClick() {
 void TfrmSystemSetup::btnSaveIPConfigClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
   if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
-  if (!AddressValid(edtIP) || !AddressValid(edtIPMask) || !AddressValid(edtProxy)) return;
+  const TNetworkCheck check = CheckNetworkSettings(edtIP->text().toStdString(), edtIPMask->text().toStdString(),
+                                                   edtProxy->text().toStdString());
+  if (!check.Ok()) {
+    QLineEdit* field = check.Field == TNetworkField::Address ? edtIP : check.Field == TNetworkField::Mask ? edtIPMask : edtProxy;
+    field->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ff8080; }"));
+    Message(check.Key, check.Default, true);
+    field->setFocus();
+    return;
+  }
   if (FSession->QueueNetwork({edtIP->text().toStdString(), edtIPMask->text().toStdString(), edtProxy->text().toStdString()}))
     btnSaveIPConfig->setEnabled(false);
 }
