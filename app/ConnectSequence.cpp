@@ -78,6 +78,12 @@ TConnectResult TSequence::Fail(TConnectOutcome outcome, std::string cause) {
 TConnectResult TSequence::CheckLogin() {
   TPLCCommThread& t = *Ws.CommThread;
   if (t.IsSoftwareController()) return Result;
+  // A zero copy would read as "no identification entry", which is no password.
+  if (!t.MapCopyRead()) {
+    std::string cause = "The controller's map could not be read";
+    if (!t.LastMessage().empty()) cause += ": " + t.LastMessage();
+    return Fail(TConnectOutcome::Refused, cause);
+  }
   TOrvanMap map;
   GetTOrvanMap(&t, &map, false);
   // A controller whose map names no identification entry has no passwords set.

@@ -119,9 +119,7 @@ void TfrmMain::OnSetValue(bool highest) {
   const uint32_t bits = LittleDWord(bytes);
   float value;
   std::memcpy(&value, &bits, 4);
-  char text[64];
-  std::snprintf(text, sizeof text, "%0.1f", double(value));
-  std::string typed = text;
+  std::string typed = DimmerLimitProposal(value);
   // The prompt is the same in every language.
   if (!AskText("Nova hodnota", typed)) return;
   const std::optional<float> parsed = ParseDimmerLimit(typed);

@@ -6,6 +6,7 @@
 
 #include "common/Functions.h"
 #include "platform/IniFile.h"
+#include "platform/Numbers.h"
 #include "platform/TextUtils.h"
 
 namespace {
@@ -41,9 +42,7 @@ constexpr std::array<float, 8> kSetPointDefaults{8, 10, 20, 24, 25, 28, 30, 32};
 std::string TimeProg_SetPointEntry(std::string_view text) {
   float value = TextToFloatDef(text, 5);
   if (!(value >= 5)) value = 5;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%0.1f", static_cast<double>(value));
-  return buffer;
+  return FormatFixed(static_cast<double>(value), 1);
 }
 
 namespace {

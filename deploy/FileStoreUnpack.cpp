@@ -64,7 +64,14 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
   const char* bytes = reinterpret_cast<const char*>(image.data());
   // The controller's names are matched without case, as the folders are joined.
   std::set<std::string> written;
-  auto taken = [&](const std::string& path) { return written.count(LowerAscii(path)) != 0; };
+  // The images' own files ("0.kpx", "1.kpx" ...) beside the entries are no entry's to take.
+  auto imageFile = [](const std::string& path) {
+    const std::string lower = LowerAscii(path);
+    const std::size_t dot = lower.find('.');
+    return dot > 0 && dot != std::string::npos && lower.substr(dot) == ".kpx" &&
+           lower.find_first_not_of("0123456789") == dot;
+  };
+  auto taken = [&](const std::string& path) { return imageFile(path) || written.count(LowerAscii(path)) != 0; };
   for (const TFileStoreEntryInfo& e : info.Entries) {
     std::string rel = FileStoreEntryPath(e.Name);
     if (rel.empty() || static_cast<uint64_t>(e.Offset) + e.Length > info.Length) {
@@ -74,7 +81,9 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
     }
     if (taken(rel)) {
       const std::string fresh = FreshEntryPath(rel, taken);
-      Note(notes, "image " + std::to_string(index) + " holds \"" + e.Name + "\" twice; the second is kept as " + fresh);
+      Note(notes, imageFile(rel) ? "the entry \"" + e.Name + "\" of image " + std::to_string(index) +
+                                       " is named like an image file; it is kept as " + fresh
+                                 : "image " + std::to_string(index) + " holds \"" + e.Name + "\" twice; the second is kept as " + fresh);
       rel = fresh;
     }
     written.insert(LowerAscii(rel));

@@ -13,7 +13,8 @@ std::string FileStoreEntryPath(const std::string& entryName);
 // Writes the image as <restore>/<index>.kpx and each entry's body to <restore>/<entry path>, a
 // folder joining an existing one of the same name without case ("ROOT/www" into "ROOT/WWW"). The
 // files are private to the user (FS_other carries the access file). A second entry of a name (without
-// case) is written under a fresh name (FreshEntryPath) and noted. Entries that cannot be written,
+// case), and an entry named like an image's own file ("0.kpx"), is written under a fresh name
+// (FreshEntryPath) and noted. Entries that cannot be written,
 // or whose names lead outside the folder, are skipped and noted; false when any was.
 bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
                           const std::string& restoreFolder, std::vector<std::string>* notes = nullptr);

@@ -114,6 +114,7 @@ bool TPLCCommThread::ReadMapAt(uint16_t address) {
   if (!Link.ReadBlock(paR, address, map.size(), map.data())) return false;
   std::lock_guard<std::mutex> g(FDataLock);
   MapCopy = map;
+  FMapCopyRead = true;
   return true;
 }
 
@@ -202,6 +203,11 @@ bool TPLCCommThread::ReadMapNow() {
 std::array<uint8_t, MAP_COPY_SIZE> TPLCCommThread::GetMapCopy() const {
   std::lock_guard<std::mutex> g(FDataLock);
   return MapCopy;
+}
+
+bool TPLCCommThread::MapCopyRead() const {
+  std::lock_guard<std::mutex> g(FDataLock);
+  return FMapCopyRead;
 }
 
 bool TPLCCommThread::GetSystemBlock(std::array<uint8_t, SYSTEM_BLOCK_SIZE>& out) const {

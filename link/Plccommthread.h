@@ -87,6 +87,8 @@ class TPLCCommThread {
   // Reads the map's place (R 0-1) and then the map into the copy, under exclusive access, with a
   // time notice after each read; the copy changes only with a whole map.
   bool ReadMapNow();
+  // True once a whole map has reached the copy; until then the copy is zeros.
+  bool MapCopyRead() const;
   // False until the first poll has delivered the system area.
   bool GetSystemBlock(std::array<uint8_t, SYSTEM_BLOCK_SIZE>& out) const;
   bool ReadMirror(uint32_t address, std::size_t length, uint8_t* out) const;
@@ -188,6 +190,7 @@ class TPLCCommThread {
   // Controller data the loop writes and the windows copy.
   mutable std::mutex FDataLock;
   std::array<uint8_t, MAP_COPY_SIZE> MapCopy{};
+  bool FMapCopyRead = false;
   std::array<uint8_t, SYSTEM_BLOCK_SIZE> SystemBlock{};
   bool FSystemBlockValid = false;
   std::vector<uint8_t> RegisterMirror;

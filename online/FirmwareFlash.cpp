@@ -120,8 +120,14 @@ TStepNext TFirmwareFlash::Poll(bool final) {
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
   if (!FThread.PosliTunelem(frame.data(), frame.size(), reply, length)) return Fail(FBlocks > 0 ? kFlashAgain : kFailed);
-  if (reply && reply->size() > 2 && length > 2) FStatus = (*reply)[2];
+  const bool answered = reply && reply->size() > 2 && length > 2;
+  if (answered) FStatus = (*reply)[2];
   ++FPolls;
+  // After the restart only a status of its own confirms the new firmware, not one kept from the writing.
+  if (final && !answered) {
+    if (FPolls >= kFinalPolls) return Fail(kNotConfirmed);
+    return TStepNext::Wait(kFinalPollMs);
+  }
   const bool busy = FStatus & kBusyBit;
   if (busy) {
     if (FPolls >= (final ? kFinalPolls : kBlockPolls)) return Fail(kFlashAgain);

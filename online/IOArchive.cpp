@@ -7,6 +7,7 @@
 
 #include "common/Functions.h"
 #include "platform/ByteOrder.h"
+#include "platform/Numbers.h"
 
 namespace {
 // The first `characters` characters of a UTF-8 text, never half of one.
@@ -116,8 +117,7 @@ std::string ArchiveValueText(uint8_t valueType, const std::array<uint8_t, 4>& va
     case 7: {
       float f;
       std::memcpy(&f, &raw, 4);
-      std::snprintf(buf, sizeof buf, "%f", static_cast<double>(f));
-      return buf;
+      return FormatFixed(static_cast<double>(f), 6);
     }
     default:
       return "??";

@@ -10,6 +10,7 @@
 #include "model/FBType.h"
 #include "model/ValueWithUnit.h"
 #include "platform/ByteOrder.h"
+#include "platform/Numbers.h"
 #include "platform/TextUtils.h"
 
 namespace {
@@ -51,11 +52,7 @@ float RealOf(const uint8_t* p) {
   return v;
 }
 
-std::string Format1(float v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%0.1f", static_cast<double>(v));
-  return text;
-}
+std::string Format1(float v) { return FormatFixed(static_cast<double>(v), 1); }
 
 std::string Hex(const uint8_t* bytes, std::size_t n) {
   std::string out;

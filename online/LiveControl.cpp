@@ -8,6 +8,7 @@
 #include "link/CommAccess.h"
 #include "model/FBType.h"
 #include "platform/ByteOrder.h"
+#include "platform/Numbers.h"
 
 namespace {
 bool InRun(const TLiveContext& c) { return c.HasThread && c.State == csRun; }
@@ -192,18 +193,19 @@ std::optional<float> ParseDimmerLimit(const std::string& text) {
     if (ch == ',') ch = '.';
   const std::size_t first = t.find_first_not_of(" \t");
   if (first == std::string::npos) return std::nullopt;
-  // only plain decimal numbers: strtof would also take "nan", "inf" and hexadecimal
+  // only plain decimal numbers, read whatever the desktop's locale: no "nan", "inf" or hexadecimal
   for (std::size_t i = first; i < t.size(); ++i) {
     const char ch = t[i];
     if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' || ch == ' ')) return std::nullopt;
   }
-  char* end = nullptr;
-  const float v = std::strtof(t.c_str() + first, &end);
-  if (end == t.c_str() + first || !std::isfinite(v)) return std::nullopt;
-  while (*end == ' ') ++end;
-  if (*end != '\0') return std::nullopt;
+  const std::optional<double> parsed = ParseFloat(t);
+  if (!parsed) return std::nullopt;
+  const float v = static_cast<float>(*parsed);
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
+
+std::string DimmerLimitProposal(float value) { return FormatFixed(value, 1); }
 
 TScreenRect PlaceBesideObject(const TScreenRect& main, const TScreenRect& object, int width, int height,
                               const TScreenRect& work) {

@@ -88,6 +88,8 @@ bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan);
 
 // A dimmer limit as typed: a comma as the decimal point; no number, "nan" or "inf" are refused.
 std::optional<float> ParseDimmerLimit(const std::string& text);
+// The limit as the prompt proposes it, one decimal.
+std::string DimmerLimitProposal(float value);
 
 struct TScreenRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;

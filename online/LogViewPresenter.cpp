@@ -4,6 +4,15 @@
 
 namespace {
 constexpr int kReadFailuresToStop = 2;
+
+// Past the ring's end the last index starts again at 0; that is a move forward when the ring is
+// full or its count grew by the places passed.
+bool MovedBack(const TLogRingHeader& seen, const TLogRingHeader& now) {
+  if (now.Count < seen.Count) return true;
+  if (now.LastIndex >= seen.LastIndex) return false;
+  const uint32_t passed = uint32_t(now.LastIndex) + seen.Capacity - seen.LastIndex;
+  return !(now.Capacity == seen.Capacity && (now.Count == now.Capacity || now.Count == seen.Count + passed));
+}
 }  // namespace
 
 TLogViewPresenter::TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language)
@@ -21,6 +30,7 @@ bool TLogViewPresenter::StartReading() {
   FRing = TLogRing::Event;
   FHeaderRead = false;
   FFailedInARow = 0;
+  FRereadWanted = false;
   return true;
 }
 
@@ -75,6 +85,7 @@ bool TLogViewPresenter::ReadStep(const TReader& read) {
     if (check.State == TRingHeaderState::Damaged)
       Note(GlobalKey("textMSG_LogRingDamaged"), "hlavička v centrále je poškozená, nic nebylo přečteno", FRing);
     s.Header = check.Header;
+    s.Seen = check.Header;
     FSpan = FullReadingSpan(s.Header);
     FDone = 0;
     FProgress = 0;
@@ -113,14 +124,22 @@ bool TLogViewPresenter::FollowStep(TLogRing ring, const TReader& read, uint64_t 
   if (s.Followed && nowMs - s.LastFollowMs <= 1000) return false;
   s.Followed = true;
   s.LastFollowMs = nowMs;
-  if (!FFollowing || FReading) return false;
+  if (!FFollowing || FReading || FRereadWanted) return false;
   TLogRingHeader first, second;
   if (!ReadHeaders(s, first, second, read)) return false;
+  if (first.Check == second.Check) {
+    if (MovedBack(s.Seen, second)) {
+      FRereadWanted = true;
+      return false;
+    }
+    s.Seen = second;
+  }
   const TFollowStep step = NextFollowStep(s.Header, first, second);
   if (!step.ReadRecord) return false;
   std::vector<uint8_t> bytes(LogRecordSize(ring));
-  s.Header = step.State;
+  // The place counts as followed only once its record arrived.
   if (!read(LogRecordAddress(s.Address, ring, step.Place), bytes.size(), bytes.data())) return false;
+  s.Header = step.State;
   if (auto entry = MakeLogEntry(ring, DecodeLogRecord(ring, bytes), true, FTexts)) {
     FEntries.push_back(std::move(*entry));
     return true;

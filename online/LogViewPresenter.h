@@ -33,6 +33,9 @@ class TLogViewPresenter {
   // One notice of a ring's follower at nowMs: at most one step a second per ring, none while a full
   // reading runs; true when a line was appended.
   bool FollowStep(TLogRing ring, const TReader& read, uint64_t nowMs);
+  // A follower found its ring emptied or restarted (count or last index moved back): the list
+  // wants a full reading, and no follow step runs until one starts.
+  bool RereadWanted() const { return FRereadWanted; }
 
   const std::vector<TLogEntry>& Entries() const { return FEntries; }
   int Progress() const { return FProgress; }
@@ -43,7 +46,8 @@ class TLogViewPresenter {
  private:
   struct TRingState {
     uint32_t Address = 0;
-    TLogRingHeader Header;
+    TLogRingHeader Header;  // the place followed up to
+    TLogRingHeader Seen;    // the controller's header as last read
     uint64_t LastFollowMs = 0;
     bool Followed = false;
   };
@@ -57,7 +61,7 @@ class TLogViewPresenter {
   TRingState FEvent, FIO;
   std::vector<TLogEntry> FEntries;
   std::vector<std::string> FStatus;
-  bool FReading = false, FFollowing = false, FHeaderRead = false;
+  bool FReading = false, FFollowing = false, FHeaderRead = false, FRereadWanted = false;
   TLogRing FRing = TLogRing::Event;
   TRingSpan FSpan;
   uint32_t FDone = 0;

@@ -67,6 +67,7 @@ bool TRfBond::SendE5(const std::vector<uint8_t>& frame) { return FThread.PosliTu
 void TRfBond::StartList(bool halt, int after) {
   if (halt) FThread.ChangePLCMode(false, false, false);
   FListPhase = 0;
+  FListRead = false;
   FAfterList = after;
   FPhase = pList;
 }
@@ -140,6 +141,7 @@ TStepNext TRfBond::ListStep() {
       }
       if (FSlot >= kRfSlots) {
         FView.Rows = BuildBondRows(FBitmap, FTable, FDescriptions);
+        FListRead = true;
         break;
       }
       const uint32_t address = 0xE00C0000u | static_cast<uint32_t>(FSlot) << 8;
@@ -234,6 +236,8 @@ TStepNext TRfBond::Finish() {
   FAccess.reset();
   FPhase = pEnded;
   if (FJob.Kind == TRfJobKind::Command && (FLastFailed || FStopRequested)) return TStepNext::Failure("msgBONDerror");
+  // The rows shown are those of an earlier read.
+  if (FJob.Kind == TRfJobKind::Reload && !FListRead) return TStepNext::Failure("msgRFNoAnswer");
   return TStepNext::Success();
 }
 
@@ -379,11 +383,10 @@ TStepNext TRfBond::Step() {
       // A fresh folder of its own, so that nothing else in the project folder is touched.
       FWorkDir = MakeHiddenSibling(JoinPath(FJob.ProjectFolder, "tmp"), "-rf");
       if (FWorkDir.empty()) return Refuse("msgRFBackupError");
-      if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x07, 0x00, 0x08), reply)) {
-        FPhase = pBackupZip;
-        return TStepNext::Wait(0);
-      }
-      WriteBackupFile("ModuleInfo.bin", reply);
+      // Only a backup with all its parts replaces the archive that is there.
+      if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x07, 0x00, 0x08), reply) ||
+          !WriteBackupFile("ModuleInfo.bin", reply))
+        return Refuse("msgRFBackupError");
       FPhase = pBackupPrepare;
       return TStepNext::Wait(200);
     case pBackupPrepare:
@@ -391,14 +394,16 @@ TStepNext TRfBond::Step() {
       StartBusy(pBackupEeprom);
       return TStepNext::Wait(0);
     case pBackupEeprom:
-      if (Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x08, 0x00, 0xC0), reply))
-        WriteBackupFile("EEPROM.bin", reply);
+      if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x08, 0x00, 0xC0), reply) ||
+          !WriteBackupFile("EEPROM.bin", reply))
+        return Refuse("msgRFBackupError");
       FPhase = pBackupBitmap;
       return TStepNext::Wait(0);
     case pBackupBitmap: {
       const auto bitmap = Exchange(QBL2_MakeRFTableReadFrame(FLine, FAddress, 5, 0, 0), reply)
                               ? DecodeSlotBitmap(reply) : std::nullopt;
-      FBitmap = bitmap ? *bitmap : TRfSlotBitmap{};
+      if (!bitmap) return Refuse("msgRFBackupError");
+      FBitmap = *bitmap;
       FSlot = -1;
       FPhase = pBackupNextSlot;
       return TStepNext::Wait(0);
@@ -412,10 +417,11 @@ TStepNext TRfBond::Step() {
     case pBackupSlot: {
       const bool sent = Exchange(
           QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE0, 0x0C, static_cast<uint8_t>(FSlot), 0x00, 0x05), reply);
-      if ((sent && WriteBackupFile(ModuleIdentFileName(FSlot), reply)) || ++FTries >= kInfoTries) {
+      if (sent && WriteBackupFile(ModuleIdentFileName(FSlot), reply)) {
         FPhase = pBackupNextSlot;
         return TStepNext::Wait(0);
       }
+      if (++FTries >= kInfoTries) return Refuse("msgRFBackupError");
       return TStepNext::Wait(200);
     }
     case pBackupZip: {

@@ -90,6 +90,7 @@ class TRfBond : public TStepOperation {
   int FAfterList = 0, FAfterBusy = 0;  // the phase each sub-run returns to
   int FListPhase = 0, FBusyPhase = 0, FBondPhase = 0;
   bool FStopRequested = false, FLastFailed = false;
+  bool FListRead = false;  // the last table read reached its end
   int& FErrors;
   std::string& FBreak;
   int32_t FType = 0;

@@ -9,6 +9,8 @@
 #include "platform/ByteOrder.h"
 #include "common/Crypt_function.h"
 #include "platform/IniFile.h"
+#include "common/TextProvider.h"
+#include "platform/Numbers.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ TSystemLabels FormatSystemLabels(std::span<const uint8_t> sys, std::span<const u
     l.Time = Format("%02i:%02i:%02i", sys[8], sys[7], sys[6]);
     const int weekday = sys[9] > 6 ? 0 : sys[9];
     l.Date = Format("%i.%i.20%02i  ", sys[10], sys[11], sys[12]) + (weekdayName ? weekdayName(weekday) : std::string());
-    l.CommLast = Format("%0.1f ms", (sys[22] | sys[23] << 8) * 0.1);
+    l.CommLast = FormatFixed((sys[22] | sys[23] << 8) * 0.1, 1) + " ms";
   }
   if (info.size() >= 118) {
     auto s = [&](size_t at) { return static_cast<int>(static_cast<int8_t>(info[at])); };
@@ -73,6 +75,47 @@ bool IsValidIPText(std::string_view text, bool endpoints) {
   }
   if (endpoints) return parts[0] >= 1 && parts[0] <= 254 && parts[3] >= 1 && parts[3] <= 254;
   return true;
+}
+
+namespace {
+uint32_t AddressValue(std::string_view text) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t dot = text.find('.');
+    int part = 0;
+    std::from_chars(text.data(), text.data() + (dot == std::string_view::npos ? text.size() : dot), part);
+    v = v << 8 | static_cast<uint32_t>(part);
+    text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  }
+  return v;
+}
+
+bool Unicast(uint32_t a) {
+  const uint32_t first = a >> 24;
+  return first != 0 && first != 127 && first < 224;
+}
+}  // namespace
+
+TNetworkCheck CheckNetworkSettings(std::string_view ip, std::string_view mask, std::string_view gateway) {
+  const TNetworkCheck badAddress{TNetworkField::Address, GlobalKey("textMSG_NetworkAddressInvalid"),
+                                 "IP address: a unicast address of its subnet is needed (not 127.x.x.x, "
+                                 "multicast or reserved, nor the subnet's own or broadcast address)."};
+  const TNetworkCheck badMask{TNetworkField::Mask, GlobalKey("textMSG_NetworkMaskInvalid"),
+                              "Subnet mask: ones followed by zeros are needed, from 128.0.0.0 to 255.255.255.252."};
+  const TNetworkCheck badGateway{TNetworkField::Gateway, GlobalKey("textMSG_NetworkGatewayInvalid"),
+                                 "Gateway: 0.0.0.0 (none) or a unicast address is needed."};
+  if (!IsValidIPText(ip, true)) return badAddress;
+  if (!IsValidIPText(mask, false)) return badMask;
+  if (!IsValidIPText(gateway, false)) return badGateway;
+  const uint32_t m = AddressValue(mask);
+  const uint32_t hosts = ~m;
+  // Contiguous: the host part is a run of low ones.
+  if ((hosts & (hosts + 1)) != 0 || m == 0 || hosts < 3) return badMask;
+  const uint32_t a = AddressValue(ip);
+  if (!Unicast(a) || (a & hosts) == 0 || (a & hosts) == hosts) return badAddress;
+  const uint32_t g = AddressValue(gateway);
+  if (g != 0 && !Unicast(g)) return badGateway;
+  return {};
 }
 
 TPasswordEdits LoadPasswordEdits(const TMemIniFile* project, TAccessLevel level) {

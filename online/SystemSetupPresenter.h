@@ -27,6 +27,19 @@ TSystemLabels FormatSystemLabels(std::span<const uint8_t> systemBlock, std::span
 // Four dot-separated decimal parts of 0-255; with endpoints the first and the last 1-254.
 bool IsValidIPText(std::string_view text, bool endpoints);
 
+// Why the controller's new network settings may not be written: the field at fault (the edit to
+// focus) and its message; an empty Key when they may. The address must be a unicast one inside its
+// subnet (not 127.x, multicast or reserved, nor the subnet's own or broadcast address), the mask
+// ones followed by zeros (/1 to /30), the gateway 0.0.0.0 (none) or a unicast address.
+enum class TNetworkField { None, Address, Mask, Gateway };
+struct TNetworkCheck {
+  TNetworkField Field = TNetworkField::None;
+  const char* Key = "";
+  const char* Default = "";
+  bool Ok() const { return Field == TNetworkField::None; }
+};
+TNetworkCheck CheckNetworkSettings(std::string_view ip, std::string_view mask, std::string_view gateway);
+
 // The three password edits, administrator, configurator, user.
 struct TPasswordEdit {
   std::string Text;

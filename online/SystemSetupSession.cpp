@@ -92,6 +92,7 @@ bool TSystemSetupSession::QueueClock(const TClockSetting& setting) {
 
 bool TSystemSetupSession::QueueNetwork(const TNetworkSettings& validated) {
   if (Pending(TSetupRequest::Network)) return false;
+  if (!CheckNetworkSettings(validated.IP, validated.Mask, validated.Gateway).Ok()) return false;
   FNetworkTexts = validated;
   return Queue(TSetupRequest::Network);
 }

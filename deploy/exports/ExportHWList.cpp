@@ -6,6 +6,7 @@
 #include "automation/Vytapeni.h"
 #include "common/Functions.h"
 #include "deploy/exports/ExportHtml.h"
+#include "model/ValueFormat.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 
@@ -15,11 +16,7 @@ constexpr int kKeypadTypes[] = {3111, 3112};
 
 bool IsKeypad(int32_t type) { return type == kKeypadTypes[0] || type == kKeypadTypes[1]; }
 
-std::string Fmt(const char* format, double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, value);
-  return buf;
-}
+std::string Fmt(const char* format, double value) { return FormatFloat(format, value); }
 
 class TPage {
  public:

@@ -11,15 +11,12 @@
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "platform/Numbers.h"
 #include "platform/Resources.h"
 
 namespace {
 
-std::string F1(float v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%0.1f", static_cast<double>(v));
-  return buf;
-}
+std::string F1(float v) { return FormatFixed(static_cast<double>(v), 1); }
 
 std::string Time(uint16_t minutes) {
   char buf[16];

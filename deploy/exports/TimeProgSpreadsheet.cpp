@@ -5,6 +5,7 @@
 
 #include "deploy/exports/ExportHtml.h"
 #include "deploy/exports/ExportTimeProg.h"
+#include "model/ValueFormat.h"
 #include "platform/Archive.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -84,9 +85,7 @@ std::string OdsTextCell(std::string_view text, std::string_view style) {
 }
 
 std::string OdsFormattedCell(const char* pattern, std::string_view style, double number) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, number);
-  return OdsTextCell(buf, style);
+  return OdsTextCell(FormatFloat(pattern, number), style);
 }
 
 std::string OdsSheetName(const std::string& caption, std::vector<std::string>& taken) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// "&", "<", ">", "\"" and "'" as entities, every space as "&#160;".
+// "&", "<", ">", "\"" and "'" as entities, every space as "&#160;"; a character XML cannot hold (a
+// control character other than tab and line ends, a byte that is no UTF-8) as U+FFFD.
 std::string EscapeHtml(std::string_view text);
 // The same entities with the spaces as they stand: texts of exported documents (HTML, XML, ODF).
 std::string EscapeHtmlText(std::string_view text);

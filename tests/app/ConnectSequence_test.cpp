@@ -259,3 +259,37 @@ TEST_F(ConnectSequence, EndNoticesFreeOnlyEndedThreadsOfTheWorkspace) {
   EXPECT_EQ(TakeEndedThread(Ws, held), TThreadEnd::Dropped);
   EXPECT_TRUE(Ws.DroppedThreads.empty());
 }
+
+TEST_F(ConnectSequence, AMapThatWasNotReadRefusesTheConnectionWithItsCause) {
+  // An area read (service 11) of R: area, address little-endian, count.
+  auto readsR = [](uint16_t from, uint16_t size) {
+    return [from, size](const TVcRequest& r) {
+      if (r.Service != 11 || r.Data.size() != 4 || r.Data[0] != 3) return false;
+      const uint16_t at = static_cast<uint16_t>(r.Data[1] | (r.Data[2] << 8));
+      return at >= from && at < from + size;
+    };
+  };
+  const struct {
+    const char* Name;
+    TVcFault Fault;
+    std::function<bool(const TVcRequest&)> Fits;
+  } cases[] = {
+      {"map dropped", TVcFault::DropReply, readsR(vc::MapRAddress, MAP_COPY_SIZE)},
+      {"map check byte", TVcFault::CorruptCheck, readsR(vc::MapRAddress, MAP_COPY_SIZE)},
+      {"map one byte short", TVcFault::ShortData, readsR(vc::MapRAddress, MAP_COPY_SIZE)},
+      {"pointer dropped", TVcFault::DropReply, readsR(0, 1)},
+  };
+  SetDigests(Sha1DigestBytes("abc"), "abc");
+  for (const auto& c : cases) {
+    VC.FaultsOnlyFor(c.Fits);
+    VC.InjectFault(c.Fault, 1000000);
+    const TConnectResult r = RunConnectSequence(Ws, true, Controller(alAdmin, "wrong"), Hooks);
+    VC.ClearFaults();
+    EXPECT_EQ(r.Outcome, TConnectOutcome::Refused) << c.Name;
+    EXPECT_NE(r.Cause.find("map could not be read"), std::string::npos) << c.Name << ": " << r.Cause;
+    EXPECT_EQ(Ws.CommThread, nullptr) << c.Name;
+    Ws.DroppedThreads.clear();
+  }
+  const TConnectResult right = RunConnectSequence(Ws, true, Controller(alAdmin, "abc"), Hooks);
+  EXPECT_EQ(right.Outcome, TConnectOutcome::Connected) << right.Cause;
+}

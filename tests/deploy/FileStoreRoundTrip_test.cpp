@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "deploy/FileStoreUnpack.h"
 #include "deploy/ProjectFromRestoreFolder.h"
 #include "deploy/Projectbackup.h"
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -124,3 +126,25 @@ TEST(FileStoreUnpack, ADotDotEntryIsNotWrittenAndEmptyEntriesAreEmptyFiles) {
   EXPECT_FALSE(fs::exists(restore + "../evil"));
   EXPECT_EQ(TreeContents(restore + "..").size(), 3u);  // nothing beside the restore folder
 }
+
+TEST(FileStoreUnpack, AnEntryNamedLikeTheImageFileIsKeptApartFromIt) {
+  std::string dir = MakeTestDir("unpack-kpx");
+  PutFile(dir + "/0.kpx", "entry zero");
+  PutFile(dir + "/1.KPX", "entry one");
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(WriteFileStoreImage(&image, {dir + "/0.kpx|", dir + "/1.KPX|"}, "FS_other.kpx", 0));
+  TFileStoreImageInfo info;
+  ASSERT_TRUE(ReadFileStoreImage(image.data(), image.size(), info));
+  const std::string restore = MakeTestDir("unpack-kpx-restore") + "/";
+  std::vector<std::string> notes;
+  EXPECT_TRUE(UnpackFileStoreImage(image, info, 0, restore, &notes));
+  EXPECT_EQ(GetFile(restore + "0.kpx"), std::string(image.begin(), image.end()));
+  EXPECT_EQ(notes.size(), 2u);
+  std::vector<std::string> bodies;
+  for (const std::string& entry : TreeContents(restore)) bodies.push_back(entry.substr(entry.find('=') + 1));
+  EXPECT_NE(std::find(bodies.begin(), bodies.end(), "entry zero"), bodies.end()) << "the entry is kept too";
+  // The next image's file does not overwrite the entry either.
+  EXPECT_NE(std::find(bodies.begin(), bodies.end(), "entry one"), bodies.end());
+  EXPECT_FALSE(FileExists(restore + "1.KPX"));
+}
+

@@ -229,6 +229,30 @@ TEST_F(FirmwareFlashTest, AnUnacknowledgedFinishIsNoSuccess) {
   EXPECT_TRUE(EndsInRun());
 }
 
+TEST_F(FirmwareFlashTest, AUnitOrMasterSilentAfterItsRestartIsNotConfirmed) {
+  auto silent = [](TVcFlashChannel& c) {
+    c.Units[kBus] = {3111, "RWB-X", '1', '0'};
+    c.Script.SilentAfterFinish = true;
+  };
+  Channel(silent, 0, 2);
+  Channel(silent, 0, kChannel);
+  ConnectAndStart();
+  for (const bool master : {false, true}) {
+    const char* name = master ? "master" : "unit";
+    Answers = {};
+    Answers.Replies = {true, true};
+    Commands.Clear();
+    const TFlashTarget target = master ? TFlashTarget{true, 0, 2, 0, 0} : Unit(3111);
+    const auto result = Flash(Package(Image(40)), target);
+    EXPECT_FALSE(result.Succeeded) << name;
+    EXPECT_EQ(result.Message, "textINFO_FirmwareNotConfirmed") << name;
+    EXPECT_TRUE(EndsInRun()) << name;
+    // The next run finds the channels answering again.
+    Channel(silent, 0, 2);
+    Channel(silent, 0, kChannel);
+  }
+}
+
 TEST_F(FirmwareFlashTest, NoOrCancelGoesThroughTheClosing) {
   Channel([](TVcFlashChannel& c) { c.Units[kBus] = {3111, "RWB-X", '1', '0'}; });
   ConnectAndStart();

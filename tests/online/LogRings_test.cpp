@@ -191,6 +191,58 @@ TEST_F(LogViewer, TheFollowerCatchesUpOneRecordASecondAndWrapsToPlaceZero) {
   EXPECT_EQ(p.Entries()[6].Time, Stamp() + 102);
 }
 
+TEST_F(LogViewer, AFailedFollowReadLosesNoRecord) {
+  Memory.Header(kEventRing, {4, 1, 2, 3});
+  for (uint16_t i = 0; i < 2; ++i) Memory.Record(kEventRing, TLogRing::Event, i, Stamp() + i, 7);
+  TLogViewPresenter p = Presenter();
+  ReadAll(p);
+  ASSERT_EQ(p.Entries().size(), 2u);
+  Memory.Record(kEventRing, TLogRing::Event, 2, Stamp() + 50, 7);
+  Memory.Header(kEventRing, {4, 2, 3, 3});
+  // The headers come through, the record's read fails once.
+  const uint32_t record = LogRecordAddress(kEventRing, TLogRing::Event, 2);
+  int recordReads = 0;
+  auto flaky = [&, inner = Memory.Reader()](uint32_t address, size_t count, uint8_t* out) {
+    if (address == record && recordReads++ == 0) return false;
+    return inner(address, count, out);
+  };
+  EXPECT_FALSE(p.FollowStep(TLogRing::Event, flaky, 10000));
+  EXPECT_TRUE(p.FollowStep(TLogRing::Event, flaky, 11500));
+  ASSERT_EQ(p.Entries().size(), 3u);
+  EXPECT_EQ(p.Entries()[2].Time, Stamp() + 50);
+  EXPECT_FALSE(p.FollowStep(TLogRing::Event, flaky, 13000)) << "nothing new";
+}
+
+TEST_F(LogViewer, ARingEmptiedOrRestartedIsReadAgainInsteadOfFollowed) {
+  const struct {
+    const char* Name;
+    TLogRingHeader After;
+  } cases[] = {
+      {"emptied", {8, 2, 0, 9}},
+      {"count back", {8, 0, 1, 9}},
+      {"last index back", {8, 1, 5, 9}},
+  };
+  for (const auto& c : cases) {
+    Memory.Bytes.clear();
+    Memory.Header(kIORing, {0, 0, 0, 1});
+    Memory.Header(kEventRing, {8, 4, 5, 3});
+    for (uint16_t i = 0; i < 5; ++i) Memory.Record(kEventRing, TLogRing::Event, i, Stamp() + i, 7);
+    TLogViewPresenter p = Presenter();
+    ReadAll(p);
+    ASSERT_EQ(p.Entries().size(), 5u) << c.Name;
+    for (uint16_t i = 0; i < 8; ++i) Memory.Record(kEventRing, TLogRing::Event, i, 0, 0);
+    if (c.After.Count > 0) Memory.Record(kEventRing, TLogRing::Event, c.After.LastIndex, Stamp() + 100, 7);
+    Memory.Header(kEventRing, c.After);
+    uint64_t now = 10000;
+    for (int tick = 0; tick < 20; ++tick, now += 1500) EXPECT_FALSE(p.FollowStep(TLogRing::Event, Memory.Reader(), now));
+    EXPECT_EQ(p.Entries().size(), 5u) << c.Name << ": no placeholder lines";
+    EXPECT_TRUE(p.RereadWanted()) << c.Name;
+    ReadAll(p);
+    EXPECT_FALSE(p.RereadWanted()) << c.Name;
+    EXPECT_EQ(p.Entries().size(), c.After.Count == 0 ? 0u : 1u) << c.Name;
+  }
+}
+
 TEST_F(LogViewer, FollowListsWhatTheFullReadingLeavesOut) {
   const TLogRecord empty{0, 7};
   EXPECT_FALSE(MakeLogEntry(TLogRing::Event, empty, false, {}));

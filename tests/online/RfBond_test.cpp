@@ -218,4 +218,46 @@ TEST_F(RfBondTest, TheBackupPacksTheMastersDataInAFolderOfItsOwn) {
   EXPECT_EQ(left, (std::vector<std::string>{"RF.zip", "RF2.zip", "tmp"})) << "the work folder is gone";
 }
 
+TEST_F(RfBondTest, ASilentMasterReloadsNothingAndSaysSo) {
+  ConnectAndStart();
+  ASSERT_TRUE(Run({TRfJobKind::Reload}).Succeeded);
+  ASSERT_EQ(View.Rows.size(), 3u);
+  Master([](TVcRfMaster& m) { m.Silent = true; });
+  const auto result = Run({TRfJobKind::Reload});
+  EXPECT_FALSE(result.Succeeded);
+  EXPECT_EQ(result.Message, "msgRFNoAnswer");
+  EXPECT_EQ(View.Rows.size(), 3u) << "the earlier rows stay";
+}
+
+TEST_F(RfBondTest, ABackupMissingAPartFailsAndKeepsTheEarlierArchive) {
+  const std::string project = MakeTestDir("rfbackupfail");
+  ConnectAndStart();
+  TRfJob job{TRfJobKind::Backup};
+  job.ProjectFolder = project;
+  ASSERT_TRUE(Run(job).Succeeded);
+  const std::string zip = project + "/RF.zip";
+  const std::string good = GetFile(zip);
+  ASSERT_FALSE(good.empty());
+  const struct {
+    const char* Name;
+    std::function<void(TVcRfMaster&)> Fault;
+  } cases[] = {
+      {"silent", [](TVcRfMaster& m) { m.Silent = true; }},
+      {"no EEPROM", [](TVcRfMaster& m) { m.Eeprom.clear(); }},
+      {"garbage", [](TVcRfMaster& m) { m.Garbage = true; }},
+  };
+  for (const auto& c : cases) {
+    Master([](TVcRfMaster& m) { m = TVcRfMaster{}; });
+    Master(c.Fault);
+    const auto result = Run(job);
+    EXPECT_FALSE(result.Succeeded) << c.Name;
+    EXPECT_EQ(result.Message, "msgRFBackupError") << c.Name;
+    EXPECT_TRUE(Outcome.BackupPath.empty()) << c.Name;
+    EXPECT_EQ(GetFile(zip), good) << c.Name;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(project)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"RF.zip"})) << c.Name << ": the work folder is gone";
+  }
+}
+
 }  // namespace

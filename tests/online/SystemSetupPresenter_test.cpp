@@ -67,6 +67,42 @@ TEST(SystemSetupAddresses, TheControllerAddressNeedsRealEndpoints) {
   }
 }
 
+TEST(SystemSetupAddresses, TheNetworkSettingsNameTheFieldThatWouldCutTheControllerOff) {
+  struct Case {
+    const char *IP, *Mask, *Gateway;
+    TNetworkField Field;
+  } cases[] = {
+      {"192.168.001.010", "255.255.255.000", "192.168.001.001", TNetworkField::None},
+      {"10.0.0.20", "255.0.0.0", "0.0.0.0", TNetworkField::None},
+      {"172.16.5.9", "255.255.255.252", "0.0.0.0", TNetworkField::None},
+      {"10.0.0.20", "0.0.0.0", "0.0.0.0", TNetworkField::Mask},
+      {"10.0.0.20", "255.0.255.0", "0.0.0.0", TNetworkField::Mask},
+      {"10.0.0.20", "1.2.3.4", "0.0.0.0", TNetworkField::Mask},
+      {"10.0.0.20", "255.255.255.255", "0.0.0.0", TNetworkField::Mask},
+      {"10.0.0.20", "255.255.255.254", "0.0.0.0", TNetworkField::Mask},
+      {"10.0.0.20", "255.255.0", "0.0.0.0", TNetworkField::Mask},
+      {"127.0.0.1", "255.0.0.0", "0.0.0.0", TNetworkField::Address},
+      {"224.0.0.5", "255.255.255.0", "0.0.0.0", TNetworkField::Address},
+      {"239.1.1.1", "255.255.255.0", "0.0.0.0", TNetworkField::Address},
+      {"240.1.1.1", "255.255.255.0", "0.0.0.0", TNetworkField::Address},
+      {"192.168.1.0", "255.255.255.0", "0.0.0.0", TNetworkField::Address},
+      {"192.168.1.255", "255.255.255.0", "0.0.0.0", TNetworkField::Address},
+      {"192.168.0.1", "255.255.254.0", "0.0.0.0", TNetworkField::None},
+      {"192.168.1.128", "255.255.255.128", "0.0.0.0", TNetworkField::Address},
+      {"0.1.2.3", "255.0.0.0", "0.0.0.0", TNetworkField::Address},
+      {"10.0.0.20", "255.0.0.0", "127.0.0.1", TNetworkField::Gateway},
+      {"10.0.0.20", "255.0.0.0", "230.0.0.1", TNetworkField::Gateway},
+      {"10.0.0.20", "255.0.0.0", "10.0.0.", TNetworkField::Gateway},
+  };
+  for (const Case& c : cases) {
+    const TNetworkCheck check = CheckNetworkSettings(c.IP, c.Mask, c.Gateway);
+    EXPECT_EQ(check.Field, c.Field) << c.IP << " " << c.Mask << " " << c.Gateway;
+    EXPECT_EQ(std::string(check.Key).empty(), check.Ok()) << c.IP << " " << c.Mask;
+  }
+  EXPECT_NE(std::string(CheckNetworkSettings("10.0.0.20", "1.2.3.4", "0.0.0.0").Default).find("Subnet mask"),
+            std::string::npos);
+}
+
 class SystemSetupPasswords : public ::testing::Test {
  protected:
   TMemIniFile Project;

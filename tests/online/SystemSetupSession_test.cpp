@@ -196,6 +196,23 @@ TEST_F(SystemSetup, NetworkWriteThenReadShowsTheNewTextsAndEndsTheOtherRequests)
   EXPECT_TRUE(Session->ResetController());
 }
 
+TEST_F(SystemSetup, SettingsThatCouldCutTheControllerOffAreNeitherQueuedNorWritten) {
+  Open();
+  std::vector<uint8_t> before;
+  Controller.WithMemory([&](TVcMemory& m) { before = m.NetworkBlock; });
+  for (const TNetworkSettings& bad : {TNetworkSettings{"10.0.0.20", "255.0.255.0", "0.0.0.0"},
+                                      TNetworkSettings{"10.0.0.20", "0.0.0.0", "0.0.0.0"},
+                                      TNetworkSettings{"127.0.0.1", "255.0.0.0", "0.0.0.0"},
+                                      TNetworkSettings{"224.0.0.5", "255.0.0.0", "0.0.0.0"}})
+    EXPECT_FALSE(Session->QueueNetwork(bad)) << bad.IP << " " << bad.Mask;
+  EXPECT_FALSE(Session->Pending(TSetupRequest::Network));
+  PumpPolls(3);
+  std::vector<uint8_t> after;
+  Controller.WithMemory([&](TVcMemory& m) { after = m.NetworkBlock; });
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(CommandCount(0x0001), 0u) << "not even halted";
+}
+
 TEST_F(SystemSetup, ABlockOfAnotherVersionIsNeitherWrittenNorHalted) {
   std::vector<uint8_t> before;
   Controller.WithMemory([&](TVcMemory& m) {

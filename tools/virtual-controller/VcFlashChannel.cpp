@@ -96,11 +96,13 @@ TVcReply TVcFlashChannel::Answer(const TVcBusFrame& frame) {
       if (value == 0x80020000u && n == 0) {
         if (Script.NoAckForFinish) return VcBusSilence();
         ++Restarts;
+        if (Script.SilentAfterFinish) Script.SilentFromFrame = Frames;
         return Acknowledged();
       }
       if (value == 0x80010000u && n == 0) {
         if (Script.NoAckForFinish) return VcBusSilence();
         ++OwnFinishes;
+        if (Script.SilentAfterFinish) Script.SilentFromFrame = Frames;
         return Acknowledged();
       }
       if ((value & 0x80000000u) && n > 0) {

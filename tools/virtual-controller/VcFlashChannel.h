@@ -29,6 +29,7 @@ struct TVcFlashScript {
   int NoAckAtBlock = -1;     // the data write of this number (0 = first) gets no reply
   int SilentFromFrame = -1;  // from the frame of this number (0 = first) on, nothing answers
   bool NoAckForFinish = false;  // the finishing command (0x80010000 or 0x80020000) is not acknowledged
+  bool SilentAfterFinish = false;  // after the acknowledged finishing command nothing answers
   TVcIdentFault IdentFault = TVcIdentFault::None;
   int IdentNotReady = 0;     // identification requests answered with 3 bytes first
 };

@@ -20,6 +20,7 @@ TVcRfMaster::TVcRfMaster() {
 }
 
 TVcReply TVcRfMaster::Answer(const TVcBusFrame& frame) {
+  if (Silent) return VcBusSilence();
   const uint8_t addressByte = VcBusAddressByte(frame.Line, frame.Unit);
   switch (frame.Command) {
     case kIdentity: return Data(addressByte, {static_cast<uint8_t>(Identity >> 8), static_cast<uint8_t>(Identity)});

@@ -31,6 +31,7 @@ class TVcRfMaster : public TVcSimulatedUnit {
   TVcRfModule NextBond{3201, 0x4A01, "Novy modul", 0, true};
   int BusyPolls = 2;  // after each command; -1: for ever
   bool Garbage = false;  // every read reply is a short, meaningless one
+  bool Silent = false;   // nothing answers
   uint8_t PingReceived = 9;
   uint16_t PingSent = 10;
   uint16_t ScanReceptions = 321;

@@ -262,6 +262,8 @@ void TfrmBond::Ended(TRfJobKind kind, const TStepResult& result) {
       Tell(Text("msgNonSuported", "This module does not PING"), true);
     } else if (result.Message == "msgRFBackupError") {
       Tell(Text("msgRFBackupError", "Zálohu RF se nepodařilo zapsat."), true);
+    } else if (result.Message == "msgRFNoAnswer") {
+      Tell(Text("msgRFNoAnswer", "RF master neodpověděl, seznam RF modulů nebyl načten znovu."), true);
     }
     return;
   }

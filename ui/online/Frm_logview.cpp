@@ -235,6 +235,7 @@ void TfrmLogView::OnReadNotice() {
 
 void TfrmLogView::OnFollowNotice(TLogRing ring) {
   if (FPresenter->FollowStep(ring, Reader(), Clock())) ShowEntries();
+  if (FPresenter->RereadWanted()) QTimer::singleShot(0, this, [this] { StartReading(); });
 }
 
 void TfrmLogView::ShowEntries() {

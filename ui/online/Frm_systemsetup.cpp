@@ -269,6 +269,15 @@ void TfrmSystemSetup::btnSaveIPConfigClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
   if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
   if (!AddressValid(edtIP) || !AddressValid(edtIPMask) || !AddressValid(edtProxy)) return;
+  const TNetworkCheck check = CheckNetworkSettings(edtIP->text().toStdString(), edtIPMask->text().toStdString(),
+                                                   edtProxy->text().toStdString());
+  if (!check.Ok()) {
+    QLineEdit* field = check.Field == TNetworkField::Address ? edtIP : check.Field == TNetworkField::Mask ? edtIPMask : edtProxy;
+    field->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ff8080; }"));
+    Message(check.Key, check.Default, true);
+    field->setFocus();
+    return;
+  }
   if (!ConfirmChange(GlobalKey("textMSG_ConfirmIPSetup"),
                      "Write the new network settings into the controller? It restarts with them."))
     return;

@@ -104,3 +104,17 @@ TEST_F(WebBadInput, EveryTextOfMarkupAndQuotesGivesWellFormedPagesAndScriptsThat
   EXPECT_NE(style.find("href=\"https://&lt;b&gt;"), std::string::npos);
   EXPECT_NE(style.find("{{$VAL$}}"), std::string::npos);   // braces of attributes doubled
 }
+
+TEST_F(WebBadInput, ControlCharactersAndBytesThatAreNoUtf8GiveWellFormedFiles) {
+  const std::string bad = std::string("N\x01\x1F\x0B") + "\xFF\xC3 x\x80";
+  Ini->WriteString("SETUP", "NAME", bad);
+  AddPlan("PLAN1", bad);
+  AddObject("PLAN1", "X1", "Type=1\nShowValue=1\nCaption=" + bad + "\nAddress=" + std::to_string(Address(gDO, 0)));
+  WritePlans();
+  const std::string web = Dir + "WEB/";
+  ASSERT_TRUE(MakeWebPageSet(Project(), web, "").Written);
+  const std::vector<std::string> files = FilesOf(web, ".xml");
+  ASSERT_FALSE(files.empty());
+  for (const char* ext : {".xml", ".xsl"})
+    for (const std::string& file : FilesOf(web, ext)) EXPECT_EQ(XmlProblem(GetFile(file)), "") << file;
+}

@@ -18,6 +18,30 @@ TEST(EscapeHtml, EntitiesForMarkupAndQuotesAndSpaces) {
   for (const auto& c : cases) EXPECT_EQ(EscapeHtml(c.text), c.escaped) << c.text;
 }
 
+TEST(EscapeHtml, WhatXmlCannotHoldIsReplaced) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"a\x01" "b", "a" + r + "b"},
+      {std::string("a\0b", 3), "a" + r + "b"},
+      {"\x1F\x0B\x0C", r + r + r},
+      {"tab\tline\r\n", "tab\tline\r\n"},
+      {"\xFF", r},
+      {"\xC3", r},                          // cut short
+      {"\xC3\xA9\xC3", "\xC3\xA9" + r},  // é, then a lead byte alone
+      {"\xC0\xAF", r + r},                 // overlong "/"
+      {"\xED\xA0\x80", r + r + r},         // a surrogate
+      {"\xEF\xBF\xBE", r + r + r},         // U+FFFE
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"ř\x80<", "ř" + r + "&lt;"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeHtmlText(c.text), c.escaped) << c.text;
+    EXPECT_EQ(EscapeHtml(c.text), c.escaped) << c.text;
+  }
+}
+
 TEST(EscapeHtml, AttributeDoublesBracesSoTheStylesheetTakesThemLiterally) {
   EXPECT_EQ(EscapeHtmlAttribute("{$VAL$} \"x\""), "{{$VAL$}}&#160;&quot;x&quot;");
 }

@@ -161,6 +161,26 @@ TEST_F(LogView, AResetAsksAndRestartsBothRingsInTheController) {
   ASSERT_TRUE(PumpUntil([&] { return f->Lines().empty() && f->btnReload->isEnabled(); }));
 }
 
+TEST_F(LogView, ARingTheControllerEmptiedIsReadAgainNotFollowedThroughItsEmptyPlaces) {
+  for (int i = 0; i < 3; ++i) AddEvent(i, 501);
+  ConnectAndStart();
+  auto f = Open();
+  ASSERT_TRUE(Idle(*f));
+  ASSERT_EQ(f->Lines().size(), 3u);
+  PumpPolls(2);
+  Controller.WithMemory([](TVcMemory& m) { VcResetLogRing(m, vc::EventLogRing, vc::DefaultLogCapacity); });
+  for (int second = 0; second < 5; ++second) {
+    Now += 1001;
+    PumpPolls(3);
+    for (const std::string& line : f->Lines()) EXPECT_EQ(line.find("d.m.r"), std::string::npos) << line;
+  }
+  ASSERT_TRUE(PumpUntil([&] { return f->Lines().empty() && f->btnReload->isEnabled(); }));
+  AddEvent(20, 502);
+  Now += 1001;
+  ASSERT_TRUE(PumpUntil([&] { return f->Lines().size() == 1u; }));
+  EXPECT_EQ(f->Lines()[0].substr(0, 24), " 5.03.2011  14:07:29.250");
+}
+
 TEST_F(LogView, AtUserLevelTheResetIsDisabledAndSaysWhy) {
   ConnectAndStart();
   auto f = Open(alUser);

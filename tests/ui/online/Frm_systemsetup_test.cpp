@@ -111,9 +111,28 @@ TEST_F(SystemSetupForm, TheFirstNoticeShowsTheNetworkAndTheAddressEditsCheckThei
     EXPECT_EQ(Form->AddressValid(Form->edtProxy), c.AsMask) << c.Text;
     EXPECT_EQ(Form->edtIP->styleSheet().isEmpty(), c.AsAddress) << c.Text;
   }
-  // refused texts queue nothing
+  // refused texts queue nothing, and the message names the field
+  std::string said;
+  WhenModal([&](QWidget* w) {
+    if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message"))) said = label->text().toStdString();
+    static_cast<QDialog*>(w)->done(static_cast<int>(mrOk));
+  });
   Form->btnSaveIPConfigClick();
   EXPECT_FALSE(Form->Session()->Pending(TSetupRequest::Network));
+  EXPECT_EQ(said.rfind("IP address", 0), 0u) << said;
+  // a mask of ones and zeros mixed is refused by name
+  Form->edtIP->setText("10.0.0.20");
+  Form->edtIPMask->setText("255.0.255.0");
+  Form->edtProxy->setText("0.0.0.0");
+  said.clear();
+  WhenModal([&](QWidget* w) {
+    if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message"))) said = label->text().toStdString();
+    static_cast<QDialog*>(w)->done(static_cast<int>(mrOk));
+  });
+  Form->btnSaveIPConfigClick();
+  EXPECT_FALSE(Form->Session()->Pending(TSetupRequest::Network));
+  EXPECT_EQ(said.rfind("Subnet mask", 0), 0u) << said;
+  EXPECT_TRUE(Form->btnSaveIPConfig->isEnabled());
   // the hidden button reads the controller's texts again
   EXPECT_FALSE(Form->btnReadIPSetup_NoLang->isVisible());
   Form->btnReadIPSetup_NoLangClick();
