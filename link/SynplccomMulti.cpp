@@ -107,9 +107,10 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     clearDone();
     return -1;
   }
-  // What a single exchange that gave up may have left waiting goes first; a datagram that comes
-  // anyway is passed over below unless it lines up.
-  if (FMayHoldStale) DropWaitingDatagrams();
+  // Whatever waits goes first: what a single exchange that gave up left, a duplicated reply, or
+  // one that came after another in its place was taken. A datagram that comes anyway is passed
+  // over below unless it lines up.
+  DropWaitingDatagrams();
   std::size_t length = FinishEthDatagram(tx, kMultiRequestSequence, total);
   // Until a reply lines up, this datagram counts as given up.
   FUnsynchronised = true;

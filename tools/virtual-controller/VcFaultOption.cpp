@@ -14,6 +14,7 @@ constexpr TKind kKinds[] = {
     {"omit", TVcFault::OmitReply},          {"empty", TVcFault::EmptyDatagram},
     {"dup", TVcFault::DuplicateReply},      {"reorder", TVcFault::ReorderReply},
     {"twice", TVcFault::DuplicateRequest},  {"gone", TVcFault::RefuseAfter},
+    {"lost", TVcFault::LoseRequest},
 };
 
 bool Number(const std::string& text, int minimum, int& value) {

@@ -251,6 +251,14 @@ std::size_t TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t
   }
   bool fits = false;
   for (std::size_t i = 0; i < count; ++i) fits = fits || FaultFits(FParsed[i]);
+  if (fits && TakeFault(TVcFault::LoseRequest)) {
+    if (FHasHeld) {
+      std::swap(next().Bytes, FHeld);
+      FHeld.clear();
+      FHasHeld = false;
+    }
+    return sent;
+  }
   unsigned omit = FOmitMask;
   FOmitMask = 0;
   if (count >= 2 && fits && TakeFault(TVcFault::OmitReply)) omit |= 0b10;

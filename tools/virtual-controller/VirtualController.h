@@ -30,6 +30,7 @@ enum class TVcFault {
   ReorderReply,     // the next reply datagram is kept and sent just after the reply to the next request
   DuplicateRequest, // the next request datagram is answered twice, the two replies one after the other
   RefuseAfter,      // the next reply datagram goes out; then the controller refuses every datagram
+  LoseRequest,      // the next request datagram is lost on its way; a reply kept by a fault goes instead
 };
 
 constexpr int VC_DELAY_MS = 300;

@@ -148,6 +148,16 @@ TEST(VirtualController, DuplicatedAndReorderedReplies) {
   out = answer(vc, status(7));
   ASSERT_EQ(out.size(), 1u);
   EXPECT_FALSE(out[0].ThenRefuse) << "once only";
+  // A lost request is not carried out; the copy a duplicate kept goes in place of its reply.
+  const Bytes write = Datagram({Request(12, 0x63, {2, 0, 0, 1, 0x42})}, 8);
+  vc.InjectFault(TVcFault::DuplicateReply);
+  EXPECT_EQ(sequences(answer(vc, status(9))), (std::vector<int>{9}));
+  vc.InjectFault(TVcFault::LoseRequest);
+  EXPECT_EQ(sequences(answer(vc, write)), (std::vector<int>{9}));
+  uint8_t s0 = 0;
+  vc.WithMemory([&](TVcMemory& m) { s0 = m.S[0]; });
+  EXPECT_NE(s0, 0x42);
+  EXPECT_TRUE(answer(vc, status(10)).size() == 1u);
 }
 
 TEST(VirtualController, NarrowedFaultsPassOverOtherRequests) {
@@ -345,6 +355,7 @@ TEST(VirtualControllerFaultOption, Forms) {
       {"late@-1", false, TVcFault::DropReply, 0, 0}, {"", false, TVcFault::DropReply, 0, 0},
       {"dup:2@3", true, TVcFault::DuplicateReply, 2, 3}, {"reorder", true, TVcFault::ReorderReply, 1, 0},
       {"twice", true, TVcFault::DuplicateRequest, 1, 0}, {"gone@1", true, TVcFault::RefuseAfter, 1, 1},
+      {"lost", true, TVcFault::LoseRequest, 1, 0},
   };
   for (const auto& c : cases) {
     TVcFaultOption o;
