@@ -1,5 +1,6 @@
 #include "deploy/FileStoreUpload.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -25,20 +26,36 @@ void Show(TMessageTarget* progress, const char* key) {
 }
 
 // One image, written with its header's bytes 2 to 65 erased and then those bytes, so that an
-// interrupted write leaves an image whose header does not check.
-bool WriteImageHeaderLast(TPLCCommThread* thread, uint32_t address, std::vector<uint8_t> image, const std::string& name,
-                          std::vector<std::string>& notes) {
+// interrupted write leaves an image whose header does not check. An acknowledgement tells only that
+// some write came, so the image counts as written when it reads back as it is; one that does not
+// is written once more.
+bool WriteImageHeaderLast(TPLCCommThread* thread, uint32_t address, const std::vector<uint8_t>& image,
+                          const std::string& name, std::vector<std::string>& notes) {
   std::array<uint8_t, kHeaderTail> tail{};
   std::copy_n(image.begin() + 2, kHeaderTail, tail.begin());
-  std::fill_n(image.begin() + 2, kHeaderTail, uint8_t{0xFF});
-  auto failed = [&](uint32_t at) {
+  std::vector<uint8_t> erased = image;
+  std::fill_n(erased.begin() + 2, kHeaderTail, uint8_t{0xFF});
+  auto failed = [&](std::string what) {
     std::string why = thread->LastMessage();
-    notes.push_back(name + " could not be written into the controller at " + Hex(at) + (why.empty() ? "" : ": " + why));
+    notes.push_back(name + " " + what + (why.empty() ? "" : ": " + why));
     return false;
   };
-  if (!WriteToFlash(thread, address, image.data(), static_cast<uint32_t>(image.size()))) return failed(address);
-  if (!WriteToFlash(thread, address + 2, tail.data(), kHeaderTail)) return failed(address + 2);
-  return true;
+  const uint32_t size = static_cast<uint32_t>(image.size());
+  std::vector<uint8_t> back;
+  for (int round = 0; round < 2; ++round) {
+    if (!WriteToFlash(thread, address, erased.data(), size))
+      return failed("could not be written into the controller at " + Hex(address));
+    if (!WriteToFlash(thread, address + 2, tail.data(), kHeaderTail))
+      return failed("could not be written into the controller at " + Hex(address + 2));
+    back.clear();
+    if (!thread->ReadFlash(address, size, back) || back.size() != size)
+      return failed("could not be read back from the controller at " + Hex(address));
+    if (back == image) return true;
+  }
+  const auto differs = std::mismatch(back.begin(), back.end(), image.begin());
+  notes.push_back(name + " reads back from the controller other than it was written, first at " +
+                  Hex(address + static_cast<uint32_t>(differs.first - back.begin())));
+  return false;
 }
 
 // The ends of the images' places: FS_other within its slot, FS_plans within the store.
@@ -86,10 +103,10 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   if (writePlans && !LoadFileStoreImageFile(plansFile, kFileStorePlansAddress, kStoreEnd, plans, &error)) return fail(error);
 
   Show(progress, kTextSaveProjectToPLC);
-  if (!WriteImageHeaderLast(thread, kFileStoreAddress, std::move(other), "FS_other.kpx", result.Notes)) return result;
+  if (!WriteImageHeaderLast(thread, kFileStoreAddress, other, "FS_other.kpx", result.Notes)) return result;
   if (writePlans) {
     Show(progress, kTextPlansUpdate);
-    if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, std::move(plans), "FS_plans.kpx", result.Notes))
+    if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, plans, "FS_plans.kpx", result.Notes))
       return result;
     plansUploaded = true;
   }

@@ -1,6 +1,8 @@
 // Block transfers of the thread: area reads and writes, absolute memory and file store in requests
-// of 200 bytes five to a datagram, the process-image pages, RUN/HALT and the reset.
+// of about 200 bytes five to a datagram (writes four of 245 and a short read), the process-image
+// pages, RUN/HALT and the reset.
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "common/PlcResetKeyword.h"
@@ -11,7 +13,25 @@
 
 namespace {
 constexpr uint32_t kRequestBytes = 200;
+constexpr uint32_t kWriteBytes = PLC_DATA_SIZE - 5;  // the most one write frame carries
 constexpr int kPerDatagram = 5;
+constexpr int kWritesPerDatagram = kPerDatagram - 1;
+// A request whose reply failed its check is asked again in a later datagram, this often at most.
+constexpr int kRepeats = 3;
+constexpr uint32_t kTagSpan = 16;
+
+// A part of a block transfer: its offset in the block, its length and how often it was asked again.
+struct TPiece {
+  uint32_t Offset = 0;
+  uint8_t Length = 0;
+  int Repeats = 0;
+};
+
+// Where the block's bytes stop coming in order: the first piece still missing.
+uint32_t FirstMissing(const std::deque<TPiece>& again, uint32_t failed) {
+  for (const TPiece& p : again) failed = std::min(failed, p.Offset);
+  return failed;
+}
 constexpr uint32_t kLastPage = IMAGE_PAGES - 1;
 
 
@@ -62,27 +82,56 @@ bool TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant
   return sent;
 }
 
+uint8_t TPLCCommThread::NextBlockTag() { return static_cast<uint8_t>(1 + FBlockTags++ % kTagSpan); }
+
+// Every multi-request datagram carries the same sequence number and a data reply carries no
+// address, so a duplicated or late reply would line up with a later datagram that asks the same
+// sizes. A datagram followed by more of the block ends in a request shortened by a tag that
+// changes from one datagram to the next, so that the reply of a recent one never does.
 bool TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
-  uint32_t remaining = length;
-  while (remaining > 0) {
+  std::vector<uint8_t> block(length);
+  std::deque<TPiece> again;
+  uint32_t next = 0;
+  auto keepInOrder = [&](uint32_t end) { stream.insert(stream.end(), block.begin(), block.begin() + end); };
+  while (next < length || !again.empty()) {
     TPlcRequest r[kPerDatagram];
+    TPiece piece[kPerDatagram];
     int n = 0;
-    for (; n < kPerDatagram && remaining > 0; ++n) {
-      uint32_t count = std::min(remaining, kRequestBytes);
-      r[n].Service = service;
-      r[n].AbsAddress = address;
-      r[n].Length = static_cast<uint8_t>(count);
-      address += count;
-      remaining -= count;
+    for (; n < kPerDatagram && !again.empty(); ++n) {
+      piece[n] = again.front();
+      again.pop_front();
     }
-    Exchange(Link, r, n);
+    const bool more = length - next > static_cast<uint32_t>(kPerDatagram - n) * kRequestBytes;
+    const uint8_t tag = more ? NextBlockTag() : 0;
+    for (; n < kPerDatagram && next < length; ++n) {
+      uint32_t count = std::min(length - next, kRequestBytes);
+      if (more && n == kPerDatagram - 1) count -= tag;
+      piece[n] = TPiece{next, static_cast<uint8_t>(count), 0};
+      next += count;
+    }
+    for (int i = 0; i < n; ++i) {
+      r[i].Service = service;
+      r[i].AbsAddress = address + piece[i].Offset;
+      r[i].Length = piece[i].Length;
+    }
+    const int result = Exchange(Link, r, n);
     Tick();
     for (int i = 0; i < n; ++i) {
       // A reply of another length than asked is no answer to this request.
-      if (!r[i].Done || r[i].ReplyLength != r[i].Length) return false;
-      stream.insert(stream.end(), r[i].Data.begin(), r[i].Data.begin() + r[i].ReplyLength);
+      if (result == 0 && r[i].Done && r[i].ReplyLength == r[i].Length) {
+        std::copy_n(r[i].Data.begin(), r[i].Length, block.begin() + piece[i].Offset);
+        continue;
+      }
+      // A datagram without any reply already had the link's repeats.
+      if (result != 0 || piece[i].Repeats == kRepeats) {
+        keepInOrder(FirstMissing(again, piece[i].Offset));
+        return false;
+      }
+      ++piece[i].Repeats;
+      again.push_back(piece[i]);
     }
   }
+  keepInOrder(length);
   return true;
 }
 
@@ -103,22 +152,40 @@ bool TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t len
   if (length != 0 && data == nullptr) return false;
   TCommAccess access(*this);
   if (!access.Granted()) return false;
-  uint32_t done = 0;
-  while (done < length) {
+  // Acknowledgements carry nothing, so each datagram ends in a short read of the system area
+  // whose length is the datagram's tag: a reply lines up only with the datagram it answers.
+  std::deque<TPiece> again;
+  uint32_t next = 0;
+  while (next < length || !again.empty()) {
     TPlcRequest r[kPerDatagram];
+    TPiece piece[kWritesPerDatagram];
     int n = 0;
-    for (; n < kPerDatagram && done < length; ++n) {
-      uint32_t count = std::min(length - done, kRequestBytes);
-      r[n].Service = service;
-      r[n].AbsAddress = address + done;
-      r[n].Length = static_cast<uint8_t>(count);
-      r[n].WriteData = data + done;
-      done += count;
+    for (; n < kWritesPerDatagram && !again.empty(); ++n) {
+      piece[n] = again.front();
+      again.pop_front();
     }
-    Exchange(Link, r, n);
+    for (; n < kWritesPerDatagram && next < length; ++n) {
+      const uint32_t count = std::min(length - next, kWriteBytes);
+      piece[n] = TPiece{next, static_cast<uint8_t>(count), 0};
+      next += count;
+    }
+    for (int i = 0; i < n; ++i) {
+      r[i].Service = service;
+      r[i].AbsAddress = address + piece[i].Offset;
+      r[i].Length = piece[i].Length;
+      r[i].WriteData = data + piece[i].Offset;
+    }
+    const uint8_t tag = NextBlockTag();
+    r[n] = AreaReadRequest(paS, 0, tag);
+    const int result = Exchange(Link, r, n + 1);
     Tick();
-    for (int i = 0; i < n; ++i)
-      if (!r[i].Done) return false;
+    const bool answered = result == 0 && r[n].Done && r[n].ReplyLength == tag;
+    for (int i = 0; i < n; ++i) {
+      if (answered && r[i].Done) continue;
+      if (result != 0 || piece[i].Repeats == kRepeats) return false;
+      ++piece[i].Repeats;
+      again.push_back(piece[i]);
+    }
   }
   return true;
 }

@@ -22,6 +22,8 @@ constexpr std::size_t PLC_DATAGRAM_BUFFER = 1413;
 constexpr uint16_t PLC_DEFAULT_PORT = 61682;
 // One wait for a UDP reply; an exchange waits up to 100 of them.
 constexpr int kEthWaitStepMs = 10;
+// Every multi-request datagram carries this sequence number; a single exchange never does.
+constexpr uint16_t kMultiRequestSequence = 0x1111;
 
 // Function code of a request frame for a service; 0 for a service that has no frame.
 uint8_t ServiceFunctionCode(uint8_t service, uint8_t plcAddress);

@@ -127,6 +127,8 @@ int TSynPlcCom::SendMessEth(uint8_t service) {
   // one that comes anyway fails the sequence check below.
   if (FMayHoldStale) DropWaitingDatagrams();
   ++Sequence;
+  // A late reply to a multi-request datagram carries this one.
+  if (Sequence == kMultiRequestSequence) ++Sequence;
   std::size_t n = MakeFrame(service, FEthTx.data() + 6);
   if (n == 0) return -1;
   FEthLength = FinishEthDatagram(FEthTx.data(), Sequence, n);

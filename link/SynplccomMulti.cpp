@@ -14,7 +14,6 @@
 
 namespace {
 constexpr std::size_t MULTI_BUFFER = 7010;
-constexpr uint16_t kMultiSequence = 0x1111;
 // As long as an attempt waits for its own reply.
 constexpr uint32_t kResyncWaitMs = 1000;
 
@@ -108,10 +107,11 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     clearDone();
     return -1;
   }
-  // What a single exchange that gave up may have left waiting goes first; a datagram that comes
-  // anyway is passed over below unless it lines up.
-  if (FMayHoldStale) DropWaitingDatagrams();
-  std::size_t length = FinishEthDatagram(tx, kMultiSequence, total);
+  // Whatever waits goes first: what a single exchange that gave up left, a duplicated reply, or
+  // one that came after another in its place was taken. A datagram that comes anyway is passed
+  // over below unless it lines up.
+  DropWaitingDatagrams();
+  std::size_t length = FinishEthDatagram(tx, kMultiRequestSequence, total);
   // Until a reply lines up, this datagram counts as given up.
   FUnsynchronised = true;
   if (send(FSocket, tx, length, 0) < 0) {
@@ -145,7 +145,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
     const std::size_t received = static_cast<std::size_t>(got);
     if (received > sizeof rx) continue;  // cut short by the buffer: it cannot line up
     // A late reply to a single exchange carries that exchange's sequence.
-    if (received < 6 || rx[0] != (kMultiSequence & 0xFF) || rx[1] != (kMultiSequence >> 8)) continue;
+    if (received < 6 || rx[0] != (kMultiRequestSequence & 0xFF) || rx[1] != (kMultiRequestSequence >> 8)) continue;
     TMultiReply reply = ParseMultiReply(tx, length, rx, received);
     if (!reply.LinedUp || reply.Count != count) {
       // Not the answer to this datagram: as if it had been lost.
@@ -180,10 +180,13 @@ int TSynPlcCom::CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* 
   if (!repeat) return -1;
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 1.repete " + name);
   SleepMs(10);
-  if (MultiAttempt(requests) != -1) return 0;
+  // A socket failure of a repeat is the call's result, as it is of the first attempt.
+  r = MultiAttempt(requests);
+  if (r != -1) return r;
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 2.repete " + name);
   SleepMs(10);
-  if (MultiAttempt(requests) != -1) return 0;
+  r = MultiAttempt(requests);
+  if (r != -1) return r;
   DebugOut("{OXR} [ERR] TSynPlcCom::CommunicMultiETH comm error " + name);
   return -1;
 }

@@ -10,16 +10,12 @@
 #include "platform/Log.h"
 #include "platform/Tick.h"
 
-namespace {
-constexpr uint16_t kMultiSequence = 0x1111;
-}
-
 bool TSynPlcCom::Resynchronise(uint32_t waitMs) {
   if (Kind != 'E' || FSocket < 0) return false;
   DropWaitingDatagrams();
   ++Sequence;
   // A reply to a multi-request datagram would carry this one.
-  if (Sequence == kMultiSequence) ++Sequence;
+  if (Sequence == kMultiRequestSequence) ++Sequence;
   const uint16_t sequence = Sequence;
   uint8_t tx[16] = {};
   const std::size_t n = MakeFrame(255, tx + 6);

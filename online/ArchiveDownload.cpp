@@ -11,6 +11,7 @@ namespace {
 constexpr uint64_t kExtendedEnd = 0x800000;
 // Two datagrams in a row without an answer: the controller is gone.
 constexpr int kFailuresToStop = 2;
+constexpr int kRereadsOfARepeat = 2;
 
 const TArchiveMessage kNotRead{GlobalKey("textMSG_ArchiveNotRead"), "The archive could not be read from the controller."};
 const TArchiveMessage kDamaged{GlobalKey("textMSG_ArchiveDamaged"),
@@ -84,6 +85,21 @@ void TArchiveDownload::StepRecords(const TLinkReads& reads) {
     r[n] = {ArchiveRecordAddress(FBlock, q.First), static_cast<uint8_t>(kArchiveRecordSize * q.Records), bytes[n].data()};
   }
   reads(std::span<TLinkRead>(r.data(), n));
+  // Every datagram asks the same sizes, so a duplicated reply to the one before lines up with it:
+  // records that repeat the previous datagram's byte for byte are read again, twice at most (an
+  // archive may hold them twice).
+  std::vector<uint8_t> batch;
+  bool all = n != 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    all = all && r[i].Done;
+    batch.insert(batch.end(), bytes[i].begin(), bytes[i].begin() + r[i].Count);
+  }
+  if (all && batch == FLastBatch && FRereads < kRereadsOfARepeat) {
+    ++FRereads;
+    return;
+  }
+  FRereads = 0;
+  FLastBatch = all ? std::move(batch) : std::vector<uint8_t>();
   bool any = false;
   for (std::size_t i = 0; i < n; ++i) {
     const TArchiveRequest& q = FRequests[FRequest + i];

@@ -50,6 +50,8 @@ class TArchiveDownload {
   std::vector<TArchiveRequest> FRequests;
   std::size_t FRequest = 0, FNext = 0;
   int FFailedInARow = 0;
+  std::vector<uint8_t> FLastBatch;  // the records of the datagram before, as they came
+  int FRereads = 0;
   std::vector<TArchiveRow> FRows;
   TArchiveMessage FMessage;
 };

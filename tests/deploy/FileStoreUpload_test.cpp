@@ -14,6 +14,7 @@
 #include "deploy/FileStoreUpload.h"
 #include "deploy/ProjectFromRestoreFolder.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "tests/link/CommThreadFixture.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,34 @@ TEST_F(Upload, SecondRunWritesOnlyFsOtherHeaderLast) {
   EXPECT_EQ(writes.back().Address, 0x10000002u);
   EXPECT_EQ(writes.back().Data, std::vector<uint8_t>(image.begin() + 2, image.begin() + 66));
   EXPECT_EQ(Flash(0, image.size()), image);
+}
+
+// A write the controller acknowledged but never made (as a lost write whose place another reply
+// took): the image does not read back as written and is written again.
+TEST_F(Upload, AnImageThatDoesNotReadBackIsWrittenAgain) {
+  Controller.SetHandler(34, [inner = Controller.Handler(34), n = 0](TVcMemory& m, const TVcRequest& r) mutable {
+    return ++n == 1 ? TVcReply::Ack() : inner(m, r);
+  });
+  TKPXUploadResult r = Run();
+  ASSERT_TRUE(r.Ok) << (r.Notes.empty() ? "" : r.Notes.back());
+  const std::vector<uint8_t> other = Bytes(Backup("FS_other.kpx"));
+  EXPECT_EQ(Flash(0, other.size()), other);
+  const std::vector<uint8_t> plans = Bytes(Backup("FS_plans.kpx"));
+  EXPECT_EQ(Flash(kFileStorePlansAddress - kFileStoreAddress, plans.size()), plans);
+}
+
+TEST_F(Upload, AnImageThatNeverReadsBackFailsNamingWhere) {
+  const uint32_t lost = kFileStoreAddress + 245 * 2;
+  Controller.SetHandler(34, [inner = Controller.Handler(34), lost](TVcMemory& m, const TVcRequest& r) {
+    const uint32_t at = (uint32_t(r.Data[1]) << 24) | (r.Data[2] << 16) | (r.Data[3] << 8) | r.Data[4];
+    return at == lost ? TVcReply::Ack() : inner(m, r);
+  });
+  TKPXUploadResult r = Run();
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_EQ(r.Notes.back(), "FS_other.kpx reads back from the controller other than it was written, first at 0x" +
+                                IntToHex(lost, 8));
+  EXPECT_FALSE(PlansUploaded);
 }
 
 TEST_F(Upload, ClearedFlagWritesThePlansAgain) {
@@ -272,6 +301,26 @@ TEST_F(Upload, BuildUploadReadBackGivesTheFixtureBack) {
   ASSERT_FALSE(project.empty()) << error;
   EXPECT_EQ(GetFile(project), GetFile(Project));
   EXPECT_EQ(GetFile(fs::path(project).parent_path().string() + "/PLAN1.JPG"), "plan one");
+}
+
+// One damaged byte among the replies of a 600 KB read-back costs one more asking, not the load.
+TEST_F(Upload, ReadBackOfSixHundredKilobytesSurvivesOneDamagedReply) {
+  std::string noise(600000, 0);
+  uint32_t x = 11;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  PutFile(Web + "big.js", noise);
+  ASSERT_TRUE(Run().Ok);
+  ASSERT_GT(Backup("FS_other.kpx").size(), noise.size());
+  for (TVcFault fault : {TVcFault::CorruptCheck, TVcFault::CorruptFunction, TVcFault::AckForData}) {
+    Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 35; });
+    Controller.InjectFault(fault, 1, 400);
+    std::string result;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes)) << (notes.empty() ? "" : notes.back());
+    Controller.ClearFaults();
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    EXPECT_TRUE(GetFile(Restore() + "ROOT/WWW/BIG.JS") == noise) << static_cast<int>(fault);
+  }
 }
 
 TEST_F(Upload, ReadBackTakesOnlyImagesThatCheck) {

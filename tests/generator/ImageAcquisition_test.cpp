@@ -219,7 +219,9 @@ TEST_F(ImageAcquisitionTest, FailedFreshMapStopsBeforeHalt) {
 
 TEST_F(ImageAcquisitionTest, OneFailedDownloadIsTriedAgain) {
   Firmware('2', '5');
-  auto refusals = std::make_shared<std::atomic<int>>(1);
+  // Refused as often as the transfer asks one request (once and three times again), so that the
+  // download fails and not only one of its requests.
+  auto refusals = std::make_shared<std::atomic<int>>(4);
   Controller.SetHandler(2, [inner = Controller.Handler(2), refusals](TVcMemory& m, const TVcRequest& r) {
     const TVcLoggedFrame f = DescribeVcRequest(r);
     if (f.Address == vc::ProgramArea + 42 && refusals->fetch_sub(1) > 0) return TVcReply::Refused();

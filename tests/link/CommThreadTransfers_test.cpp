@@ -69,9 +69,13 @@ TEST_F(Transfers, ReadMemoryGoesFiveRequestsToADatagramOneTickEach) {
   EXPECT_EQ(FramesPerDatagram(2), (std::vector<std::size_t>{5, 1}));
   const auto& log = Log;
   ASSERT_EQ(log.size(), 2u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(log[0].Frames[i].Length, 200u) << i;
   EXPECT_EQ(log[0].Frames[4].Address, kBlock + 800);
-  EXPECT_EQ(log[0].Frames[4].Length, 200u);
-  EXPECT_EQ(log[1].Frames[0].Length, 1u);
+  // A datagram with more behind it ends shorter, by a tag of its own.
+  EXPECT_LT(log[0].Frames[4].Length, 200u);
+  EXPECT_GE(log[0].Frames[4].Length, 184u);
+  EXPECT_EQ(log[1].Frames[0].Address, kBlock + 800 + log[0].Frames[4].Length);
+  EXPECT_EQ(log[0].Frames[4].Length + log[1].Frames[0].Length, 201u);
   EXPECT_EQ(progress.Ticks, 2);
   ASSERT_EQ(stream.size(), 1001u);
   for (uint32_t i = 0; i < stream.size(); ++i) ASSERT_EQ(stream[i], Pattern(i)) << i;
@@ -120,11 +124,16 @@ TEST_F(Transfers, FileStoreRoundTripAndBounds) {
   EXPECT_FALSE(Thread->WriteMemory(34, vc::FileStore + vc::FileStoreSize - 100, 200, data.data()));
 }
 
-TEST_F(Transfers, FullFileStoreFailsAtTheFirstRefusal) {
+TEST_F(Transfers, FullFileStoreFailsAfterAskingTheRefusedWritesAgain) {
   Controller.SetFileStoreLimit(500);
   std::vector<uint8_t> data(3000, 0x55);
   Held([&] { EXPECT_FALSE(Thread->WriteMemory(34, vc::FileStore, data.size(), data.data())); });
-  EXPECT_EQ(FramesPerDatagram(34), std::vector<std::size_t>{5});
+  // Four writes of 245 bytes and the tag read; the third write is refused and asked three times
+  // more, beside the next writes, which the full store refuses too; then the transfer ends.
+  EXPECT_EQ(FramesPerDatagram(34), (std::vector<std::size_t>{5, 5, 5, 5}));
+  ASSERT_FALSE(Log.empty());
+  EXPECT_EQ(Log[0].Frames[0].Length, 245u);
+  EXPECT_EQ(Log[0].Frames[4].Service, 11);
 }
 
 TEST_F(Transfers, WriteToFlashOfNothingIsRefusedWithoutProfilerLines) {
@@ -248,14 +257,46 @@ TEST_P(TransferFaults, NoByteOfAFaultyReplyReachesTheStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TransferFaults,
-                         ::testing::Values(ReadFault{"check", TVcFault::CorruptCheck, 1},
+                         // A damaged reply is asked for again three times: these stay for every asking.
+                         ::testing::Values(ReadFault{"check", TVcFault::CorruptCheck, 4},
                                            // A reply of the wrong size makes the whole datagram count as lost and
                                            // repeat, so these two stay for every attempt.
                                            ReadFault{"length", TVcFault::CorruptLength, 4},
-                                           ReadFault{"function", TVcFault::CorruptFunction, 1},
-                                           ReadFault{"ack", TVcFault::AckForData, 1},
+                                           ReadFault{"function", TVcFault::CorruptFunction, 4},
+                                           ReadFault{"ack", TVcFault::AckForData, 4},
                                            ReadFault{"shortdata", TVcFault::ShortData, 4},
                                            ReadFault{"drop", TVcFault::DropReply, 3}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class DamagedReply : public Transfers, public ::testing::WithParamInterface<ReadFault> {};
+
+// One damaged reply among the replies of a datagram costs that request one more asking, not the
+// transfer; a damaged acknowledgement asks the write again.
+TEST_P(DamagedReply, IsAskedAgain) {
+  std::vector<uint8_t> stream;
+  std::vector<uint8_t> data(2000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + 5);
+  Held([&] {
+    Controller.InjectFault(GetParam().Fault, 1, 3);
+    EXPECT_TRUE(Thread->ReadMemory(2, kBlock, 3000, stream));
+    const bool ack = GetParam().Fault == TVcFault::AckForData;
+    // An acknowledgement for data only fits the tag read of a write datagram.
+    Controller.InjectFault(GetParam().Fault, 1, ack ? 0 : 2);
+    EXPECT_TRUE(Thread->WriteMemory(34, vc::FileStore + 7, data.size(), data.data()));
+    Controller.ClearFaults();
+  });
+  ASSERT_EQ(stream.size(), 3000u);
+  for (uint32_t i = 0; i < stream.size(); ++i) ASSERT_EQ(stream[i], Pattern(i)) << i;
+  std::vector<uint8_t> back;
+  Held([&] { EXPECT_TRUE(Thread->ReadFlash(vc::FileStore + 7, data.size(), back)); });
+  EXPECT_EQ(back, data);
+}
+
+// A reply of another size or none at all is a lost datagram, which the link repeats.
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedReply,
+                         ::testing::Values(ReadFault{"check", TVcFault::CorruptCheck, 1},
+                                           ReadFault{"function", TVcFault::CorruptFunction, 1},
+                                           ReadFault{"ack", TVcFault::AckForData, 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Transfers, ResetWritesTheKeywordAndWaitsForTheRestart) {

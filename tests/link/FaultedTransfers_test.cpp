@@ -1,6 +1,7 @@
-// The thread's block reads and the program download against the virtual controller program, a reply
-// held back, sent late or delayed at several points of the transfer: a read either fails or gives
-// the controller's bytes, and the reads after it give them too.
+// The thread's block reads, the file-store write and the program download against the virtual
+// controller program, a reply held back, sent late, delayed, duplicated, reordered or damaged, or a
+// request lost, at several points of the transfer: a transfer either fails or gives the controller's
+// bytes (one damaged reply never fails it), and the transfers after it give them too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +24,7 @@ constexpr uint32_t kMemoryBytes = 60000;
 constexpr uint32_t kFlashAt = 0x10000000;
 constexpr uint32_t kFlashBytes = 100000;
 
-enum class TOperation { ReadMemory, ReadFlash, Download };
+enum class TOperation { ReadMemory, ReadFlash, WriteFlash, Download };
 
 // Every 200-byte request of the transfer reads bytes unlike those of its neighbours.
 uint8_t PatternByte(uint32_t i, uint8_t salt) {
@@ -74,6 +75,14 @@ class TConnected {
         return Thread->ReadMemory(2, kMemoryAt, kMemoryBytes, out);
       case TOperation::ReadFlash:
         return Thread->ReadFlash(kFlashAt, kFlashBytes, out);
+      case TOperation::WriteFlash: {
+        // What the controller holds afterwards, read back when the write said it was done.
+        const std::vector<uint8_t> bytes = Pattern(kFlashBytes, 0x77);
+        if (!WriteToFlash(Thread.get(), kFlashAt, bytes.data(), kFlashBytes)) return false;
+        for (int read = 0; read < 3; ++read)
+          if (out.clear(), Thread->ReadFlash(kFlashAt, kFlashBytes, out)) return true;
+        return false;
+      }
       case TOperation::Download: {
         if (Thread->saplcfi(image) != 1) return false;
         std::string program, table;
@@ -111,6 +120,8 @@ struct TFaultCase {
   TOperation Operation;
   const char* Fault;  // kind and count; @AFTER follows
   int Into;           // replies of the transfer before the fault
+  bool MustSucceed = false;
+  const char* Then = nullptr;  // a second fault, on the datagram after the first
 };
 
 void PrintTo(const TFaultCase& c, std::ostream* os) { *os << c.Name; }
@@ -125,6 +136,7 @@ TEST_P(FaultedTransfer, GivesTheControllersBytesOrFails) {
   std::vector<uint8_t> expected;
   if (c.Operation == TOperation::ReadMemory) expected = Pattern(kMemoryBytes, 0x11);
   if (c.Operation == TOperation::ReadFlash) expected = Pattern(kFlashBytes, 0x5A);
+  if (c.Operation == TOperation::WriteFlash) expected = Pattern(kFlashBytes, 0x77);
   if (c.Operation == TOperation::Download) {
     TVirtualController vc(clean);
     TVcUdpServer server(vc);
@@ -140,17 +152,23 @@ TEST_P(FaultedTransfer, GivesTheControllersBytesOrFails) {
   TVcProcess program;
   std::string error;
   // A controller that takes 5 ms for every reply keeps replies on their way while the next request goes.
-  ASSERT_TRUE(program.Start(VcProgramPath(),
-                            {"--state", faulted, "--reply-delay", "5", "--fault",
-                             std::string(c.Fault) + "@" + std::to_string(after)},
-                            error))
-      << error;
+  std::vector<std::string> arguments{"--state", faulted, "--reply-delay", "5", "--fault",
+                                     std::string(c.Fault) + "@" + std::to_string(after)};
+  if (c.Then != nullptr) {
+    arguments.push_back("--fault");
+    arguments.push_back(std::string(c.Then) + "@" + std::to_string(after + 1));
+  }
+  ASSERT_TRUE(program.Start(VcProgramPath(), arguments, error)) << error;
   TConnected link;
   ASSERT_TRUE(link.Connect(program.Port()));
   std::filesystem::create_directories(dir + "/faulted-image");
   const std::string image = dir + "/faulted-image/ORVAN_CPU_E2.58R";
   std::vector<uint8_t> got;
-  if (link.Run(c.Operation, image, got)) {
+  const bool done = link.Run(c.Operation, image, got);
+  if (c.MustSucceed) {
+    EXPECT_TRUE(done) << link.Thread->LastMessage();
+  }
+  if (done) {
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected) << "a transfer that succeeded gave other bytes";
   }
@@ -179,5 +197,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TFaultCase{"download_hold_40", TOperation::Download, "hold:2", 40},
                       TFaultCase{"download_late_3", TOperation::Download, "late", 3},
                       TFaultCase{"download_late_70", TOperation::Download, "late", 70},
-                      TFaultCase{"download_delay_5", TOperation::Download, "delay:4", 5}),
+                      TFaultCase{"download_delay_5", TOperation::Download, "delay:4", 5},
+                      TFaultCase{"memory_dup_4", TOperation::ReadMemory, "dup", 4},
+                      TFaultCase{"memory_reorder_9", TOperation::ReadMemory, "reorder", 9},
+                      TFaultCase{"flash_dup_0", TOperation::ReadFlash, "dup", 0},
+                      TFaultCase{"flash_dup_37", TOperation::ReadFlash, "dup:3", 37},
+                      TFaultCase{"flash_twice_12", TOperation::ReadFlash, "twice", 12},
+                      TFaultCase{"flash_reorder_50", TOperation::ReadFlash, "reorder", 50},
+                      TFaultCase{"write_dup_lost_6", TOperation::WriteFlash, "dup", 6, false, "lost"},
+                      TFaultCase{"write_twice_30", TOperation::WriteFlash, "twice:2", 30},
+                      TFaultCase{"write_reorder_70", TOperation::WriteFlash, "reorder", 70},
+                      TFaultCase{"download_dup_6", TOperation::Download, "dup", 6},
+                      TFaultCase{"download_twice_25", TOperation::Download, "twice", 25},
+                      TFaultCase{"memory_corrupt_11", TOperation::ReadMemory, "corrupt", 11, true},
+                      TFaultCase{"flash_fc_40", TOperation::ReadFlash, "fc", 40, true},
+                      TFaultCase{"flash_ack_77", TOperation::ReadFlash, "ack", 77, true},
+                      TFaultCase{"write_corrupt_20", TOperation::WriteFlash, "corrupt", 20, true},
+                      TFaultCase{"write_fc_50", TOperation::WriteFlash, "fc", 50, true},
+                      TFaultCase{"download_corrupt_30", TOperation::Download, "corrupt", 30, true}),
     [](const auto& info) { return std::string(info.param.Name); });

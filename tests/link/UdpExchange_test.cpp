@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -406,6 +407,16 @@ TEST_F(UdpLink, MultiRepeatsAfterNoReply) {
   EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), -1);
   EXPECT_EQ(reg.Done, 0);
   EXPECT_EQ(ServicesFrom(before), (std::vector<int>{11, 255, 255}));
+}
+
+TEST_F(UdpLink, MultiRepeatThatMeetsASocketFailureReportsIt) {
+  TPlcRequest reg = AreaReadRequest(3, 0, 2);
+  // The first attempt gets no reply; the repeat's resynchronisation is answered, and then the
+  // controller is gone, so that the socket refuses the repeated datagram.
+  Controller.InjectFault(TVcFault::DropReply, 1);
+  Controller.InjectFault(TVcFault::RefuseAfter, 1);
+  EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), ECONNREFUSED);
+  EXPECT_EQ(reg.Done, 0);
 }
 
 TEST_F(UdpLink, MultiBitWrite) {

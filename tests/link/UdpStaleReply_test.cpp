@@ -20,6 +20,7 @@ uint8_t NewS(std::size_t i) { return static_cast<uint8_t>(0xA5 ^ i); }
 struct TStaleCase {
   const char* Name;
   bool LateFromMulti;  // the late reply is a multi-request datagram's, else the read's own first
+  bool NextIsMultiSequence = false;  // the read would come next to the multi-request datagrams' number
 };
 
 void PrintTo(const TStaleCase& c, std::ostream* os) { *os << c.Name; }
@@ -72,6 +73,7 @@ TEST_P(UdpStaleReply, WrongSequenceIsRefusedAndTheRightReplyTaken) {
     TPlcRequest r = AreaReadRequest(2, kAddress, kCount);
     ASSERT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false), -1);
   }
+  if (GetParam().NextIsMultiSequence) Link.Sequence = kMultiRequestSequence - 1;
   const uint32_t before = Controller.RequestsReceived();
   ASSERT_TRUE(ReadS());
   EXPECT_TRUE(HoldsNewS());
@@ -85,5 +87,6 @@ TEST_P(UdpStaleReply, WrongSequenceIsRefusedAndTheRightReplyTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Late, UdpStaleReply,
-                         ::testing::Values(TStaleCase{"single", false}, TStaleCase{"multi", true}),
+                         ::testing::Values(TStaleCase{"single", false}, TStaleCase{"multi", true},
+                                           TStaleCase{"multi_at_its_number", true, true}),
                          [](const auto& info) { return std::string(info.param.Name); });

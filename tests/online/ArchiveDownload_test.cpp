@@ -159,6 +159,20 @@ TEST_F(ArchiveDownload, StepsAreBoundedAndAWholeRingTakesFewDatagrams) {
   }
 }
 
+// A reply datagram that comes twice lines up with the next datagram, which asks the same sizes:
+// every record still comes once, in its place.
+TEST_F(ArchiveDownload, ADuplicatedReplyGivesNoRecordTwiceAndLosesNone) {
+  for (TVcFault fault : {TVcFault::DuplicateReply, TVcFault::DuplicateRequest}) {
+    Fill(0, 600);
+    Controller.InjectFault(fault, 2, 6);
+    TArchiveDownload d(vc::IOArchiveRing);
+    ASSERT_EQ(Run(d, 1), TArchiveDownload::TStatus::Done) << static_cast<int>(fault);
+    ASSERT_EQ(d.Rows().size(), 600u);
+    for (std::size_t j = 0; j < d.Rows().size(); ++j)
+      ASSERT_EQ(d.Rows()[j].Value, std::to_string(j)) << static_cast<int>(fault) << " record " << j;
+  }
+}
+
 TEST_F(ArchiveDownload, AControllerThatStopsEndsTheDownloadWithTheRowsRead) {
   Fill(0, 600);
   TArchiveDownload d(vc::IOArchiveRing);

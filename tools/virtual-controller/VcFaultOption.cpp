@@ -12,6 +12,9 @@ constexpr TKind kKinds[] = {
     {"hold", TVcFault::HoldReply},          {"corrupt", TVcFault::CorruptCheck}, {"fc", TVcFault::CorruptFunction},
     {"length", TVcFault::CorruptLength},    {"ack", TVcFault::AckForData},     {"cut", TVcFault::ShortAnswer},
     {"omit", TVcFault::OmitReply},          {"empty", TVcFault::EmptyDatagram},
+    {"dup", TVcFault::DuplicateReply},      {"reorder", TVcFault::ReorderReply},
+    {"twice", TVcFault::DuplicateRequest},  {"gone", TVcFault::RefuseAfter},
+    {"lost", TVcFault::LoseRequest},
 };
 
 bool Number(const std::string& text, int minimum, int& value) {

@@ -40,6 +40,7 @@ bool TVcUdpServer::Start(uint16_t port, std::string& error) {
   }
   FPort = ntohs(a.sin_port);
   FStopping = false;
+  FRefusing = false;
   FThread = std::thread([this] { Run(); });
   return true;
 }
@@ -52,22 +53,27 @@ void TVcUdpServer::Stop() {
     self.sin_port = htons(FPort);
     self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const int wake = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (wake < 0 || sendto(wake, nullptr, 0, 0, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
-      shutdown(FSocket, SHUT_RDWR);  // wakes the receive too, where no socket can be had
+    if (FRefusing || wake < 0 ||
+        sendto(wake, nullptr, 0, 0, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
+      shutdown(FSocket, SHUT_RDWR);  // wakes the receive too, where no datagram can reach it
     if (wake >= 0) close(wake);
     FThread.join();
   }
   if (FSocket < 0) return;
-  // Connected to a port nothing sends from, the socket matches no datagram, so the kernel refuses
-  // each one as it does for a closed port, and the port stays ours.
+  if (!Refuse()) {
+    close(FSocket);
+    FSocket = -1;
+  }
+}
+
+bool TVcUdpServer::Refuse() {
   sockaddr_in nobody{};
   nobody.sin_family = AF_INET;
   nobody.sin_port = htons(1);
   nobody.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(FSocket, reinterpret_cast<const sockaddr*>(&nobody), sizeof nobody) != 0) {
-    close(FSocket);
-    FSocket = -1;
-  }
+  if (connect(FSocket, reinterpret_cast<const sockaddr*>(&nobody), sizeof nobody) != 0) return false;
+  FRefusing = true;
+  return true;
 }
 
 void TVcUdpServer::Close() {
@@ -112,6 +118,8 @@ void TVcUdpServer::Run() {
     const std::size_t count = FController.AnswerDatagram(buffer, static_cast<std::size_t>(n), answers);
     for (std::size_t i = 0; i < count; ++i) {
       TVcDatagram& d = answers[i];
+      // Refusing before the reply goes, so that nothing the peer sends after it is heard.
+      if (d.ThenRefuse) Refuse();
       // The controller answers in order: a reply that goes out late holds up those behind it.
       Clock::time_point due = received + std::chrono::milliseconds(d.DelayMs > 0 ? d.DelayMs : 0);
       if (!later.empty() && due < later.rbegin()->first) due = later.rbegin()->first;

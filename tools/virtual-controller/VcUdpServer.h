@@ -24,11 +24,15 @@ class TVcUdpServer {
  private:
   void Run();
   void Close();
+  // Connected to a port nothing sends from, the socket matches no datagram, so the kernel refuses
+  // each one as it does for a closed port, and the port stays ours.
+  bool Refuse();
 
   TVirtualController& FController;
   int FSocket = -1;
   // Stop sets it and sends the server an empty datagram, which wakes a receive that waits.
   std::atomic<bool> FStopping{false};
+  std::atomic<bool> FRefusing{false};  // a receive that waits hears no wake-up datagram
   uint16_t FPort = 0;
   std::thread FThread;
 };

@@ -138,6 +138,8 @@ void TVirtualController::ClearFaults() {
   FOmitMask = 0;
   FHeld.clear();
   FHasHeld = false;
+  FAfterNext.clear();
+  FHasAfterNext = false;
 }
 
 void TVirtualController::WithMemory(const std::function<void(TVcMemory&)>& fn) {
@@ -226,7 +228,15 @@ std::size_t TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t
     TVcDatagram& d = out[sent++];
     d.Bytes.clear();
     d.DelayMs = 0;
+    d.ThenRefuse = false;
     return d;
+  };
+  auto sendKept = [&](int delay) {
+    TVcDatagram& k = next();
+    std::swap(k.Bytes, FAfterNext);
+    FAfterNext.clear();
+    FHasAfterNext = false;
+    k.DelayMs = delay;
   };
   if (size < 6 || bytes[2] != 0x02) return sent;
   std::size_t total = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
@@ -243,6 +253,14 @@ std::size_t TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t
   }
   bool fits = false;
   for (std::size_t i = 0; i < count; ++i) fits = fits || FaultFits(FParsed[i]);
+  if (fits && TakeFault(TVcFault::LoseRequest)) {
+    if (FHasHeld) {
+      std::swap(next().Bytes, FHeld);
+      FHeld.clear();
+      FHasHeld = false;
+    }
+    return sent;
+  }
   unsigned omit = FOmitMask;
   FOmitMask = 0;
   if (count >= 2 && fits && TakeFault(TVcFault::OmitReply)) omit |= 0b10;
@@ -281,9 +299,30 @@ std::size_t TVirtualController::AnswerDatagram(const uint8_t* bytes, std::size_t
   else if (fits && TakeFault(TVcFault::DelayReply))
     delay = VC_DELAY_MS;
   if (fits && TakeFault(TVcFault::EmptyDatagram)) next().DelayMs = delay;
+  if (fits && TakeFault(TVcFault::ReorderReply)) {
+    std::vector<uint8_t> kept = reply;
+    if (FHasAfterNext) sendKept(delay);
+    FAfterNext = std::move(kept);
+    FHasAfterNext = true;
+    return sent;
+  }
+  const bool duplicate = fits && TakeFault(TVcFault::DuplicateReply);
+  const bool twice = fits && TakeFault(TVcFault::DuplicateRequest);
+  const bool refuse = fits && TakeFault(TVcFault::RefuseAfter);
+  if (duplicate) {
+    FHeld = reply;
+    FHasHeld = true;
+  }
+  if (twice) {
+    TVcDatagram& first = next();
+    first.Bytes = reply;
+    first.DelayMs = delay;
+  }
   TVcDatagram& d = next();
   std::swap(d.Bytes, reply);
   d.DelayMs = delay;
+  d.ThenRefuse = refuse;
+  if (FHasAfterNext) sendKept(delay);
   return sent;
 }
 

@@ -26,6 +26,11 @@ enum class TVcFault {
   LateReply,        // the next reply datagram goes out VC_LATE_MS late, after the link gave up on it
   EmptyDatagram,    // an empty datagram goes out just before the next reply datagram
   OmitReply,        // the next datagram of two or more requests loses its second reply
+  DuplicateReply,   // the next reply datagram goes out, and a copy of it just before the next reply
+  ReorderReply,     // the next reply datagram is kept and sent just after the reply to the next request
+  DuplicateRequest, // the next request datagram is answered twice, the two replies one after the other
+  RefuseAfter,      // the next reply datagram goes out; then the controller refuses every datagram
+  LoseRequest,      // the next request datagram is lost on its way; a reply kept by a fault goes instead
 };
 
 constexpr int VC_DELAY_MS = 300;
@@ -35,6 +40,7 @@ constexpr int VC_LATE_MS = 1500;
 struct TVcDatagram {
   std::vector<uint8_t> Bytes;
   int DelayMs = 0;
+  bool ThenRefuse = false;  // from this one on the controller refuses what comes, as a stopped one
 };
 
 using TVcHandler = std::function<TVcReply(TVcMemory& memory, const TVcRequest& request)>;
@@ -132,6 +138,8 @@ class TVirtualController {
   unsigned FOmitMask = 0;
   std::vector<uint8_t> FHeld;
   bool FHasHeld = false;
+  std::vector<uint8_t> FAfterNext;  // sent just after the next reply datagram
+  bool FHasAfterNext = false;
   uint32_t FRequests = 0;
   TVcDatagramLog FLog;
   std::vector<uint16_t> FCommandWords;

@@ -124,6 +124,42 @@ TEST(VirtualController, DropHoldAndOmit) {
   EXPECT_EQ(vc.RequestsReceived(), 4u);
 }
 
+TEST(VirtualController, DuplicatedAndReorderedReplies) {
+  auto sequences = [](const std::vector<TVcDatagram>& out) {
+    std::vector<int> s;
+    for (const TVcDatagram& d : out) s.push_back(d.Bytes.empty() ? -1 : d.Bytes[0]);
+    return s;
+  };
+  const auto status = [](uint8_t sequence) { return Datagram({Request(10, 0x6C, {})}, sequence); };
+  auto answer = [](TVirtualController& vc, const Bytes& d) { return vc.AnswerDatagram(d.data(), d.size()); };
+  TVirtualController vc;
+  vc.InjectFault(TVcFault::DuplicateReply);
+  EXPECT_EQ(sequences(answer(vc, status(1))), (std::vector<int>{1}));
+  EXPECT_EQ(sequences(answer(vc, status(2))), (std::vector<int>{1, 2})) << "the copy comes before the next reply";
+  vc.InjectFault(TVcFault::ReorderReply);
+  EXPECT_TRUE(answer(vc, status(3)).empty());
+  EXPECT_EQ(sequences(answer(vc, status(4))), (std::vector<int>{4, 3})) << "the kept reply comes after the next one";
+  vc.InjectFault(TVcFault::DuplicateRequest);
+  EXPECT_EQ(sequences(answer(vc, status(5))), (std::vector<int>{5, 5}));
+  vc.InjectFault(TVcFault::RefuseAfter);
+  auto out = answer(vc, status(6));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(out[0].ThenRefuse);
+  out = answer(vc, status(7));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(out[0].ThenRefuse) << "once only";
+  // A lost request is not carried out; the copy a duplicate kept goes in place of its reply.
+  const Bytes write = Datagram({Request(12, 0x63, {2, 0, 0, 1, 0x42})}, 8);
+  vc.InjectFault(TVcFault::DuplicateReply);
+  EXPECT_EQ(sequences(answer(vc, status(9))), (std::vector<int>{9}));
+  vc.InjectFault(TVcFault::LoseRequest);
+  EXPECT_EQ(sequences(answer(vc, write)), (std::vector<int>{9}));
+  uint8_t s0 = 0;
+  vc.WithMemory([&](TVcMemory& m) { s0 = m.S[0]; });
+  EXPECT_NE(s0, 0x42);
+  EXPECT_TRUE(answer(vc, status(10)).size() == 1u);
+}
+
 TEST(VirtualController, NarrowedFaultsPassOverOtherRequests) {
   TVirtualController vc;
   const Bytes status = Request(10, 0x6C, {});
@@ -317,6 +353,9 @@ TEST(VirtualControllerFaultOption, Forms) {
       {"delay", true, TVcFault::DelayReply, 1, 0},   {"nosuch", false, TVcFault::DropReply, 0, 0},
       {"drop:0", false, TVcFault::DropReply, 0, 0},  {"drop:x", false, TVcFault::DropReply, 0, 0},
       {"late@-1", false, TVcFault::DropReply, 0, 0}, {"", false, TVcFault::DropReply, 0, 0},
+      {"dup:2@3", true, TVcFault::DuplicateReply, 2, 3}, {"reorder", true, TVcFault::ReorderReply, 1, 0},
+      {"twice", true, TVcFault::DuplicateRequest, 1, 0}, {"gone@1", true, TVcFault::RefuseAfter, 1, 1},
+      {"lost", true, TVcFault::LoseRequest, 1, 0},
   };
   for (const auto& c : cases) {
     TVcFaultOption o;
