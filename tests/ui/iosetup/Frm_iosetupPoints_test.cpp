@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
@@ -167,6 +168,47 @@ TEST(IOSetupPoints, LightingLevelsAndTheLevelExit) {
   f.edtUrovenMAXExit(f.edtUrovenMAX);
   EXPECT_EQ(f.edtUrovenMAX->text(), "100.0");
   EXPECT_FLOAT_EQ(PointOf(f, TPointList::Lighting, 0).Data.As<TDataAO>()->MaxLevel, 100.0f);
+  f.hide();
+}
+
+void TypeTime(QLineEdit* edit, const char* typed) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClicks(edit, QString::fromLatin1(typed));
+  EXPECT_EQ(edit->displayText(), QString::fromLatin1(typed)) << edit->objectName().toStdString();
+}
+
+// The masked time fields show their empty places as zeros; typed zeros are stored as digits.
+TEST(IOSetupPoints, TypedTimesKeepTheirZeros) {
+  TPointsProject p("iosetup_points_zeros");
+  p.Add(3102, 4, "Dimmer");
+  p.AddSystem();
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
+  f.pgcOutputs->setCurrentIndex(tsOsvetleni);
+  Select(f.lvSeznamOsvetleni, {0}, 0);
+  TypeTime(f.medtRON, "00:00:10.500");
+  TypeTime(f.medtROFF, "00:01:00.000");
+  TypeTime(f.medtBRG, "00:00:20.000");
+  TypeTime(f.medtAOFF, "10:00:00.000");
+  TypeTime(f.medtTOFF, "00:30:00.000");
+  const TDataAO* ao = PointOf(f, TPointList::Lighting, 0).Data.As<TDataAO>();
+  EXPECT_EQ(ao->RampUpMs, 10500);
+  EXPECT_EQ(ao->RampDownMs, 60000);
+  EXPECT_EQ(ao->LevelChangeMs, 20000);
+  EXPECT_EQ(ao->AutoOffMs, 36000000);
+  EXPECT_EQ(ao->DelayedOffMs, 1800000);
+
+  f.pgcMainSetup->setCurrentWidget(f.tsSystem);
+  f.pgcSystem->setCurrentIndex(tsTimers);
+  f.btnAdd_Timer->click();
+  Select(f.lvTimers, {0}, 0);
+  if (!f.chkTimerOnAnyValueCallEvent->isChecked()) f.chkTimerOnAnyValueCallEvent->click();
+  ASSERT_TRUE(f.medtTIME->isEnabled());
+  TypeTime(f.medtTIME, "01:00:00.000");
+  EXPECT_EQ(PointOf(f, TPointList::Timers, 0).Data.As<TDataCNTR_TIM>()->TestValue, 3600000u);
   f.hide();
 }
 
