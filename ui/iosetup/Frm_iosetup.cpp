@@ -292,6 +292,10 @@ void TfrmIOSetup::BuildPages() {
     for (const char* n : {"cbbSystemStart", "cbbPSM1_Act", "cbbPSM1_Deact", "cbbPSM2_Act", "cbbPSM2_Deact"})
       AddEventCombo(tsSystemEventsPage, form, n);
     NEW_CONTROL(edtPSM2_U, tsSystemEventsPage);
+    edtPSM2_U->setRange(10.0, 30.0);
+    edtPSM2_U->setSingleStep(0.5);
+    edtPSM2_U->setDecimals(1);
+    edtPSM2_U->setValue(20.5);
     form->addRow(NewControl<QLabel>(tsSystemEventsPage, "lblPSM2_U", "Guarded level"), edtPSM2_U);
   }
 
@@ -792,7 +796,7 @@ void TfrmIOSetup::FillSystemEventsPage() {
   const TDataSYS* record = nullptr;
   if (system && system->Groups[3]) record = system->Groups[3]->Points[0].Data.As<TDataSYS>();
   const TSystemEventsShown shown = ShowSystemEvents(EventLists, record, State.Events);
-  if (shown.HasSystemModule) edtPSM2_U->setText(QString::number(static_cast<double>(shown.PSM2Level), 'f', 1));
+  if (shown.HasSystemModule) edtPSM2_U->setValue(static_cast<double>(shown.PSM2Level));
   PushEventLists();
   State.Updating = State.Loading;
 }

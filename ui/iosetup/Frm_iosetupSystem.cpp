@@ -116,7 +116,7 @@ void TfrmIOSetup::BuildSystemDetails() {
     QComboBox* combo = EventCombo(n);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { OnSystemEvents_Change(combo); });
   }
-  connect(edtPSM2_U, &QLineEdit::textChanged, this, [this] { OnSystemEvents_Change(edtPSM2_U); });
+  connect(edtPSM2_U, &QDoubleSpinBox::valueChanged, this, [this] { OnSystemEvents_Change(edtPSM2_U); });
 }
 
 void TfrmIOSetup::EnableEventOnValue(bool timer) {
@@ -241,7 +241,7 @@ void TfrmIOSetup::OnSystemEvents_Change(QObject* sender) {
   if (State.Updating) return;
   bool written = false;
   if (sender == edtPSM2_U) {
-    written = SetBatteryLevel(State.Hardware, EditFloat(S(edtPSM2_U->text())));
+    written = SetBatteryLevel(State.Hardware, static_cast<float>(edtPSM2_U->value()));
   } else {
     const std::pair<const char*, TSystemEvent> combos[] = {{"cbbSystemStart", TSystemEvent::Start},
                                                            {"cbbPSM1_Act", TSystemEvent::MainsLoss},

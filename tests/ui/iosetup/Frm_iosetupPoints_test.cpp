@@ -264,6 +264,22 @@ TEST(IOSetupPoints, AnalogInputsSettingsToAllTestValuesToTheCurrentRow) {
   EXPECT_FLOAT_EQ(PointOf(f, TPointList::AnalogInputs, 0).Data.As<TDataAI>()->Tests[2].Hysteresis, 0.0f);
   f.edtAI_Filtr->setValue(25.5);
   EXPECT_EQ(PointOf(f, TPointList::AnalogInputs, 2).Data.As<TDataAI>()->Filter, 255);
+  // the output percentages are whole numbers 0 to 100, typed, and store what they show
+  const std::pair<QSpinBox*, float TDataAI::*> percents[] = {{f.edtInputAI_MinOut, &TDataAI::MinOut},
+                                                              {f.edtInputAI_MaxOut, &TDataAI::MaxOut},
+                                                              {f.edtDC_CHMinOUT, &TDataAI::CheckMinOut},
+                                                              {f.edtDC_CHMaxOUT, &TDataAI::CheckMaxOut}};
+  for (auto [spin, field] : percents)
+    for (auto [typed, stored] : {std::pair{"42", 42.0f}, std::pair{"150", 15.0f}}) {
+      spin->setFocus();
+      QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(spin, QString::fromLatin1(typed));
+      QTest::keyClick(spin, Qt::Key_Return);
+      for (int r = 0; r < 3; ++r)
+        EXPECT_FLOAT_EQ(PointOf(f, TPointList::AnalogInputs, r).Data.As<TDataAI>()->*field, stored)
+            << spin->objectName().toStdString() << " " << typed;
+      EXPECT_EQ(spin->text(), QString::number(static_cast<int>(stored))) << typed;
+    }
   // A module type without a list: the one untranslated entry, disabled.
   int other = 0;
   while (TIOAddress(f.PointListModel(TPointList::AnalogInputs)->Rows[static_cast<std::size_t>(other)].Address).ModuleID() != 7)
@@ -315,10 +331,26 @@ TEST(IOSetupPoints, CountersTimersAndSystemEvents) {
   f.State.Modified = false;
   f.pgcSystem->setCurrentIndex(tsSystemEvents);
   EXPECT_FALSE(f.State.Modified) << "filling the page changes nothing";
-  f.edtPSM2_U->setText("25");
-  EXPECT_TRUE(f.State.Modified);
   const TDataSYS* sys = p.Hardware[0]->Groups[3]->Points[0].Data.As<TDataSYS>();
-  EXPECT_FLOAT_EQ(sys->BatteryLevel, 25.0f);
+  // the guarded level is a spin of 10.0 to 30.0 in steps of 0.5: what it shows is what is stored
+  f.edtPSM2_U->setFocus();
+  const struct {
+    const char* typed;
+    float stored;
+  } levels[] = {{"25", 25.0f}, {"35", 25.0f}, {"abc", 25.0f}, {"9", 25.0f}, {"12", 12.0f}};
+  for (const auto& c : levels) {
+    QTest::keyClick(f.edtPSM2_U, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.edtPSM2_U, QString::fromLatin1(c.typed));
+    QTest::keyClick(f.edtPSM2_U, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(sys->BatteryLevel, c.stored) << c.typed;
+    EXPECT_EQ(f.edtPSM2_U->text(), f.edtPSM2_U->textFromValue(sys->BatteryLevel)) << c.typed;
+  }
+  EXPECT_TRUE(f.State.Modified);
+  QTest::keyClick(f.edtPSM2_U, Qt::Key_Up);
+  EXPECT_FLOAT_EQ(sys->BatteryLevel, 12.5f);
+  QTest::keyClick(f.edtPSM2_U, Qt::Key_PageDown);
+  EXPECT_FLOAT_EQ(sys->BatteryLevel, 10.0f) << "not below 10";
+  EXPECT_EQ(f.edtPSM2_U->text(), f.edtPSM2_U->textFromValue(10.0));
   f.hide();
 }
 
