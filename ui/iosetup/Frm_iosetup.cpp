@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
@@ -152,6 +153,14 @@ QWidget* TfrmIOSetup::BuildPointPage(QWidget* page, TTableView*& view, const cha
   view = NewControl<TTableView>(page, name);
   auto* model = new TPointRowsModel(columns, view);
   view->setModel(model);
+  // wide enough for the columns up to the state, which the designed size would cut; the settings
+  // beside it scroll
+  int shown = 0;
+  for (const QString& c : columns) {
+    shown += view->horizontalHeader()->defaultSectionSize();
+    if (c == QLatin1String("State")) break;
+  }
+  view->setMinimumWidth(shown + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
   row->addWidget(view, 1);
   FPointViews[list] = view;
   // A click selects before it moves the focus: the detail follows both, so that it shows the row

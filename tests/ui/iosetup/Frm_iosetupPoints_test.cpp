@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 
@@ -388,5 +391,56 @@ TEST(IOSetupPoints, EveryPointPageInCzechAt150PercentFont) {
     EXPECT_FALSE(SaveScreenshot(&f, s.Name).empty());
   }
   EXPECT_EQ(f.chkVstupAktivni->text(), QString::fromUtf8("A -Aktivní (používaný)"));
+  f.hide();
+}
+
+// At the size the window opens on a 1024 x 768 screen every point list shows its columns up to
+// "State" without scrolling sideways, and its settings beside it are not cut. (The offscreen
+// screen is smaller: the window is given that size.)
+TEST(IOSetupPoints, AtTheSmallestScreenEveryListShowsItsStateColumn) {
+  auto lang = BuiltInLanguage(1029);
+  TPointsProject p("iosetup_points_1024");
+  p.Add(3109, 1, "Hala");
+  p.Add(3107, 2, "Kuchyň");
+  p.Add(3102, 3, "Stmívač");
+  p.Add(3325, 4, "Kotelna");
+  p.AddSystem();
+  TfrmIOSetup f(nullptr, lang.get());
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  const QSize opening =
+      f.layout()->totalSizeHint().expandedTo(f.layout()->totalMinimumSize()).expandedTo(QSize(776, 673)).boundedTo(QSize(1024, 768));
+  f.resize(opening);
+  struct TList {
+    QWidget* Main;
+    QTabWidget* Sub;
+    int Index;
+    TTableView* View;
+    int State;
+  };
+  const TList lists[] = {{f.tsInputs, f.pgcInputs, tsVstupy, f.lvSeznamVstupy, 3},
+                         {f.tsInputs, f.pgcInputs, tsInputsAI, f.lvInputsAI, 3},
+                         {f.tsInputs, f.pgcInputs, tsTeplomery, f.lvSeznamTeplomery, 3},
+                         {f.tsOutputs, f.pgcOutputs, tsVystupy, f.lvSeznamVystupu, 3},
+                         {f.tsOutputs, f.pgcOutputs, tsOsvetleni, f.lvSeznamOsvetleni, 3},
+                         {f.tsSystem, f.pgcSystem, tsCounters, f.lvCounters, 1},
+                         {f.tsSystem, f.pgcSystem, tsTimers, f.lvTimers, 1}};
+  for (const TList& l : lists) {
+    f.pgcMainSetup->setCurrentWidget(l.Main);
+    l.Sub->setCurrentIndex(l.Index);
+    QApplication::processEvents();
+    const QHeaderView* header = l.View->horizontalHeader();
+    EXPECT_LE(header->sectionPosition(l.State) + header->sectionSize(l.State), l.View->viewport()->width())
+        << l.View->objectName().toStdString();
+    // and the settings beside it are not cut either
+    auto* settings = f.findChild<QScrollArea*>(l.View->objectName() + "_Scroll_NoLang");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_LE(settings->widget()->minimumSizeHint().width(), settings->viewport()->width())
+        << l.View->objectName().toStdString();
+  }
+  f.pgcMainSetup->setCurrentWidget(f.tsInputs);
+  f.pgcInputs->setCurrentIndex(tsVstupy);
+  QApplication::processEvents();
+  EXPECT_FALSE(SaveScreenshot(&f, "iosetup_binary_inputs_1024").empty());
   f.hide();
 }
