@@ -86,6 +86,8 @@ void TfrmIOSetup::BuildSystemDetails() {
     connect(events, &QComboBox::currentIndexChanged, this, [this, events] { OnSystemEditChange(events); });
     if (value) connect(value, &QSpinBox::valueChanged, this, [this, value] { OnSystemEditChange(value); });
     if (time) connect(time, &QLineEdit::textChanged, this, [this, time] { OnSystemEditChange(time); });
+    // a time past its limits shows what was stored once it is left
+    if (time) connect(time, &QLineEdit::editingFinished, this, [this] { lvCountersChange(TPointList::Timers); });
     return TCounterPage{box, name, scadaName, time, scada, call, none, stop, reset, value};
   };
   const TCounterPage counters = build(false);

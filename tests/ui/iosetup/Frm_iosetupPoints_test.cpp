@@ -212,6 +212,18 @@ TEST(IOSetupPoints, TypedTimesKeepTheirZeros) {
   ASSERT_TRUE(f.medtTIME->isEnabled());
   TypeTime(f.medtTIME, "01:00:00.000");
   EXPECT_EQ(PointOf(f, TPointList::Timers, 0).Data.As<TDataCNTR_TIM>()->TestValue, 3600000u);
+  // a time past its limits shows what was stored once it is left
+  TypeTime(f.medtTIME, "00:75:80.000");
+  QTest::keyClick(f.medtTIME, Qt::Key_Return);
+  EXPECT_EQ(f.medtTIME->displayText(), "00:59:59.000");
+  EXPECT_EQ(PointOf(f, TPointList::Timers, 0).Data.As<TDataCNTR_TIM>()->TestValue, 3599000u);
+  f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
+  f.pgcOutputs->setCurrentIndex(tsOsvetleni);
+  Select(f.lvSeznamOsvetleni, {0}, 0);
+  TypeTime(f.medtRON, "00:75:00.000");
+  QTest::keyClick(f.medtRON, Qt::Key_Return);
+  EXPECT_EQ(f.medtRON->displayText(), "00:59:00.000");
+  EXPECT_EQ(PointOf(f, TPointList::Lighting, 0).Data.As<TDataAO>()->RampUpMs, 3540000);
   f.hide();
 }
 
