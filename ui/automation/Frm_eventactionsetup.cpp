@@ -176,6 +176,12 @@ void TfrmEventActionSetup::BuildParameters() {
     connect(edit, &QLineEdit::textChanged, this, [this, edit, field] {
       if (!FSyncing) Presenter.*field = edit->displayText().toStdString();
     });
+    // a time past its limits (75 minutes) shows what is stored once it is left
+    if (!edit->inputMask().isEmpty())
+      connect(edit, &QLineEdit::editingFinished, this, [edit] {
+        const QString stored = QString::fromStdString(EventTimeStored(edit->displayText().toStdString()));
+        if (edit->displayText() != stored) edit->setText(stored);
+      });
   };
   text(edtUOut, &TEventActionSetup::LevelText);
   text(medtTIME, &TEventActionSetup::PulseText);

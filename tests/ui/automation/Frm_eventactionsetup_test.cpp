@@ -128,6 +128,11 @@ TEST_F(EditorFixture, TypedTimesKeepTheirZeros) {
   ASSERT_TRUE(Form->medtTIMValue_NoLang->isEnabled());
   TypeTime(Form->medtTIMValue_NoLang, "20:00:00.000");
   EXPECT_EQ(Form->Presenter.Choice().ResultValue, 72000000);
+  // past its limits: what is stored is shown once the field is left
+  TypeTime(Form->medtTIMValue_NoLang, "00:75:80.000");
+  QTest::keyClick(Form->medtTIMValue_NoLang, Qt::Key_Return);
+  EXPECT_EQ(Form->medtTIMValue_NoLang->displayText(), "00:59:59.000");
+  EXPECT_EQ(Form->Presenter.Choice().ResultValue, 3599000);
   Form->hide();
 }
 
