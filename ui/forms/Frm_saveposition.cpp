@@ -51,13 +51,13 @@ QHeaderView* ColumnsOf(QAbstractItemView* list) {
   return nullptr;
 }
 
-}  // namespace
-
 TPlacementScale ScaleOf(const QWidget* form) {
   const QScreen* screen = form->screen();
   return TPlacementScale{static_cast<int>(std::lround((screen ? screen->devicePixelRatio() : 1.0) * 100)),
                          QFontInfo(QApplication::font()).pixelSize()};
 }
+
+}  // namespace
 
 void LoadFormPosition(QWidget* form) {
   if (!form || form->objectName().isEmpty()) return;
