@@ -225,7 +225,15 @@ void TfrmMain::OnObjectEndDrag(const TPaletteEntry& entry, QPoint iconTopLeft) {
     if (Command("actObjectSetup")->isEnabled()) actObjectSetupExecute();
   } else {
     TIOAddress address = o->Address;
-    if (PickIO(address, ObjectTypeIOFilter(entry.Type))) o->Address = address;
+    if (!PickIO(address, ObjectTypeIOFilter(entry.Type))) {
+      // a cancelled pick places nothing: an object bound to no point is the clear button's
+      SelectPlanObject(Ws.SelectedObject, nullptr, &Ws.PlanObjects, PlanRenderContext(Ws));
+      if (Ws.ObjectUnderMouse == o) Ws.ObjectUnderMouse = nullptr;
+      Ws.PlanObjects.Remove(o);
+      imgFloor->update();
+      return;
+    }
+    o->Address = address;
   }
   RedrawObject(o, false);
   SelectPlanObject(Ws.SelectedObject, o, &Ws.PlanObjects, PlanRenderContext(Ws));

@@ -8,6 +8,7 @@
 #include "platform/TextUtils.h"
 
 namespace {
+constexpr uint32_t kEventTimeMaxHours = 99;
 
 constexpr int kUserBits = 0, kCounters = 1, kTimers = 2, kAlarmGroups = 4;
 constexpr const char* kUnresolved = "?????";
@@ -413,12 +414,14 @@ bool TEventActionSetup::CanClose() const {
   return command != et_SMS_SEND || TelNumberIndex >= 0;
 }
 
+std::string EventTimeStored(std::string_view typed) { return MsToTimeText(TimeTextToMs(typed, kEventTimeMaxHours)); }
+
 TEventActionChoice TEventActionSetup::Choice() const {
   TEventActionChoice ch;
   ch.HardwareMode = HardwareMode;
   ch.Target = Target;
-  ch.ResultValue = static_cast<int32_t>(TimeTextToMs(PulseText, 99));
-  ch.ResultDelay = static_cast<int32_t>(TimeTextToMs(DelayText, 99));
+  ch.ResultValue = static_cast<int32_t>(TimeTextToMs(PulseText, kEventTimeMaxHours));
+  ch.ResultDelay = static_cast<int32_t>(TimeTextToMs(DelayText, kEventTimeMaxHours));
   ch.ResultLevel = TextToFloatDef(LevelText, 0);
   const TEventActionEntry* target =
       ActionIndex >= 0 && ActionIndex < static_cast<int>(ActionList.size()) ? &ActionList[static_cast<std::size_t>(ActionIndex)] : nullptr;
@@ -429,7 +432,7 @@ TEventActionChoice TEventActionSetup::Choice() const {
   } else {
     const int32_t k = SelectedSystemCommand();
     ch.Command = k;
-    if (IsTimer(k)) ch.ResultValue = static_cast<int32_t>(TimeTextToMs(TimerValueText, 99));
+    if (IsTimer(k)) ch.ResultValue = static_cast<int32_t>(TimeTextToMs(TimerValueText, kEventTimeMaxHours));
     if (IsCounter(k)) ch.ResultValue = CounterValue;
     ch.TargetChosen = target != nullptr;
     if (target) {

@@ -51,6 +51,9 @@ struct TEventActionChoice {
   std::string ConditionValueText;
 };
 
+// A typed pulse, delay or timer time as it is stored: each field within its limits (99 hours).
+std::string EventTimeStored(std::string_view typed);
+
 // The voice codes in list order.
 std::vector<int> EventVoiceCodes();
 std::string EventVoiceKey(int code);  // "voiceCode_1A"

@@ -20,9 +20,14 @@ TPlaceRect OntoScreens(TPlaceRect r, const TPlacementInput& in) {
   r.Width = std::max(r.Width, in.MinWidth);
   r.Height = std::max(r.Height, in.MinHeight);
   if (in.Screens.empty()) return r;
-  const TPlaceRect* screen = &in.Screens.front();
-  int64_t best = 0;
+  // the client's room on each screen: the frame around it stays on the screen too
+  std::vector<TPlaceRect> rooms;
   for (const TPlaceRect& s : in.Screens)
+    rooms.push_back(TPlaceRect{s.Left + in.Frame.Left, s.Top + in.Frame.Top, s.Width - in.Frame.Left - in.Frame.Right,
+                               s.Height - in.Frame.Top - in.Frame.Bottom});
+  const TPlaceRect* screen = &rooms.front();
+  int64_t best = 0;
+  for (const TPlaceRect& s : rooms)
     if (const int64_t area = OverlapArea(r, s); area > best) {
       best = area;
       screen = &s;
@@ -51,6 +56,18 @@ TPlacementResult ComputeFormPlacement(const TPlacementInput& in) {
       width = s.Width.value_or(width);
       height = s.Height.value_or(height);
       state = s.WindowState.value_or(0);
+      if (s.PixelRatio && *s.PixelRatio > 0 && in.Scale.PixelRatio > 0 && *s.PixelRatio != in.Scale.PixelRatio) {
+        const auto convert = [&](int v) { return static_cast<int>(int64_t{v} * *s.PixelRatio / in.Scale.PixelRatio); };
+        left = convert(left);
+        top = convert(top);
+        width = convert(width);
+        height = convert(height);
+      }
+      // a size taken at another font fitted other texts: the form keeps the size it has for this one
+      if (s.FontSize && *s.FontSize > 0 && in.Scale.FontSize > 0 && *s.FontSize != in.Scale.FontSize) {
+        width = W;
+        height = H;
+      }
       break;
     case TPlacementKey::Missing:
       left = in.ScreenWidth / 2 - W / 2;
@@ -95,17 +112,21 @@ TStoredPlacement ReadStoredPlacement(const TRegistry& registry, std::string_view
     *values[i] = registry.ReadInteger(key, names[i]);
     if (!*values[i]) break;
   }
+  s.PixelRatio = registry.ReadInteger(key, "PixelRatio");
+  s.FontSize = registry.ReadInteger(key, "FontSize");
   return s;
 }
 
 void WriteStoredPlacement(TRegistry& registry, std::string_view formName, const TPlaceRect& normalBounds,
-                          int monitor, int windowState) {
+                          int monitor, int windowState, const TPlacementScale& scale) {
   const std::string key = FormKeyPath(formName);
   if (windowState == 0) {
     registry.WriteInteger(key, "left", normalBounds.Left);
     registry.WriteInteger(key, "top", normalBounds.Top);
     registry.WriteInteger(key, "width", normalBounds.Width);
     registry.WriteInteger(key, "height", normalBounds.Height);
+    registry.WriteInteger(key, "PixelRatio", scale.PixelRatio);
+    registry.WriteInteger(key, "FontSize", scale.FontSize);
   }
   registry.WriteInteger(key, "monitor", monitor);
   registry.WriteInteger(key, "WindowState", windowState);

@@ -131,8 +131,13 @@ bool TScrollScale::ReadAndPlace(TPLCCommThread& thread, float value) {
     if (!thread.Link.ReadBlock(paR, static_cast<uint16_t>(FBlockAddress + 2), 4, low)) return false;
     if (!thread.Link.ReadBlock(paR, static_cast<uint16_t>(FBlockAddress + 6), 4, high)) return false;
     const float lo = RealOf(low), hi = RealOf(high);
-    // limits the bar cannot show are refused rather than turned into a range
-    if (!std::isfinite(lo) || !std::isfinite(hi) || std::fabs(lo) > 1e6f || std::fabs(hi) > 1e6f) return false;
+    // limits the bar cannot show, or an empty or reversed range, are refused rather than shown as
+    // a bar that cannot move
+    if (!std::isfinite(lo) || !std::isfinite(hi) || std::fabs(lo) > 1e6f || std::fabs(hi) > 1e6f ||
+        Trunc(static_cast<double>(FScale) * hi) <= Trunc(static_cast<double>(FScale) * lo)) {
+      FBadRange = TScrollBadRange{lo, hi};
+      return false;
+    }
     Place(value, lo, hi);
     return true;
   }
@@ -180,8 +185,8 @@ bool TScrollScale::Compose(int position) {
   return true;
 }
 
-bool TScrollScale::Send(TSynPlcCom& link) {
-  if (!FPending) return false;
+TScrollSent TScrollScale::Send(TSynPlcCom& link) {
+  if (!FPending) return TScrollSent::Nothing;
   const TScrollWrite w = *FPending;
   FPending.reset();
   uint32_t bits;
@@ -202,7 +207,10 @@ bool TScrollScale::Send(TSynPlcCom& link) {
     set.BitValue = 1;
     clear.BitValue = 0;
   }
-  link.CommunicMultiETH(&value, w.PulseBit ? &set : nullptr, nullptr, nullptr, nullptr, false);
-  if (w.PulseBit) link.CommunicMultiETH(&clear, nullptr, nullptr, nullptr, nullptr, false);
-  return true;
+  bool taken = link.CommunicMultiETH(&value, w.PulseBit ? &set : nullptr, nullptr, nullptr, nullptr, false) == 0 &&
+               value.Done != 0 && (!w.PulseBit || set.Done != 0);
+  // the bit is cleared even after a refusal, so that it is not left set
+  if (w.PulseBit) taken = link.CommunicMultiETH(&clear, nullptr, nullptr, nullptr, nullptr, false) == 0 &&
+                          clear.Done != 0 && taken;
+  return taken ? TScrollSent::Written : TScrollSent::Failed;
 }

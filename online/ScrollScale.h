@@ -29,6 +29,20 @@ struct TScrollWrite {
   uint16_t BitAddress = 0;
 };
 
+// The dimmer limits that leave the bar no range (the maximum not above the minimum), or that it
+// cannot show, as read.
+struct TScrollBadRange {
+  float Min = 0;
+  float Max = 0;
+};
+
+// What a send came to.
+enum class TScrollSent : uint8_t {
+  Nothing,  // no write was composed
+  Written,  // the controller took the value (and the set bit's pulse)
+  Failed    // the link failed or the controller refused a request
+};
+
 struct TScrollLabels {
   std::string Max;
   std::string Min;
@@ -51,9 +65,11 @@ class TScrollScale {
   // Places the bar: the value in the controller's units; a dimmer's limits replace the range.
   void Place(float value, std::optional<float> dimmerMin = {}, std::optional<float> dimmerMax = {});
 
-  // Reads what Place needs under exclusive access and places the bar; false when a read failed.
-  // Access not granted: the passed value stays.
+  // Reads what Place needs under exclusive access and places the bar; false when a read failed
+  // or the dimmer's limits give no range (BadRange then tells them). Access not granted: the
+  // passed value stays.
   bool ReadAndPlace(TPLCCommThread& thread, float value);
+  const std::optional<TScrollBadRange>& BadRange() const { return FBadRange; }
 
   int Scale() const { return FScale; }
   int Min() const { return FMin; }
@@ -78,8 +94,8 @@ class TScrollScale {
   // Drops a composed write (the window closes, the controller left RUN).
   void Drop() { FPending.reset(); }
   // At a notice: sends the composed write, value and set bit in one exchange, the clear in a
-  // second; true when there was one to send (the results are the link's).
-  bool Send(TSynPlcCom& link);
+  // second, and tells whether the controller took each of them.
+  TScrollSent Send(TSynPlcCom& link);
 
  private:
   bool Compose(int position);
@@ -103,5 +119,6 @@ class TScrollScale {
   int FTag = DesignPosition;
   TScrollLabels FLabels;
   std::optional<TScrollWrite> FPending;
+  std::optional<TScrollBadRange> FBadRange;
   uint8_t FValueBytes[4]{};
 };

@@ -18,6 +18,8 @@
 #include "plans/PlanObjectType.h"
 #include "ui/plans/Frm_objectsetup.h"
 #include "ui/plans/Frm_planssetup.h"
+#include "ui/common/Frm_selectio.h"
+#include "tests/ui/forms/Frm_TestModal.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ class PlanEditing : public ::testing::Test {
     main->Ask = [this](const std::string&, TMsgDlgButtons) { return Answer; };
     main->RunPicker = [](TfrmOpenProject&) { return mrCancel; };
     main->ShowPopup = [this](QMenu* menu, QPoint at) { Popups.push_back({menu, at}); };
+    RealPickIO = main->PickIO;
     main->PickIO = [this](TIOAddress& address, int32_t filter) {
       Filters.push_back(filter);
       address = TIOAddress::Make(0x1234, 1, 2);
@@ -94,6 +97,7 @@ class PlanEditing : public ::testing::Test {
   std::vector<std::string> Messages;
   std::vector<std::pair<QMenu*, QPoint>> Popups;
   std::vector<int32_t> Filters;
+  std::function<bool(TIOAddress&, int32_t)> RealPickIO;
   TModalResult Answer = mrYes;
 };
 
@@ -233,6 +237,36 @@ TEST_F(PlanEditing, ADroppedBulbIsBoundByThePickerAndLiesWhereItWasReleased) {
   EXPECT_EQ(main->Ws.PlanObjects.size(), before + 1);
   EXPECT_EQ(Filters.size(), 1u);
   EXPECT_EQ(bulb->Dragged(), nullptr);
+}
+
+// The real picker: Cancel places nothing, its clear button an object bound to no point.
+TEST_F(PlanEditing, CancellingThePickerOfADroppedBulbPlacesNothing) {
+  Design(true);
+  main->PickIO = RealPickIO;
+  TPaletteImage* bulb = Palette("imgZarovka_NoLang");
+  ASSERT_NE(bulb, nullptr);
+  const size_t before = main->Ws.PlanObjects.size();
+  const QPoint over = bulb->mapFromGlobal(main->imgFloor->mapToGlobal(QPoint(400, 300)));
+  const struct {
+    const char* button;
+    size_t objects;
+  } cases[] = {{"btnCancel_GlobalLang", before}, {"btnClear", before + 1}};
+  for (const auto& c : cases) {
+    bool picked = false;
+    WhenModal([&](QWidget* w) {
+      auto* picker = qobject_cast<TfrmSelectIO*>(w);
+      ASSERT_NE(picker, nullptr);
+      picked = true;
+      picker->findChild<QPushButton*>(c.button)->click();
+    });
+    Mouse(QEvent::MouseButtonPress, bulb, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, bulb, over, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, bulb, over, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(picked) << c.button;
+    EXPECT_EQ(main->Ws.PlanObjects.size(), c.objects) << c.button;
+  }
+  EXPECT_EQ(main->Ws.PlanIni->ReadString("OBJECTS", main->Ws.SelectedObject->Name, ""), main->Ws.SelectedObject->Name);
+  EXPECT_TRUE(main->Ws.SelectedObject->Address.IsNone());
 }
 
 TEST_F(PlanEditing, ADroppedLabelAsksItsCaption) {

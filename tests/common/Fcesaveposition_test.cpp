@@ -115,6 +115,76 @@ TEST(ComputeFormPlacement, DamagedStoredValuesAreBroughtOntoTheScreens) {
   }
 }
 
+// Placements are client rectangles: one stored is given back unchanged, opening after opening,
+// while the frame around it (title bar 24, borders 4) stays on the screen.
+TEST(ComputeFormPlacement, TheClientRectangleComesBackAndItsFrameStaysOnTheScreen) {
+  const std::vector<TPlaceRect> screens{{0, 0, 1920, 1040}};
+  struct {
+    const char* Name;
+    TStoredPlacement StoredValues;
+    TPlaceRect Expected;
+  } cases[] = {
+      {"where it was", Stored(50, 60, 500, 400, 0), {50, 60, 500, 400}},
+      {"title bar above the screen: brought down under it", Stored(50, 0, 500, 400, 0), {50, 24, 500, 400}},
+      {"left border off the screen", Stored(0, 60, 500, 400, 0), {4, 60, 500, 400}},
+      {"bottom border below the screen", Stored(50, 800, 500, 400, 0), {50, 636, 500, 400}},
+      {"as high as the screen: the frame's height less", Stored(50, 60, 500, 5000, 0), {50, 24, 500, 1012}},
+  };
+  for (const auto& c : cases) {
+    TPlacementInput in;
+    in.Bounds = {100, 100, 400, 300};
+    in.ScreenWidth = 1920;
+    in.ScreenHeight = 1040;
+    in.DesktopWidth = 1920;
+    in.Screens = screens;
+    in.Frame = {4, 24, 4, 4};
+    in.Stored = c.StoredValues;
+    TPlacementResult r = ComputeFormPlacement(in);
+    EXPECT_EQ(r.Bounds, c.Expected) << c.Name << ": " << r.Bounds.Left << "," << r.Bounds.Top << " " << r.Bounds.Width
+                                    << "x" << r.Bounds.Height;
+    // reopened from what it was placed at, it does not move
+    in.Stored = Stored(r.Bounds.Left, r.Bounds.Top, r.Bounds.Width, r.Bounds.Height, 0);
+    EXPECT_EQ(ComputeFormPlacement(in).Bounds, r.Bounds) << c.Name;
+  }
+}
+
+// A placement stored at another pixel ratio is converted to this one (positions and sizes), and
+// one stored at another font size keeps its position and takes the form's size for this font.
+TEST(ComputeFormPlacement, APlacementOfAnotherScaleIsConverted) {
+  const auto stored = [](int pixelRatio, std::optional<int> fontSize) {
+    TStoredPlacement s = Stored(20, 40, 681, 496, 0);
+    s.PixelRatio = pixelRatio;
+    s.FontSize = fontSize;
+    return s;
+  };
+  struct {
+    const char* Name;
+    TStoredPlacement StoredValues;
+    TPlacementScale Now;
+    TPlaceRect Expected;
+  } cases[] = {
+      {"the same scale", stored(100, 12), {100, 12}, {20, 40, 681, 496}},
+      {"stored at 150 %, restored at 100 %", stored(150, 12), {100, 12}, {30, 60, 1021, 744}},
+      {"stored at 100 %, restored at 200 %", stored(100, 12), {200, 12}, {10, 20, 340, 248}},
+      {"stored with a font of 18 px, restored at 12 px", stored(100, 18), {100, 12}, {20, 40, 400, 300}},
+      {"stored with a font of 12 px, restored at 18 px", stored(150, 12), {100, 18}, {30, 60, 400, 300}},
+      {"stored without a font size: as stored", stored(100, std::nullopt), {100, 18}, {20, 40, 681, 496}},
+  };
+  for (const auto& c : cases) {
+    TPlacementInput in;
+    in.Bounds = {100, 100, 400, 300};
+    in.ScreenWidth = 1920;
+    in.ScreenHeight = 1080;
+    in.DesktopWidth = 1920;
+    in.Screens = {{0, 0, 1920, 1080}};
+    in.Stored = c.StoredValues;
+    in.Scale = c.Now;
+    const TPlacementResult r = ComputeFormPlacement(in);
+    EXPECT_EQ(r.Bounds, c.Expected) << c.Name << ": " << r.Bounds.Left << "," << r.Bounds.Top << " " << r.Bounds.Width
+                                    << "x" << r.Bounds.Height;
+  }
+}
+
 TEST(ComputeFormPlacement, FormsPlacedByThePlatformAreLeftAlone) {
   TPlacementInput in;
   in.DesignedPosition = false;
@@ -154,6 +224,21 @@ TEST(StoredPlacement, MaximisedFormKeepsTheNormalBoundsStoredLast) {
   EXPECT_EQ(s.Height, 200);
   EXPECT_EQ(s.WindowState, 2);
   EXPECT_EQ(TRegistry(file).ReadInteger("Software\\OXR\\frmA", "monitor"), 1);
+}
+
+TEST(StoredPlacement, TheScaleIsStoredWithTheNormalBounds) {
+  const std::string file = MakeTestDir("registry") + "/scale/registry.ini";
+  TRegistry registry(file);
+  WriteStoredPlacement(registry, "frmA", {10, 20, 300, 200}, 0, 0, {150, 18});
+  WriteStoredPlacement(registry, "frmB", {10, 20, 300, 200}, 0, 0);
+  ASSERT_TRUE(registry.UpdateFile());
+  const TStoredPlacement a = ReadStoredPlacement(TRegistry(file), "frmA");
+  EXPECT_EQ(a.PixelRatio, 150);
+  EXPECT_EQ(a.FontSize, 18);
+  EXPECT_EQ(a.Width, 300);
+  const TStoredPlacement b = ReadStoredPlacement(TRegistry(file), "frmB");
+  EXPECT_EQ(b.PixelRatio, 100);
+  EXPECT_EQ(b.FontSize, 0) << "unknown";
 }
 
 TEST(StoredPlacement, AnUnreadableRegistryIsAFailedKeyAndIsNotSavedOver) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "OnlineFixture.h"
+#include "link/CommAccess.h"
 #include "model/FBType.h"
 #include "online/ScrollScale.h"
 #include "tests/link/CommThreadFixture.h"
@@ -130,7 +131,7 @@ class ScrollSend : public CommThreadTest {
     MainWnd.SetHandler([this, &scale](const TMessage& m) {
       if (m.Msg == WM_COMM_NOTIFY && reinterpret_cast<TNotifyWindow*>(m.WParam) == Sub.Record()) {
         ++Notices;
-        if (scale.Send(Thread->Link)) ++Sends;
+        if (scale.Send(Thread->Link) != TScrollSent::Nothing) ++Sends;
       }
       return intptr_t{0};
     });
@@ -211,4 +212,36 @@ TEST_F(ScrollSend, DimmerLimitsThatAreNoNumbersRefuseTheSetUp) {
     TScrollScale s(m.get(), m->Groups[0].get(), 1);
     EXPECT_FALSE(s.ReadAndPlace(*Thread, 0.0f)) << bad;
   }
+}
+
+TEST_F(ScrollSend, DimmerLimitsThatGiveNoRangeRefuseTheSetUpAndAreTold) {
+  ConnectAndStart();
+  auto m = Build({"", 3128, ikAO, -1, fbDMR, 0, 0, 0, 0, 0});
+  const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {90.0f, 10.0f}, {50.0f, 50.04f}};
+  for (auto [lo, hi] : cases) {
+    Put(paR, 902, RealBytes(lo));
+    Put(paR, 906, RealBytes(hi));
+    TScrollScale s(m.get(), m->Groups[0].get(), 1);
+    EXPECT_FALSE(s.ReadAndPlace(*Thread, 0.0f)) << lo << " " << hi;
+    ASSERT_TRUE(s.BadRange().has_value()) << lo << " " << hi;
+    EXPECT_FLOAT_EQ(s.BadRange()->Min, lo);
+    EXPECT_FLOAT_EQ(s.BadRange()->Max, hi);
+  }
+}
+
+TEST_F(ScrollSend, AWriteTheControllerRefusesIsToldAsFailed) {
+  ConnectAndStart();
+  auto m = Build({"", 3128, ikAO, -1, 0, 0, 0, 0, 0, 0});
+  Put(paR, 604, RealBytes(42.5f));
+  TScrollScale s(m.get(), m->Groups[0].get(), 1);
+  ASSERT_TRUE(s.ReadAndPlace(*Thread, 0.0f));
+  Controller.SetHandler(12, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  ASSERT_TRUE(s.Change(500));
+  {
+    TCommAccess access(*Thread);
+    ASSERT_TRUE(access.Granted());
+    EXPECT_EQ(s.Send(Thread->Link), TScrollSent::Failed);
+    EXPECT_EQ(s.Send(Thread->Link), TScrollSent::Nothing);
+  }
+  EXPECT_FLOAT_EQ(RealAt(Get(paR, 604, 4)), 42.5f);
 }

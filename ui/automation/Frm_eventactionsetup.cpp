@@ -11,7 +11,7 @@
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr const char* kTimeMask = "99:99:99.999";
+constexpr const char* kTimeMask = "99:99:99.999;0";
 
 QWidget* Row(QWidget* panel, QLabel* label, QWidget* edit) {
   auto* l = new QHBoxLayout(panel);
@@ -174,8 +174,14 @@ void TfrmEventActionSetup::BuildParameters() {
 
   auto text = [this](QLineEdit* edit, std::string TEventActionSetup::*field) {
     connect(edit, &QLineEdit::textChanged, this, [this, edit, field] {
-      if (!FSyncing) Presenter.*field = edit->text().toStdString();
+      if (!FSyncing) Presenter.*field = edit->displayText().toStdString();
     });
+    // a time past its limits (75 minutes) shows what is stored once it is left
+    if (!edit->inputMask().isEmpty())
+      connect(edit, &QLineEdit::editingFinished, this, [edit] {
+        const QString stored = QString::fromStdString(EventTimeStored(edit->displayText().toStdString()));
+        if (edit->displayText() != stored) edit->setText(stored);
+      });
   };
   text(edtUOut, &TEventActionSetup::LevelText);
   text(medtTIME, &TEventActionSetup::PulseText);
@@ -307,9 +313,9 @@ void TfrmEventActionSetup::Sync() {
   edtCNTRValue_NoLang->setEnabled(p.ValueEnabled);
 
   if (edtUOut->text() != Q(p.LevelText)) edtUOut->setText(Q(p.LevelText));
-  if (medtTIME->text() != Q(p.PulseText)) medtTIME->setText(Q(p.PulseText));
-  if (medtTIMValue_NoLang->text() != Q(p.TimerValueText)) medtTIMValue_NoLang->setText(Q(p.TimerValueText));
-  if (medtDelayTime->text() != Q(p.DelayText)) medtDelayTime->setText(Q(p.DelayText));
+  if (medtTIME->displayText() != Q(p.PulseText)) medtTIME->setText(Q(p.PulseText));
+  if (medtTIMValue_NoLang->displayText() != Q(p.TimerValueText)) medtTIMValue_NoLang->setText(Q(p.TimerValueText));
+  if (medtDelayTime->displayText() != Q(p.DelayText)) medtDelayTime->setText(Q(p.DelayText));
   edtCNTRValue_NoLang->setValue(p.CounterValue);
 
   chkUseCondition->setChecked(p.UseCondition);

@@ -477,7 +477,9 @@ void TfrmEventsManager::FormShow() {
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 3 * b->fontMetrics().averageCharWidth());
   const int buttons = btnAddNewEvent->minimumWidth() + btnAddCopyEvent->minimumWidth() + 2 * style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
   pnlLeft_NoLang->setMinimumWidth(std::max({280, buttons, pnlLeft_NoLang->minimumSizeHint().width()}));
-  pnlRight_NoLang->setMinimumWidth(std::max(498, pnlRight_NoLang->minimumSizeHint().width()));
+  // the settings are hidden until an action is chosen, and do not count in the panel's own minimum
+  pnlRight_NoLang->setMinimumWidth(std::max({498, pnlRight_NoLang->minimumSizeHint().width(),
+                                             grpNastaveniUdalosti->minimumSizeHint().width()}));
   if (Manager.EventsFileUnreadable)
     ShowMessageBox(this,
                    GlobalTextOr(Texts(), GlobalKey("textMSG_EventsFileUnreadable"),

@@ -265,8 +265,8 @@ void TfrmTimeActionSetup::Store(TTimeActionField field, int index, int value) {
   for (int r = 0; r < lvSeznamAkci->count(); ++r)
     Presenter.SetSelected(r, lvSeznamAkci->item(r)->isSelected());
   std::string text;
-  if (field == TTimeActionField::Time) text = medtTIME->text().toStdString();
-  if (field == TTimeActionField::Spread) text = medtRozptyl->text().toStdString();
+  if (field == TTimeActionField::Time) text = medtTIME->displayText().toStdString();
+  if (field == TTimeActionField::Spread) text = medtRozptyl->displayText().toStdString();
   if (field == TTimeActionField::ScadaName) text = edtNameForSCADA->text().toStdString();
   Presenter.Store({field, text, index, value, edtNazev->text().toStdString()});
   if (field == TTimeActionField::Style) {
@@ -287,7 +287,7 @@ void TfrmTimeActionSetup::Store(TTimeActionField field, int index, int value) {
 
 void TfrmTimeActionSetup::OnTimeChange(QLineEdit* edit) {
   if (FUpdating || !Presenter.FocusedAction()) return;
-  const TTimeTextFix fix = FixTimeText(edit->text().toStdString());
+  const TTimeTextFix fix = FixTimeText(edit->displayText().toStdString());
   if (fix.Clamped) {
     FUpdating = true;
     edit->setText(Q(fix.Text));

@@ -715,7 +715,7 @@ bool TfrmTimePrograms::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     Grid.ActiveDay = ActiveDay();
-    const TWeekGridAnswer answer = Grid.TimeBoxKey(enter, edtTime->text().toStdString(), edtTime->property("tag").toInt());
+    const TWeekGridAnswer answer = Grid.TimeBoxKey(enter, edtTime->displayText().toStdString(), edtTime->property("tag").toInt());
     if (Presenter.FocusedProgram()) Presenter.Modified = true;
     Apply(answer);
     if (enter) return true;

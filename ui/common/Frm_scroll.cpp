@@ -8,6 +8,7 @@
 #include "link/Plccommthread.h"
 #include "model/AccessLevel.h"
 #include "model/HardwareServices.h"
+#include "model/ValueFormat.h"
 #include "ui/forms/Frm_Dialogs.h"
 
 TfrmScroll::TfrmScroll(QWidget* owner, TLanguage* language)
@@ -40,6 +41,11 @@ TfrmScroll::TfrmScroll(QWidget* owner, TLanguage* language)
   labels->addStretch(1);
   labels->addWidget(lblMin_NoLang);
   row->addLayout(labels, 1);
+  NEW_CONTROL(lblFailed_NoLang, this);
+  lblFailed_NoLang->setWordWrap(true);
+  lblFailed_NoLang->setStyleSheet(QStringLiteral("color: #b00000;"));
+  lblFailed_NoLang->hide();
+  outer->addWidget(lblFailed_NoLang);
   connect(trckbrSoupak_NoLang, &QSlider::sliderReleased, this, [this] { trckbrSoupak_NoLangOnMouseUp(); });
 }
 
@@ -53,7 +59,15 @@ bool TfrmScroll::Setup(TPLCCommThread* thread, const THardwareList* hardware, TZ
   const THardware_Module* module = HW_FindModule(hardware, &address);
   if (module == nullptr || group == nullptr) return false;
   auto scale = std::make_unique<TScrollScale>(module, group, address.IO());
-  if (!scale->ReadAndPlace(*thread, value)) return false;
+  if (!scale->ReadAndPlace(*thread, value)) {
+    if (const auto& bad = scale->BadRange())
+      ShowMessageBox(parentWidget(),
+                     Text(GlobalKey("textMSG_SliderNoRange"),
+                          "The dimmer's limits give the slider no range; set them first. Minimum and maximum:") +
+                         " " + FormatFloat("%0.1f", bad->Min) + " / " + FormatFloat("%0.1f", bad->Max),
+                     true, Language());
+    return false;
+  }
   FScale = std::move(scale);
   SetBar(FScale->Min(), FScale->Max(), FScale->Position());
   trckbrSoupak_NoLang->setTickInterval(FScale->Frequency());
@@ -61,10 +75,7 @@ bool TfrmScroll::Setup(TPLCCommThread* thread, const THardwareList* hardware, TZ
   ShowLabels();
   if (level == alUser) {
     trckbrSoupak_NoLang->setEnabled(false);
-    const std::string why = Language() != nullptr
-                                ? Language()->GetGlobalText(GlobalKey("textINFO_WriteNeedsLevel"),
-                                                            "Writing to the controller needs access level 1 or 2.")
-                                : "Writing to the controller needs access level 1 or 2.";
+    const std::string why = Text(GlobalKey("textINFO_WriteNeedsLevel"), "Writing to the controller needs access level 1 or 2.");
     trckbrSoupak_NoLang->setToolTip(QString::fromStdString(why));
   }
   FAttached = true;
@@ -88,6 +99,10 @@ void TfrmScroll::ShowLabels() {
   lblMax_NoLang->setText(QString::fromStdString(FScale->Labels().Max));
   lblMin_NoLang->setText(QString::fromStdString(FScale->Labels().Min));
   lblActual_NoLang->setText(QString::fromStdString(FScale->Labels().Actual));
+}
+
+std::string TfrmScroll::Text(const char* key, const char* english) {
+  return Language() != nullptr ? Language()->GetGlobalText(key, english) : english;
 }
 
 bool TfrmScroll::MayWrite() {
@@ -130,7 +145,16 @@ intptr_t TfrmScroll::WndProc(const TMessage& message) {
     FScale->Drop();
     return 0;
   }
-  FScale->Send(FThread->Link);
+  const std::string sentLabel = FScale->Labels().Actual;
+  switch (FScale->Send(FThread->Link)) {
+    case TScrollSent::Written: lblFailed_NoLang->hide(); break;
+    case TScrollSent::Failed:
+      lblFailed_NoLang->setText(QString::fromStdString(
+          Text(GlobalKey("textMSG_SliderWriteFailed"), "The controller did not take the slider's value:") + " " + sentLabel));
+      lblFailed_NoLang->show();
+      break;
+    case TScrollSent::Nothing: break;
+  }
   return 0;
 }
 

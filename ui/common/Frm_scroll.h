@@ -27,9 +27,12 @@ class TfrmScroll : public TDialogForm {
   QLabel* lblMax_NoLang = nullptr;
   QLabel* lblActual_NoLang = nullptr;
   QLabel* lblMin_NoLang = nullptr;
+  // a value the controller did not take, until one is taken again
+  QLabel* lblFailed_NoLang = nullptr;
 
   // True when the slider is ready: a thread in RUN, a module and group for the address, the
-  // readings it needs. `level` is the user's access level; at 0 the bar only shows.
+  // readings it needs. `level` is the user's access level; at 0 the bar only shows. Dimmer
+  // limits that give no range are said in a message box.
   bool Setup(TPLCCommThread* thread, const THardwareList* hardware, TZarizeni* group, TIOAddress address,
              float value, int level);
 
@@ -48,6 +51,7 @@ class TfrmScroll : public TDialogForm {
   void Compose(bool mouseUp);
   void ShowLabels();
   void SetBar(int min, int max, int position);
+  std::string Text(const char* key, const char* english);
 
   TPLCCommThread* FThread = nullptr;
   std::unique_ptr<TScrollScale> FScale;

@@ -1,8 +1,12 @@
 #include "ui/forms/Frm_saveposition.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
+#include <cmath>
 #include <QTableView>
 #include <QTreeView>
 
@@ -20,10 +24,37 @@ int WindowStateOf(const QWidget* form) {
 
 std::string NameOf(const QObject* o) { return o->objectName().toStdString(); }
 
+TFrameMargins KnownFrame(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  return TFrameMargins{client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                       frame.bottom() - client.bottom()};
+}
+
+// The frame is known only once the window manager has decorated the window: before the first
+// show an owner's frame stands in for it, or the style's title bar. The offscreen and minimal
+// platforms have no window manager to leave room for.
+TFrameMargins FrameOf(const QWidget* form) {
+  const TFrameMargins known = KnownFrame(form);
+  if (known != TFrameMargins{}) return known;
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return known;
+  if (const QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr)
+    if (const TFrameMargins ownerFrame = KnownFrame(owner); ownerFrame != TFrameMargins{}) return ownerFrame;
+  const int border = form->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  return TFrameMargins{border, form->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border};
+}
+
 QHeaderView* ColumnsOf(QAbstractItemView* list) {
   if (auto* tree = qobject_cast<QTreeView*>(list)) return tree->header();
   if (auto* table = qobject_cast<QTableView*>(list)) return table->horizontalHeader();
   return nullptr;
+}
+
+TPlacementScale ScaleOf(const QWidget* form) {
+  const QScreen* screen = form->screen();
+  return TPlacementScale{static_cast<int>(std::lround((screen ? screen->devicePixelRatio() : 1.0) * 100)),
+                         QFontInfo(QApplication::font()).pixelSize()};
 }
 
 }  // namespace
@@ -33,7 +64,9 @@ void LoadFormPosition(QWidget* form) {
   try {
     TRegistry registry;
     TPlacementInput in;
-    in.Bounds = TPlaceRect{form->x(), form->y(), form->width(), form->height()};
+    // Client rectangles on both sides: a move() of a window whose frame is not yet known would
+    // put the client where the frame was, and the window would creep up at every opening.
+    in.Bounds = ToRect(form->geometry());
     in.Sizeable = form->minimumSize() != form->maximumSize();
     in.Stored = ReadStoredPlacement(registry, NameOf(form));
     if (QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr)
@@ -46,22 +79,16 @@ void LoadFormPosition(QWidget* form) {
     }
     for (QScreen* screen : QGuiApplication::screens())
       if (screen != QGuiApplication::primaryScreen()) in.Screens.push_back(ToRect(screen->availableGeometry()));
-    // The position is the frame's, the size the client's: the frame's borders, once the platform
-    // has told them, must fit on the screen too.
-    const int frameWidth = form->frameGeometry().width() - form->width();
-    const int frameHeight = form->frameGeometry().height() - form->height();
-    for (TPlaceRect& screen : in.Screens) {
-      screen.Width -= frameWidth;
-      screen.Height -= frameHeight;
-    }
+    in.Frame = FrameOf(form);
+    in.Scale = ScaleOf(form);
     in.MinWidth = form->minimumWidth();
     in.MinHeight = form->minimumHeight();
     const TPlacementResult r = ComputeFormPlacement(in);
     if (!r.Apply) return;
     // Moving a maximised window makes it normal; a form shown maximised stays so.
     const bool wasMaximised = form->isMaximized();
-    form->move(r.Bounds.Left, r.Bounds.Top);
-    if (in.Sizeable) form->resize(r.Bounds.Width, r.Bounds.Height);
+    form->setGeometry(r.Bounds.Left, r.Bounds.Top, in.Sizeable ? r.Bounds.Width : form->width(),
+                      in.Sizeable ? r.Bounds.Height : form->height());
     if (r.Maximise || wasMaximised) form->setWindowState(form->windowState() | Qt::WindowMaximized);
   } catch (...) {
   }
@@ -73,8 +100,8 @@ void SaveFormPosition(QWidget* form) {
     TRegistry registry;
     const QList<QScreen*> screens = QGuiApplication::screens();
     const int monitor = static_cast<int>(screens.indexOf(form->screen()));
-    WriteStoredPlacement(registry, NameOf(form), TPlaceRect{form->x(), form->y(), form->width(), form->height()},
-                         monitor < 0 ? 0 : monitor, WindowStateOf(form));
+    WriteStoredPlacement(registry, NameOf(form), ToRect(form->geometry()), monitor < 0 ? 0 : monitor,
+                         WindowStateOf(form), ScaleOf(form));
     registry.UpdateFile();
   } catch (...) {
   }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
@@ -152,6 +153,14 @@ QWidget* TfrmIOSetup::BuildPointPage(QWidget* page, TTableView*& view, const cha
   view = NewControl<TTableView>(page, name);
   auto* model = new TPointRowsModel(columns, view);
   view->setModel(model);
+  // wide enough for the columns up to the state, which the designed size would cut; the settings
+  // beside it scroll
+  int shown = 0;
+  for (const QString& c : columns) {
+    shown += view->horizontalHeader()->defaultSectionSize();
+    if (c == QLatin1String("State")) break;
+  }
+  view->setMinimumWidth(shown + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
   row->addWidget(view, 1);
   FPointViews[list] = view;
   // A click selects before it moves the focus: the detail follows both, so that it shows the row
@@ -292,6 +301,10 @@ void TfrmIOSetup::BuildPages() {
     for (const char* n : {"cbbSystemStart", "cbbPSM1_Act", "cbbPSM1_Deact", "cbbPSM2_Act", "cbbPSM2_Deact"})
       AddEventCombo(tsSystemEventsPage, form, n);
     NEW_CONTROL(edtPSM2_U, tsSystemEventsPage);
+    edtPSM2_U->setRange(10.0, 30.0);
+    edtPSM2_U->setSingleStep(0.5);
+    edtPSM2_U->setDecimals(1);
+    edtPSM2_U->setValue(20.5);
     form->addRow(NewControl<QLabel>(tsSystemEventsPage, "lblPSM2_U", "Guarded level"), edtPSM2_U);
   }
 
@@ -794,7 +807,7 @@ void TfrmIOSetup::FillSystemEventsPage() {
   const TDataSYS* record = nullptr;
   if (system && system->Groups[3]) record = system->Groups[3]->Points[0].Data.As<TDataSYS>();
   const TSystemEventsShown shown = ShowSystemEvents(EventLists, record, State.Events);
-  if (shown.HasSystemModule) edtPSM2_U->setText(QString::number(static_cast<double>(shown.PSM2Level), 'f', 1));
+  if (shown.HasSystemModule) edtPSM2_U->setValue(static_cast<double>(shown.PSM2Level));
   PushEventLists();
   State.Updating = State.Loading;
 }

@@ -250,10 +250,11 @@ class TfrmIOSetup : public TDialogForm {
   QLineEdit* edtInputAI_DirectControl = nullptr;
   QToolButton* btnInputAI_DirectControl_NoLang = nullptr;
   QGroupBox *grpDirectInput = nullptr, *grpDirectOutput = nullptr, *grpDirectCheck = nullptr;
-  QLineEdit *edtInputAI_MinIN = nullptr, *edtInputAI_MaxIN = nullptr, *edtInputAI_MinOut = nullptr,
-            *edtInputAI_MaxOut = nullptr;
+  QLineEdit *edtInputAI_MinIN = nullptr, *edtInputAI_MaxIN = nullptr;
+  QSpinBox *edtInputAI_MinOut = nullptr, *edtInputAI_MaxOut = nullptr;
   QCheckBox *chkDirectControl_CheckMIN = nullptr, *chkDirectControl_CheckMAX = nullptr;
-  QLineEdit *edtDC_CHMaxIN = nullptr, *edtDC_CHMinIN = nullptr, *edtDC_CHMinOUT = nullptr, *edtDC_CHMaxOUT = nullptr;
+  QLineEdit *edtDC_CHMaxIN = nullptr, *edtDC_CHMinIN = nullptr;
+  QSpinBox *edtDC_CHMinOUT = nullptr, *edtDC_CHMaxOUT = nullptr;
   class TTestValueTabs* tsAIValue_NoLang = nullptr;
   QCheckBox* chkAITestValue = nullptr;
   QLineEdit *edtAIHystereze = nullptr, *edtAITestValue1 = nullptr, *edtAITestValue2 = nullptr;
@@ -398,7 +399,8 @@ class TfrmIOSetup : public TDialogForm {
             *cbbPTVExternalThermo = nullptr, *cbbReadCardCode = nullptr, *cbbAlarmAreaType = nullptr,
             *cbbVoice = nullptr, *cbbKeyLangList = nullptr, *cbbSMSCentrum = nullptr;
   QPushButton* btnReadCardNumber_NoLang = nullptr;
-  QLineEdit *edtPIN = nullptr, *edtUserPIN = nullptr, *edtUserCardNumber = nullptr, *edtPSM2_U = nullptr;
+  QLineEdit *edtPIN = nullptr, *edtUserPIN = nullptr, *edtUserCardNumber = nullptr;
+  QDoubleSpinBox* edtPSM2_U = nullptr;
   QToolButton *btnShowPIN_NoLang = nullptr, *btnShowCard_NoLang = nullptr;
   QLineEdit *edtAlarm_Length_NoLang = nullptr, *edtAlarm_Delay1_NoLang = nullptr, *edtAlarm_Delay2_NoLang = nullptr,
             *edtAlarm_CountOfFalseLogin_NoLang = nullptr, *edtAlarm_DelayDepart_NoLang = nullptr,

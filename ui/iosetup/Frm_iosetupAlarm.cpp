@@ -125,6 +125,8 @@ void TfrmIOSetup::BuildAlarmDetails() {
   lblUserDefaultPIN->setWordWrap(true);
   lblUserDefaultPIN->setStyleSheet(QStringLiteral("color: #b00000"));
   uf->addRow(lblUserDefaultPIN);
+  // shown only for a focused user who has the code, so never while there is no user
+  lblUserDefaultPIN->hide();
   // Refused at the field: a code over eight characters, a card number not of hex pairs or over ten.
   edtUserPIN->setMaxLength(static_cast<int>(MaxUserPINLength));
   edtUserCardNumber->setMaxLength(static_cast<int>(MaxUserCardLength));

@@ -153,6 +153,8 @@ void TfrmIOSetup::BuildHeatingPage() {
           [this] { btnNastaveniTydenihoProgramuClick(btnNastaveniTydenihoProgramu); });
   for (QLineEdit* e : {edtNazevOkruhu, edtOkruhHystereze, edtKritickaTeplotaOkruhu, medtCooperDelayTime})
     connect(e, &QLineEdit::textEdited, this, [this, e] { OnVytapeniChange(e); });
+  // a delay past its limits (75 minutes) shows what was stored once it is left
+  connect(medtCooperDelayTime, &QLineEdit::editingFinished, this, [this] { lvOkruhyVytapeniChange(); });
   for (QComboBox* c : {cbbVytapeniTeplomer, cbbVytapeniTydeniProgram, cbbOvladacTerm, cbbKritickaTeplotaOkruhu,
                        EventCombo("cbbKT_Activate_NoLang"), EventCombo("cbbKT_DEActivate_NoLang")})
     connect(c, &QComboBox::activated, this, [this, c] { OnVytapeniChange(c); });

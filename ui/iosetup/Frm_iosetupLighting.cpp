@@ -47,6 +47,8 @@ void TfrmIOSetup::BuildLightingDetails() {
                  member);
     QLineEdit* e = member;
     connect(e, &QLineEdit::textChanged, this, [this, e] { OnOsvetleniChange(e); });
+    // a time past its limits (75 minutes) shows what was stored once it is left
+    if (time) connect(e, &QLineEdit::editingFinished, this, [this] { lvSeznamOsvetleniChange(); });
   };
   edit(edtUrovenMIN, "edtUrovenMIN", "Minimum level [%]", false);
   edit(edtUrovenMAX, "edtUrovenMAX", "Maximum level [%]", false);

@@ -5,10 +5,13 @@
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <string>
+#include <type_traits>
 
 #include "automation/AnalogPointEdit.h"
 #include "automation/BinaryPointEdit.h"
 #include "automation/OutputSwitch.h"
+#include "common/Functions.h"
 #include "lang/Fce_language.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/iosetup/Frm_iosetup.h"
@@ -93,12 +96,12 @@ void TfrmIOSetup::BuildPointDetails() {
     form->addRow(NewControl<QLabel>(grpInputAI_Setup, "lblInputAI_DirectControl", "Direct control"), direct);
     connect(btnInputAI_DirectControl_NoLang, &QToolButton::clicked, this,
             [this] { OnSelectIOClick(btnInputAI_DirectControl_NoLang); });
-    auto pair = [&](QGroupBox*& box, const char* name, const char* caption, QLineEdit*& min, const char* minName,
-                    QLineEdit*& max, const char* maxName) {
+    auto pair = [&](QGroupBox*& box, const char* name, const char* caption, auto*& min, const char* minName,
+                    auto*& max, const char* maxName) {
       box = NewControl<QGroupBox>(grpInputAI_Setup, name, caption);
       auto* l = new QFormLayout(box);
-      min = NewControl<QLineEdit>(box, minName);
-      max = NewControl<QLineEdit>(box, maxName);
+      min = NewControl<std::remove_reference_t<decltype(*min)>>(box, minName);
+      max = NewControl<std::remove_reference_t<decltype(*max)>>(box, maxName);
       l->addRow(NewControl<QLabel>(box, ("lbl" + std::string(minName).substr(3)).c_str(), "Minimum"), min);
       l->addRow(NewControl<QLabel>(box, ("lbl" + std::string(maxName).substr(3)).c_str(), "Maximum"), max);
       return l;
@@ -126,9 +129,13 @@ void TfrmIOSetup::BuildPointDetails() {
     checks->addWidget(edtDC_CHMaxIN, 1, 1);
     checks->addWidget(edtDC_CHMaxOUT, 1, 2);
     form->addRow(grpDirectCheck);
-    for (QLineEdit* e : {edtInputAI, edtInputAI_MinIN, edtInputAI_MaxIN, edtInputAI_MinOut, edtInputAI_MaxOut, edtDC_CHMaxIN,
-                         edtDC_CHMinIN, edtDC_CHMinOUT, edtDC_CHMaxOUT})
+    for (QLineEdit* e : {edtInputAI, edtInputAI_MinIN, edtInputAI_MaxIN, edtDC_CHMaxIN, edtDC_CHMinIN})
       connect(e, &QLineEdit::textChanged, this, [this, e] { edtInputAIChange(e); });
+    // the output percentages are whole numbers 0 to 100, so that the field shows what is stored
+    for (QSpinBox* s : {edtInputAI_MinOut, edtInputAI_MaxOut, edtDC_CHMinOUT, edtDC_CHMaxOUT}) {
+      s->setRange(0, 100);
+      connect(s, &QSpinBox::valueChanged, this, [this, s] { edtInputAIChange(s); });
+    }
     for (QCheckBox* c : {chkDirectControl_CheckMIN, chkDirectControl_CheckMAX})
       connect(c, &QCheckBox::toggled, this, [this, c] { edtInputAIChange(c); });
     connect(cbbAI_Type, &QComboBox::currentIndexChanged, this, [this] { edtInputAIChange(cbbAI_Type); });
@@ -341,14 +348,14 @@ void TfrmIOSetup::lvInputsAIChange() {
   edtInputAI_DirectControl->setText(Q(shown.DirectControlText));
   edtInputAI_MinIN->setText(Q(shown.Values.MinIn));
   edtInputAI_MaxIN->setText(Q(shown.Values.MaxIn));
-  edtInputAI_MinOut->setText(Q(shown.Values.MinOut));
-  edtInputAI_MaxOut->setText(Q(shown.Values.MaxOut));
+  edtInputAI_MinOut->setValue(TextToIntDef(shown.Values.MinOut, 0));
+  edtInputAI_MaxOut->setValue(TextToIntDef(shown.Values.MaxOut, 0));
   chkDirectControl_CheckMIN->setChecked(shown.Values.CheckMin);
   chkDirectControl_CheckMAX->setChecked(shown.Values.CheckMax);
   edtDC_CHMaxIN->setText(Q(shown.Values.CheckMaxIn));
   edtDC_CHMinIN->setText(Q(shown.Values.CheckMinIn));
-  edtDC_CHMinOUT->setText(Q(shown.Values.CheckMinOut));
-  edtDC_CHMaxOUT->setText(Q(shown.Values.CheckMaxOut));
+  edtDC_CHMinOUT->setValue(TextToIntDef(shown.Values.CheckMinOut, 0));
+  edtDC_CHMaxOUT->setValue(TextToIntDef(shown.Values.CheckMaxOut, 0));
   for (QWidget* w : std::initializer_list<QWidget*>{lblAI_Type, cbbAI_Type, lblAI_Filtr, edtAI_Filtr, lblSec_NoLang})
     w->setEnabled(shown.Type.Enabled);
   tsAIValue_NoLangChange(tsAIValue_NoLang->currentIndex());
@@ -373,14 +380,14 @@ void TfrmIOSetup::edtInputAIChange(QObject* sender) {
   c.Filter = S(QString::number(edtAI_Filtr->value(), 'f', 1));
   c.MinIn = S(edtInputAI_MinIN->text());
   c.MaxIn = S(edtInputAI_MaxIN->text());
-  c.MinOut = S(edtInputAI_MinOut->text());
-  c.MaxOut = S(edtInputAI_MaxOut->text());
+  c.MinOut = std::to_string(edtInputAI_MinOut->value());
+  c.MaxOut = std::to_string(edtInputAI_MaxOut->value());
   c.CheckMin = chkDirectControl_CheckMIN->isChecked();
   c.CheckMax = chkDirectControl_CheckMAX->isChecked();
   c.CheckMaxIn = S(edtDC_CHMaxIN->text());
   c.CheckMinIn = S(edtDC_CHMinIN->text());
-  c.CheckMinOut = S(edtDC_CHMinOUT->text());
-  c.CheckMaxOut = S(edtDC_CHMaxOUT->text());
+  c.CheckMinOut = std::to_string(edtDC_CHMinOUT->value());
+  c.CheckMaxOut = std::to_string(edtDC_CHMaxOUT->value());
   TPointRowsModel* model = PointListModel(TPointList::AnalogInputs);
   EditAnalogInputs(State.Hardware, model->Rows, PointSelection(TPointList::AnalogInputs), control, c);
   const QSignalBlocker block(lvInputsAI->selectionModel());

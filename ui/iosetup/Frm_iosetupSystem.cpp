@@ -86,6 +86,8 @@ void TfrmIOSetup::BuildSystemDetails() {
     connect(events, &QComboBox::currentIndexChanged, this, [this, events] { OnSystemEditChange(events); });
     if (value) connect(value, &QSpinBox::valueChanged, this, [this, value] { OnSystemEditChange(value); });
     if (time) connect(time, &QLineEdit::textChanged, this, [this, time] { OnSystemEditChange(time); });
+    // a time past its limits shows what was stored once it is left
+    if (time) connect(time, &QLineEdit::editingFinished, this, [this] { lvCountersChange(TPointList::Timers); });
     return TCounterPage{box, name, scadaName, time, scada, call, none, stop, reset, value};
   };
   const TCounterPage counters = build(false);
@@ -116,7 +118,7 @@ void TfrmIOSetup::BuildSystemDetails() {
     QComboBox* combo = EventCombo(n);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { OnSystemEvents_Change(combo); });
   }
-  connect(edtPSM2_U, &QLineEdit::textChanged, this, [this] { OnSystemEvents_Change(edtPSM2_U); });
+  connect(edtPSM2_U, &QDoubleSpinBox::valueChanged, this, [this] { OnSystemEvents_Change(edtPSM2_U); });
 }
 
 void TfrmIOSetup::EnableEventOnValue(bool timer) {
@@ -241,7 +243,7 @@ void TfrmIOSetup::OnSystemEvents_Change(QObject* sender) {
   if (State.Updating) return;
   bool written = false;
   if (sender == edtPSM2_U) {
-    written = SetBatteryLevel(State.Hardware, EditFloat(S(edtPSM2_U->text())));
+    written = SetBatteryLevel(State.Hardware, static_cast<float>(edtPSM2_U->value()));
   } else {
     const std::pair<const char*, TSystemEvent> combos[] = {{"cbbSystemStart", TSystemEvent::Start},
                                                            {"cbbPSM1_Act", TSystemEvent::MainsLoss},

@@ -89,7 +89,7 @@ TfrmIOLog::TfrmIOLog(QWidget* owner, const TMemIniFile* projectIni, const THardw
   NEW_CONTROL(btnIO, grpSetup, QStringLiteral("*"));
   NEW_CONTROL(lblRefresh, grpSetup, QStringLiteral("Archive time delay"));
   NEW_CONTROL(medtRefresh, grpSetup);
-  medtRefresh->setInputMask(QStringLiteral("99:99:99;_"));
+  medtRefresh->setInputMask(QStringLiteral("99:99:99;0"));
   NEW_CONTROL(lbl_NoLang, grpSetup, QStringLiteral("hh:mm:ss"));
   NEW_CONTROL(chkActive, grpSetup, QStringLiteral("Enabled"));
   grid->addWidget(lblNazevIO, 0, 0, 1, 2);
@@ -168,6 +168,12 @@ TfrmIOLog::TfrmIOLog(QWidget* owner, const TMemIniFile* projectIni, const THardw
   connect(lvIOList, &QTreeWidget::currentItemChanged, this, [this] { lvIOListChange(); });
   connect(edtNazevIO, &QLineEdit::textEdited, this, [this] { OnDataChange(); });
   connect(medtRefresh, &QLineEdit::textEdited, this, [this] { OnDataChange(); });
+  // a field past its limits (75 minutes) shows the time that was stored once it is left
+  connect(medtRefresh, &QLineEdit::editingFinished, this, [this] {
+    const int slot = FocusedSlot();
+    const QString stored = slot < 0 ? QString() : Q(FPresenter.RowInterval(slot));
+    if (slot >= 0 && medtRefresh->displayText() != stored) medtRefresh->setText(stored);
+  });
   connect(chkActive, &QCheckBox::clicked, this, [this] { OnDataChange(); });
   connect(btnIO, &QPushButton::clicked, this, [this] { btnIOClick(); });
   connect(btnReadData, &QPushButton::clicked, this, [this] { btnReadDataClick(); });
@@ -254,10 +260,10 @@ void TfrmIOLog::lvIOListChange() {
 void TfrmIOLog::OnDataChange() {
   const int slot = FocusedSlot();
   if (FUpdating || slot < 0) return;
-  FPresenter.EditSlot(slot, S(edtNazevIO->text()), S(medtRefresh->text()), chkActive->isChecked());
+  FPresenter.EditSlot(slot, S(edtNazevIO->text()), S(medtRefresh->displayText()), chkActive->isChecked());
   QTreeWidgetItem* item = lvIOList->currentItem();
   item->setText(0, Q(FPresenter.Fields(slot).Caption));
-  item->setText(1, medtRefresh->text());
+  item->setText(1, Q(FPresenter.RowInterval(slot)));
 }
 
 void TfrmIOLog::btnIOClick() {

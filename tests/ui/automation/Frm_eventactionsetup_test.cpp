@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
@@ -97,6 +98,44 @@ TEST_F(EditorFixture, NewActionRefusesOKUntilATargetIsPicked) {
   EXPECT_EQ(Form->ResultValue, 2500);
 }
 
+void TypeTime(QLineEdit* edit, const char* typed) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClicks(edit, QString::fromLatin1(typed));
+  EXPECT_EQ(edit->displayText(), QString::fromLatin1(typed));
+}
+
+// The time fields show their empty places as zeros and are read as shown, typed zeros and all.
+TEST_F(EditorFixture, TypedTimesKeepTheirZeros) {
+  TEventAction group;
+  group.Code = et_SA_IMP_D + EventGroupFormBit;
+  group.TargetIO = 7;
+  Open(&group);
+  Form->show();
+  TypeTime(Form->medtTIME, "00:10:00.050");
+  TypeTime(Form->medtDelayTime, "01:00:20.000");
+  TEventActionChoice ch = Form->Presenter.Choice();
+  EXPECT_EQ(ch.ResultValue, 600050);
+  EXPECT_EQ(ch.ResultDelay, 3620000);
+  // a digit deleted leaves a zero in its place, and the field is read so
+  QTest::keyClick(Form->medtDelayTime, Qt::Key_Home);
+  QTest::keyClick(Form->medtDelayTime, Qt::Key_Right);
+  QTest::keyClick(Form->medtDelayTime, Qt::Key_Delete);
+  EXPECT_EQ(Form->medtDelayTime->displayText(), "00:00:20.000");
+  EXPECT_EQ(Form->Presenter.Choice().ResultDelay, 20000);
+  for (int i = 0; i < Form->cbbSystem->count(); ++i)
+    if (Form->Presenter.SystemList[i].Object == et_TIM_SET) Form->cbbSystem->setCurrentIndex(i);
+  ASSERT_TRUE(Form->medtTIMValue_NoLang->isEnabled());
+  TypeTime(Form->medtTIMValue_NoLang, "20:00:00.000");
+  EXPECT_EQ(Form->Presenter.Choice().ResultValue, 72000000);
+  // past its limits: what is stored is shown once the field is left
+  TypeTime(Form->medtTIMValue_NoLang, "00:75:80.000");
+  QTest::keyClick(Form->medtTIMValue_NoLang, Qt::Key_Return);
+  EXPECT_EQ(Form->medtTIMValue_NoLang->displayText(), "00:59:59.000");
+  EXPECT_EQ(Form->Presenter.Choice().ResultValue, 3599000);
+  Form->hide();
+}
+
 TEST_F(EditorFixture, UserModeGroupsAndTimers) {
   TEventAction group;
   group.Code = et_SA_IMP_D + EventGroupFormBit;
@@ -109,7 +148,7 @@ TEST_F(EditorFixture, UserModeGroupsAndTimers) {
   EXPECT_EQ(Form->cbbVyberIO_Akce->currentText(), "Čerpadla");
   EXPECT_FALSE(Form->pnlTime->isHidden());
   EXPECT_FALSE(Form->pnlDelayTime_NoLang->isHidden());
-  EXPECT_EQ(Form->medtDelayTime->text(), "00:00:01.500");
+  EXPECT_EQ(Form->medtDelayTime->displayText(), "00:00:01.500");
   // a timer command: the value edit shown, enabled only to set the timer
   for (int i = 0; i < Form->cbbSystem->count(); ++i)
     if (Form->Presenter.SystemList[i].Object == et_TIM_STA) Form->cbbSystem->setCurrentIndex(i);
@@ -249,7 +288,7 @@ TEST_F(PanelFixture, AddEditAndCancel) {
   // edited: the pulse becomes a delayed pulse of the stored width
   WhenEditor([](TfrmEventActionSetup* e) {
     EXPECT_EQ(e->cbbVyberIO_Akce->currentIndex(), 3);
-    EXPECT_EQ(e->medtTIME->text(), "00:00:01.500");
+    EXPECT_EQ(e->medtTIME->displayText(), "00:00:01.500");
     e->cbbVyberIO_Akce->setCurrentIndex(7);
     e->medtDelayTime->setText("00:00:03.000");
     e->btnOK_GlobalLang->click();

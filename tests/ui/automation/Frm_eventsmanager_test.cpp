@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <cctype>
 #include <cstdlib>
 
@@ -215,6 +216,34 @@ TEST_F(FormFixture, TheBarPaintsTheLevelAndAFailedCount) {
   EXPECT_EQ(Form->pbMemory_NoLang->toolTip(), "module list empty");
   const QImage failed = Form->pbMemory_NoLang->Render(QSize(489, 25));
   EXPECT_EQ(failed.pixelColor(488, 1), QColor(0xFF, 0x80, 0x80));
+}
+
+// At a 150 % font the window is never narrower than the action's settings need, which show only
+// once an action is chosen, so that the right panel is not cut at the window's edge however
+// narrow the user makes it. (The offscreen screen is narrower than 1024: the window is given the
+// smallest size it may have on a 1024 x 768 screen.)
+TEST_F(FormFixture, AtOneAndAHalfFontOnTheSmallestScreenTheRightPanelIsWhole) {
+  TFontScale scale(150);
+  auto czech = BuiltInLanguage(1029);
+  Open("fem_right_panel", czech.get());
+  Form->show();
+  Pump();
+  const QSize smallest = Form->layout()->totalMinimumSize().expandedTo(QSize(790, 650));
+  EXPECT_LE(smallest.width(), 1024);
+  Form->resize(smallest.boundedTo(QSize(1024, 768)));
+  Pump();
+  ClickRow(0);
+  Pump();
+  ASSERT_TRUE(Form->grpNastaveniUdalosti->isVisible());
+  EXPECT_LE(Form->pnlRight_NoLang->geometry().right(), Form->splSplitter_NoLang->width());
+  EXPECT_GE(Form->grpNastaveniUdalosti->width(), Form->grpNastaveniUdalosti->minimumSizeHint().width());
+  for (QWidget* w : Form->grpNastaveniUdalosti->findChildren<QWidget*>())
+    if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w))) {
+      EXPECT_GE(w->width(), std::min(w->sizeHint().width(), w->minimumSizeHint().width())) << w->objectName().toStdString();
+      EXPECT_LE(w->mapTo(Form.get(), QPoint(w->width(), 0)).x(), Form->width()) << w->objectName().toStdString();
+    }
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmEventsManager_cs_150_1024").empty());
+  Form->hide();
 }
 
 TEST_F(FormFixture, PicturesInCzechAtOneAndAHalfFont) {

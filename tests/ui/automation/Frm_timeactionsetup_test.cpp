@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <cstdlib>
 
 #include "FormScreenshot.h"
@@ -113,6 +114,31 @@ TEST_F(TimeActionForm, CloseBoxAnswers) {
     EXPECT_EQ(result, c.result) << c.answer;
     EXPECT_EQ(Saved().size(), c.saved) << c.answer;
   }
+}
+
+// The time fields show their empty places as zeros; a typed zero is a digit like any other.
+TEST_F(TimeActionForm, TypedTimesKeepTheirZerosAndReopenAsTyped) {
+  Open("fta_zeros");
+  Form->show();
+  Form->lvSeznamAkci->setCurrentRow(0);
+  const struct {
+    QLineEdit* edit;
+    const char* typed;
+    uint32_t ms;
+  } cases[] = {{Form->medtTIME, "07:30:00.000", 27000000u}, {Form->medtRozptyl, "00:10:05.050", 605050u}};
+  for (const auto& c : cases) {
+    c.edit->setFocus();
+    QTest::keyClick(c.edit, Qt::Key_Home);
+    QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(c.edit->displayText(), QString::fromLatin1(c.typed));
+  }
+  const TTimeAction* morning = Form->Presenter.Rows[0].Action.get();
+  EXPECT_EQ(morning->Time, 27000000u);
+  EXPECT_EQ(morning->Spread, 605050u);
+  Form->lvSeznamAkci->setCurrentRow(1);
+  Form->lvSeznamAkci->setCurrentRow(0);
+  for (const auto& c : cases) EXPECT_EQ(c.edit->displayText(), QString::fromLatin1(c.typed));
+  Form->hide();
 }
 
 TEST_F(TimeActionForm, PictureInCzechAtOneAndAHalfFont) {

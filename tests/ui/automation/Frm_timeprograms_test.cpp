@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <cstdlib>
 
 #include "ConnectedWindowFixture.h"
@@ -80,6 +81,26 @@ TEST_F(TimeProgramsForm, ClickingASegmentStepsItsLevelAndMarksTheProgram) {
   EXPECT_EQ(hall->Days[0][0].TempLevel, tlMinimum);
   EXPECT_TRUE(Form->Presenter.Modified);
   EXPECT_TRUE(Form->lvSeznamProgramu->topLevelItem(0)->font(0).bold());
+}
+
+// The switching-time box shows its empty places as zeros; "21:30" is half past nine, not three past.
+TEST_F(TimeProgramsForm, ATypedSwitchingTimeKeepsItsZeros) {
+  Open("ftp_zeros");
+  TCasovyProgram* hall = Form->Presenter.FocusedProgram();
+  ASSERT_NE(hall, nullptr);
+  Run([this] {
+    ASSERT_TRUE(Form->edtTime->isVisible());
+    Form->edtTime->setFocus();
+    QTest::keyClick(Form->edtTime, Qt::Key_Home);
+    QTest::keyClicks(Form->edtTime, QStringLiteral("21:30"));
+    EXPECT_EQ(Form->edtTime->displayText(), QStringLiteral("21:30"));
+    QTest::keyClick(Form->edtTime, Qt::Key_Return);
+    Answer("No");
+    Form->reject();
+  });
+  bool stored = false;
+  for (const TSwitchSlot& slot : hall->Days[0]) stored = stored || slot.TempTime == 21 * 60 + 30;
+  EXPECT_TRUE(stored);
 }
 
 TEST_F(TimeProgramsForm, AKindFilterDisablesTheKindChoice) {

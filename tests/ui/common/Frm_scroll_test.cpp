@@ -2,6 +2,8 @@
 // the last position of a drag, the confirmation, HALT and access level 0, and its pictures.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
@@ -139,6 +141,47 @@ TEST_F(Slider, EscapeClosesTheWindowAndDropsTheSubscription) {
   WhenModal([](QWidget* w) { PressKey(w, Qt::Key_Escape); });
   EXPECT_EQ(f.ShowModal(), mrCancel);
   EXPECT_EQ(Thread->Subscriptions(), before - 1);
+}
+
+TEST_F(Slider, ADimmerWithoutARangeIsSaidAndNoBarIsShown) {
+  Hardware.push_back(ModuleWithGroup(3128, 9, 0, ikAO, 4, paR, 700));
+  TIOZarizeni& dimmer = Point(*Hardware[1], 0, 1);
+  dimmer.FBType = fbDMR;
+  dimmer.FBAddress = 900;
+  Put(paR, 902, RealBytes(0.0f));
+  Put(paR, 906, RealBytes(0.0f));
+  ConnectAndStart();
+  TfrmScroll f(nullptr);
+  QString said;
+  WhenModal([&](QWidget* w) {
+    for (QLabel* l : w->findChildren<QLabel*>()) said += l->text();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->done(static_cast<int>(mrOk));
+  });
+  EXPECT_FALSE(f.Setup(Thread.get(), &Hardware, Hardware[1]->Groups[0].get(), TIOAddress::Make(9, 0, 1), 0.0f, alAdmin));
+  EXPECT_TRUE(said.contains(QStringLiteral("no range"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("0.0 / 0.0"))) << said.toStdString();
+  EXPECT_EQ(f.Subscription(), nullptr);
+}
+
+TEST_F(Slider, AValueTheControllerRefusesIsToldInTheWindowUntilOneIsTaken) {
+  ConnectAndStart();
+  TfrmScroll f(nullptr);
+  ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alAdmin));
+  f.show();
+  EXPECT_FALSE(f.lblFailed_NoLang->isVisible());
+  const TVcAnswerer writes = Controller.Answerer(12);
+  Controller.SetHandler(12, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  Confirm(true);
+  f.trckbrSoupak_NoLang->setFocus();
+  QTest::keyClick(f.trckbrSoupak_NoLang, Qt::Key_PageUp);
+  ASSERT_TRUE(PumpUntil([&] { return f.lblFailed_NoLang->isVisible(); }));
+  EXPECT_TRUE(f.lblFailed_NoLang->text().contains(f.lblActual_NoLang->text())) << f.lblFailed_NoLang->text().toStdString();
+  EXPECT_FLOAT_EQ(RealAt(Get(paR, 604, 4)), 42.5f);
+  Controller.SetAnswerer(12, writes);
+  QTest::keyClick(f.trckbrSoupak_NoLang, Qt::Key_PageUp);
+  ASSERT_TRUE(PumpUntil([&] { return !f.lblFailed_NoLang->isVisible(); }));
+  EXPECT_NE(RealAt(Get(paR, 604, 4)), 42.5f);
+  f.hide();
 }
 
 TEST_F(Slider, TheCzechWindowAt150PercentFontFitsItsLabels) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "common/Fcesaveposition.h"
 #include "ui/forms/Frm_Form.h"
@@ -88,23 +90,58 @@ TEST(ListViewColumns, ExtraColumnsKeepTheirDesignedWidths) {
 
 namespace {
 
+// The client rectangle is stored and restored, so a window framed by the platform reopens where
+// it was however often it is opened, and neither creeps up by its title bar nor leaves it off screen.
 TEST(FormPosition, FormsRestoreWhenShownAndStoreWhenClosed) {
+  QRect client;
   {
     TPlacedForm form("frmAuto");
     form.show();
     form.move(70, 80);
     form.resize(320, 240);
+    client = form.geometry();
     form.close();
   }
   TStoredPlacement s = ReadStoredPlacement(TRegistry(), "frmAuto");
-  EXPECT_EQ(s.Left, 70);
-  EXPECT_EQ(s.Top, 80);
+  EXPECT_EQ(s.Left, client.left());
+  EXPECT_EQ(s.Top, client.top());
   EXPECT_EQ(s.Width, 320);
   EXPECT_EQ(s.Height, 240);
-  TPlacedForm again("frmAuto");
+  for (int opening = 0; opening < 3; ++opening) {
+    TPlacedForm again("frmAuto");
+    again.show();
+    EXPECT_EQ(again.geometry(), client) << opening;
+    EXPECT_EQ(again.pos(), QPoint(70, 80)) << opening;
+    again.close();
+  }
+}
+
+// A window sized at a 150 % font reopens at the normal font at the size it has for that font,
+// not at the size that fitted the larger texts; it keeps its place.
+TEST(FormPosition, ASizeStoredAtAnotherFontSizeIsNotTakenForThisOne) {
+  QRect client;
+  {
+    TPlacedForm form("frmFontScale");
+    TFontScale scale(150);
+    form.show();
+    form.move(70, 80);
+    form.resize(600, 450);
+    client = form.geometry();
+    form.close();
+  }
+  TPlacedForm again("frmFontScale");
   again.show();
-  EXPECT_EQ(again.pos(), QPoint(70, 80));
-  EXPECT_EQ(again.size(), QSize(320, 240));
+  EXPECT_EQ(again.size(), QSize(400, 300));
+  EXPECT_EQ(again.geometry().topLeft(), client.topLeft());
+  again.close();
+  TPlacedForm third("frmFontScale");
+  third.show();
+  third.resize(500, 350);
+  third.close();
+  TPlacedForm fourth("frmFontScale");
+  fourth.show();
+  EXPECT_EQ(fourth.size(), QSize(500, 350)) << "at the same font the stored size comes back";
+  fourth.close();
 }
 
 TEST(FormPosition, PlatformPlacedFormsStoreNothing) {

@@ -180,6 +180,28 @@ TEST(IOSetupAlarm, GroupsUsersAndTiming) {
   f->hide();
 }
 
+TEST(IOSetupAlarm, TheDefaultCodeWarningShowsOnlyForAUserWhoHasIt) {
+  TAlarmProject p("iosetup_alarm_nouser");
+  auto f = Open(p, nullptr);
+  f->pgcAlarm->setCurrentIndex(2);
+  QApplication::processEvents();
+  ASSERT_EQ(f->lvAlarmUsers->topLevelItemCount(), 0);
+  EXPECT_FALSE(f->lblUserDefaultPIN->isVisible()) << "no user";
+  f->btnAlarmUsersAdd->click();
+  EXPECT_TRUE(f->lblUserDefaultPIN->isVisible());
+  f->edtUserPIN->setFocus();
+  f->edtUserPIN->selectAll();
+  QTest::keyClicks(f->edtUserPIN, "4711");
+  EXPECT_FALSE(f->lblUserDefaultPIN->isVisible());
+  f->btnAlarmUsersAdd->click();
+  EXPECT_TRUE(f->lblUserDefaultPIN->isVisible());
+  f->btnAlarmUsersDelete->click();
+  f->btnAlarmUsersDelete->click();
+  ASSERT_EQ(f->lvAlarmUsers->topLevelItemCount(), 0);
+  EXPECT_FALSE(f->lblUserDefaultPIN->isVisible()) << "the last user deleted";
+  f->hide();
+}
+
 TEST(IOSetupAlarm, TheAlarmPagesInCzechAt150PercentFont) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);

@@ -112,6 +112,18 @@ TEST(IOSetupHeating, TheFocusedCircuitIsShownAndItsEditsStored) {
   EXPECT_TRUE(f.chkCooperDelayTime->isChecked());
   EXPECT_EQ(f.medtCooperDelayTime->displayText(), "00:59:59.000");
 
+  // typed, zeros and all
+  f.medtCooperDelayTime->setFocus();
+  QTest::keyClick(f.medtCooperDelayTime, Qt::Key_Home);
+  QTest::keyClicks(f.medtCooperDelayTime, QStringLiteral("00:10:00.000"));
+  EXPECT_EQ(page.Project.Boiler().BoilerDelayMs, 600000);
+  // past its limits: what was stored is shown once the field is left
+  QTest::keyClick(f.medtCooperDelayTime, Qt::Key_Home);
+  QTest::keyClicks(f.medtCooperDelayTime, QStringLiteral("00:75:80.000"));
+  QTest::keyClick(f.medtCooperDelayTime, Qt::Key_Return);
+  EXPECT_EQ(f.medtCooperDelayTime->displayText(), "00:59:59.000");
+  EXPECT_EQ(page.Project.Boiler().BoilerDelayMs, 3599000);
+
   // The name goes to the focused circuit and its row.
   f.edtNazevOkruhu->setText(QString::fromUtf8("Podlaha"));
   emit f.edtNazevOkruhu->textEdited(f.edtNazevOkruhu->text());

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTest>
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
@@ -170,6 +174,59 @@ TEST(IOSetupPoints, LightingLevelsAndTheLevelExit) {
   f.hide();
 }
 
+void TypeTime(QLineEdit* edit, const char* typed) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClicks(edit, QString::fromLatin1(typed));
+  EXPECT_EQ(edit->displayText(), QString::fromLatin1(typed)) << edit->objectName().toStdString();
+}
+
+// The masked time fields show their empty places as zeros; typed zeros are stored as digits.
+TEST(IOSetupPoints, TypedTimesKeepTheirZeros) {
+  TPointsProject p("iosetup_points_zeros");
+  p.Add(3102, 4, "Dimmer");
+  p.AddSystem();
+  TfrmIOSetup f(nullptr, nullptr);
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
+  f.pgcOutputs->setCurrentIndex(tsOsvetleni);
+  Select(f.lvSeznamOsvetleni, {0}, 0);
+  TypeTime(f.medtRON, "00:00:10.500");
+  TypeTime(f.medtROFF, "00:01:00.000");
+  TypeTime(f.medtBRG, "00:00:20.000");
+  TypeTime(f.medtAOFF, "10:00:00.000");
+  TypeTime(f.medtTOFF, "00:30:00.000");
+  const TDataAO* ao = PointOf(f, TPointList::Lighting, 0).Data.As<TDataAO>();
+  EXPECT_EQ(ao->RampUpMs, 10500);
+  EXPECT_EQ(ao->RampDownMs, 60000);
+  EXPECT_EQ(ao->LevelChangeMs, 20000);
+  EXPECT_EQ(ao->AutoOffMs, 36000000);
+  EXPECT_EQ(ao->DelayedOffMs, 1800000);
+
+  f.pgcMainSetup->setCurrentWidget(f.tsSystem);
+  f.pgcSystem->setCurrentIndex(tsTimers);
+  f.btnAdd_Timer->click();
+  Select(f.lvTimers, {0}, 0);
+  if (!f.chkTimerOnAnyValueCallEvent->isChecked()) f.chkTimerOnAnyValueCallEvent->click();
+  ASSERT_TRUE(f.medtTIME->isEnabled());
+  TypeTime(f.medtTIME, "01:00:00.000");
+  EXPECT_EQ(PointOf(f, TPointList::Timers, 0).Data.As<TDataCNTR_TIM>()->TestValue, 3600000u);
+  // a time past its limits shows what was stored once it is left
+  TypeTime(f.medtTIME, "00:75:80.000");
+  QTest::keyClick(f.medtTIME, Qt::Key_Return);
+  EXPECT_EQ(f.medtTIME->displayText(), "00:59:59.000");
+  EXPECT_EQ(PointOf(f, TPointList::Timers, 0).Data.As<TDataCNTR_TIM>()->TestValue, 3599000u);
+  f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
+  f.pgcOutputs->setCurrentIndex(tsOsvetleni);
+  Select(f.lvSeznamOsvetleni, {0}, 0);
+  TypeTime(f.medtRON, "00:75:00.000");
+  QTest::keyClick(f.medtRON, Qt::Key_Return);
+  EXPECT_EQ(f.medtRON->displayText(), "00:59:00.000");
+  EXPECT_EQ(PointOf(f, TPointList::Lighting, 0).Data.As<TDataAO>()->RampUpMs, 3540000);
+  f.hide();
+}
+
 TEST(IOSetupPoints, ThermometersTakeTheSendingValue) {
   TPointsProject p("iosetup_points_thermo");
   p.Add(3107, 8, "Room");
@@ -222,6 +279,22 @@ TEST(IOSetupPoints, AnalogInputsSettingsToAllTestValuesToTheCurrentRow) {
   EXPECT_FLOAT_EQ(PointOf(f, TPointList::AnalogInputs, 0).Data.As<TDataAI>()->Tests[2].Hysteresis, 0.0f);
   f.edtAI_Filtr->setValue(25.5);
   EXPECT_EQ(PointOf(f, TPointList::AnalogInputs, 2).Data.As<TDataAI>()->Filter, 255);
+  // the output percentages are whole numbers 0 to 100, typed, and store what they show
+  const std::pair<QSpinBox*, float TDataAI::*> percents[] = {{f.edtInputAI_MinOut, &TDataAI::MinOut},
+                                                              {f.edtInputAI_MaxOut, &TDataAI::MaxOut},
+                                                              {f.edtDC_CHMinOUT, &TDataAI::CheckMinOut},
+                                                              {f.edtDC_CHMaxOUT, &TDataAI::CheckMaxOut}};
+  for (auto [spin, field] : percents)
+    for (auto [typed, stored] : {std::pair{"42", 42.0f}, std::pair{"150", 15.0f}}) {
+      spin->setFocus();
+      QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(spin, QString::fromLatin1(typed));
+      QTest::keyClick(spin, Qt::Key_Return);
+      for (int r = 0; r < 3; ++r)
+        EXPECT_FLOAT_EQ(PointOf(f, TPointList::AnalogInputs, r).Data.As<TDataAI>()->*field, stored)
+            << spin->objectName().toStdString() << " " << typed;
+      EXPECT_EQ(spin->text(), QString::number(static_cast<int>(stored))) << typed;
+    }
   // A module type without a list: the one untranslated entry, disabled.
   int other = 0;
   while (TIOAddress(f.PointListModel(TPointList::AnalogInputs)->Rows[static_cast<std::size_t>(other)].Address).ModuleID() != 7)
@@ -273,10 +346,26 @@ TEST(IOSetupPoints, CountersTimersAndSystemEvents) {
   f.State.Modified = false;
   f.pgcSystem->setCurrentIndex(tsSystemEvents);
   EXPECT_FALSE(f.State.Modified) << "filling the page changes nothing";
-  f.edtPSM2_U->setText("25");
-  EXPECT_TRUE(f.State.Modified);
   const TDataSYS* sys = p.Hardware[0]->Groups[3]->Points[0].Data.As<TDataSYS>();
-  EXPECT_FLOAT_EQ(sys->BatteryLevel, 25.0f);
+  // the guarded level is a spin of 10.0 to 30.0 in steps of 0.5: what it shows is what is stored
+  f.edtPSM2_U->setFocus();
+  const struct {
+    const char* typed;
+    float stored;
+  } levels[] = {{"25", 25.0f}, {"35", 25.0f}, {"abc", 25.0f}, {"9", 25.0f}, {"12", 12.0f}};
+  for (const auto& c : levels) {
+    QTest::keyClick(f.edtPSM2_U, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.edtPSM2_U, QString::fromLatin1(c.typed));
+    QTest::keyClick(f.edtPSM2_U, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(sys->BatteryLevel, c.stored) << c.typed;
+    EXPECT_EQ(f.edtPSM2_U->text(), f.edtPSM2_U->textFromValue(sys->BatteryLevel)) << c.typed;
+  }
+  EXPECT_TRUE(f.State.Modified);
+  QTest::keyClick(f.edtPSM2_U, Qt::Key_Up);
+  EXPECT_FLOAT_EQ(sys->BatteryLevel, 12.5f);
+  QTest::keyClick(f.edtPSM2_U, Qt::Key_PageDown);
+  EXPECT_FLOAT_EQ(sys->BatteryLevel, 10.0f) << "not below 10";
+  EXPECT_EQ(f.edtPSM2_U->text(), f.edtPSM2_U->textFromValue(10.0));
   f.hide();
 }
 
@@ -314,5 +403,56 @@ TEST(IOSetupPoints, EveryPointPageInCzechAt150PercentFont) {
     EXPECT_FALSE(SaveScreenshot(&f, s.Name).empty());
   }
   EXPECT_EQ(f.chkVstupAktivni->text(), QString::fromUtf8("A -Aktivní (používaný)"));
+  f.hide();
+}
+
+// At the size the window opens on a 1024 x 768 screen every point list shows its columns up to
+// "State" without scrolling sideways, and its settings beside it are not cut. (The offscreen
+// screen is smaller: the window is given that size.)
+TEST(IOSetupPoints, AtTheSmallestScreenEveryListShowsItsStateColumn) {
+  auto lang = BuiltInLanguage(1029);
+  TPointsProject p("iosetup_points_1024");
+  p.Add(3109, 1, "Hala");
+  p.Add(3107, 2, "Kuchyň");
+  p.Add(3102, 3, "Stmívač");
+  p.Add(3325, 4, "Kotelna");
+  p.AddSystem();
+  TfrmIOSetup f(nullptr, lang.get());
+  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.show();
+  const QSize opening =
+      f.layout()->totalSizeHint().expandedTo(f.layout()->totalMinimumSize()).expandedTo(QSize(776, 673)).boundedTo(QSize(1024, 768));
+  f.resize(opening);
+  struct TList {
+    QWidget* Main;
+    QTabWidget* Sub;
+    int Index;
+    TTableView* View;
+    int State;
+  };
+  const TList lists[] = {{f.tsInputs, f.pgcInputs, tsVstupy, f.lvSeznamVstupy, 3},
+                         {f.tsInputs, f.pgcInputs, tsInputsAI, f.lvInputsAI, 3},
+                         {f.tsInputs, f.pgcInputs, tsTeplomery, f.lvSeznamTeplomery, 3},
+                         {f.tsOutputs, f.pgcOutputs, tsVystupy, f.lvSeznamVystupu, 3},
+                         {f.tsOutputs, f.pgcOutputs, tsOsvetleni, f.lvSeznamOsvetleni, 3},
+                         {f.tsSystem, f.pgcSystem, tsCounters, f.lvCounters, 1},
+                         {f.tsSystem, f.pgcSystem, tsTimers, f.lvTimers, 1}};
+  for (const TList& l : lists) {
+    f.pgcMainSetup->setCurrentWidget(l.Main);
+    l.Sub->setCurrentIndex(l.Index);
+    QApplication::processEvents();
+    const QHeaderView* header = l.View->horizontalHeader();
+    EXPECT_LE(header->sectionPosition(l.State) + header->sectionSize(l.State), l.View->viewport()->width())
+        << l.View->objectName().toStdString();
+    // and the settings beside it are not cut either
+    auto* settings = f.findChild<QScrollArea*>(l.View->objectName() + "_Scroll_NoLang");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_LE(settings->widget()->minimumSizeHint().width(), settings->viewport()->width())
+        << l.View->objectName().toStdString();
+  }
+  f.pgcMainSetup->setCurrentWidget(f.tsInputs);
+  f.pgcInputs->setCurrentIndex(tsVstupy);
+  QApplication::processEvents();
+  EXPECT_FALSE(SaveScreenshot(&f, "iosetup_binary_inputs_1024").empty());
   f.hide();
 }

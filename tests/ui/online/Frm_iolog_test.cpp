@@ -2,6 +2,8 @@
 // the virtual controller the download, the clearing and pictures of both pages in Czech at 150 %.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -81,6 +83,29 @@ TEST_F(IOLog, OffLineOnlyTheSetUpPageIsUsableAndFillingMarksNothing) {
   LoadIOLogSetup(Project->FileName(), &saved);
   EXPECT_EQ(saved[3].Caption, "Kotel");
   EXPECT_EQ(saved[3].IntervalMs, 3723000);
+}
+
+// The interval field shows its empty places as zeros and is read as shown; one past its limits
+// shows the stored time once it is left, in the field and in the row.
+TEST_F(IOLog, ATypedIntervalKeepsItsZerosAndShowsWhatIsStored) {
+  auto f = Make(false);
+  WhenModal([&](QWidget*) {
+    f->lvIOList->setCurrentItem(f->lvIOList->topLevelItem(2));
+    f->medtRefresh->setFocus();
+    QTest::keyClick(f->medtRefresh, Qt::Key_Home);
+    QTest::keyClicks(f->medtRefresh, QStringLiteral("10:00:00"));
+    EXPECT_EQ(f->lvIOList->topLevelItem(2)->text(1), QStringLiteral("10:00:00"));
+    QTest::keyClick(f->medtRefresh, Qt::Key_Home);
+    QTest::keyClicks(f->medtRefresh, QStringLiteral("00:75"));
+    EXPECT_EQ(f->lvIOList->topLevelItem(2)->text(1), QStringLiteral("00:59:00"));
+    QTest::keyClick(f->medtRefresh, Qt::Key_Return);
+    EXPECT_EQ(f->medtRefresh->displayText(), QStringLiteral("00:59:00"));
+    f->btnOK_GlobalLang->click();
+  });
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  TIOLogList saved;
+  LoadIOLogSetup(Project->FileName(), &saved);
+  EXPECT_EQ(saved[2].IntervalMs, 3540000);
 }
 
 TEST_F(IOLog, ACancelWithChangesAsksNoDiscardsCancelStays) {
