@@ -961,7 +961,10 @@ void TfrmMain::actConnectExecute(bool fromMenu) {
     ApplyAccessLevelToUi();
     if (fromMenu) CheckProjectIdentity();
   } catch (const std::exception& e) {
-    ShowMessage(std::string("catch TfrmMain::actConnectExecute: ") + e.what(), true);
+    LogMessage("TfrmMain::actConnectExecute", std::string("catch: ") + e.what());
+    ShowMessage(GlobalText(GlobalKey("textMSG_ConnectFailed"), "The connection could not be made:") + std::string(" ") +
+                    e.what(),
+                true);
   }
 }
 

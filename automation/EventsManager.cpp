@@ -11,7 +11,7 @@
 #include "platform/TextUtils.h"
 
 namespace {
-const char* const kRecountName = "TfrmEventsManager::RecountMemoryUsed";
+const char* const kRecountName = "TEventsManager::RecountMemoryUsed";
 }
 
 std::span<const TEventGroupItem> EventsManagerGroupItems() {

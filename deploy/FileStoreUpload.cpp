@@ -65,7 +65,7 @@ constexpr uint64_t kStoreEnd = uint64_t{kFileStoreAddress} + kFileStoreSize;
 
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
                                         bool& plansUploaded) {
-  DebugOut("{OXR} TfrmMain::MakeAndWriteAllKPXFile ");
+  DebugOut("{OXR} MakeAndWriteAllKPXFile");
   TKPXUploadResult result;
   auto fail = [&](std::string text) {
     result.Notes.push_back(std::move(text));
@@ -88,7 +88,7 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   if (!thread->Link.ReadFlashBlock(kFileStoreAddress, 4, &probe))
     return fail("the controller's file store could not be read at " + Hex(kFileStoreAddress) + "; nothing was written");
   if (probe == 0) {
-    if (LogFile().IsOpen()) LogMessage("TfrmMain::MakeAndWriteAllKPXFile", "CPM not supported backup");
+    if (LogFile().IsOpen()) LogMessage("MakeAndWriteAllKPXFile", "CPM not supported backup");
     result.Supported = false;
     result.Ok = true;
     return result;

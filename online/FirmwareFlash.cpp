@@ -250,7 +250,7 @@ TStepNext TFirmwareFlash::Step() {
       ++FBlocks;
       ++FPosition;
       FWroteAny = true;
-      DebugOut("{OXR} [WAR] TfrmSpravceZarizeni::btnFlashFirmwareMAClick - start");
+      DebugOut("{OXR} [WAR] TFirmwareFlash::Step - block sent");
       FPolls = 0;
       FPhase = TPhase::Poll;
       const int wait = FDelay;

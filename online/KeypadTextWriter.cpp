@@ -75,7 +75,7 @@ TStepNext TKeypadTextWriter::Step() {
       const TQbl2Frame frame = QBL2_MakeMemoryWriteFrame(FNibbles.High, FNibbles.Low, FTarget.BusAddress, offset,
                                                          kTextMemory, FImage.data() + offset, KeypadSlotSize);
       if (!FThread.PosliTunelemE5(frame.data(), frame.size())) return Fail(FailedKey);
-      DebugOut("{OXR} [WAR] TfrmIOSetup::btnKeyTextSaveClick - start");
+      DebugOut("{OXR} [WAR] TKeypadTextWriter::Step - block sent");
       FPolls = 0;
       FPhase = TPhase::PollBlock;
       const int wait = FWait;

@@ -43,15 +43,16 @@ bool ShownOn(const TMyOXR_Image& o) {
   }
 }
 
-const char* FamilyName(int32_t family) {
+}  // namespace
+
+const char* PlanFontFace(int32_t family) {
   switch (family) {
-    case 0: return "Arial";
-    case 1: return "Times New Roman";
-    case 2: return "Courier New";
-    default: return "Tahoma";
+    case 0: return "Liberation Sans";
+    case 1: return "Liberation Serif";
+    case 2: return "Liberation Mono";
+    default: return "DejaVu Sans";
   }
 }
-}  // namespace
 
 QColor WindowsColour(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
@@ -87,7 +88,7 @@ const TPlanGraphics::TFontEntry& TPlanGraphics::FontFor(const TMyOXR_Image& o) c
   const TFontKey key{o.FontFamily, o.FontHeight, style};
   auto it = FFonts.find(key);
   if (it != FFonts.end()) return *it->second;
-  QFont font(FamilyName(o.FontFamily));
+  QFont font(PlanFontFace(o.FontFamily));
   // A height of 0 or less would make the painter's font invalid; the smallest readable one stands in.
   font.setPixelSize(std::clamp(o.FontHeight, 1, kMaxDrawnObjectSize));
   font.setBold(o.FontBold);

@@ -23,6 +23,12 @@ inline constexpr int kNoIconHeight = 25;
 // Pictures are drawn at most this large; the plan file keeps larger sizes as they are.
 inline constexpr int kMaxDrawnObjectSize = 4096;
 
+// The face a plan file's font family (0 Arial, 1 Times New Roman, 2 Courier New, else Tahoma) is
+// drawn with: a free face that scripts/install-deps installs, of the same metrics (Tahoma has none;
+// the sans face stands in), named outright so that a picture does not change with whatever else
+// the machine maps those names to.
+const char* PlanFontFace(int32_t family);
+
 // A Windows colour value (0x00BBGGRR) as a colour.
 QColor WindowsColour(uint32_t value);
 

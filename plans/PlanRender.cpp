@@ -84,16 +84,23 @@ void Draw(TMyOXR_Image& o, bool resize, const TZarizeni* g, const TPlanRenderCon
     const int th = font.Metrics.height();
     int x = w / 2 - tw / 2;
     int y = 0;
+    bool inStrip = strip > 0;
     if (o.UserPosValue) {
       x = o.TextAlign == 1 ? w - tw : o.TextAlign == 2 ? x : 0;
       y = o.ValueTop;
+      inStrip = false;
     } else if (o.ObjType == otTP4 || o.ObjType == otLabel || o.ObjType == otWEB_HREF ||
                o.ObjType == otWEB_HEAT_STAT) {
       y = h / 2 - th / 2;
+      inStrip = false;
     }
+    p.save();
+    // A font taller than the strip, or one that hangs lower, must not draw into the icon.
+    if (inStrip) p.setClipRect(QRect(0, 0, w, strip));
     p.setFont(font.Font);
     p.setPen(colour);
     p.drawText(x, y + font.Metrics.ascent(), text);
+    p.restore();
   }
   if (NeedsFrame(o, !bound || !g)) {
     p.setPen(QPen(WindowsColour(kRed), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

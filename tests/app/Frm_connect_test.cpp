@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <filesystem>
+#include <stdexcept>
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
@@ -345,4 +346,15 @@ TEST_F(ConnectMainWindow, TheLogViewerStaysOneWindowAndLetsTheThreadGoAtDisconne
   EXPECT_FALSE(first->isVisible());  // it closes with the connection
   EXPECT_FALSE(Main.Command("actLogView")->isEnabled());
   QApplication::processEvents();
+}
+
+// A failure inside the connect command reaches the user as a sentence of their language, without
+// the program's own function names.
+TEST_F(ConnectMainWindow, AFailedConnectSaysSoWithoutNamingTheCode) {
+  Main.RunConnect = [](TfrmConnect&) -> TModalResult { throw std::runtime_error("no route to host"); };
+  Main.actConnectExecute(true);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].find("::"), std::string::npos) << Messages[0];
+  EXPECT_EQ(Messages[0].find("catch"), std::string::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("no route to host"), std::string::npos) << Messages[0];
 }

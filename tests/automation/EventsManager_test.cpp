@@ -470,11 +470,11 @@ TEST_F(ManagerFixture, EachCountIsFramedByTheProfilerLinesAlsoWhenItFails) {
   M.RecountMemoryUsed();
   std::vector<std::string> lines;
   for (const std::string& l : debug.Lines)
-    if (l.find("TfrmEventsManager::RecountMemoryUsed") != std::string::npos) lines.push_back(l);
+    if (l.find("TEventsManager::RecountMemoryUsed") != std::string::npos) lines.push_back(l);
   ASSERT_EQ(lines.size(), 4u);
   for (int i = 0; i < 4; i += 2) {
-    EXPECT_EQ(lines[i], "{OXR} [PROFILER] START     TfrmEventsManager::RecountMemoryUsed");
-    EXPECT_EQ(lines[i + 1].rfind("{OXR} [PROFILER] endtime   TfrmEventsManager::RecountMemoryUsed   ", 0), 0u)
+    EXPECT_EQ(lines[i], "{OXR} [PROFILER] START     TEventsManager::RecountMemoryUsed");
+    EXPECT_EQ(lines[i + 1].rfind("{OXR} [PROFILER] endtime   TEventsManager::RecountMemoryUsed   ", 0), 0u)
         << lines[i + 1];
   }
 }

@@ -110,14 +110,19 @@ TEST_F(CommThreadTest, MapIsReadOnlyAtAPointerThatArrived) {
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0; });
   ConnectAndStart();
   std::vector<uint8_t> before = Copy(Thread->GetMapCopy());
-  // The next datagram after the access is the poll that sees RUN; its map-pointer reply (third)
-  // comes damaged on every attempt.
+  // The next datagram after the access is the poll that sees RUN. Every map-pointer reply comes
+  // damaged from now on, however many attempts and polls a slow machine makes of it, while the
+  // status beside it arrives.
   bool opened = false;
   ASSERT_TRUE(Thread->StartCommunicate(opened));
   ScribbleMap(Controller, 11);
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0x0080; });
   Controller.ClearDatagramLog();
-  Controller.InjectFault(TVcFault::CorruptCheck, 4, 2);
+  Controller.FaultsOnlyFor([](const TVcRequest& r) {
+    return r.Service == 11 && r.Data.size() == 4 && r.Data[0] == paR && r.Data[1] == 0 && r.Data[2] == 0 &&
+           r.Data[3] == 2;
+  });
+  Controller.InjectFault(TVcFault::CorruptCheck, 1 << 30);
   Thread->FinishCommunicate(opened);
   ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() == csRun; }));
   EXPECT_EQ(Copy(Thread->GetMapCopy()), before);

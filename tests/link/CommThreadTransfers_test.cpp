@@ -92,8 +92,14 @@ TEST_F(Transfers, ReadMemoryTakesItsOwnAccessAndPollingResumes) {
 TEST_F(Transfers, UnansweredThirdRequestKeepsTheFirstTwo) {
   std::vector<uint8_t> stream;
   Held([&] {
-    // The third reply comes damaged on every attempt; the first two are taken as they came.
-    Controller.InjectFault(TVcFault::CorruptCheck, 4, 2);
+    // The third reply comes damaged on every attempt, however many a slow machine makes; the first
+    // two are taken as they came.
+    Controller.FaultsOnlyFor([](const TVcRequest& r) {
+      return r.Service == 2 && r.Data.size() == 5 &&
+             (uint32_t{r.Data[1]} << 24 | uint32_t{r.Data[2]} << 16 | uint32_t{r.Data[3]} << 8 | r.Data[4]) ==
+                 kBlock + 400;
+    });
+    Controller.InjectFault(TVcFault::CorruptCheck, 1 << 30);
     EXPECT_FALSE(Thread->ReadMemory(2, kBlock, 600, stream));
   });
   ASSERT_EQ(stream.size(), 400u);

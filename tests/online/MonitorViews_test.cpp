@@ -179,9 +179,9 @@ TEST_F(MonitorRead, TheValueBesideBitNineIsBitZeroOfTheSecondByte) {
   EXPECT_EQ(g.Cell(7, 1), "0");
   EXPECT_EQ(g.Cell(15, 2), "bit 32");
   EXPECT_EQ(g.Cell(15, 3), "1");
-  // a bad reply leaves the view as it was
+  // a bad reply leaves the view as it was, on every attempt a slow machine makes
   Put(0x2000, {0, 0, 0, 0});
-  Controller.InjectFault(TVcFault::CorruptCheck, 4);
+  Controller.InjectFault(TVcFault::CorruptCheck, 1 << 30);
   views.Refresh(*Thread);
   EXPECT_EQ(views.Cells(TMonitorGrid::Bits).Cell(8, 1), "1");
 }

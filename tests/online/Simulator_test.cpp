@@ -152,11 +152,18 @@ TEST_F(SimulatorTest, TheCheckModeIsRestoredAfterARefusedWrite) {
   auto m = PushButtons(3126, {0});
   Start(*m);
   const uint8_t before = Thread->Link.GetWriteCheck();
-  Controller.InjectFault(TVcFault::CorruptCheck, 6);
+  // Every memory write comes back damaged, whatever the polls beside it take.
+  Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 3; });
+  Controller.InjectFault(TVcFault::CorruptCheck, 1 << 30);
+  Controller.ClearDatagramLog();
   Sim.Press(0);
   ASSERT_TRUE(Notice());
   ASSERT_TRUE(Notice());
   EXPECT_EQ(Thread->Link.GetWriteCheck(), before);
+  std::size_t writes = 0;
+  for (const auto& d : Controller.DatagramLog())
+    for (const auto& f : d.Frames) writes += f.Service == 3;
+  EXPECT_GT(writes, 0u) << "the write was tried";
 }
 
 TEST(Simulator, PressesWaitForRecordZero) {

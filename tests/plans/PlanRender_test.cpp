@@ -251,4 +251,19 @@ TEST_F(PlanRender, SwitchShowsItsOnAndOffTexts) {
   EXPECT_TRUE(Where(o->Picture, 0, kValueStripHeight, Dark).isEmpty());
 }
 
+// However tall its font or deep its letters, a value text stays in its strip and leaves the icon whole.
+TEST_F(PlanRender, ValueTextNeverDrawsIntoTheIcon) {
+  for (int height : {15, 22, 40}) {
+    SCOPED_TRACE(height);
+    TMyOXR_Image* o = Make(otSwitch, 2);
+    o->ShowValue = true;
+    o->TxtOn = "Jgy ON";
+    o->State = true;
+    o->FontHeight = height;
+    Render(o);
+    EXPECT_TRUE(IconBelowStrip(*o, *Graphics.Icon("BITMAP_SWITCH_ON")));
+    EXPECT_FALSE(Where(o->Picture, 0, kValueStripHeight, Dark).isEmpty());
+  }
+}
+
 }  // namespace

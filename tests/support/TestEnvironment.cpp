@@ -32,6 +32,9 @@ void InitTestEnvironment() {
   setenv("XDG_CONFIG_HOME", (gRoot + "/config").c_str(), 1);
   setenv("XDG_DATA_HOME", (gRoot + "/data").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (gRoot + "/runtime").c_str(), 1);
+  // Before anything starts fontconfig; a caller's own choice stands (the font tests set one for a child).
+  const char* fonts = std::getenv("FONTCONFIG_FILE");
+  if (!fonts || !*fonts) setenv("FONTCONFIG_FILE", OXR_TEST_FONTCONFIG, 1);
 }
 
 const std::string& TestRoot() {

@@ -6,5 +6,6 @@
 const std::string& TestRoot();
 // A new empty folder below TestRoot(), for one test.
 std::string MakeTestDir(const std::string& name);
-// Sets up the folders and variables; the test mains call it before any test.
+// Sets up the folders and variables, and points FONTCONFIG_FILE to support/fonts.conf unless it is
+// set; the test mains call it before any test.
 void InitTestEnvironment();

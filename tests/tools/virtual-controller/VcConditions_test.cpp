@@ -66,10 +66,14 @@ TEST(VcConditions, ShortDataIsWellFormedAndOneByteShort) {
 
 TEST(VcConditions, ResetKeywordSilencesTheControllerForItsTime) {
   TVirtualController vc;
-  vc.SetResetSilence(200);
   Bytes keyword(PLC_RESET_KEYWORD.begin(), PLC_RESET_KEYWORD.end());
+  // Silent within its time: one far longer than any pause a loaded machine makes between two calls.
+  vc.SetResetSilence(600000);
   EXPECT_EQ(FirstReply(vc, Datagram({Request(34, 0x63, WithData(Absolute(5, PLC_RESET_ADDRESS), keyword))})), Bytes{0xE5});
   EXPECT_TRUE(FirstReply(vc, Datagram({Request(10, 0x6C, {})})).empty());
+  // Answering again once it has passed.
+  vc.SetResetSilence(200);
+  FirstReply(vc, Datagram({Request(34, 0x63, WithData(Absolute(5, PLC_RESET_ADDRESS), keyword))}));
   SleepMs(250);
   EXPECT_EQ(FirstReply(vc, Datagram({Request(10, 0x6C, {})})).size(), 2u);
   vc.SetResetSilence(-1);
