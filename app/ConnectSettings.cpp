@@ -77,3 +77,9 @@ uint16_t ControllerPort(bool usePort, const std::string& portText) {
   if (ec != std::errc() || p != e || port <= 0 || port > 65535) return kDefaultControllerPort;
   return static_cast<uint16_t>(port);
 }
+
+uint16_t SoftwareControllerPort(const char* environmentValue) {
+  if (!environmentValue) return kSoftwareControllerPort;
+  const uint16_t port = ControllerPort(true, environmentValue);
+  return port == kDefaultControllerPort && std::string(environmentValue) != "61682" ? kSoftwareControllerPort : port;
+}

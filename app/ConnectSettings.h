@@ -48,3 +48,6 @@ void WriteLastConnection(TMemIniFile& ini, TConnectionType type);
 // The UDP port of a controller connection: the port text while UsePort, else the default; a text
 // that is not a port number also gives the default.
 uint16_t ControllerPort(bool usePort, const std::string& portText);
+// The software controller's port: the start script's OXR_CONTROLLER_PORT when it names one
+// (1..65535), else 61666.
+uint16_t SoftwareControllerPort(const char* environmentValue);

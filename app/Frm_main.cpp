@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "app/BusyStatus.h"
 #include "app/CommThreads.h"
@@ -22,6 +23,7 @@
 #include "link/ControllerMapAccess.h"
 #include "link/IDInfo.h"
 #include "link/Synplccom.h"
+#include "app/ConnectSettings.h"
 #include "app/Frm_connect.h"
 #include "app/BackupDialogFolder.h"
 #include "app/Frm_openproject.h"
@@ -937,6 +939,7 @@ void TfrmMain::actConnectExecute(bool fromMenu) {
     StatusPanels[3]->setText("");
     TfrmConnect form(this, Ws, GlobalIni.get(), Ws.Language.get());
     form.Hooks.MainWnd = &FMainTarget;
+    form.Hooks.SoftwareControllerPort = SoftwareControllerPort(std::getenv("OXR_CONTROLLER_PORT"));
     form.btnFirmware->setVisible(EnableFlashCU != 0);
     if (PrepareConnect) PrepareConnect(form);
     DebugOut("{OXR} next: frmConnect->ShowModal();");
