@@ -15,10 +15,10 @@ bool IsHexText(const std::string& text) {
 }
 }  // namespace
 
-int RegistryLanguage(const TRegistry& registry) {
+int RegistryLanguage(const TRegistry& registry, int fallback) {
   constexpr const char* key = "Software\\OXR";
-  if (!registry.KeyExists(key)) return 1033;
-  return registry.ReadInteger(key, "lang").value_or(1033);
+  if (!registry.KeyExists(key)) return fallback;
+  return registry.ReadInteger(key, "lang").value_or(fallback);
 }
 
 TConnectSettings ReadConnectSettings(const TMemIniFile& ini, int defaultLcid) {

@@ -32,8 +32,8 @@ struct TConnectSettings {
 };
 
 // The machine's language where OXR.ini names none: the registry's "Software\OXR" value "lang",
-// 1033 when the key, the value or an integer in it is missing.
-int RegistryLanguage(const TRegistry& registry);
+// `fallback` (the main window's language) when the key, the value or an integer in it is missing.
+int RegistryLanguage(const TRegistry& registry, int fallback = 1033);
 
 // Reads connect, IPHistory and MainSetup; `defaultLcid` stands where connect/lang is missing. A
 // stored password that cannot be decoded reads as empty.

@@ -124,6 +124,9 @@ TEST(ConnectSettings, TheRegistrysLanguageStandsWhereTheFileNamesNone) {
     if (c.Registry) PutFile(file, c.Registry);
     EXPECT_EQ(RegistryLanguage(TRegistry(file)), c.Lcid) << (c.Registry ? c.Registry : "no file");
   }
+  // Without the registry's value the main window's language stands, on a first start too.
+  EXPECT_EQ(RegistryLanguage(TRegistry(MakeTestDir("registry") + "/none.ini"), 1029), 1029);
+  EXPECT_EQ(RegistryLanguage(TRegistry(MakeTestDir("registry") + "/none.ini"), 1033), 1033);
   const std::string file = MakeTestDir("registry") + "/registry.ini";
   PutFile(file, "[Software\\OXR]\nlang=1029\n");
   const int lcid = RegistryLanguage(TRegistry(file));
