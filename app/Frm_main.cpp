@@ -1076,7 +1076,7 @@ void TfrmMain::OpenProjectFile(const std::string& file) {
 
 void TfrmMain::actProjectNewExecute() {
   Ws.PlansUploaded = false;
-  std::string name = ProposedProjectName();
+  std::string name = ProposedProjectName(GlobalText(GlobalKey("txtNewProjectName"), "project"));
   for (;;) {
     if (!AskProjectName(name)) {
       LastResult = mrAbort;

@@ -86,7 +86,7 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
     return mrOk;
   };
   main.AskProjectName = [](std::string& name) {
-    EXPECT_EQ(name, "project");
+    EXPECT_EQ(name, "projekt");  // in the window's language
     name = "Hall";
     return true;
   };
@@ -666,7 +666,7 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   main.actShowEventManagerExecute();
   const TEventList saved = MasterEvent_LoadAllFromFile(main.Ws.ProjectFile, false);
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0]->Caption, "new event");
+  EXPECT_EQ(saved[0]->Caption, "nová událost");
 
   // Through the opener another area uses: the new event handed in comes back selected.
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });

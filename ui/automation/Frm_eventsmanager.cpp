@@ -537,6 +537,7 @@ void TfrmEventsManager::FillRightPanel() {
 }
 
 void TfrmEventsManager::btnAddNewEventClick(bool copy) {
+  Manager.NewEventCaption = GlobalTextOr(Texts(), GlobalKey("txtNewEvent"), "new event");
   Manager.AddEvent(copy);
   RowsChanged();
   edtEventName->setFocus();
