@@ -15,10 +15,10 @@ bool IsHexText(const std::string& text) {
 }
 }  // namespace
 
-int RegistryLanguage(const TRegistry& registry) {
+int RegistryLanguage(const TRegistry& registry, int fallback) {
   constexpr const char* key = "Software\\OXR";
-  if (!registry.KeyExists(key)) return 1033;
-  return registry.ReadInteger(key, "lang").value_or(1033);
+  if (!registry.KeyExists(key)) return fallback;
+  return registry.ReadInteger(key, "lang").value_or(fallback);
 }
 
 TConnectSettings ReadConnectSettings(const TMemIniFile& ini, int defaultLcid) {
@@ -76,4 +76,10 @@ uint16_t ControllerPort(bool usePort, const std::string& portText) {
   auto [p, ec] = std::from_chars(b, e, port);
   if (ec != std::errc() || p != e || port <= 0 || port > 65535) return kDefaultControllerPort;
   return static_cast<uint16_t>(port);
+}
+
+uint16_t SoftwareControllerPort(const char* environmentValue) {
+  if (!environmentValue) return kSoftwareControllerPort;
+  const uint16_t port = ControllerPort(true, environmentValue);
+  return port == kDefaultControllerPort && std::string(environmentValue) != "61682" ? kSoftwareControllerPort : port;
 }

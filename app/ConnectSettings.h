@@ -32,8 +32,8 @@ struct TConnectSettings {
 };
 
 // The machine's language where OXR.ini names none: the registry's "Software\OXR" value "lang",
-// 1033 when the key, the value or an integer in it is missing.
-int RegistryLanguage(const TRegistry& registry);
+// `fallback` (the main window's language) when the key, the value or an integer in it is missing.
+int RegistryLanguage(const TRegistry& registry, int fallback = 1033);
 
 // Reads connect, IPHistory and MainSetup; `defaultLcid` stands where connect/lang is missing. A
 // stored password that cannot be decoded reads as empty.
@@ -48,3 +48,6 @@ void WriteLastConnection(TMemIniFile& ini, TConnectionType type);
 // The UDP port of a controller connection: the port text while UsePort, else the default; a text
 // that is not a port number also gives the default.
 uint16_t ControllerPort(bool usePort, const std::string& portText);
+// The software controller's port: the start script's OXR_CONTROLLER_PORT when it names one
+// (1..65535), else 61666.
+uint16_t SoftwareControllerPort(const char* environmentValue);

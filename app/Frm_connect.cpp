@@ -154,7 +154,8 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLang
   VirtuPLCDir = FolderOf(VirtuPLCExe);
   VirtuPLCDataDir = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\VirtuPLC\\");
   rbConnectSIM->setEnabled(FileExists(VirtuPLCExe));
-  DefaultLcid = RegistryLanguage(TRegistry());
+  // A first start keeps the main window's language: one language from the start.
+  DefaultLcid = RegistryLanguage(TRegistry(), Language() && Language()->LanguageId() ? Language()->LanguageId() : 1033);
 
   ShowMessage = [this](const std::string& text, bool warning) {
     ShowMessageBox(this, text, !warning, Language());

@@ -29,7 +29,10 @@ void TfrmConnect::btnPingClick() {
   }
   if (result.ErrorKey) {
     LogMessage("TfrmConnect::btnPingClick", result.Error);
-    ShowMessage(GlobalText(result.ErrorKey, result.ErrorDefault) + "\n" + result.Error, false);
+    // A refused ping is explained by the text itself (why, and what an administrator does); the
+    // system's own words go to the log only.
+    const bool refused = std::string(result.ErrorKey) == GlobalKey("textMSG_PingForbidden");
+    ShowMessage(GlobalText(result.ErrorKey, result.ErrorDefault) + (refused ? "" : "\n" + result.Error), false);
     return;
   }
   ShowMessage(GlobalText(GlobalKey("textINFO_EndTestConnect"), "textINFO_EndTestConnect") + " " +

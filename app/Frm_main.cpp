@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "app/BusyStatus.h"
 #include "app/CommThreads.h"
@@ -22,6 +24,7 @@
 #include "link/ControllerMapAccess.h"
 #include "link/IDInfo.h"
 #include "link/Synplccom.h"
+#include "app/ConnectSettings.h"
 #include "app/Frm_connect.h"
 #include "app/BackupDialogFolder.h"
 #include "app/Frm_openproject.h"
@@ -55,6 +58,7 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/Frm_InputBox.h"
 #include "ui/forms/Frm_language.h"
+#include "ui/forms/Mnemonics.h"
 #include "ui/automation/Frm_timeactionsetup.h"
 #include "ui/deploy/Frm_options.h"
 #include "ui/online/Frm_iolog.h"
@@ -354,34 +358,22 @@ void TfrmMain::BuildMenus() {
   connect(Command("actSaveConfigToSYS"), &QAction::triggered, this, [this] { actSaveConfigToSYSExecute(); });
   connect(Command("mniPLC_RUN_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(true); });
   connect(Command("mniPLC_HALT_NoLang"), &QAction::triggered, this, [this] { OnChangePLCModeClick(false); });
+  BuildMenuBar();
 
 }
 
 void TfrmMain::BuildToolBars() {
-  NEW_CONTROL(tlbMenu, this);
-  addToolBar(tlbMenu);
-  auto menuButton = [this](QToolButton*& button, const char* name, QMenu* menu) {
-    button = NewControl<QToolButton>(tlbMenu, name);
-    button->setText(menu->title());
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    tlbMenu->addWidget(button);
-  };
-  menuButton(btnProjekt, "btnProjekt", miProjekt);
-  menuButton(btnNastaveni, "btnNastaveni", miNastaveni);
-  menuButton(btnNapoveda, "btnNapoveda", miNapoveda);
-  tlbMenu->addSeparator();
-  NEW_CONTROL(lblCommunation_NoLang, tlbMenu, " NOComm ");
+  // The connection state stands at the menu bar's right end; a click on it offers RUN, HALT and
+  // the connection, as the controller menu does.
+  NEW_CONTROL(lblCommunation_NoLang, menuBar(), " NOComm ");
   lblCommunation_NoLang->setAutoFillBackground(true);
   lblCommunation_NoLang->setStyleSheet("background: silver; padding: 2px 6px;");
   lblCommunation_NoLang->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblCommunation_NoLang, &QLabel::customContextMenuRequested, this,
           [this](const QPoint& at) { pmCommunication->popup(lblCommunation_NoLang->mapToGlobal(at)); });
   lblCommunation_NoLang->installEventFilter(this);
-  tlbMenu->addWidget(lblCommunation_NoLang);
+  menuBar()->setCornerWidget(lblCommunation_NoLang);
 
-  // The commands get a row of their own: their texts are long in Czech.
-  addToolBarBreak();
   NEW_CONTROL(tlbToolBar, this);
   addToolBar(tlbToolBar);
   for (const char* n : {"actSpravceZarizeni", "actSystemSetup", "actProjectOption", "", "actIOSetup",
@@ -426,6 +418,7 @@ void TfrmMain::BuildToolBars() {
   btnMakeWeb = qobject_cast<QToolButton*>(tlbDesignMode->widgetForAction(Command("actMakeWeb")));
   if (btnMakeWeb) btnMakeWeb->setObjectName("btnMakeWeb");
   tlbDesignMode->hide();
+  BuildCommandBars();
 }
 
 void TfrmMain::BuildClient() {
@@ -493,12 +486,21 @@ void TfrmMain::BuildClient() {
 
 void TfrmMain::FillLanguageMenu() {
   miNastaveniJazyk->clear();
+  auto* group = new QActionGroup(miNastaveniJazyk);
   for (const auto& l : Ws.Language->AvailableLanguages) {
     QAction* item = miNastaveniJazyk->addAction(Q(l.Name));
     item->setObjectName(QString("mniLang_%1_NoLang").arg(l.Lcid));
     item->setData(l.Lcid);
+    item->setCheckable(true);
+    group->addAction(item);
     const int lcid = l.Lcid;
-    connect(item, &QAction::triggered, this, [this, lcid] { actLangExecute(lcid); });
+    connect(item, &QAction::triggered, this, [this, lcid] {
+      actLangExecute(lcid);
+      // Kept for the next start: the connection dialog opens in it and hands it on.
+      if (!GlobalIni) return;
+      GlobalIni->WriteInteger("connect", "lang", lcid);
+      if (!GlobalIni->UpdateFile()) LogMessage("TfrmMain::actLangExecute", GlobalIni->LastErrorText());
+    });
   }
 }
 
@@ -526,6 +528,10 @@ void TfrmMain::ApplyLanguageTexts() {
   cbbSelectObjectType->setCurrentIndex(kind);
   ApplyPaletteTexts();
   ShowProjectState();
+  FQtTexts.Apply(Ws.Language->LanguageId());
+  for (QAction* item : miNastaveniJazyk->actions()) item->setChecked(item->data().toInt() == Ws.Language->LanguageId());
+  GiveMnemonics(menuBar());
+  FitCommandToolBars();
 }
 
 void TfrmMain::ShowProjectState() {
@@ -607,12 +613,19 @@ void TfrmMain::actMakeWebExecute() {
   project.TimePrograms = &Ws.TimePrograms;
   project.Language = Ws.Language.get();
   // No publication file: only a build run has one that matches the program in the controller.
-  const TWebSetResult result = MakeWebPageSet(project, WorkFolder("WEB"), "");
+  const std::string folder = WorkFolder("WEB");
+  const TWebSetResult result = MakeWebPageSet(project, folder, "");
   const std::string report =
       WebSetReport(result, GlobalText(GlobalKey("textMSG_MakeWebFailed"),
                                       "The web pages were not made; the previous pages stay in place:"),
                    GlobalText(GlobalKey("textMSG_MakeWebNotes"), "The web pages were made, but:"));
-  if (!report.empty()) ShowMessage(report, !result.Written);
+  // Made pages say where they are.
+  const std::string where =
+      result.Written ? GlobalText(GlobalKey("textMSG_MakeWebDone"), "The web pages were written to:") + "\n" + folder : "";
+  if (!report.empty())
+    ShowMessage(report + (where.empty() ? "" : "\n\n" + where), !result.Written);
+  else
+    ShowMessage(where, false);
 }
 
 void TfrmMain::imgObjectTempMouseEnter(TMyOXR_Image* object) {
@@ -647,6 +660,7 @@ void TfrmMain::ApplyAccessLevelToUi() {
     else if (rule.Control == "btnSetModeDesign") btnSetModeDesign->setEnabled(rule.Value);
     else if (QAction* a = Command(rule.Control)) a->setEnabled(rule.Value);
   }
+  Command("actModeDesign")->setEnabled(btnSetModeDesign->isEnabled() && !tlbSwitchMD->isHidden());
   ApplyModeCommands(connected);
   ShowProjectState();
 }
@@ -665,7 +679,7 @@ void TfrmMain::ApplyModeCommands(bool connected) {
   for (const char* n : {"mniPLC_RUN_NoLang", "mniPLC_HALT_NoLang"}) {
     QAction* a = Command(n);
     a->setEnabled(key == nullptr);
-    a->setToolTip(key ? a->text() + " - " + Q(GlobalText(key, def)) : a->text());
+    a->setToolTip(key ? a->iconText() + " - " + Q(GlobalText(key, def)) : a->iconText());
   }
 }
 
@@ -697,7 +711,8 @@ void TfrmMain::ShowCommState(TCommState state, bool softwareController) {
   const char* colour = "silver";
   switch (state) {
     case csNoComm: colour = "silver"; break;
-    case csHalt:
+    // HALT is a stopped controller: amber, not the green of RUN.
+    case csHalt: colour = "orange"; break;
     case csRun: colour = "lime"; break;
     case csTry: colour = "#ffffe1"; break;
     default: colour = "red"; break;
@@ -938,6 +953,7 @@ void TfrmMain::actConnectExecute(bool fromMenu) {
     StatusPanels[3]->setText("");
     TfrmConnect form(this, Ws, GlobalIni.get(), Ws.Language.get());
     form.Hooks.MainWnd = &FMainTarget;
+    form.Hooks.SoftwareControllerPort = SoftwareControllerPort(std::getenv("OXR_CONTROLLER_PORT"));
     form.btnFirmware->setVisible(EnableFlashCU != 0);
     if (PrepareConnect) PrepareConnect(form);
     DebugOut("{OXR} next: frmConnect->ShowModal();");
@@ -1064,7 +1080,7 @@ void TfrmMain::OpenProjectFile(const std::string& file) {
 
 void TfrmMain::actProjectNewExecute() {
   Ws.PlansUploaded = false;
-  std::string name = ProposedProjectName();
+  std::string name = ProposedProjectName(GlobalText(GlobalKey("txtNewProjectName"), "project"));
   for (;;) {
     if (!AskProjectName(name)) {
       LastResult = mrAbort;

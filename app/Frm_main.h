@@ -21,6 +21,7 @@
 
 #include "app/PlanPanel.h"
 #include "app/ProjectFromController.h"
+#include "app/QtTranslations.h"
 #include "app/Workspace.h"
 #include "platform/HttpsGet.h"
 #include "platform/QtMessagePump.h"
@@ -100,6 +101,9 @@ class TfrmMain : public TWindowForm {
   void actSpravceZarizeniExecute();
   // Applies a language (0: the active one again) to the window.
   void actLangExecute(int lcid);
+  // The language menu: one checkable entry per language on offer; choosing one keeps it for the
+  // next start.
+  void FillLanguageMenu();
   void actSetDesignModeExecute();
   void mniKatalogClick(const std::string& item);
   void btnHelp_GlobalLangClick();
@@ -227,12 +231,11 @@ class TfrmMain : public TWindowForm {
   // The connect step asked for the end of the program (its modal result Abort).
   bool ProgramEnded = false;
 
-  QToolBar* tlbMenu = nullptr;
-  QToolButton* btnProjekt = nullptr;
-  QToolButton* btnNastaveni = nullptr;
-  QToolButton* btnNapoveda = nullptr;
+  // The menu bar: project, settings, controller, view and help.
   QMenu* miProjekt = nullptr;
   QMenu* miNastaveni = nullptr;
+  QMenu* miRidiciSystem = nullptr;
+  QMenu* miZobrazeni = nullptr;
   QMenu* miNapoveda = nullptr;
   QMenu* miNastaveniJazyk = nullptr;
   QMenu* pmCommunication = nullptr;
@@ -259,6 +262,7 @@ class TfrmMain : public TWindowForm {
  protected:
   void FormShow() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QAction* AddCommand(const char* name, const char* caption, QKeySequence shortcut = {});
@@ -267,8 +271,13 @@ class TfrmMain : public TWindowForm {
   void ProjectLoadFailed(const TControllerProject& loaded);
   void BuildMenus();
   void BuildToolBars();
+  // The menu bar with every command, F10 for it, and the icons of the command tool bars.
+  void BuildMenuBar();
+  void BuildCommandBars();
+  // The command tool bars show their texts beside the icons where the row holds them, else the
+  // icons alone (the texts are the tool tips).
+  void FitCommandToolBars();
   void BuildClient();
-  void FillLanguageMenu();
   void BuildPlanEditing(QVBoxLayout* palette);
   void ConnectLiveMenus();
   void ApplyPaletteTexts();
@@ -289,6 +298,8 @@ class TfrmMain : public TWindowForm {
 
   std::vector<std::string> FArgs;
   std::map<std::string, QAction*> FCommands;
+  // Qt's own dialogs in the window's language.
+  TQtTranslations FQtTexts;
   void StopSoftwareController();
   void EndProgram();
   // The live state of the shown plan's objects and the next image pages.

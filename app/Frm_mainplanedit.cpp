@@ -45,6 +45,8 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
   connect(Command("actPlansSetup"), &QAction::triggered, this, [this] { actPlansSetupExecute(); });
   tlbDesignMode->insertAction(Command("actPlansDel"), Command("actPlansAdd"));
   tlbDesignMode->insertAction(Command("actObjectAdd"), Command("actPlansSetup"));
+  miZobrazeni->insertAction(Command("actPlansDel"), Command("actPlansAdd"));
+  miZobrazeni->insertAction(Command("actObjectAdd"), Command("actPlansSetup"));
   connect(Command("actObjectSetup"), &QAction::triggered, this, [this] { actObjectSetupExecute(); });
   connect(Command("actObjectAdd"), &QAction::triggered, this, [this] { actObjectAddExecute(); });
   connect(Command("actObjectDel"), &QAction::triggered, this, [this] { actObjectDelExecute(); });
@@ -53,6 +55,7 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
 
   NEW_CONTROL(pmDesignObjectSetup, this);
   tlbDesignMode->addAction(Command("actObjectSetup"));
+  miZobrazeni->addAction(Command("actObjectSetup"));
   for (const char* n : {"actObjectAdd", "actObjectDel", "actObjectDuplicate", "actSetDefaultSize", "",
                         "actObjectSetup", "actClearAllObjects", "actDuplicatePlan"}) {
     if (*n)

@@ -28,10 +28,10 @@ std::string SaveFailure(const TMemIniFile& ini, TGlobalTextProvider* language) {
 bool FolderWritable(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
 }  // namespace
 
-std::string ProposedProjectName() {
+std::string ProposedProjectName(const std::string& base) {
   const std::string root = ProjectsFolder();
   for (int n = 1;; ++n) {
-    std::string name = n == 1 ? "project" : "project " + std::to_string(n);
+    std::string name = n == 1 ? base : base + " " + std::to_string(n);
     if (!FileExists(root + name + "/project.oxrm")) return name;
   }
 }

@@ -22,8 +22,9 @@ struct TLifecycleResult {
 // The bytes of a new project file.
 inline constexpr const char* kNewProjectText = "[SETUP]\r\n\r\n[PLANS]\r\nPLAN1=plan1\r\n";
 
-// The first of "project", "project 2", "project 3", ... whose folder holds no project file yet.
-std::string ProposedProjectName();
+// The first of "project", "project 2", "project 3", ... (the base in the window's language) whose
+// folder holds no project file yet.
+std::string ProposedProjectName(const std::string& base = "project");
 
 enum class TNewProjectOutcome { Created, NameRefused, Exists, Failed };
 struct TNewProject {

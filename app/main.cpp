@@ -1,6 +1,8 @@
 // The program's entry: one running copy, the log and settings files, the switches, the splash
 // screen while the main window is built, then the window's message loop.
 #include <QApplication>
+#include <QFileSystemWatcher>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +25,19 @@ constexpr int kSplashMilliseconds = 2000;
 
 int main(int argc, char** argv) {
   TSingleInstanceLock instance;
-  // A second copy leaves silently: no window, no message, no log line.
-  if (!instance.Acquire("SW_OXR_Mutex")) return -1;
+  // A second copy of the same user leaves with -1 and no log line; it brings the running copy's
+  // window forward, so the user sees where the program is.
+  if (!instance.Acquire("SW_OXR_Mutex")) {
+    if (instance.HeldElsewhere()) {
+      const bool asked = TSingleInstanceLock::AskHolderToComeForward("SW_OXR_Mutex");
+      std::fprintf(stderr, "OXR is already running for this user%s.\n",
+                   asked ? "; its window is brought forward" : "");
+    } else {
+      std::fprintf(stderr, "OXR cannot start: its single-instance lock cannot be made (%s).\n",
+                   instance.Error().c_str());
+    }
+    return -1;
+  }
   std::optional<QApplication> app;
   const int result = RunReportingErrors(
       [&] {
@@ -46,6 +59,20 @@ int main(int argc, char** argv) {
         splash.show();
         QApplication::processEvents();
         TfrmMain main(args);
+        // A refused second copy writes the raise file: the window comes forward. The file is made
+        // (in place, as the watch needs) before it is watched.
+        QFileSystemWatcher raise;
+        const QString raisePath = QString::fromStdString(TSingleInstanceLock::RaiseFileName("SW_OXR_Mutex"));
+        if (!raisePath.isEmpty() && TSingleInstanceLock::AskHolderToComeForward("SW_OXR_Mutex")) {
+          raise.addPath(raisePath);
+          QObject::connect(&raise, &QFileSystemWatcher::fileChanged, &main, [&raise, &main](const QString& path) {
+            if (!raise.files().contains(path)) raise.addPath(path);
+            if (main.isMinimized()) main.showNormal();
+            main.raise();
+            main.activateWindow();
+            QApplication::alert(&main);
+          });
+        }
         if (!NoSplashScreen) WaitShowingWindows(kSplashMilliseconds);
         splash.hide();
         main.show();

@@ -114,9 +114,9 @@ int32_t AlarmGroupCommandAddress(THardwareList* hardware, const TAlarmGroupRow& 
   return point->FBAddress;
 }
 
-bool AddAlarmUser(TUserList& users) {
+bool AddAlarmUser(TUserList& users, const std::string& name) {
   if (users.size() >= MaxAlarmUsers) return false;
-  users.push_back(std::make_unique<TUser>("User name", 1));
+  users.push_back(std::make_unique<TUser>(name, 1));
   return true;
 }
 

@@ -63,8 +63,8 @@ int32_t AlarmGroupCommandAddress(THardwareList* hardware, const TAlarmGroupRow& 
 
 // Users ------------------------------------------------------------------------------------------
 
-// False at 64 users. The new user ("User name", level 1) has the default code.
-bool AddAlarmUser(TUserList& users);
+// False at 64 users. The new user (the name, in the window's language; level 1) has the default code.
+bool AddAlarmUser(TUserList& users, const std::string& name = "User name");
 
 enum class TUserControl { Name, Level, PIN, Card, LoginEvent, Group };
 struct TUserControls {

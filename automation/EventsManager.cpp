@@ -98,7 +98,7 @@ std::string TEventsManager::SelectEvent(std::string_view guid) {
 
 int TEventsManager::AddEvent(bool copy) {
   auto event = std::make_unique<TMasterEventList>(true);
-  event->Caption = "new event";
+  event->Caption = NewEventCaption;
   if (const TMasterEventList* source = copy ? SelectedEvent() : nullptr) {
     event->Caption = "copy of :: " + source->Caption;
     for (const auto& action : source->Actions)

@@ -102,8 +102,10 @@ class TEventsManager {
   void Select(int row) { Selected = row >= 0 && row < static_cast<int>(Rows.size()) ? row : -1; }
   TMasterEventList* SelectedEvent() const { return Selected >= 0 ? Rows[Selected] : nullptr; }
 
-  // "new event", or with copy and a selected event "copy of :: " and its actions; selected.
+  // NewEventCaption, or with copy and a selected event "copy of :: " and its actions; selected.
   int AddEvent(bool copy);
+  // The window gives it in its language.
+  std::string NewEventCaption = "new event";
   // The caption and flag edits of the selected event; a check box recounts, the caption does not.
   void SetCaptionAndFlags(const std::string& caption, bool logEvent, bool canUseOnWWW, bool useForScada,
                           bool fromCheckBox);

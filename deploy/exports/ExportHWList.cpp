@@ -177,7 +177,12 @@ std::string TExportHWList::GetFilter() const {
 
 std::string TExportHWList::MakeHTML() const {
   TPage page(*this);
-  page.Out = ExportHtmlHead(GlobalIni, TExportCellAlign::Left);
+  // The title names the project and the page: browsers show it on the tab and the printout.
+  std::string title = Labels ? Labels("frmSpravceZarizeni", "frmSpravceZarizeni") : std::string();
+  if (title.empty()) title = "Hardware";
+  const std::string project = ProjectIni ? ProjectIni->ReadString("SETUP", "NAME", "") : std::string();
+  if (!project.empty()) title = project + " - " + title;
+  page.Out = ExportHtmlHead(GlobalIni, TExportCellAlign::Left, title);
   if (Modules)
     for (const auto& m : *Modules)
       if (m) page.Module(*m);

@@ -4,7 +4,7 @@
 #include "deploy/web/WebText.h"
 #include "platform/IniFile.h"
 
-std::string ExportHtmlHead(const TMemIniFile* ini, TExportCellAlign align) {
+std::string ExportHtmlHead(const TMemIniFile* ini, TExportCellAlign align, const std::string& title) {
   const std::string font = ini ? ini->ReadString("HTML", "Font", "Arial") : "Arial";
   const int size = ini ? ini->ReadInteger("HTML", "Size", 2) : 2;
   std::string h;
@@ -14,7 +14,7 @@ std::string ExportHtmlHead(const TMemIniFile* ini, TExportCellAlign align) {
   line("  <head>");
   line("  <meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">");
   line(std::string("  <meta name=\"generator\" content=\"OXR, ") + kMakerWebHost + "\">");
-  line("  <title></title>");
+  line("  <title>" + EscapeHtmlText(title) + "</title>");
   line("  <style type=\"text/css\">");
   line("  <!--");
   line("  TD {");

@@ -11,6 +11,6 @@ enum class TExportCellAlign { Centre, Left };
 
 // Lines 1-19 of an export document, CR LF after each: a table style (centred cells of 65 px, or
 // left-aligned cells of free width) and the body's font from HTML/Font and HTML/Size.
-std::string ExportHtmlHead(const TMemIniFile* globalIni, TExportCellAlign align);
+std::string ExportHtmlHead(const TMemIniFile* globalIni, TExportCellAlign align, const std::string& title = {});
 // The closing lines after the last table.
 std::string ExportHtmlTail();

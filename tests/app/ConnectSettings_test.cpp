@@ -58,6 +58,16 @@ TEST(ConnectSettings, PortOnlyWhileUsedAndNumeric) {
   EXPECT_EQ(ControllerPort(true, "5000"), 5000);
 }
 
+TEST(ConnectSettings, SoftwareControllerPortFromTheStartScript) {
+  EXPECT_EQ(SoftwareControllerPort(nullptr), 61666);
+  EXPECT_EQ(SoftwareControllerPort(""), 61666);
+  EXPECT_EQ(SoftwareControllerPort("0"), 61666);
+  EXPECT_EQ(SoftwareControllerPort("70000"), 61666);
+  EXPECT_EQ(SoftwareControllerPort("4500x"), 61666);
+  EXPECT_EQ(SoftwareControllerPort("45001"), 45001);
+  EXPECT_EQ(SoftwareControllerPort("61682"), 61682);
+}
+
 TEST(ConnectSettings, AKnownAddressIsNotAddedAgainANewOneComesFirstNextTime) {
   TConnectSettings s = ReadConnectSettings(Ini("[IPHistory]\nIP0=10.0.0.1\nIP1=10.0.0.2\n"), 1033);
   ASSERT_EQ(s.History, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
@@ -114,6 +124,9 @@ TEST(ConnectSettings, TheRegistrysLanguageStandsWhereTheFileNamesNone) {
     if (c.Registry) PutFile(file, c.Registry);
     EXPECT_EQ(RegistryLanguage(TRegistry(file)), c.Lcid) << (c.Registry ? c.Registry : "no file");
   }
+  // Without the registry's value the main window's language stands, on a first start too.
+  EXPECT_EQ(RegistryLanguage(TRegistry(MakeTestDir("registry") + "/none.ini"), 1029), 1029);
+  EXPECT_EQ(RegistryLanguage(TRegistry(MakeTestDir("registry") + "/none.ini"), 1033), 1033);
   const std::string file = MakeTestDir("registry") + "/registry.ini";
   PutFile(file, "[Software\\OXR]\nlang=1029\n");
   const int lcid = RegistryLanguage(TRegistry(file));

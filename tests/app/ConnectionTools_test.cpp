@@ -90,6 +90,15 @@ TEST(ConnectionTest, TheDialogShowsTheCountOrTheReason) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].rfind(lang->GetGlobalText("textMSG_AddressNotIPv4", ""), 0), 0u) << shown[1];
   EXPECT_EQ(log.Addresses.size(), 5u);
+  // A system that refuses pings (root on a default Debian): why and what to do, in the window's
+  // language alone.
+  log.Answers = {TPingOutcome::Forbidden};
+  form.edtIPAdresa->setEditText("127.0.0.1");
+  form.btnPing->click();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2], lang->GetGlobalText("textMSG_PingForbidden", ""));
+  EXPECT_NE(shown[2].find("net.ipv4.ping_group_range"), std::string::npos);
+  EXPECT_EQ(shown[2].find("not allowed"), std::string::npos);
 }
 
 TEST(FirmwareUpdater, StartsTheProgramOfTheFirmwareFolderWithItsArguments) {

@@ -188,8 +188,8 @@ TEST_F(ConnectMainWindow, RunAndHaltNeedAConfirmationAndTheConfiguratorsLevel) {
   Main.ApplyAccessLevelToUi();
   EXPECT_FALSE(Main.Command("mniPLC_RUN_NoLang")->isEnabled());
   QAction* run = Main.Command("mniPLC_RUN_NoLang");
-  EXPECT_TRUE(run->toolTip().startsWith(run->text() + " - ")) << "the reason";
-  EXPECT_GT(run->toolTip().size(), run->text().size() + 3);
+  EXPECT_TRUE(run->toolTip().startsWith(run->iconText() + " - ")) << "the reason";
+  EXPECT_GT(run->toolTip().size(), run->iconText().size() + 3);
   EXPECT_FALSE(Main.Command("actDisConnect")->isEnabled());
 }
 
@@ -200,7 +200,7 @@ TEST_F(ConnectMainWindow, TheIndicatorFollowsTheStateOfItsOwnThreadOnly) {
     const char* Text;
     const char* Colour;
   } cases[] = {{csNoComm, false, " NOComm ", "silver"}, {csCommErr, false, " CommErr ", "red"},
-               {csHalt, false, " HALT ", "lime"},      {csRun, false, " RUN ", "lime"},
+               {csHalt, false, " HALT ", "orange"},    {csRun, false, " RUN ", "lime"},
                {csRun, true, " RUNs ", "lime"},        {csErr, true, " ERRs ", "red"},
                {csTry, false, " TRY ", "#ffffe1"},     {static_cast<TCommState>(9), false, " CommErr ", "red"}};
   for (const auto& c : cases) {

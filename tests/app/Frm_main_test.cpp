@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
@@ -85,7 +86,7 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
     return mrOk;
   };
   main.AskProjectName = [](std::string& name) {
-    EXPECT_EQ(name, "project");
+    EXPECT_EQ(name, "projekt");  // in the window's language
     name = "Hall";
     return true;
   };
@@ -284,6 +285,21 @@ TEST_F(MainWindow, EnterOnAFocusedPickerButtonPressesIt) {
   }
 }
 
+// After a button had the focus, Enter in the project list opens the highlighted project.
+TEST_F(MainWindow, EnterInThePickersListOpensTheHighlightedProject) {
+  MakeNamedProject("Hall");
+  TfrmOpenProject picker(nullptr);
+  picker.Setup("");
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  picker.btnRestoreBackupProject->setFocus();
+  picker.btngrpProjekty->setFocus();
+  ASSERT_TRUE(picker.btngrpProjekty->hasFocus());
+  QTest::keyClick(picker.btngrpProjekty, Qt::Key_Return);
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_EQ(picker.ModalResult(), mrOk);
+}
+
 // From the keyboard alone: Tab to "Smazat projekt", Space, Tab to "Ne", Enter keeps the project.
 TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
   const std::string hall = MakeNamedProject("Hall");
@@ -410,8 +426,8 @@ TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
     QApplication::processEvents();
     EXPECT_EQ(main.width(), width) << lcid;
     EXPECT_LE(main.height(), room.height()) << lcid;
-    // The command tool bar is longer than the window: it folds into its overflow.
-    EXPECT_LT(main.tlbToolBar->width(), main.tlbToolBar->sizeHint().width()) << lcid;
+    // The command tool bar folds to its icons rather than into its overflow.
+    EXPECT_GE(main.tlbToolBar->width(), main.tlbToolBar->sizeHint().width()) << lcid;
   }
 }
 
@@ -468,9 +484,21 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     main.ApplyAccessLevelToUi();
     main.show();
     EXPECT_FALSE(SaveScreenshot(&main, "main" + suffix).empty());
-    // Every tool-bar button shows its whole text.
-    for (QToolButton* b : {main.btnProjekt, main.btnNastaveni, main.btnNapoveda})
-      EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    // At 1024 x 768 every menu title shows whole and the command tool bars show all their commands.
+    main.resize(1024, 768);
+    // Only the layouts: the first activation's picker stays away.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_FALSE(SaveScreenshot(&main, "main_1024x768" + suffix).empty());
+    for (QAction* m : main.menuBar()->actions()) {
+      const QRect at = main.menuBar()->actionGeometry(m);
+      EXPECT_TRUE(at.isValid() && at.right() < main.menuBar()->width()) << m->text().toStdString() << suffix;
+    }
+    for (QToolBar* bar : {main.tlbToolBar, main.tlbSwitchMD})
+      for (QAction* a : bar->actions())
+        if (!a->isSeparator() && a->isVisible()) {
+          QWidget* button = bar->widgetForAction(a);
+          EXPECT_TRUE(button && button->isVisible()) << a->objectName().toStdString() << suffix;
+        }
 
     TfrmOpenProject picker(&main, main.Ws.Language.get());
     picker.Setup(main.Ws.ProjectFile);
@@ -498,9 +526,9 @@ TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
   main.cbbSelectObjectType->setCurrentIndex(2);
   main.actLangExecute(1033);
   EXPECT_EQ(main.cbbSelectObjectType->currentIndex(), 2);
-  EXPECT_EQ(main.Command("actProjectNew")->text().toStdString(), "New project");
+  EXPECT_EQ(main.Command("actProjectNew")->iconText().toStdString(), "New project");
   main.actLangExecute(1029);
-  EXPECT_EQ(main.Command("actProjectNew")->text().toStdString(), "Nový projekt");
+  EXPECT_EQ(main.Command("actProjectNew")->iconText().toStdString(), "Nový projekt");
   EXPECT_EQ(main.cbbSelectObjectType->currentIndex(), 2);
   main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
   main.close();
@@ -638,7 +666,7 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
   main.actShowEventManagerExecute();
   const TEventList saved = MasterEvent_LoadAllFromFile(main.Ws.ProjectFile, false);
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0]->Caption, "new event");
+  EXPECT_EQ(saved[0]->Caption, "nová událost");
 
   // Through the opener another area uses: the new event handed in comes back selected.
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });

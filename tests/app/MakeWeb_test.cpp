@@ -54,8 +54,10 @@ TEST_F(MakeWebCommand, AnUnsavedNewObjectIsOnItsPage) {
   main.Ws.PlanIni->WriteString("NEWLABEL", "Caption", "Fresh <label>");
   ASSERT_TRUE(main.Command("actMakeWeb")->isEnabled());
   main.Command("actMakeWeb")->trigger();
-  EXPECT_TRUE(Messages.empty()) << (Messages.empty() ? "" : Messages.front());
   const std::string web = WorkFolder("WEB");
+  // Only where the pages went, in the window's language.
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Webové stránky jsou uloženy ve složce:\n" + web);
   std::string page;
   ASSERT_EQ(ReadWholeFile(web + key + ".xsl", page), TReadResult::Ok);
   EXPECT_NE(page.find("Fresh&#160;&lt;label&gt;"), std::string::npos);

@@ -111,7 +111,7 @@ TEST(Startup, DebugChordIsControlLeftShiftAndAlt) {
   EXPECT_FALSE(IsDebugChord({}));
 }
 
-TEST(Startup, SecondCopyLeavesWithMinusOneAndWritesNothing) {
+TEST(Startup, SecondCopyLeavesWithMinusOneAndAsksTheFirstToComeForward) {
   const std::string runtime = MakeTestDir("runtime");
   chmod(runtime.c_str(), 0700);
   const std::string logPath = LogFilePath();
@@ -122,6 +122,10 @@ TEST(Startup, SecondCopyLeavesWithMinusOneAndWritesNothing) {
     ASSERT_TRUE(running.Acquire("SW_OXR_Mutex"));
     EXPECT_EQ(WaitForProgram(StartProgram(runtime, {"/NOSPLASHSCREEN"}), 30), 255);
     EXPECT_FALSE(FileExists(logPath));
+    // It asks the running copy to come forward.
+    std::string raise;
+    ASSERT_EQ(ReadWholeFile(TSingleInstanceLock::RaiseFileName("SW_OXR_Mutex"), raise), TReadResult::Ok);
+    EXPECT_FALSE(raise.empty());
   }
   // Once the first copy has gone, a new one starts, logs its start and shows the connection dialog.
   const pid_t pid = StartProgram(runtime, {"/NOSPLASHSCREEN"});

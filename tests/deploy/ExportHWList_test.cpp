@@ -130,3 +130,9 @@ TEST_F(HWListExport, HeatingCircuitsAlwaysShowTheirHysteresis) {
 }
 
 }  // namespace
+
+TEST_F(HWListExport, ThePageIsTitledWithTheProjectAndTheDeviceManagersCaption) {
+  EXPECT_TRUE(Has(Page(), "<title>frmSpravceZarizeni.frmSpravceZarizeni</title>"));
+  Project->WriteString("SETUP", "NAME", "Dům <A>");
+  EXPECT_TRUE(Has(Page(), "<title>Dům &lt;A&gt; - frmSpravceZarizeni.frmSpravceZarizeni</title>"));
+}

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "TestEnvironment.h"
 #include "platform/DebugOut.h"
 #include "platform/FileIO.h"
@@ -62,8 +65,34 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilReleased) {
   ASSERT_TRUE(first.Acquire("SW_OXR_Mutex"));
   EXPECT_FALSE(second.Acquire("SW_OXR_Mutex"));
   EXPECT_FALSE(second.Held());
+  EXPECT_TRUE(second.HeldElsewhere());
   first.Release();
   EXPECT_TRUE(second.Acquire("SW_OXR_Mutex"));
+}
+
+TEST(SingleInstance, WithoutARuntimeFolderTheLockIsInAFolderOfTheUsersOwn) {
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  ::unsetenv("XDG_RUNTIME_DIR");
+  const std::string dir = "/tmp/oxr-" + std::to_string(::getuid());
+  EXPECT_EQ(TSingleInstanceLock::LockFileName("SW_OXR_Mutex"), dir + "/SW_OXR_Mutex.lock");
+  EXPECT_EQ(TSingleInstanceLock::RaiseFileName("SW_OXR_Mutex"), dir + "/SW_OXR_Mutex.raise");
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+  if (old) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(SingleInstance, ARefusedCopyWritesTheRaiseFileBesideTheLock) {
+  ::setenv("XDG_RUNTIME_DIR", MakeTestDir("runtime-raise").c_str(), 1);
+  TSingleInstanceLock first;
+  ASSERT_TRUE(first.Acquire("SW_OXR_Mutex"));
+  ASSERT_TRUE(TSingleInstanceLock::AskHolderToComeForward("SW_OXR_Mutex"));
+  std::string text;
+  ASSERT_EQ(ReadWholeFile(TSingleInstanceLock::RaiseFileName("SW_OXR_Mutex"), text), TReadResult::Ok);
+  EXPECT_EQ(text, std::to_string(::getpid()) + "\n");
 }
 
 TEST(Shell, OpenGoesToTheHandler) {

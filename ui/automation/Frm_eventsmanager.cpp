@@ -539,6 +539,7 @@ void TfrmEventsManager::FillRightPanel() {
 }
 
 void TfrmEventsManager::btnAddNewEventClick(bool copy) {
+  Manager.NewEventCaption = GlobalTextOr(Texts(), GlobalKey("txtNewEvent"), "new event");
   Manager.AddEvent(copy);
   RowsChanged();
   edtEventName->setFocus();

@@ -342,7 +342,7 @@ void TfrmIOSetup::OnAlarmGroupClick(QObject* sender) {
 }
 
 void TfrmIOSetup::btnAlarmUsersAddClick() {
-  if (!AddAlarmUser(State.Users)) return;
+  if (!AddAlarmUser(State.Users, Text(GlobalKey("txtNewAlarmUser"), "User name"))) return;
   State.Modified = true;
   auto* item = new QTreeWidgetItem(lvAlarmUsers, QStringList{Q(State.Users.back()->Name), QString()});
   lvAlarmUsers->clearSelection();

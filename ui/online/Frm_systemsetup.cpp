@@ -224,6 +224,9 @@ void TfrmSystemSetup::Setup(const TSystemSetupContext& context) {
 }
 
 void TfrmSystemSetup::FormShow() {
+  // The date as the window's language writes it, not Qt's English default.
+  dtpDatum->setDisplayFormat(
+      QString::fromStdString(GlobalTextOr(Language(), GlobalKey("txtDateEditFormat"), "d MMM yyyy")));
   if (!FSession) Setup(FContext);
   FSession->Start();
   for (QPushButton* b : {btnSetDateTime, btnSaveIPConfig, btnSavePassword, btnSaveNewVersionPRG}) b->setEnabled(true);

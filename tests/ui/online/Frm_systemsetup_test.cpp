@@ -210,6 +210,7 @@ TEST_F(SystemSetupForm, TheExtendedListingInCzechAt150PercentFont) {
   EXPECT_FALSE(Form->pnlImage_NoLang->isVisible());
   EXPECT_TRUE(Form->mmoInfo->toPlainText().contains("PROG     : ORVAN_CPU_E2_0"));
   EXPECT_EQ(Form->windowTitle().toStdString(), "Informace a nastavení systému");
+  EXPECT_EQ(Form->dtpDatum->displayFormat(), "d.M.yyyy");
   EXPECT_LE(Form->minimumSizeHint().width(), 1024);
   EXPECT_LE(Form->minimumSizeHint().height(), 768);
   EXPECT_FALSE(SaveScreenshot(Form.get(), "frmSystemSetup_extended_cs_150").empty());

@@ -79,7 +79,7 @@ TEST_F(ObjectSetupForm, ANewObjectOpensOnTheFirstHeaderAndATypeSetsItsSizeAndDro
   form.LoadFromObject(nullptr, Project.get());
   EXPECT_EQ(form.cbbObjekt->currentIndex(), 0);
   EXPECT_EQ(form.ChosenType(), 0);
-  EXPECT_TRUE(form.cbbObjekt->currentText().contains("STD"));
+  EXPECT_TRUE(form.cbbObjekt->currentText().contains("Základní"));  // the palette kind from the language file
   EXPECT_TRUE(form.cbbObjekt->itemData(0, Qt::FontRole).value<QFont>().bold());
   EXPECT_EQ(form.cbbObjekt->count(), 20);
   form.PickIO = [](TIOAddress& a, int32_t) {
