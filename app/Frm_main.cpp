@@ -18,6 +18,7 @@
 #include "app/CommThreads.h"
 #include "app/RemoteController.h"
 #include "app/SplashTexts.h"
+#include "app/TimeProgramBlock.h"
 #include "app/VersionCheck.h"
 #include "link/ControllerMapAccess.h"
 #include "link/IDInfo.h"
@@ -133,6 +134,10 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
     return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
   };
   RunConnect = [](TfrmConnect& form) { return form.ShowModal(); };
+  // The plan's live behaviour follows the connection the workspace holds at the moment it is asked.
+  ControllerRunning = [this] { return Ws.CommThread && Ws.CommThread->CommState() == csRun; };
+  Connected = [this] { return Ws.CommThread && IsConnectedState(Ws.CommThread->CommState()); };
+  ReadTimeProgramBlock = [this](int32_t address) { return QueueTimeProgramBlock(Ws.CommThread.get(), address); };
   SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
   RegisterHotKeys();
   ApplyAccessLevelToUi();
@@ -1109,7 +1114,7 @@ void TfrmMain::actSpravceZarizeniExecute() {
   std::vector<std::string> notes;
   // The manager works on a copy of the units; the list is loaded again whatever came of it.
   try {
-    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), nullptr, Ws.AccessLevel);
+    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), Ws.CommThread.get(), Ws.AccessLevel);
     manager.ShowAddresses = showAddresses;
     manager.Setup(Ws.ProjectIni.get());
     LastResult = RunDeviceManager ? RunDeviceManager(manager) : manager.ShowModal();
