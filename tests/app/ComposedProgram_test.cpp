@@ -1,0 +1,146 @@
+// The program as composed, against the virtual controller: what a user reaches from the main
+// window works on line, its questions answered as a user answers them.
+#include "ComposedProgram.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "model/FBType.h"
+#include "plans/PlanObjectType.h"
+#include "tests/online/OnlineFixture.h"
+#include "tests/ui/forms/Frm_TestModal.h"
+#include "tools/virtual-controller/VcBusLines.h"
+#include "ui/devices/Frm_spravcezarizeni.h"
+#include "ui/online/Frm_simulateobject.h"
+
+namespace {
+
+std::string Address(uint16_t module, int group, int point) {
+  return std::to_string(TIOAddress::Make(module, group, point).FileValue());
+}
+
+// The device manager opened from the menu works on the connection: the units' statuses fill, and
+// the read from the controller, asked and reported, brings the units it found.
+TEST_F(ComposedProgram, TheDeviceManagerReadsTheUnitsTheControllerFound) {
+  WriteProject("[OBJECTS]\r\n", {{3110, 0x10}});
+  Controller.WithMemory([](TVcMemory& m) {
+    ASSERT_TRUE(VcSetBusLine(m, 0, 0, {{3110, 0x10, 0x87}, {3109, 0x11, 0x00}}));
+    VcSetBusLineRecord(m, 0, 0, {{3110, 0x10}, {3150, 0x11}});
+  });
+  Start();
+  std::string status, report, tip;
+  bool reloadOn = false;
+  WhenModalOf("TfrmSpravceZarizeni", [&](QWidget* w) {
+    auto* manager = static_cast<TfrmSpravceZarizeni*>(w);
+    PumpUntil([&] { return manager->Model()->CellText(0, 4) == "OK"; });
+    status = manager->Model()->CellText(0, 4).toStdString();
+    reloadOn = manager->btnReload->isEnabled();
+    tip = manager->btnReload->toolTip().toStdString();
+    WhenModalOf("TfrmMessageDialog", [&, manager](QWidget* question) {
+      Child<QPushButton>(question, "No")->click();
+      WhenModalOf("TfrmMessageDialog", [&, manager](QWidget* box) {
+        if (auto* text = Child<QLabel>(box, "Message")) report = text->text().toStdString();
+        Child<QPushButton>(box, "OK")->click();
+        QTimer::singleShot(0, manager, [manager] { manager->btnOK_GlobalLang->click(); });
+      });
+    });
+    manager->btnReload->click();
+  });
+  Main->Command("actSpravceZarizeni")->trigger();
+  EXPECT_EQ(status, "OK");
+  EXPECT_TRUE(reloadOn);
+  EXPECT_TRUE(tip.empty()) << tip;
+  EXPECT_FALSE(report.empty());
+  int units = 0;
+  for (const auto& m : Main->Ws.HardwareList) units += m && m->TypeCode != mtSystemModule;
+  EXPECT_EQ(units, 2) << "the read unit is in the project";
+}
+
+// A plan with an output, a switch actuator, a keypad and a time program, their modules in the open
+// project.
+class ComposedPlan : public ComposedProgram {
+ protected:
+  void SetUp() override {
+    ComposedProgram::SetUp();
+    TTimeProgList programs;
+    auto program = std::make_unique<TCasovyProgram>(0, false);
+    program->GUID = "{P1}";
+    program->Caption = "Living";
+    program->Position[0] = 1500;
+    programs.push_back({"Living", std::move(program)});
+    WriteProject("[OBJECTS]\r\nOBJ0=OBJ0\r\nOBJ1=OBJ1\r\nOBJ2=OBJ2\r\nOBJ3=OBJ3\r\n"
+                 "[OBJ0]\r\nType=1\r\nLeft=40\r\nTop=30\r\nAddress=" + Address(5, 2, 1) + "\r\n"
+                 "[OBJ1]\r\nType=1\r\nLeft=300\r\nTop=30\r\nAddress=" + Address(5, 3, 0) + "\r\n"
+                 "[OBJ2]\r\nType=14\r\nLeft=40\r\nTop=300\r\nGUID={P1}\r\nCaption=Living\r\n"
+                 "[OBJ3]\r\nType=12\r\nLeft=300\r\nTop=300\r\nAddress=" + Address(9, 0, 0) + "\r\n",
+                 {}, &programs);
+    Start();
+    auto m = ModuleWithGroup(3128, 5, 2, ikDO, 2, paR, 300);
+    m->Groups[3] = std::make_unique<TZarizeni>(ikDO, 2);
+    m->Groups[3]->Used = true;
+    m->Groups[3]->Area = paR;
+    m->Groups[3]->Address = 400;
+    Point(*m, 3, 0).FBType = fbSA, Point(*m, 3, 0).FBAddress = 1000;
+    Main->Ws.HardwareList.push_back(std::move(m));
+    auto keypad = ModuleWithGroup(3126, 9, 0, ikDI, 8, paX, 16);
+    keypad->Groups[1] = std::make_unique<TZarizeni>(ikDO, 0);
+    keypad->Groups[1]->Used = true;
+    keypad->Groups[1]->Area = paY;
+    keypad->Groups[1]->Address = 20;
+    Main->Ws.HardwareList.push_back(std::move(keypad));
+    ASSERT_TRUE(Main->btnSetModeManager->isChecked());
+  }
+  // Clicks the menu's item where it is shown.
+  void ClickItem(QMenu* menu, const char* item) {
+    QAction* a = menu->findChild<QAction*>(item);
+    ASSERT_NE(a, nullptr) << item;
+    ASSERT_TRUE(menu->isVisible());
+    const QPoint at = menu->actionGeometry(a).center();
+    QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(menu, &release);
+  }
+};
+
+TEST_F(ComposedPlan, ALeftClickSwitchesTheOutputAndOpensTheKeypadsSimulator) {
+  Click("OBJ0");
+  EXPECT_TRUE(PumpUntil([&] { return (Get(paR, 300, 1)[0] & 0x02) != 0; }));
+  bool simulated = false;
+  WhenModalOf("TfrmSimulateObject", [&](QWidget* w) {
+    simulated = static_cast<TfrmSimulateObject*>(w)->Panel() != nullptr;
+    static_cast<TfrmSimulateObject*>(w)->SetModalResult(mrCancel);
+  });
+  Click("OBJ3");
+  EXPECT_TRUE(simulated);
+}
+
+TEST_F(ComposedPlan, TheMenusOpenWhileTheControllerRunsAndActOnTheirObjectAfterThePointerLeft) {
+  Click("OBJ1", Qt::RightButton);
+  ASSERT_EQ(QApplication::activePopupWidget(), Main->pmSA);
+  LeavePanel();
+  Controller.ClearDatagramLog();
+  ClickItem(Main->pmSA, "mniPrepnout");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"16@1000", "16@1000"}));
+  Click("OBJ2", Qt::RightButton);
+  ASSERT_EQ(QApplication::activePopupWidget(), Main->pmTP4);
+  LeavePanel();
+  ClickItem(Main->pmTP4, "mniHeatRES");
+  EXPECT_EQ(Get(paR, 1500, 1)[0], 0x40);
+}
+
+TEST_F(ComposedPlan, InHaltAClickSaysWhyNothingHappened) {
+  Main->Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  Main->OnChangePLCModeClick(false);
+  ASSERT_TRUE(PumpUntil([&] { return Main->Ws.CommThread->CommState() == csHalt; }));
+  Click("OBJ0");
+  EXPECT_EQ(Get(paR, 300, 1)[0] & 0x02, 0);
+  EXPECT_NE(Main->StatusPanels[4]->text().toStdString().find("RUN"), std::string::npos)
+      << Main->StatusPanels[4]->text().toStdString();
+}
+
+}  // namespace
