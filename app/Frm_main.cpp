@@ -94,6 +94,8 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   FillLanguageMenu();
   FillWindowOpeners();
   IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
+  IOSetup->PlansUploaded = &Ws.PlansUploaded;
+  IOSetup->ProgramPath = ProgramPath();
 
   ForceDirectories(JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\"));
   DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");

@@ -84,6 +84,10 @@ class TfrmIOSetup : public TDialogForm {
   // Saves, then builds and uploads the configuration with the editor's groups and alarm timing; the
   // editor is disabled meanwhile.
   void btnGenerujClick();
+  // The program's: whether the plans image is in the controller already (one flag for the main
+  // window's command and this button), and the program file whose version heads the build.
+  bool* PlansUploaded = nullptr;
+  std::string ProgramPath;
   // Fallback: the message box while it is empty.
   std::function<void(const std::string& text, bool error)> ShowBuildMessage;
   void btnShow_NoLangClick();
