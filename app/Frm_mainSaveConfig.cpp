@@ -2,6 +2,7 @@
 // the window disabled while it holds the link, and the summary of what did not go through.
 #include "app/Frm_main.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QPushButton>
 
@@ -51,7 +52,12 @@ void TfrmMain::actSaveConfigToSYSExecute() {
     return true;
   };
   hooks.Started = [this] { setEnabled(false); };
-  hooks.Cancelled = [&cancelled] { return cancelled; };
+  hooks.Cancelled = [&cancelled] {
+    // The run keeps this thread and its link waits turn no event loop: between its steps the
+    // popup's Cancel gets its click (the window itself is disabled meanwhile).
+    QApplication::processEvents();
+    return cancelled;
+  };
   hooks.Progress = [&info](const char* key) {
     info.ShowText(key);
     info.repaint();

@@ -2,11 +2,16 @@
 // window works on line, its questions answered as a user answers them.
 #include "ComposedProgram.h"
 
+#include "FileTestUtil.h"
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
+#include "deploy/SaveConfigToController.h"
+#include "generator/image/ImageAcquisition.h"
+#include "generator/run/GeneratorRun.h"
 #include "model/FBType.h"
+#include "tools/virtual-controller/VcFirmwareFiles.h"
 #include "plans/PlanObjectType.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/ui/forms/Frm_TestModal.h"
@@ -55,6 +60,47 @@ TEST_F(ComposedProgram, TheDeviceManagerReadsTheUnitsTheControllerFound) {
   int units = 0;
   for (const auto& m : Main->Ws.HardwareList) units += m && m->TypeCode != mtSystemModule;
   EXPECT_EQ(units, 2) << "the read unit is in the project";
+}
+
+// "Save configuration to controller" from the tool bar: the build's header names the program's
+// version, the run ends with its result, and Cancel in its popup stops it with the controller
+// back in RUN and the link given back.
+TEST_F(ComposedProgram, SavingTheConfigurationSaysHowItEndedAndCanBeCancelled) {
+  WriteProject("[OBJECTS]\r\n");
+  ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
+  Start();
+  QAction* command = Main->Command("actSaveConfigToSYS");
+  ASSERT_TRUE(command->isEnabled());
+  command->trigger();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back().rfind("Konfigurace byla uložena do centrály.", 0), 0u) << Messages.back();
+  ASSERT_FALSE(Main->ProgramVersion.empty());
+  const std::string fb = GetFile(GeneratorWorkDir() + "/orvan.fb");
+  EXPECT_EQ(fb.rfind("OXR : " + Main->ProgramVersion, 0), 0u) << fb.substr(0, 60);
+
+  // The user presses Cancel as soon as the popup shows it.
+  Messages.clear();
+  QTimer press;
+  press.setInterval(1);
+  bool pressed = false;
+  QObject::connect(&press, &QTimer::timeout, [&press, &pressed] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* cancel = w->findChild<QPushButton*>("btnSaveConfigCancel"); cancel && cancel->isVisible()) {
+        cancel->click();
+        pressed = true;
+        press.stop();
+      }
+  });
+  press.start();
+  command->trigger();
+  EXPECT_TRUE(pressed);
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back().rfind("Ukládání konfigurace bylo přerušeno.", 0), 0u) << Messages.back();
+  EXPECT_EQ(Controller.CommandWords().back(), kRunCommandWord);
+  EXPECT_FALSE(Main->Ws.CommThread->LinkHeld());
+  EXPECT_TRUE(command->isEnabled());
+  Main->actDisConnectExecute();
+  EXPECT_FALSE(command->isEnabled());
 }
 
 // A plan with an output, a switch actuator, a keypad and a time program, their modules in the open
