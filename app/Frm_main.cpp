@@ -215,8 +215,8 @@ void TfrmMain::actTimeActionSetupExecute() {
 }
 
 TEventsManagerMain TfrmMain::EventsManagerMain() {
-  // No communication thread yet: the count takes the controller map's off-line defaults.
-  return {&Ws.HardwareList, Ws.ProjectFile, nullptr};
+  // Connected, the count takes the controller's own data-space totals; off line the map's defaults.
+  return {&Ws.HardwareList, Ws.ProjectFile, Ws.CommThread.get()};
 }
 
 void TfrmMain::actIOSetupExecute() {

@@ -10,6 +10,8 @@
 #include "deploy/SaveConfigToController.h"
 #include "generator/image/ImageAcquisition.h"
 #include "generator/run/GeneratorRun.h"
+#include "link/ControllerMapAccess.h"
+#include "ui/automation/Frm_eventsmanager.h"
 #include "model/FBType.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 #include "plans/PlanObjectType.h"
@@ -101,6 +103,32 @@ TEST_F(ComposedProgram, SavingTheConfigurationSaysHowItEndedAndCanBeCancelled) {
   EXPECT_TRUE(command->isEnabled());
   Main->actDisConnectExecute();
   EXPECT_FALSE(command->isEnabled());
+}
+
+// The events manager opened from the main window counts against the connected controller's own
+// data-space totals, not the off-line defaults.
+TEST_F(ComposedProgram, TheEventsManagerCountsWithTheControllersTotals) {
+  WriteProject("[OBJECTS]\r\n");
+  TOrvanMap offLine, connected;
+  GetTOrvanMap(nullptr, &offLine, false);
+  // The controller's map, where its first word points, with a data space of its own.
+  const std::vector<uint8_t> pointer = Get(paR, 0, 2);
+  const uint16_t at = static_cast<uint16_t>(pointer[0] | pointer[1] << 8);
+  const uint16_t length = static_cast<uint16_t>(offLine.Word(TOrvanMap::LenDataSpaceNoREM) - 100);
+  Put(paR, static_cast<uint16_t>(at + TOrvanMap::LenDataSpaceNoREM),
+      {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)});
+  Start();
+  ASSERT_TRUE(PumpUntil([&] {
+    GetTOrvanMap(Main->Ws.CommThread.get(), &connected, false);
+    return connected.Word(TOrvanMap::LenDataSpaceNoREM) != offLine.Word(TOrvanMap::LenDataSpaceNoREM);
+  })) << "the virtual controller's map differs from the defaults";
+  uint32_t total = 0;
+  WhenModalOf("TfrmEventsManager", [&](QWidget* w) {
+    total = static_cast<TfrmEventsManager*>(w)->Manager.Usage.RamTotal;
+    static_cast<TfrmEventsManager*>(w)->SetModalResult(mrCancel);
+  });
+  Main->Command("actShowEventManager")->trigger();
+  EXPECT_EQ(total, connected.Word(TOrvanMap::LenDataSpaceNoREM));
 }
 
 // A plan with an output, a switch actuator, a keypad and a time program, their modules in the open

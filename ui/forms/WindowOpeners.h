@@ -17,6 +17,7 @@ class TMemIniFile;
 class TGSMSetup;
 class TAlarm_Setup;
 struct TGroupItem;
+struct TTimeProgItem;
 
 // An event for the events manager to add at the end of its list and select: the caller made its
 // GUID, so that it can find the event again whatever the manager answers.
@@ -38,6 +39,8 @@ struct TEventsManagerRequest {
   TGSMSetup* GsmSetup = nullptr;
   const std::vector<TGroupItem>* LightingGroups = nullptr;
   const std::vector<TGroupItem>* BinaryGroups = nullptr;
+  // The caller's week programs with its unsaved edits (the events' choices list them).
+  std::vector<TTimeProgItem>* TimePrograms = nullptr;
 };
 
 // How the events manager closed (mrOk: the events were saved) and the GUID of the event it had
