@@ -177,7 +177,8 @@ void TfrmMain::FillWindowOpeners() {
 TWeekProgramChoice TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
   if (!Ws.ProjectOpen()) return {};
   TfrmTimePrograms form(owner, Ws.Language.get());
-  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel);
+  // Connected, the state column follows the controller.
+  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel, Ws.CommThread.get());
   if (form.ShowModal() != mrOk) return {};
   return {form.Presenter.SelectedGUID, form.Presenter.SelectedKind};
 }

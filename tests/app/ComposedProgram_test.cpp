@@ -12,6 +12,7 @@
 #include "generator/run/GeneratorRun.h"
 #include "link/ControllerMapAccess.h"
 #include "ui/automation/Frm_eventsmanager.h"
+#include "ui/automation/Frm_timeprograms.h"
 #include "model/FBType.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 #include "plans/PlanObjectType.h"
@@ -129,6 +130,28 @@ TEST_F(ComposedProgram, TheEventsManagerCountsWithTheControllersTotals) {
   });
   Main->Command("actShowEventManager")->trigger();
   EXPECT_EQ(total, connected.Word(TOrvanMap::LenDataSpaceNoREM));
+}
+
+// The week programs opened from the main window show their live heating state.
+TEST_F(ComposedProgram, TheWeekProgramsShowTheControllersState) {
+  TTimeProgList programs;
+  auto program = std::make_unique<TCasovyProgram>(0, false);
+  program->GUID = "{P1}";
+  program->Caption = "Living";
+  program->Position[0] = 1000;
+  programs.push_back({"Living", std::move(program)});
+  WriteProject("[OBJECTS]\r\n", {}, &programs);
+  Put(paR, 1000 + TimeProgStateByte, {0x24});
+  Start();
+  std::string state;
+  WhenModalOf("TfrmTimePrograms", [&](QWidget* w) {
+    auto* form = static_cast<TfrmTimePrograms*>(w);
+    PumpUntil([&] { return form->lvSeznamProgramu->topLevelItem(0)->text(1) == QStringLiteral("v:NORM"); });
+    state = form->lvSeznamProgramu->topLevelItem(0)->text(1).toStdString();
+    form->SetModalResult(mrCancel);
+  });
+  Main->Command("actTimeProgramsSetup")->trigger();
+  EXPECT_EQ(state, "v:NORM");
 }
 
 // A plan with an output, a switch actuator, a keypad and a time program, their modules in the open
