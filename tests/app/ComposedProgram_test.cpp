@@ -13,6 +13,7 @@
 #include "link/ControllerMapAccess.h"
 #include "ui/automation/Frm_eventsmanager.h"
 #include "ui/automation/Frm_timeprograms.h"
+#include "ui/online/Frm_monitor.h"
 #include "model/FBType.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 #include "plans/PlanObjectType.h"
@@ -152,6 +153,23 @@ TEST_F(ComposedProgram, TheWeekProgramsShowTheControllersState) {
   });
   Main->Command("actTimeProgramsSetup")->trigger();
   EXPECT_EQ(state, "v:NORM");
+}
+
+// The monitor closed with its close box and opened again from the menu follows the thread again.
+TEST_F(ComposedProgram, TheMonitorOpenedAgainAfterItsCloseBoxFollowsTheController) {
+  WriteProject("[OBJECTS]\r\n");
+  Start();
+  const std::size_t before = Main->Ws.CommThread->Subscriptions();
+  Main->Command("actShowMonitor")->trigger();
+  ASSERT_NE(Main->Monitor, nullptr);
+  EXPECT_EQ(Main->Ws.CommThread->Subscriptions(), before + 1);
+  EXPECT_TRUE(Main->Monitor->close());
+  EXPECT_EQ(Main->Ws.CommThread->Subscriptions(), before);
+  Main->Command("actShowMonitor")->trigger();
+  ASSERT_NE(Main->Monitor, nullptr);
+  EXPECT_TRUE(Main->Monitor->isVisible());
+  EXPECT_NE(Main->Monitor->Subscription(), nullptr);
+  EXPECT_EQ(Main->Ws.CommThread->Subscriptions(), before + 1);
 }
 
 // A plan with an output, a switch actuator, a keypad and a time program, their modules in the open
