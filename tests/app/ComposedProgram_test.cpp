@@ -248,6 +248,24 @@ TEST_F(ComposedPlan, TheMenusOpenWhileTheControllerRunsAndActOnTheirObjectAfterT
   EXPECT_EQ(Get(paR, 1500, 1)[0], 0x40);
 }
 
+// Connected, a time program's hint shows the set points the controller holds.
+TEST_F(ComposedPlan, ATimeProgramsHintShowsTheControllersSetPoints) {
+  Put(paR, 1500 + 7, {237});  // heating normal 23.7
+  TMyOXR_Image* program = Main->Ws.PlanObjects.Find("OBJ2");
+  ASSERT_NE(program, nullptr);
+  auto shows = [&] {
+    return program->Hint.find("23.7") != std::string::npos || program->Hint.find("23,7") != std::string::npos;
+  };
+  // The first look queues the block's read; the pointer comes back until the hint has it.
+  EXPECT_TRUE(PumpUntil([&] {
+    LeavePanel();
+    const QPoint at = Main->imgFloor->PanelPoint({program->PlanLeft + 4, program->PlanTop + 4});
+    QMouseEvent move(QEvent::MouseMove, at, Main->imgFloor->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Main->imgFloor, &move);
+    return shows();
+  })) << program->Hint;
+}
+
 TEST_F(ComposedPlan, InHaltAClickSaysWhyNothingHappened) {
   Main->Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
   Main->OnChangePLCModeClick(false);
