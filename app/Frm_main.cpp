@@ -166,7 +166,9 @@ void TfrmMain::FillWindowOpeners() {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), request, Ws.Language.get());
   };
-  WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+  WindowOpeners().OpenTimeActions = [this](QWidget* owner, const TTimeActionsRequest& request) {
+    ShowTimeActions(owner, request);
+  };
   WindowOpeners().ConfirmRemotePLC = [this](const std::string& address) { return ConfirmRemotePLC(address); };
   WindowOpeners().OpenWeekPrograms = [this](QWidget* owner, const std::string& preselectedGuid,
                                             std::optional<uint32_t> kindFilter) {
@@ -203,9 +205,10 @@ void TfrmMain::actProjectOptionExecute() {
   imgFloor->update();
 }
 
-void TfrmMain::ShowTimeActions(QWidget* owner) {
+void TfrmMain::ShowTimeActions(QWidget* owner, const TTimeActionsRequest& request) {
   if (!Ws.ProjectOpen()) return;
   TfrmTimeActionSetup form(owner, Ws.Language.get());
+  form.Groups = request;
   form.Setup(Ws.ProjectIni.get(), Ws.AccessLevel);
   (void)form.ShowModal();
 }

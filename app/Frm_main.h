@@ -288,7 +288,7 @@ class TfrmMain : public TWindowForm {
   void ShowSimulator(TMyOXR_Image* object);
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
-  void ShowTimeActions(QWidget* owner);
+  void ShowTimeActions(QWidget* owner, const TTimeActionsRequest& request = {});
   TWeekProgramChoice ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter);
   void ShowProjectState();
   void ApplyLanguageTexts();

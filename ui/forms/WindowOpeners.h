@@ -43,6 +43,13 @@ struct TEventsManagerRequest {
   std::vector<TTimeProgItem>* TimePrograms = nullptr;
 };
 
+// What a caller hands the time actions: its unsaved groups, for the events manager the time actions
+// open (null: the project's).
+struct TTimeActionsRequest {
+  const std::vector<TGroupItem>* LightingGroups = nullptr;
+  const std::vector<TGroupItem>* BinaryGroups = nullptr;
+};
+
 // How the events manager closed (mrOk: the events were saved) and the GUID of the event it had
 // selected for the caller (empty: none).
 struct TEventsManagerResult {
@@ -69,7 +76,7 @@ struct TWindowOpeners {
                                    std::optional<uint32_t> kindFilter)>
       OpenWeekPrograms;
   // The time actions over the owner.
-  std::function<void(QWidget* owner)> OpenTimeActions;
+  std::function<void(QWidget* owner, const TTimeActionsRequest& request)> OpenTimeActions;
   // Before an action on the controller at `address` (empty: the connected one): true at once for the
   // software controller or one in this computer's network, else the user's answer to the warning.
   std::function<bool(const std::string& address)> ConfirmRemotePLC;
@@ -85,6 +92,6 @@ TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* lang
                                        const TEventsManagerRequest& request = {});
 TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
                                     std::optional<uint32_t> kindFilter, TGlobalTextProvider* language);
-void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language);
+void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language, const TTimeActionsRequest& request = {});
 // The main window's ConfirmRemotePLC; without one (no main window) nothing is confirmed.
 bool ConfirmRemotePLC(const std::string& address);
