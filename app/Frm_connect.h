@@ -72,7 +72,7 @@ class TfrmConnect : public TDialogForm {
   // Asked before the firmware updater is started for an address outside this computer's network;
   // empty: the main window's question.
   std::function<bool(const std::string& address)> ConfirmRemote;
-  // The firmware updater's start (tests give their own).
+  // The firmware updater's start. Fallback: StartFirmwareUpdater while it is empty.
   std::function<bool(const std::string& address, std::string& error)> StartUpdater;
 
   TConnectChoice Choice() const;

@@ -20,6 +20,7 @@
 #include "app/CommThreads.h"
 #include "app/RemoteController.h"
 #include "app/SplashTexts.h"
+#include "app/TimeProgramBlock.h"
 #include "app/VersionCheck.h"
 #include "link/ControllerMapAccess.h"
 #include "link/IDInfo.h"
@@ -97,6 +98,8 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   FillLanguageMenu();
   FillWindowOpeners();
   IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
+  IOSetup->PlansUploaded = &Ws.PlansUploaded;
+  IOSetup->ProgramPath = ProgramPath();
 
   ForceDirectories(JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\"));
   DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");
@@ -137,6 +140,10 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
     return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
   };
   RunConnect = [](TfrmConnect& form) { return form.ShowModal(); };
+  // The plan's live behaviour follows the connection the workspace holds at the moment it is asked.
+  ControllerRunning = [this] { return Ws.CommThread && Ws.CommThread->CommState() == csRun; };
+  Connected = [this] { return Ws.CommThread && IsConnectedState(Ws.CommThread->CommState()); };
+  ReadTimeProgramBlock = [this](int32_t address) { return QueueTimeProgramBlock(Ws.CommThread.get(), address); };
   SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
   RegisterHotKeys();
   ApplyAccessLevelToUi();
@@ -163,7 +170,9 @@ void TfrmMain::FillWindowOpeners() {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
     return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), request, Ws.Language.get());
   };
-  WindowOpeners().OpenTimeActions = [this](QWidget* owner) { ShowTimeActions(owner); };
+  WindowOpeners().OpenTimeActions = [this](QWidget* owner, const TTimeActionsRequest& request) {
+    ShowTimeActions(owner, request);
+  };
   WindowOpeners().ConfirmRemotePLC = [this](const std::string& address) { return ConfirmRemotePLC(address); };
   WindowOpeners().OpenWeekPrograms = [this](QWidget* owner, const std::string& preselectedGuid,
                                             std::optional<uint32_t> kindFilter) {
@@ -174,7 +183,8 @@ void TfrmMain::FillWindowOpeners() {
 TWeekProgramChoice TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
   if (!Ws.ProjectOpen()) return {};
   TfrmTimePrograms form(owner, Ws.Language.get());
-  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel);
+  // Connected, the state column follows the controller.
+  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel, Ws.CommThread.get());
   if (form.ShowModal() != mrOk) return {};
   return {form.Presenter.SelectedGUID, form.Presenter.SelectedKind};
 }
@@ -199,9 +209,10 @@ void TfrmMain::actProjectOptionExecute() {
   imgFloor->update();
 }
 
-void TfrmMain::ShowTimeActions(QWidget* owner) {
+void TfrmMain::ShowTimeActions(QWidget* owner, const TTimeActionsRequest& request) {
   if (!Ws.ProjectOpen()) return;
   TfrmTimeActionSetup form(owner, Ws.Language.get());
+  form.Groups = request;
   form.Setup(Ws.ProjectIni.get(), Ws.AccessLevel);
   (void)form.ShowModal();
 }
@@ -212,8 +223,8 @@ void TfrmMain::actTimeActionSetupExecute() {
 }
 
 TEventsManagerMain TfrmMain::EventsManagerMain() {
-  // No communication thread yet: the count takes the controller map's off-line defaults.
-  return {&Ws.HardwareList, Ws.ProjectFile, nullptr};
+  // Connected, the count takes the controller's own data-space totals; off line the map's defaults.
+  return {&Ws.HardwareList, Ws.ProjectFile, Ws.CommThread.get()};
 }
 
 void TfrmMain::actIOSetupExecute() {
@@ -1129,7 +1140,7 @@ void TfrmMain::actSpravceZarizeniExecute() {
   std::vector<std::string> notes;
   // The manager works on a copy of the units; the list is loaded again whatever came of it.
   try {
-    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), nullptr, Ws.AccessLevel);
+    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), Ws.CommThread.get(), Ws.AccessLevel);
     manager.ShowAddresses = showAddresses;
     manager.Setup(Ws.ProjectIni.get());
     LastResult = RunDeviceManager ? RunDeviceManager(manager) : manager.ShowModal();

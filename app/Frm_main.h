@@ -193,6 +193,9 @@ class TfrmMain : public TWindowForm {
   void OnSetValue(bool highest);
   void mniSetValueClick();
   void OnTPxClick(int command);
+  // A left click on a plan object in manager mode: what the object's point does live (a write, the
+  // value slider, the push-button simulator), or the status bar says why nothing happened.
+  void OnPlanObjectClick(TMyOXR_Image* object);
   // The event-action editor as the prompt of a pulse (code 259: the pulse time in value) or a
   // dimmer level (521, 522: level); false when cancelled. Tests answer it.
   std::function<bool(int32_t code, TIOAddress address, int32_t& value, float& level)> AskBlockParameter;
@@ -208,8 +211,8 @@ class TfrmMain : public TWindowForm {
 
   // The pointer entered a plan object: the status bar and, in manager mode, the hint describe it.
   void imgObjectTempMouseEnter(TMyOXR_Image* object);
-  // Reads a time program's block for the hint: the bytes the link mirrored, none while it is not
-  // there. Tests and the connection give it; unset, the hint shows the stored set points.
+  // Reads a time program's block for the hint: the bytes the link mirrored (a fresh read queued),
+  // none while it is not there; unset, the hint shows the stored set points.
   std::function<std::optional<std::vector<uint8_t>>(int32_t address)> ReadTimeProgramBlock;
   // The link is up (the hint describes time programs only then).
   std::function<bool()> Connected;
@@ -219,12 +222,13 @@ class TfrmMain : public TWindowForm {
   std::function<bool(std::string& name)> AskProjectName;
   std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
   std::function<void(const std::string& text, bool error)> ShowMessage;
-  // Shows the device manager modally (tests answer it themselves).
+  // Shows the device manager modally. Fallback: the manager's own ShowModal while it is empty.
   std::function<TModalResult(TfrmSpravceZarizeni& manager)> RunDeviceManager;
   std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
   // Shows the connection dialog modally; tests give their own.
   std::function<TModalResult(TfrmConnect& form)> RunConnect;
-  // The sequence's hooks handed to every connection dialog (tests shorten its waits).
+  // The sequence's hooks handed to every connection dialog (tests shorten its waits). Fallback: the
+  // dialog's own hooks while it is empty.
   std::function<void(TfrmConnect& form)> PrepareConnect;
   // After a first activation at the user's level the controller is given this long for the re-login.
   uint32_t ReloginWaitMs = 11000;
@@ -287,9 +291,13 @@ class TfrmMain : public TWindowForm {
   // The setup dialog for the object, or for a new one (null).
   void RunObjectSetup(TMyOXR_Image* object);
   void RedrawObject(TMyOXR_Image* object, bool resize);
+  // The object the live menus act on: the one their popup opened on.
+  TMyOXR_Image* MenuObject() const;
+  void ShowValueSlider(TMyOXR_Image* object);
+  void ShowSimulator(TMyOXR_Image* object);
   void FillWindowOpeners();
   TEventsManagerMain EventsManagerMain();
-  void ShowTimeActions(QWidget* owner);
+  void ShowTimeActions(QWidget* owner, const TTimeActionsRequest& request = {});
   TWeekProgramChoice ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter);
   void ShowProjectState();
   void ApplyLanguageTexts();

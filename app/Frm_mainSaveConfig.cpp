@@ -2,17 +2,35 @@
 // the window disabled while it holds the link, and the summary of what did not go through.
 #include "app/Frm_main.h"
 
+#include <QApplication>
+#include <QLayout>
+#include <QPushButton>
+
+#include "app/MainCommands.h"
 #include "app/PlanView.h"
 #include "app/ProjectLifecycle.h"
+#include "app/Startup.h"
 #include "common/Globals.h"
+#include "deploy/SaveConfigSummary.h"
 #include "deploy/SaveConfigToController.h"
 #include "platform/TextUtils.h"
 #include "ui/common/Frm_info.h"
+#include "ui/forms/Frm_Form.h"
 
 void TfrmMain::actSaveConfigToSYSExecute() {
   if (!Ws.CommThread || !Ws.ProjectOpen()) return;
   QAction* command = Command("actSaveConfigToSYS");
   TfrmInfo info(Ws.Language.get());
+  // Cancel is heard while the link waits; the run stops between its steps and still ends with RUN
+  // and the link given back.
+  bool cancelled = false;
+  auto* cancel = NewControl<QPushButton>(&info, "btnSaveConfigCancel",
+                                         QString::fromStdString(GlobalText(GlobalKey("btnSaveConfigCancel"), "Cancel")));
+  info.layout()->addWidget(cancel);
+  connect(cancel, &QPushButton::clicked, &info, [&cancelled, cancel] {
+    cancelled = true;
+    cancel->setEnabled(false);
+  });
   TSaveConfigInput in;
   in.ProjectIni = Ws.ProjectIni.get();
   in.Hardware = &Ws.HardwareList;
@@ -22,6 +40,7 @@ void TfrmMain::actSaveConfigToSYSExecute() {
   in.LinkProgress = info.Target();
   in.GeneratorWnd = MainTarget();
   in.PlansUploaded = &Ws.PlansUploaded;
+  in.ProgramPath = ProgramPath();
   in.Arguments = FArgs;
   in.DebugMode = DebugMode != 0;
   in.UseHardMap = UseHardMap != 0;
@@ -33,6 +52,12 @@ void TfrmMain::actSaveConfigToSYSExecute() {
     return true;
   };
   hooks.Started = [this] { setEnabled(false); };
+  hooks.Cancelled = [&cancelled] {
+    // The run keeps this thread and its link waits turn no event loop: between its steps the
+    // popup's Cancel gets its click (the window itself is disabled meanwhile).
+    QApplication::processEvents();
+    return cancelled;
+  };
   hooks.Progress = [&info](const char* key) {
     info.ShowText(key);
     info.repaint();
@@ -55,10 +80,9 @@ void TfrmMain::actSaveConfigToSYSExecute() {
     setEnabled(true);
   };
   const TSaveConfigResult result = SaveConfigToController(in, hooks);
-  command->setEnabled(true);
-  const std::string report = SaveConfigReport(
-      result,
-      GlobalText(GlobalKey("textMSG_SaveConfigFailed"), "The configuration was not saved into the controller:"),
-      GlobalText(GlobalKey("textMSG_SaveConfigNotes"), "The configuration was saved into the controller, but:"));
-  if (!report.empty()) ShowMessage(report, !result.Ok);
+  // The connection may have ended meanwhile: the command follows the rules as they stand now.
+  for (const auto& rule : AccessRules({Ws.AccessLevel, Ws.CommThread != nullptr, TradeFairMode != 0}))
+    if (rule.Control == "actSaveConfigToSYS") command->setEnabled(rule.Value);
+  const std::string summary = SaveConfigSummary(result, Ws.Language.get());
+  if (!summary.empty()) ShowMessage(summary, !result.Ok);
 }

@@ -13,6 +13,7 @@
 #include "platform/ByteOrder.h"
 #include "ui/automation/Frm_eventactionsetup.h"
 #include "ui/common/Frm_scroll.h"
+#include "ui/online/Frm_simulateobject.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void TfrmMain::ConnectLiveMenus() {
 }
 
 void TfrmMain::OnBlockClick(int32_t blockType, int command) {
-  TMyOXR_Image* o = Ws.ObjectUnderMouse;
+  TMyOXR_Image* o = MenuObject();
   if (!o || !Ws.CommThread) return;
   const TLiveObject live = LiveObjectOf(*o);
   const TLiveContext context = LiveContextOf(Ws, DesignMode());
@@ -110,7 +111,7 @@ void TfrmMain::OnBlockClick(int32_t blockType, int command) {
 }
 
 void TfrmMain::OnSetValue(bool highest) {
-  TMyOXR_Image* o = Ws.ObjectUnderMouse;
+  TMyOXR_Image* o = MenuObject();
   if (!o || !Ws.CommThread) return;
   const int32_t address = DimmerLimitAddress(LiveObjectOf(*o), LiveContextOf(Ws, DesignMode()), highest);
   if (address < 0) return;
@@ -130,8 +131,63 @@ void TfrmMain::OnSetValue(bool highest) {
   (void)Ws.CommThread->WriteArea(paR, uint16_t(address), 4, bytes);
 }
 
-void TfrmMain::mniSetValueClick() {
-  TMyOXR_Image* o = Ws.ObjectUnderMouse;
+void TfrmMain::mniSetValueClick() { ShowValueSlider(MenuObject()); }
+
+TMyOXR_Image* TfrmMain::MenuObject() const { return Ws.PopupObject ? Ws.PopupObject : Ws.ObjectUnderMouse; }
+
+void TfrmMain::OnPlanObjectClick(TMyOXR_Image* o) {
+  const TLivePlan plan = PlanObjectClick(LiveObjectOf(*o), LiveContextOf(Ws, DesignMode()));
+  const char* key = nullptr;
+  const char* def = nullptr;
+  switch (plan.Action) {
+    case TLiveAction::OpenSimulator:
+      ShowSimulator(o);
+      return;
+    case TLiveAction::OpenSlider:
+      ShowValueSlider(o);
+      return;
+    case TLiveAction::None:
+    case TLiveAction::Select:
+      // Only an object that stands for something of the installation has a reason to tell.
+      if (o->Address.IsNone() && o->GUID.empty()) return;
+      if (!Ws.CommThread || !IsConnectedState(Ws.CommThread->CommState())) {
+        key = GlobalKey("textHINT_NeedsConnection");
+        def = "needs a connection to the controller";
+      } else if (Ws.CommThread->CommState() != csRun) {
+        key = GlobalKey("textHINT_NeedsRun");
+        def = "needs the controller in RUN";
+      }
+      break;
+    default:
+      if (!RunLivePlan(*Ws.CommThread, plan)) {
+        key = GlobalKey("textMSG_AlarmCommandFailed");
+        def = "The command could not be sent to the controller:";
+      }
+      break;
+  }
+  if (!key) return;
+  const std::string name = o->ObjCaption.empty() ? o->Name : o->ObjCaption;
+  const std::string why = GlobalText(key, def);
+  StatusPanels[4]->setText(QString::fromStdString(plan.Action == TLiveAction::None || plan.Action == TLiveAction::Select
+                                                      ? name + " - " + why
+                                                      : why + " " + name));
+}
+
+void TfrmMain::ShowSimulator(TMyOXR_Image* o) {
+  if (!o) return;
+  TfrmSimulateObject simulator(this, Ws.CommThread.get(), Ws.Language.get());
+  if (!simulator.Setup(o->Address, &Ws.HardwareList)) return;
+  const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QPoint panel = imgFloor->mapToGlobal(QPoint(0, 0));
+  const QPoint at = imgFloor->PanelPoint(QPoint(o->PlanLeft, o->PlanTop));
+  const TScreenRect placed =
+      PlaceBesideObject({panel.x(), panel.y(), width(), height()}, {at.x(), at.y(), o->Width, o->Height},
+                        simulator.width(), simulator.height(), {work.x(), work.y(), work.width(), work.height()});
+  simulator.move(placed.Left, placed.Top);
+  (void)simulator.ShowModal();
+}
+
+void TfrmMain::ShowValueSlider(TMyOXR_Image* o) {
   if (!o || !Ws.CommThread) return;
   TZarizeni* group = HW_FindGroup(&Ws.HardwareList, &o->Address, true);
   TfrmScroll slider(this, Ws.Language.get());
@@ -148,7 +204,7 @@ void TfrmMain::mniSetValueClick() {
 }
 
 void TfrmMain::OnTPxClick(int command) {
-  TMyOXR_Image* o = Ws.ObjectUnderMouse;
+  TMyOXR_Image* o = MenuObject();
   if (!o || !Ws.CommThread) return;
   const TLivePlan plan = PlanHeatingMenu(LiveObjectOf(*o), LiveContextOf(Ws, DesignMode()), command);
   if (plan.Action != TLiveAction::None) (void)RunLivePlan(*Ws.CommThread, plan);

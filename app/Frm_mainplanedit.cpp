@@ -202,9 +202,16 @@ void TfrmMain::imgObjectTempMouseDown(TMyOXR_Image* object, Qt::MouseButton butt
   } else if (object && !design) {
     blockType = ObjectBlockType(*object, &Ws.HardwareList, ControllerRunning && ControllerRunning());
   }
+  if (object && !design && button == Qt::LeftButton && object->ObjType != otWEB_HREF) {
+    OnPlanObjectClick(object);
+    return;
+  }
   if (button != Qt::RightButton) return;
   QMenu* menus[] = {nullptr, pmDesignObjectSetup, pmSA, pmDMR, pmTP4};
-  if (QMenu* m = menus[int(PlanPopupFor(design, object, blockType))]) ShowPopup(m, global);
+  if (QMenu* m = menus[int(PlanPopupFor(design, object, blockType))]) {
+    Ws.PopupObject = object;
+    ShowPopup(m, global);
+  }
 }
 
 void TfrmMain::imgObjectTempMouseUp(TMyOXR_Image* object) {
@@ -307,6 +314,7 @@ void TfrmMain::actObjectDelExecute() {
   SelectPlanObject(Ws.SelectedObject, nullptr, &Ws.PlanObjects, PlanRenderContext(Ws));
   RemoveObjectFromPlan(*Ws.PlanIni, o->Name);
   if (Ws.ObjectUnderMouse == o) Ws.ObjectUnderMouse = nullptr;
+  if (Ws.PopupObject == o) Ws.PopupObject = nullptr;
   if (imgFloor->Dragged() == o) imgFloor->EndDrag();
   Ws.PlanObjects.Remove(o);
   imgFloor->update();

@@ -51,6 +51,7 @@ void RenderAllPlanObjects(TWorkspace& ws) {
 void ReleasePlanObjects(TWorkspace& ws) {
   ws.SelectedObject = nullptr;
   ws.ObjectUnderMouse = nullptr;
+  ws.PopupObject = nullptr;
   ws.PlanObjects.Clear();
 }
 

@@ -49,6 +49,8 @@ class TWorkspace {
   TPlanObjects PlanObjects;
   TMyOXR_Image* SelectedObject = nullptr;
   TMyOXR_Image* ObjectUnderMouse = nullptr;
+  // The object a plan popup menu was opened on; its items act on it after the pointer left it.
+  TMyOXR_Image* PopupObject = nullptr;
   // The object icons and fonts, decoded once for the program's run.
   TPlanGraphics PlanGraphics;
   // Design mode draws the objects' key-colour background.

@@ -9,6 +9,7 @@
 #include "common/FileCrc.h"
 #include "deploy/DeployFiles.h"
 #include "deploy/FileStoreUpload.h"
+#include "deploy/SaveConfigSummary.h"
 #include "deploy/SoftwareControllerWeb.h"
 #include "deploy/exports/ScadaDeclaration.h"
 #include "deploy/exports/ScadaFiles.h"
@@ -97,6 +98,7 @@ class TSaveConfigRun {
                                                  In.AlarmSetup, nullptr, options);
     if (!ok) Say(Text(GlobalKey("textMSG_GenerationFailed"), "The controller program was not built; nothing else was written:"));
     for (std::string& m : messages) Say(std::move(m));
+    if (ok) R.Warnings = BuildWarnings(GeneratorWorkDir() + "/config.log");
     return ok;
   }
 

@@ -96,6 +96,8 @@ struct TSaveConfigResult {
   bool Cancelled = false;
   // What the user should read at the end, in the order it happened; empty when all went well.
   std::vector<std::string> Messages;
+  // The program build's warnings ("[W]" lines of its log), for the user to read after the run.
+  std::vector<std::string> Warnings;
 };
 
 TSaveConfigResult SaveConfigToController(const TSaveConfigInput& in, const TSaveConfigHooks& hooks);

@@ -115,7 +115,9 @@ TEST_F(SaveConfigCommand, ThePopupShowsTheStepsWhileTheWindowWaits) {
   command->trigger();
   Controller.DelayReply(0);
 
-  EXPECT_TRUE(Messages.empty()) << (Messages.empty() ? "" : Messages.front());
+  // The run ends with its result, also when all went well.
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages.front().rfind("Konfigurace byla uložena do centrály.", 0), 0u) << Messages.front();
   const std::vector<std::string> steps = {"Probíhá konfigurace CU", "Vytváření webových stránek",
                                           "Ukládání projektu do centrály...."};
   std::vector<std::string> seen;

@@ -613,6 +613,7 @@ TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain&
   // The caller's set-ups count with its unsaved edits; the form goes with this call, and so do they.
   form.Manager.AlarmSetup = request.AlarmSetup;
   form.Manager.GsmSetup = request.GsmSetup;
+  if (request.TimePrograms) form.Manager.SetTimePrograms(request.TimePrograms);
   std::unique_ptr<TMasterEventList> event;
   if (request.NewEvent) {
     const TNewEvent& e = *request.NewEvent;

@@ -323,6 +323,8 @@ void TfrmTimeActionSetup::btnBinarAct_NoLangClick() {
     TEventsManagerRequest request;
     request.PreselectedGUID = select;
     if (event) request.NewEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
+    request.LightingGroups = Groups.LightingGroups;
+    request.BinaryGroups = Groups.BinaryGroups;
     const TEventsManagerResult result = OpenEventsManager(this, Language(), request);
     return TEventButtonAnswer{result.Result == mrOk, result.GUID};
   });

@@ -12,6 +12,7 @@
 
 #include "automation/TimeActionSetup.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/WindowOpeners.h"
 
 class TfrmTimeActionSetup : public TDialogForm {
   Q_OBJECT
@@ -22,6 +23,8 @@ class TfrmTimeActionSetup : public TDialogForm {
   TTimeActionSetup Presenter;
 
   void Setup(TMemIniFile* projectIni, int accessLevel);
+  // The caller's unsaved groups, handed on to the events manager.
+  TTimeActionsRequest Groups;
 
   QGroupBox* grpSeznamUdalosti = nullptr;
   QListWidget* lvSeznamAkci = nullptr;

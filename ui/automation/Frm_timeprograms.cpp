@@ -650,6 +650,7 @@ void TfrmTimePrograms::btnBinarAct_NoLangClick(TTimeProgramEventSide side) {
                              TEventsManagerRequest request;
                              request.PreselectedGUID = select;
                              if (event) request.NewEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
+                             request.TimePrograms = &Presenter.Programs;
                              const TEventsManagerResult result = OpenEventsManager(this, Language(), request);
                              return TEventButtonAnswer{result.Result == mrOk, result.GUID};
                            });

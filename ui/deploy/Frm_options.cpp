@@ -84,7 +84,9 @@ TfrmOptions::TfrmOptions(QWidget* owner, TLanguage* language) : TDialogForm(owne
   BindModalResult(btnCancel_GlobalLang, mrCancel);
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
   PickExportPath = [this](const std::string& start) {
-    return S(QFileDialog::getOpenFileName(this, windowTitle(), Q(start), QStringLiteral("*.pub (*.pub);;*.exp (*.exp)")));
+    // The exports are written there: a file that does not exist yet is the usual choice.
+    return S(QFileDialog::getSaveFileName(this, windowTitle(), Q(start), QStringLiteral("*.pub (*.pub);;*.exp (*.exp)"),
+                                          nullptr, QFileDialog::DontConfirmOverwrite));
   };
   ShowRefusal = [this](const std::string& reason) { ShowMessageBox(this, reason, true, Language()); };
   PickPicture = [this] {

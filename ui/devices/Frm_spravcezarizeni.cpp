@@ -311,16 +311,20 @@ bool TfrmSpravceZarizeni::OnlineAllowed() const { return FThread != nullptr && F
 
 void TfrmSpravceZarizeni::EnableOnlineButtons(bool enable) {
   for (QPushButton* b : {btnFlashFirmwareMA, btnFlashFirmware, btnReload}) b->setEnabled(enable);
+  // Off line every on-line tool says that it needs the connection.
+  const QString offLine =
+      FThread ? QString()
+              : Q(GlobalTextOr(Language(), "textHINT_NeedsConnection", "needs a connection to the controller"));
   btnReload->setToolTip(FThread && FAccessLevel == 0
                             ? Q(GlobalTextOr(Language(), "textReloadNeedsLevel",
                                              "Načtení jednotek z řídicího systému vyžaduje úroveň konfigurátor nebo "
                                              "administrátor."))
-                            : QString());
+                            : offLine);
   const QString why = FThread && FAccessLevel == 0
                           ? Q(GlobalTextOr(Language(), "textDeviceToolsNeedLevel",
                                            "Nahrání firmwaru a RF párování vyžadují úroveň konfigurátor nebo "
                                            "administrátor."))
-                          : QString();
+                          : offLine;
   for (QPushButton* b : {btnFlashFirmwareMA, btnFlashFirmware, btnBond007}) b->setToolTip(why);
 }
 

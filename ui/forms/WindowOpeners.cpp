@@ -36,13 +36,13 @@ TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselect
   return open(owner, preselectedGuid, kindFilter);
 }
 
-void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language) {
+void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language, const TTimeActionsRequest& request) {
   const auto& open = WindowOpeners().OpenTimeActions;
   if (!open) {
     ShowNotAvailable(owner, language);
     return;
   }
-  open(owner);
+  open(owner, request);
 }
 
 bool ConfirmRemotePLC(const std::string& address) {

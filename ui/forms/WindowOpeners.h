@@ -17,6 +17,7 @@ class TMemIniFile;
 class TGSMSetup;
 class TAlarm_Setup;
 struct TGroupItem;
+struct TTimeProgItem;
 
 // An event for the events manager to add at the end of its list and select: the caller made its
 // GUID, so that it can find the event again whatever the manager answers.
@@ -36,6 +37,15 @@ struct TEventsManagerRequest {
   TMemIniFile* ProjectIni = nullptr;  // null: the main window's project
   TAlarm_Setup* AlarmSetup = nullptr;
   TGSMSetup* GsmSetup = nullptr;
+  const std::vector<TGroupItem>* LightingGroups = nullptr;
+  const std::vector<TGroupItem>* BinaryGroups = nullptr;
+  // The caller's week programs with its unsaved edits (the events' choices list them).
+  std::vector<TTimeProgItem>* TimePrograms = nullptr;
+};
+
+// What a caller hands the time actions: its unsaved groups, for the events manager the time actions
+// open (null: the project's).
+struct TTimeActionsRequest {
   const std::vector<TGroupItem>* LightingGroups = nullptr;
   const std::vector<TGroupItem>* BinaryGroups = nullptr;
 };
@@ -66,7 +76,7 @@ struct TWindowOpeners {
                                    std::optional<uint32_t> kindFilter)>
       OpenWeekPrograms;
   // The time actions over the owner.
-  std::function<void(QWidget* owner)> OpenTimeActions;
+  std::function<void(QWidget* owner, const TTimeActionsRequest& request)> OpenTimeActions;
   // Before an action on the controller at `address` (empty: the connected one): true at once for the
   // software controller or one in this computer's network, else the user's answer to the warning.
   std::function<bool(const std::string& address)> ConfirmRemotePLC;
@@ -82,6 +92,6 @@ TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* lang
                                        const TEventsManagerRequest& request = {});
 TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
                                     std::optional<uint32_t> kindFilter, TGlobalTextProvider* language);
-void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language);
+void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language, const TTimeActionsRequest& request = {});
 // The main window's ConfirmRemotePLC; without one (no main window) nothing is confirmed.
 bool ConfirmRemotePLC(const std::string& address);

@@ -82,8 +82,13 @@ class TfrmIOSetup : public TDialogForm {
   bool SaveProject();
   void btnOK_GlobalLangClick();
   // Saves, then builds and uploads the configuration with the editor's groups and alarm timing; the
-  // editor is disabled meanwhile. Messages go through ShowBuildMessage (a test sets it).
+  // editor is disabled meanwhile.
   void btnGenerujClick();
+  // The program's: whether the plans image is in the controller already (one flag for the main
+  // window's command and this button), and the program file whose version heads the build.
+  bool* PlansUploaded = nullptr;
+  std::string ProgramPath;
+  // Fallback: the message box while it is empty.
   std::function<void(const std::string& text, bool error)> ShowBuildMessage;
   void btnShow_NoLangClick();
   void btnShowUnits_NoLangClick();
@@ -145,6 +150,7 @@ class TfrmIOSetup : public TDialogForm {
   void btnPlayMessageClick(QPushButton* sender);
   void lvPTVListChange();
   void OnPTVTeplomeryChange();
+  // Fallback: the yes/no question while it is empty.
   std::function<bool(const std::string& question)> ConfirmRoomCommand;
   QTreeWidget* tvTamikUzivatele = nullptr;
   QPushButton *btnAddCommand = nullptr, *btnDeleteCommand = nullptr, *btnAddMessage = nullptr, *btnDeleteMessage = nullptr,
@@ -302,7 +308,8 @@ class TfrmIOSetup : public TDialogForm {
   bool KeypadWriteRunning() const;
   // The keypad language of the language combo (1033 without a selection).
   int KeypadLanguage() const;
-  // Asked before the write; tests answer it. The outcome goes to KeypadWriteResult.
+  // Asked before the write, the outcome told after it. Fallback: the yes/no question and the
+  // message box while they are empty.
   std::function<bool(const std::string& question)> ConfirmKeypadWrite;
   std::function<void(const std::string& text, bool error)> KeypadWriteResult;
   // The waits' scheduler; the window's timer unless a test gives one before the first write.
@@ -328,8 +335,9 @@ class TfrmIOSetup : public TDialogForm {
   void edtAlarmUsersNameChange(QObject* sender);
   void btnAlarmUsersDeleteClick();
   void OnAlarmSetupChange();
-  // The zone input's picker (the IO picker unless a test gives one): the picked reference, -1 for
-  // its clear result, nothing when cancelled.
+  // The zone input's picker: the picked reference, -1 for its clear result, nothing when cancelled.
+  // Fallback: the IO picker while it is empty. A group command is asked and a failed one told;
+  // Fallback: the yes/no question and the message box while they are empty.
   std::function<std::optional<int32_t>(int32_t current)> PickZoneInput;
   std::function<bool(const std::string& question)> ConfirmAlarmCommand;
   std::function<void(const std::string& text)> AlarmCommandFailed;

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "common/Globals.h"
+#include "deploy/SaveConfigSummary.h"
 #include "deploy/SaveConfigToController.h"
 #include "lang/Fce_language.h"
 #include "ui/common/Frm_info.h"
@@ -38,6 +39,8 @@ void TfrmIOSetup::btnGenerujClick() {
   in.CopyForSoftwareController = false;
   in.LogName = "TfrmIOSetup::btnGenerujClick";
   in.DebugMode = DebugMode != 0;
+  in.PlansUploaded = PlansUploaded;
+  in.ProgramPath = ProgramPath;
   in.UseHardMap = UseHardMap != 0;
 
   TSaveConfigHooks hooks;
@@ -82,8 +85,6 @@ void TfrmIOSetup::btnGenerujClick() {
   };
   const TSaveConfigResult result = SaveConfigToController(in, hooks);
   btnGeneruj->setEnabled(true);
-  const std::string report = SaveConfigReport(
-      result, Text(GlobalKey("textMSG_SaveConfigFailed"), "The configuration was not saved into the controller:"),
-      Text(GlobalKey("textMSG_SaveConfigNotes"), "The configuration was saved into the controller, but:"));
-  if (!report.empty()) show(report, !result.Ok);
+  const std::string summary = SaveConfigSummary(result, Language());
+  if (!summary.empty()) show(summary, !result.Ok);
 }

@@ -133,7 +133,9 @@ void TfrmIOSetup::btnKeyTextSaveClick() {
   const std::string question =
       Text(GlobalKey("textMSG_KeypadTextWriteConfirm"), "Write the display texts into this keypad?") + "\n" +
       keypad->Caption;
-  if (!ConfirmKeypadWrite || !ConfirmKeypadWrite(question)) return;
+  const bool agreed = ConfirmKeypadWrite ? ConfirmKeypadWrite(question)
+                                        : ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
+  if (!agreed) return;
   // Built before anything is sent, so that a bad keypad text file leaves the controller running.
   TKeypadTextImage image{};
   std::string error;

@@ -39,6 +39,7 @@ void TfrmIOSetup::btnNastaveniTydenihoProgramuClick(QObject* sender) {
 }
 
 void TfrmIOSetup::btnTimeUdalostClick() {
-  OpenTimeActions(this, Language());
+  // Its events manager counts with the groups as this editor holds them, saved or not.
+  OpenTimeActions(this, Language(), {&State.LightingGroups, &State.BinaryGroups});
   pgcMainSetupChange();
 }

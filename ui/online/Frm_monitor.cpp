@@ -118,10 +118,7 @@ TfrmMonitor::TfrmMonitor(TPLCCommThread* thread, const THardwareList* hardware, 
   if (thread != nullptr) {
     TOrvanMap map;
     if (GetTOrvanMap(thread, &map, false)) FViews.SetMap(map);
-    auto record = std::make_unique<TNotifyWindow>();
-    record->Wnd = &FTarget;
-    record->Enabled = true;
-    FSubscription = thread->Subscribe(std::move(record));
+    Subscribe();
   }
   {
     const QSignalBlocker block(cbbMonitorSelect);
@@ -132,6 +129,18 @@ TfrmMonitor::TfrmMonitor(TPLCCommThread* thread, const THardwareList* hardware, 
 }
 
 TfrmMonitor::~TfrmMonitor() { FSubscription.Reset(); }
+
+void TfrmMonitor::Subscribe() {
+  auto record = std::make_unique<TNotifyWindow>();
+  record->Wnd = &FTarget;
+  record->Enabled = true;
+  FSubscription = FThread->Subscribe(std::move(record));
+}
+
+void TfrmMonitor::showEvent(QShowEvent* event) {
+  if (FThread && !FSubscription.Record()) Subscribe();
+  TWindowForm::showEvent(event);
+}
 
 void TfrmMonitor::FormShow() {
   // the designed widths were made for a character about 6 pixels wide; a larger font widens them

@@ -76,8 +76,11 @@ class TfrmMonitor : public TWindowForm {
  protected:
   void FormShow() override;
   void closeEvent(QCloseEvent* event) override;
+  // Shown again after its close box, it follows the thread's notices again.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void Subscribe();
   TPLCCommThread* FThread;
   TMonitorViews FViews;
   bool FExtended;

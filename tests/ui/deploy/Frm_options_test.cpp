@@ -2,6 +2,8 @@
 // edits, the font size, the company picture, and a picture of each panel in Czech at 150 % font.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QTimer>
 #include <cstdlib>
@@ -63,6 +65,33 @@ TEST_F(OptionsForm, ANewProjectShowsItsDefaultsAndOkWritesThem) {
   EXPECT_EQ(stored.ReadString("SETUP", "IMExtended", ""), "1");
   EXPECT_EQ(TMemIniFile(Dir + "/OXR.ini").ReadString("HTML", "Size", ""), "7");
   EXPECT_EQ(Read(Dir + "/project.info"), "Popis projektu\r\nřádek dva\r\n");
+}
+
+// The SCADA path's button opens a save dialog, which takes a file that does not exist yet.
+TEST_F(OptionsForm, TheExportPathTakesANewFile) {
+  TfrmOptions form(nullptr);
+  ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
+  const std::string chosen = Dir + "/scada/new.pub";
+  std::filesystem::create_directories(Dir + "/scada");
+  bool saving = false;
+  std::function<void(int)> answer = [&](int triesLeft) {
+    QTimer::singleShot(10, [&, triesLeft] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (triesLeft > 0) answer(triesLeft - 1);
+        return;
+      }
+      saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+      dialog->selectFile(QString::fromStdString(chosen));
+      static_cast<QDialog*>(dialog)->accept();
+      // an open dialog refuses a file that is not there and stays
+      if (dialog->isVisible()) dialog->reject();
+    });
+  };
+  answer(500);
+  form.btnPath_NoLang->click();
+  EXPECT_TRUE(saving);
+  EXPECT_EQ(form.edtPath->text().toStdString(), chosen);
 }
 
 TEST_F(OptionsForm, CancelAndABlankNameWriteNothing) {

@@ -55,7 +55,7 @@ TEST_F(WindowOpenersTest, FilledOpenersAreCalledWithTheCallersArgumentsAndShowNo
     filter = kind;
     return TWeekProgramChoice{"{PROGRAM}", 1};
   };
-  WindowOpeners().OpenTimeActions = [&](QWidget* o) {
+  WindowOpeners().OpenTimeActions = [&](QWidget* o, const TTimeActionsRequest&) {
     owners.push_back(o);
     ++timeActions;
   };
@@ -113,7 +113,7 @@ TEST_F(WindowOpenersTest, AnEmptyOpenerSaysTheWindowIsNotAvailableAndNothingIsCh
 }
 
 TEST_F(WindowOpenersTest, OneFilledOpenerLeavesTheOthersNotAvailable) {
-  WindowOpeners().OpenTimeActions = [](QWidget*) {};
+  WindowOpeners().OpenTimeActions = [](QWidget*, const TTimeActionsRequest&) {};
   CaptureMessage();
   EXPECT_EQ(OpenEventsManager(nullptr, nullptr).GUID, "");
   EXPECT_EQ(Shown, 1);

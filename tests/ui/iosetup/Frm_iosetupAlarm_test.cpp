@@ -13,6 +13,7 @@
 #include "model/FBType.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "tests/ui/forms/Frm_TestModal.h"
 #include "ui/iosetup/Frm_iosetup.h"
 
 namespace {
@@ -276,4 +277,27 @@ TEST_F(IOSetupAlarmOnline, CommandsSetTheirBitAtLevelOneOrTwoAfterAQuestion) {
     EXPECT_EQ(asked, 0);
     f->hide();
   }
+}
+
+// As the program makes the editor, nobody fills the question: the editor asks itself and sends
+// only after Yes.
+TEST_F(IOSetupAlarmOnline, WithoutAGivenQuestionTheEditorAsksItsOwn) {
+  TAlarmProject p("iosetup_alarm_own_question");
+  p.GroupPoint(0).FBType = fbAG;
+  p.GroupPoint(0).FBAddress = 3000;
+  auto f = Open(p, nullptr, Thread.get(), alConfigurator);
+  SelectRows(f->lvAlarmGroup, {0}, 0);
+  for (const auto& [answer, sent] : {std::pair{"No", uint8_t{0}}, std::pair{"Yes", uint8_t{0x04}}}) {
+    const uint8_t zero = 0;
+    Controller.WithMemory([&](TVcMemory& m) { m.Write(3, 3004, &zero, 1); });
+    bool asked = false;
+    WhenModal([&asked, button = answer](QWidget* question) {
+      asked = question->inherits("TfrmMessageDialog");
+      Child<QPushButton>(question, button)->click();
+    });
+    f->btnLockAlarmGroup->click();
+    EXPECT_TRUE(asked) << answer;
+    EXPECT_EQ(CommandByte(3000), sent) << answer;
+  }
+  f->hide();
 }

@@ -215,7 +215,11 @@ TEST(IOSetupHeating, TheWeekProgramButtonsGoThroughTheOpener) {
     return answer;
   };
   int timeActions = 0;
-  WindowOpeners().OpenTimeActions = [&](QWidget*) { ++timeActions; };
+  TTimeActionsRequest handed;
+  WindowOpeners().OpenTimeActions = [&](QWidget*, const TTimeActionsRequest& request) {
+    ++timeActions;
+    handed = request;
+  };
 
   f.btnNastaveniTydenihoProgramu->click();
   EXPECT_EQ(preselected, "") << "the circuit has no program";
@@ -242,6 +246,9 @@ TEST(IOSetupHeating, TheWeekProgramButtonsGoThroughTheOpener) {
 
   f.btnTimeEvents->click();
   EXPECT_EQ(timeActions, 1);
+  // The time actions' events manager counts with the groups as the editor holds them.
+  EXPECT_EQ(handed.LightingGroups, &f.State.LightingGroups);
+  EXPECT_EQ(handed.BinaryGroups, &f.State.BinaryGroups);
   WindowOpeners() = {};
 }
 

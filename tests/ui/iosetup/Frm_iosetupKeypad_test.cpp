@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "tools/virtual-controller/VcBusMaster.h"
 #include "tools/virtual-controller/VcBusUnits.h"
+#include "tests/ui/forms/Frm_TestModal.h"
 #include "ui/iosetup/Frm_iosetup.h"
 
 namespace {
@@ -175,6 +176,37 @@ TEST_F(IOSetupKeypadOnline, TheWriteRunsOnTheStepRunnerWithTheLevelAndAConfirmat
     }
     f.hide();
   }
+}
+
+// As the program makes the editor, nobody fills the question or the result: the editor asks
+// itself, writes after Yes and tells how it ended.
+TEST_F(IOSetupKeypadOnline, WithoutAGivenQuestionTheEditorAsksAndTellsItself) {
+  auto lang = BuiltInLanguage(1033);
+  TKeypadProject p("iosetup_keypad_own_question");
+  p.AddKeypad(3, "Hall");
+  TfrmIOSetup f(nullptr, lang.get());
+  auto scheduler = std::make_unique<TRecordingScheduler>();
+  TRecordingScheduler* waits = scheduler.get();
+  f.SetKeypadScheduler(std::move(scheduler));
+  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alConfigurator);
+  f.show();
+  f.pgcMainSetup->setCurrentWidget(f.tsZum2);
+  bool asked = false;
+  WhenModal([&asked](QWidget* question) {
+    asked = question->inherits("TfrmMessageDialog");
+    Child<QPushButton>(question, "Yes")->click();
+  });
+  f.btnKeyTextSave->click();
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(f.KeypadWriteRunning());
+  std::string told;
+  WhenModal([&told](QWidget* box) {
+    if (auto* text = Child<QLabel>(box, "Message")) told = text->text().toStdString();
+    Child<QPushButton>(box, "OK")->click();
+  });
+  waits->RunAll();
+  EXPECT_EQ(told, "Writing firmware finished succesfully.");
+  f.hide();
 }
 
 TEST_F(IOSetupKeypadOnline, AnUnreadableKeypadFileFailsBeforeTheControllerIsTouched) {

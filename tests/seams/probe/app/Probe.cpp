@@ -1,0 +1,3 @@
+#include "ui/Frm_probe.h"
+
+void MakeProbe(TfrmProbe& probe) { probe.AssignedByProgram = [] {}; }

@@ -1,0 +1,3 @@
+#include "ui/Frm_probe.h"
+
+void FillProbe(TfrmProbe& probe) { probe.OnlyTestsFill = [](const std::string&, bool) {}; }
