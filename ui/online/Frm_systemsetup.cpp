@@ -271,7 +271,6 @@ void TfrmSystemSetup::btnSetDateTimeClick() {
 void TfrmSystemSetup::btnSaveIPConfigClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
   if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
-  if (!AddressValid(edtIP) || !AddressValid(edtIPMask) || !AddressValid(edtProxy)) return;
   const TNetworkCheck check = CheckNetworkSettings(edtIP->text().toStdString(), edtIPMask->text().toStdString(),
                                                    edtProxy->text().toStdString());
   if (!check.Ok()) {
