@@ -1,6 +1,7 @@
-// The pages of a project saved to the virtual controller, live in a headless browser against the
-// controller's own web server: values follow its memory, a click writes an output, and nothing is
-// written without a login.
+// What "Save configuration to controller" leaves, opened with the tools made for it: the pages live
+// in a headless browser against the virtual controller's own web server (values follow its memory,
+// a click writes an output, nothing is written without a login), every page and stylesheet through
+// xmllint, the backup archive through unzip. Each skips when its tool is not installed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "HeadlessBrowser.h"
+#include "WebTestFiles.h"
 #include "tests/deploy/DeployTestFiles.h"
 #include "deploy/SaveConfigToController.h"
 #include "generator/image/ImageAcquisition.h"
@@ -23,11 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0; }
+
 const fs::path kGeneratorData = fs::path(OXR_TEST_DATA).parent_path().parent_path() / "generator" / "data";
 
-class WebLive : public CommThreadTest {
+class SavedProject : public CommThreadTest {
  protected:
-  WebLive() : CommThreadTest(false), Folders("WebLive") {}
+  SavedProject() : CommThreadTest(false), Folders("SavedProject") {}
 
   void SetUp() override {
     CommThreadTest::SetUp();
@@ -56,6 +60,13 @@ class WebLive : public CommThreadTest {
     Hooks.ConfirmRemote = [] { return true; };
   }
 
+  void Save() {
+    ConnectAndStart();
+    In.Thread = Thread.get();
+    const TSaveConfigResult saved = SaveConfigToController(In, Hooks);
+    ASSERT_TRUE(saved.Ok && saved.FileStoreWritten);
+  }
+
   uint8_t Byte(const TVcWebVariable& v) {
     uint8_t b = 0;
     Controller.WithMemory([&](TVcMemory& m) { b = m.Area(v.Area)->at(v.Address); });
@@ -71,12 +82,9 @@ class WebLive : public CommThreadTest {
   TSaveConfigHooks Hooks;
 };
 
-TEST_F(WebLive, StartPageShowsLiveValuesAndALoggedInClickSetsTheOutput) {
+TEST_F(SavedProject, StartPageShowsLiveValuesInChromiumAndALoggedInClickSetsTheOutput) {
   if (THeadlessBrowser::Executable().empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)";
-  ConnectAndStart();
-  In.Thread = Thread.get();
-  const TSaveConfigResult saved = SaveConfigToController(In, Hooks);
-  ASSERT_TRUE(saved.Ok && saved.FileStoreWritten);
+  ASSERT_NO_FATAL_FAILURE(Save());
 
   TVcWebServer web(Controller);
   std::string error;
@@ -138,6 +146,30 @@ TEST_F(WebLive, StartPageShowsLiveValuesAndALoggedInClickSetsTheOutput) {
   EXPECT_TRUE(set) << name;
   EXPECT_EQ(web.Writes(), 1);
   EXPECT_TRUE(browser.WaitFor(lamp + ".src.includes('LAMP_ON')"));
+}
+
+TEST_F(SavedProject, XmllintReadsEveryPageAndStylesheetAsWellFormed) {
+  if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed (scripts/install-deps installs libxml2-utils)";
+  ASSERT_NO_FATAL_FAILURE(Save());
+  std::string files;
+  int count = 0;
+  for (const auto& e : fs::recursive_directory_iterator(Folders.Root + "/appdata/OXR/WEB")) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".xml" && ext != ".xsl") continue;
+    files += " '" + e.path().string() + "'";
+    ++count;
+  }
+  ASSERT_GE(count, 8) << files;  // PLAN1, PLAN2, index and the fixed pages, each with its stylesheet
+  EXPECT_EQ(RunCommand("xmllint --noout" + files), "");
+}
+
+TEST_F(SavedProject, UnzipTestsTheBackupArchive) {
+  if (!HaveTool("unzip")) GTEST_SKIP() << "unzip is not installed (scripts/install-deps installs it)";
+  ASSERT_NO_FATAL_FAILURE(Save());
+  const std::string out = RunCommand("unzip -t '" + Folders.Backup() + "backup.zip'");
+  EXPECT_EQ(out.find("<failed>"), std::string::npos) << out;
+  EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+  EXPECT_NE(out.find("project.oxrm"), std::string::npos) << out;
 }
 
 }  // namespace
