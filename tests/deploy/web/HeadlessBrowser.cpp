@@ -28,7 +28,13 @@ THeadlessBrowser::~THeadlessBrowser() {
   if (FPid > 0) {
     ::kill(FPid, SIGTERM);
     int status = 0;
-    ::waitpid(FPid, &status, 0);
+    // A browser that does not go within ten seconds is killed.
+    for (int i = 0; i < 100 && ::waitpid(FPid, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(FPid, &status, WNOHANG) == 0) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, &status, 0);
+    }
   }
   if (!FProfile.empty()) {
     std::error_code ec;
@@ -48,8 +54,8 @@ bool THeadlessBrowser::Start(std::string& error) {
     error = "chromium is not installed";
     return false;
   }
-  char profile[] = "/tmp/oxr-browser-XXXXXX";
-  if (!::mkdtemp(profile)) {
+  std::string profile = (std::filesystem::temp_directory_path() / "oxr-browser-XXXXXX").string();
+  if (!::mkdtemp(profile.data())) {
     error = "no profile folder";
     return false;
   }
