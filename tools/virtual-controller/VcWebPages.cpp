@@ -119,7 +119,7 @@ std::string ReadVcWebValue(const TVcMemory& memory, const TVcWebVariable& v) {
 }
 
 bool WriteVcWebValue(TVcMemory& memory, const TVcWebVariable& v, const std::string& value) {
-  std::vector<uint8_t>* area = const_cast<std::vector<uint8_t>*>(AreaOf(memory, v.Area));
+  std::vector<uint8_t>* area = memory.Area(v.Area);
   if (!area || v.Address + TypeSize(v.Type) > area->size()) return false;
   uint8_t* p = area->data() + v.Address;
   if (v.Type == "REAL") {
