@@ -347,4 +347,29 @@ TEST_F(TimeProgExport, TheSpreadsheetIsAPackageWithASheetPerProgram) {
   EXPECT_EQ(plain.find("table:style-name=\"cell"), std::string::npos);
 }
 
+TEST_F(TimeProgExport, LibreOfficeConvertsTheSpreadsheetWithItsCells) {
+  if (std::system("command -v soffice > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps installs libreoffice-calc-nogui)";
+  Add(Temperature("Obývák"));
+  Add(OnOff("Světla"));
+  TExportTimeProg e = Exporter();
+  ASSERT_TRUE(e.Export(Dir + "/t", 3)) << e.LastError();
+  // A profile of its own, so that no running office and no user's settings take part; UTF-8 out,
+  // every sheet into a file of its own ("t-<sheet>.csv").
+  const std::string cmd = "soffice -env:UserInstallation=file://" + Dir + "/office --headless --norestore "
+                          "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' "
+                          "--outdir '" + Dir + "/csv' '" + Dir + "/t.ods' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const auto row = [](const std::string& csv, int n) {
+    std::size_t at = 0;
+    for (int i = 0; i < n && at != std::string::npos; ++i) at = csv.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : csv.substr(at, csv.find('\n', at) - at);
+  };
+  const std::string temperature = Read(Dir + "/csv/t-Obývák.csv"), onOff = Read(Dir + "/csv/t-Světla.csv");
+  // The first set point, and Monday's row: comfort from 06:00, minimum from 22:00.
+  EXPECT_EQ(row(temperature, 0), ",32.0°C,,,,,,,") << temperature;
+  EXPECT_EQ(row(temperature, 10), "Pondělí,00:00,06:00,22:00,24:00,24:00,24:00,24:00,24:00") << temperature;
+  EXPECT_EQ(row(onOff, 0).rfind("Pondělí,00:00,08:01,", 0), 0u) << onOff;
+}
+
 }  // namespace

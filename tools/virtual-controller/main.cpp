@@ -10,6 +10,7 @@
 #include "VcFaultOption.h"
 #include "VcSerialAdapter.h"
 #include "VcUdpServer.h"
+#include "VcWebServer.h"
 #include "VirtualController.h"
 #include "platform/Numbers.h"
 
@@ -21,6 +22,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: virtual-controller [--port N] [--state DIR] [--serial ADDRESS] [--hardware]\n"
                "                          [--file-store BYTES] [--reply-delay MS] [--fault KIND[:N][@AFTER]]...\n"
+               "                          [--web PORT [--web-root DIR]]\n"
+               "  PORT: the web pages on 127.0.0.1 (0 takes a free port); DIR: a software controller's folder\n"
+               "        whose Root/WWW and PSW.TXT they come from instead of the file store\n"
                "  BYTES: the file store's size at 0x10000000 (default 2 MiB; 0 for none)\n"
                "  MS: every reply datagram goes out that many milliseconds late (default 0)\n"
                "  KIND: %s\n",
@@ -37,14 +41,22 @@ int main(int argc, char** argv) {
   std::vector<TVcFaultOption> faults;
   long long fileStore = -1;  // as the state file has it
   long long replyDelay = 0;
+  long long webPort = -1;
+  std::string webRoot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--port" || a == "--state" || a == "--serial" || a == "--fault" || a == "--file-store" ||
-         a == "--reply-delay") && i + 1 >= argc) return Usage();
+         a == "--reply-delay" || a == "--web" || a == "--web-root") && i + 1 >= argc) return Usage();
     if (a == "--port") {
       auto v = ParseInt(argv[++i]);
       if (!v || *v < 0 || *v > 65535) return Usage();
       port = *v;
+    } else if (a == "--web") {
+      auto v = ParseInt(argv[++i]);
+      if (!v || *v < 0 || *v > 65535) return Usage();
+      webPort = *v;
+    } else if (a == "--web-root") {
+      webRoot = argv[++i];
     } else if (a == "--state") {
       state = argv[++i];
     } else if (a == "--hardware") {
@@ -101,10 +113,19 @@ int main(int argc, char** argv) {
     }
     std::printf("serial %s\n", serial.DevicePath().c_str());
   }
+  TVcWebServer web(controller, webRoot);
+  if (webPort >= 0) {
+    if (!web.Start(static_cast<uint16_t>(webPort), error)) {
+      std::fprintf(stderr, "virtual-controller: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("web http://127.0.0.1:%u/\n", static_cast<unsigned>(web.Port()));
+  }
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!gStop) pause();
+  web.Stop();
   server.Stop();
   serial.Stop();
   if (!state.empty()) {
