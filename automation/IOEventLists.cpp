@@ -33,12 +33,32 @@ const TIOEventSource& AlarmEventSource() {
   return s;
 }
 
+namespace {
+// As FillEventChoice, into the source's own list: a page switch refills every list, and the entries'
+// strings keep their buffers from the refill before, as do the copies assigned from them.
+TEventChoice& RefillSource(TIOEventLists& lists, const TIOEventSource& source, const TEventList& events,
+                           const std::string& noneText) {
+  TEventChoice& choice = lists[source.Name];
+  std::size_t n = 0;
+  auto put = [&](const std::string& caption, const std::string& guid) {
+    if (n == choice.Entries.size()) choice.Entries.emplace_back();
+    choice.Entries[n].Caption = caption;
+    choice.Entries[n].GUID = guid;
+    ++n;
+  };
+  put(noneText, std::string());
+  for (const auto& e : events)
+    if (e && (e->GroupMask & (ehUser | source.Groups)) != 0) put(e->Caption, e->GUID);
+  choice.Entries.resize(n);
+  return choice;
+}
+}  // namespace
+
 void FillEventSource(TIOEventLists& lists, const TIOEventSource& source, const TEventList& events,
                      const std::string& noneText) {
-  TEventChoice choice = FillEventChoice(events, source.Groups, noneText);
+  TEventChoice& choice = RefillSource(lists, source, events, noneText);
   choice.Selected = 0;
   for (const char* copy : source.Copies) lists[copy] = choice;
-  lists[source.Name] = std::move(choice);
 }
 
 void FillEventLists(TIOEventLists& lists, const TEventList& events, const std::string& noneText) {
@@ -47,10 +67,9 @@ void FillEventLists(TIOEventLists& lists, const TEventList& events, const std::s
       "cbbAOutAct",   "cbbBOutAct",     "cbbBinarDeact", "cbbBinarDeact_Long", "cbbAOutDeact",   "cbbBOutDeact",
       "cbbAICond_True", "cbbAICond_False"};
   for (const TIOEventSource& source : IOEventSources()) {
-    TEventChoice choice = FillEventChoice(events, source.Groups, noneText);
+    TEventChoice& choice = RefillSource(lists, source, events, noneText);
     choice.Selected = -1;
     for (const char* copy : source.Copies) lists[copy] = choice;
-    lists[source.Name] = std::move(choice);
   }
   for (const char* name : kEntryZero) lists[name].Selected = 0;
 }

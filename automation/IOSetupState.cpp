@@ -74,7 +74,8 @@ void TIOSetupState::Setup(TMemIniFile* projectIni, THardwareList* hardware) {
 
   bool eventsFailed = false;
   TSideFileLoad events;
-  Events = file.empty() ? TEventList{} : MasterEvent_LoadAllFromFile(file, true, &eventsFailed, &events);
+  // The editor names events and never runs them: their actions stay in the file unread.
+  Events = file.empty() ? TEventList{} : MasterEvent_LoadAllFromFile(file, false, &eventsFailed, &events);
   if (eventsFailed && events.State == TSideFileState::Loaded) events.State = TSideFileState::Unreadable;
   Note(MasterEvent_FileName(file), events, false);
   ResolveGsmReferences(&Events, GSMSetup.get());

@@ -1,6 +1,7 @@
 #pragma once
 // The IO editor benchmarks' project: 288 units (3 masters x lines 0, 1 and RF x 32, every group
-// used) and the system module, the editor shown offscreen at its minimum size.
+// used) and the system module, and as many user events of 20 actions as asked for (a user event
+// stands in every event list of the editor); the editor shown offscreen at its minimum size.
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "bench/BenchFolder.h"
 #include "platform/FileIO.h"
+#include "automation/Udalosti.h"
 #include "platform/IniFile.h"
 #include "ui/iosetup/Frm_iosetup.h"
 
@@ -18,13 +20,27 @@ struct TIOSetupBenchProject {
   std::unique_ptr<TfrmIOSetup> Form;
 };
 
+inline void WriteIOSetupBenchEvents(const std::string& projectFile, int events) {
+  if (events <= 0) return;
+  TEventList list;
+  for (int i = 0; i < events; ++i) {
+    auto e = std::make_unique<TMasterEventList>(true);
+    e->Caption = "Event " + std::to_string(i) + " - living room";
+    for (int a = 0; a < 20; ++a) e->Actions.push_back(std::make_unique<TEventAction>());
+    list.push_back(std::move(e));
+  }
+  if (!MasterEvent_SaveAllToFile(&list, projectFile, false)) std::abort();
+}
+
 // Fills the project in place: the editor keeps the addresses of its hardware list and INI object.
-inline void FillIOSetupBenchProject(TIOSetupBenchProject& fx) {
+// Without `show` the editor is made but neither set up nor shown.
+inline void FillIOSetupBenchProject(TIOSetupBenchProject& fx, int events = 0, bool show = true) {
   static constexpr int kTypes[] = {3127, 3104, 3133, 3148, 3107, 3102};
   fx.Dir = MakeBenchFolder();
   for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
     setenv(v, (fx.Dir + "/" + v).c_str(), 1);
   WriteFileAtomic(fx.Dir + "/project.oxr", "[SETUP]\r\nNAME=bench\r\n");
+  WriteIOSetupBenchEvents(fx.Dir + "/project.oxr", events);
   fx.Ini = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxr");
   uint16_t id = 1;
   for (int master = 0; master < 3; ++master)
@@ -42,6 +58,7 @@ inline void FillIOSetupBenchProject(TIOSetupBenchProject& fx) {
   system->Caption = "System";
   fx.Hardware.push_back(std::move(system));
   fx.Form = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
+  if (!show) return;
   fx.Form->Setup(fx.Ini.get(), &fx.Hardware, nullptr, alAdmin);
   fx.Form->show();
   fx.Form->resize(fx.Form->minimumSize());

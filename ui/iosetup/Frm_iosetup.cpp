@@ -638,19 +638,25 @@ void TfrmIOSetup::ShowLoadProblems() {
 void TfrmIOSetup::FillUnitTree() {
   const QSignalBlocker block(tvUnitSelect_NoLang);
   tvUnitSelect_NoLang->clear();
+  // Made whole, states shown, before the tree takes them: an item the tree holds lays the tree out
+  // again at each change.
+  QList<QTreeWidgetItem*> roots;
   for (int r = 0; r < static_cast<int>(State.Units.Roots.size()); ++r) {
     const TUnitNode& root = State.Units.Roots[r];
-    auto* item = new QTreeWidgetItem(tvUnitSelect_NoLang, QStringList{Q(root.Text)});
+    auto* item = new QTreeWidgetItem(QStringList{Q(root.Text)});
     item->setData(0, Qt::UserRole, r);
     item->setData(0, Qt::UserRole + 1, -1);
+    item->setIcon(0, FCheckIcons[root.State & 3]);
     for (int c = 0; c < static_cast<int>(root.Children.size()); ++c) {
       auto* child = new QTreeWidgetItem(item, QStringList{Q(root.Children[c].Text)});
       child->setData(0, Qt::UserRole, r);
       child->setData(0, Qt::UserRole + 1, c);
+      child->setIcon(0, FCheckIcons[root.Children[c].State & 3]);
     }
+    roots.push_back(item);
   }
+  tvUnitSelect_NoLang->addTopLevelItems(roots);
   tvUnitSelect_NoLang->expandAll();
-  ShowUnitStates();
 }
 
 void TfrmIOSetup::ShowUnitStates() {
@@ -717,14 +723,8 @@ void TfrmIOSetup::PageChanged(QTabWidget* control) {
 }
 
 void TfrmIOSetup::PushEventLists() {
-  for (const auto& [name, choice] : EventLists) {
-    QComboBox* combo = EventCombo(name);
-    if (!combo) continue;
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (const TEventChoiceEntry& e : choice.Entries) combo->addItem(Q(e.Caption), Q(e.GUID));
-    combo->setCurrentIndex(choice.Selected);
-  }
+  for (const auto& [name, choice] : EventLists)
+    if (QComboBox* combo = EventCombo(name)) FEventFill.Push(combo, choice);
 }
 
 void TfrmIOSetup::FillChoice(QComboBox* combo, const TChoiceEntries& entries) {

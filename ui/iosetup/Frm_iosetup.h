@@ -33,6 +33,7 @@
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/iosetup/EventComboFill.h"
 
 class TPLCCommThread;
 class TImageSlots;
@@ -496,6 +497,7 @@ class TfrmIOSetup : public TDialogForm {
   std::unique_ptr<class TfrmInfo> FKeypadInfo;
   std::array<QWidget*, kIOMainPageCount> FMainPages{};
   std::map<std::string, QComboBox*> FEventCombos;
+  TEventComboFill FEventFill;
   std::map<TPointList, TTableView*> FPointViews;
   TIOPageView FLastView;
   TPLCCommThread* FThread = nullptr;

@@ -64,7 +64,7 @@ QToolButton* TfrmIOSetup::AutomaticEventButton(const char* name) const { return 
 
 void TfrmIOSetup::ReloadEvents() {
   const std::string file = State.ProjectFileName();
-  State.Events = file.empty() ? TEventList{} : MasterEvent_LoadAllFromFile(file, true);
+  State.Events = file.empty() ? TEventList{} : MasterEvent_LoadAllFromFile(file, false);
   pgcMainSetupChange();
 }
 

@@ -225,10 +225,7 @@ void TfrmIOSetup::ShowEvent(const char* combo, const std::string& guid) {
   QComboBox* box = EventCombo(combo);
   if (it == EventLists.end() || !box) return;
   ShowEventChoice(it->second, State.Events, guid);
-  const QSignalBlocker block(box);
-  box->clear();
-  for (const TEventChoiceEntry& e : it->second.Entries) box->addItem(Q(e.Caption), Q(e.GUID));
-  box->setCurrentIndex(it->second.Selected);
+  FEventFill.Push(box, it->second);
 }
 
 std::string TfrmIOSetup::ComboGUID(const char* combo) const {

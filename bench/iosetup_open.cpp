@@ -1,0 +1,105 @@
+// Opening the IO editor over the largest project, as the main window's command does with the form it
+// made at start: set-up (the events file of 2,000 user events of 20 actions read, every event list
+// filled, the first page's list), the window shown and painted, then closed again. Alternated in
+// each round with a bare dialog of the same size shown, painted and closed; the fastest of each
+// kept. Goal: the open under 50 ms.
+#include "bench/IOSetupBenchProject.h"
+#include "bench/OffscreenApplication.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QObject>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+namespace {
+constexpr int kEvents = 2000;
+constexpr int kRounds = 31;
+constexpr double kGoalSeconds = 0.050;
+
+class TPaintCount : public QObject {
+ public:
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+template <class Work>
+double SecondsOf(const Work& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Shown and painted: the paint comes with the events the show posts.
+bool ShowPainted(QWidget& window, TPaintCount& count) {
+  count.Paints = 0;
+  window.show();
+  QApplication::processEvents();
+  return count.Paints > 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOffscreenApplication app(argv);
+  // A count of rounds may be given, one for a profiler's run.
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  TIOSetupBenchProject fx;
+  FillIOSetupBenchProject(fx, kEvents, false);
+  TfrmIOSetup& form = *fx.Form;
+  form.resize(form.minimumSizeHint().expandedTo(QSize(1024, 700)));
+  QDialog bare;
+  bare.resize(form.size());
+  TPaintCount formPaints, barePaints;
+  form.installEventFilter(&formPaints);
+  bare.installEventFilter(&barePaints);
+
+  bool painted = true;
+  double bestSetup = std::numeric_limits<double>::max();
+  auto open = [&] {
+    bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Ini.get(), &fx.Hardware, nullptr, alAdmin); }));
+    painted = ShowPainted(form, formPaints) && painted;
+  };
+  auto openBare = [&] { painted = ShowPainted(bare, barePaints) && painted; };
+  double best = std::numeric_limits<double>::max();
+  double bestBare = std::numeric_limits<double>::max();
+  for (int round = 0; round < rounds; ++round) {
+    // The order turned every other round, so that a stretch of load falls on both sides.
+    if (round % 2 == 0) {
+      best = std::min(best, SecondsOf(open));
+      bestBare = std::min(bestBare, SecondsOf(openBare));
+    } else {
+      bestBare = std::min(bestBare, SecondsOf(openBare));
+      best = std::min(best, SecondsOf(open));
+    }
+    form.hide();
+    bare.hide();
+    QApplication::processEvents();
+  }
+  const std::size_t events = form.State.Events.size();
+  const int width = form.width(), height = form.height();
+  fx.Form.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(fx.Dir, ec);
+  if (!painted || events != static_cast<std::size_t>(kEvents)) {
+    std::fprintf(stderr, "iosetup_open: %s\n", painted ? "the events were not all read" : "a window was not painted");
+    return 1;
+  }
+  std::printf("iosetup_open: %zu events, %d x %d: the IO editor opens painted in best %.1f ms (goal under %.0f ms), "
+              "a bare dialog in %.2f ms (%.1fx); the set-up alone %.1f ms\n",
+              events, width, height, best * 1e3, kGoalSeconds * 1e3, bestBare * 1e3, best / bestBare, bestSetup * 1e3);
+  if (best >= kGoalSeconds) {
+    std::fprintf(stderr, "iosetup_open: the open misses its %.0f ms goal\n", kGoalSeconds * 1e3);
+    return 1;
+  }
+  return 0;
+}
