@@ -71,8 +71,13 @@ TEST_F(OptionsForm, ANewProjectShowsItsDefaultsAndOkWritesThem) {
 TEST_F(OptionsForm, TheExportPathTakesANewFile) {
   TfrmOptions form(nullptr);
   ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
-  const std::string chosen = Dir + "/scada/new.pub";
-  std::filesystem::create_directories(Dir + "/scada");
+  // The path is taken only inside the home folder.
+  const std::string home = Dir + "/home";
+  const std::string chosen = home + "/scada/new.pub";
+  std::filesystem::create_directories(home + "/scada");
+  const char* had = std::getenv("HOME");
+  const std::string saved = had ? had : "";
+  setenv("HOME", home.c_str(), 1);
   bool saving = false;
   std::function<void(int)> answer = [&](int triesLeft) {
     QTimer::singleShot(10, [&, triesLeft] {
@@ -90,6 +95,7 @@ TEST_F(OptionsForm, TheExportPathTakesANewFile) {
   };
   answer(500);
   form.btnPath_NoLang->click();
+  had ? setenv("HOME", saved.c_str(), 1) : unsetenv("HOME");
   EXPECT_TRUE(saving);
   EXPECT_EQ(form.edtPath->text().toStdString(), chosen);
 }
