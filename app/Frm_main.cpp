@@ -97,9 +97,6 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   BuildClient();
   FillLanguageMenu();
   FillWindowOpeners();
-  IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
-  IOSetup->PlansUploaded = &Ws.PlansUploaded;
-  IOSetup->ProgramPath = ProgramPath();
 
   ForceDirectories(JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\"));
   DocumentsDir = JoinPath(GetSpecialDir(CSIDL_COMMON_DOCUMENTS), "\\OXR\\");
@@ -227,8 +224,19 @@ TEventsManagerMain TfrmMain::EventsManagerMain() {
   return {&Ws.HardwareList, Ws.ProjectFile, Ws.CommThread.get()};
 }
 
+TfrmIOSetup& TfrmMain::IOSetupEditor() {
+  // Made at its first use, not with the main window: it is most of a start's work.
+  if (!IOSetup) {
+    IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
+    IOSetup->PlansUploaded = &Ws.PlansUploaded;
+    IOSetup->ProgramPath = ProgramPath();
+  }
+  return *IOSetup;
+}
+
 void TfrmMain::actIOSetupExecute() {
-  if (!Ws.ProjectOpen() || !IOSetup) return;
+  if (!Ws.ProjectOpen()) return;
+  IOSetupEditor();
   // Connected, the editor shows live values and writes to the controller; off line it edits only.
   IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel);
   // The editor takes the screen; the log viewer (the monitor's hider covers the monitor) waits.

@@ -23,6 +23,7 @@
 #include "platform/Shell.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/forms/WindowOpeners.h"
+#include "ui/iosetup/Frm_iosetup.h"
 #include "ui/plans/Frm_planssetup.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "automation/Timeactions.h"
@@ -684,7 +685,7 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
 TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterTheEditor) {
   TfrmMain main;
   Quiet(main);
-  ASSERT_NE(main.IOSetup, nullptr);
+  EXPECT_EQ(main.IOSetup, nullptr) << "the editor is made at its first use, not with the window";
   main.AskProjectName = [](std::string& name) { name = "IO"; return true; };
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
@@ -701,6 +702,8 @@ TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterThe
     main.Ws.HardwareList[0]->Caption = std::string("edited ") + button;
     WhenModal([button](QWidget* w) { Child<QPushButton>(w, button)->click(); });
     main.actIOSetupExecute();
+    ASSERT_NE(main.IOSetup, nullptr);
+    EXPECT_EQ(main.IOSetup->PlansUploaded, &main.Ws.PlansUploaded) << "the editor's build shares the window's";
     ASSERT_FALSE(main.Ws.HardwareList.empty());
     EXPECT_FALSE(main.Ws.HardwareList[0]->Changed) << "a fresh list";
     EXPECT_EQ(main.Ws.HardwareList[0]->Caption,

@@ -119,7 +119,6 @@ TEST_F(MainMonitor, TheIOEditorGetsTheConnectionAndLetsItGoWhenItEnds) {
   Main.actProjectNewExecute();
   ASSERT_TRUE(Main.Ws.ProjectOpen());
   Connect();
-  ASSERT_NE(Main.IOSetup, nullptr);
   Main.actLogViewExecute();
   ASSERT_NE(Main.LogView, nullptr);
   bool logHidden = false;
