@@ -53,7 +53,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
   return true;
 }
 
-bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error) {
+bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error, bool flush) {
   std::string tmp = TempBeside(fs::path(path));
   auto fail = [&](const char* what) {
     int saved = errno;
@@ -79,7 +79,7 @@ bool WritePrivateFile(const std::string& path, std::string_view content, std::st
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+  if (::fchmod(fd, 0600) != 0 || (flush && ::fsync(fd) != 0)) {
     ::close(fd);
     return fail("cannot write");
   }
