@@ -1,8 +1,9 @@
 // Loading and saving the hardware of a maximal project (three masters, three lines, 32 modules a
 // line, every group used) against what the INI object itself needs to parse and to write the same
-// file: the goal is under 1.5 times each, and freeing the loaded list no more than loading it. Both
-// spread the modules over the cores, a gain a machine busy elsewhere does not give, so the gate
-// stays at three times.
+// file: the goal is under 1.5 times for the load and 1.4 times for the save, and freeing the loaded
+// list no more than loading it. Both spread the modules over the cores, a gain a machine busy
+// elsewhere does not give, and the save's best swings from 1.1 to 1.45 times on a loaded machine, so
+// the gate stays at three times.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
   const double loadRatio = load / parse, saveRatio = save / write;
   std::printf("hardware_file: load %.2f ms beside INI parse %.2f ms, ratio %.2f (gate < 3, goal < 1.5)\n", load * 1e3,
               parse * 1e3, loadRatio);
-  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (gate < 3, goal < 1.5)\n",
+  std::printf("hardware_file: save %.2f ms beside INI write %.2f ms, ratio %.2f (gate < 3, goal < 1.4; the gate "
+              "stays above the goal as the save's gain comes from free cores, which a loaded machine lacks)\n",
               save * 1e3, write * 1e3, saveRatio);
   std::printf("hardware_file: freeing the loaded list %.2f ms beside loading it %.2f ms (goal: no more)\n",
               freeing * 1e3, load * 1e3);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/SpecialFolders.h"
+#include "platform/FileIO.h"
 #include "platform/TextUtils.h"
 
 namespace fs = std::filesystem;
@@ -23,9 +24,9 @@ std::string RandomSuffix() {
 std::string TempBeside(const fs::path& target) {
   return (target.parent_path() / ("." + target.filename().string() + ".tmp" + RandomSuffix())).string();
 }
-}  // namespace
 
-bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error, bool ownerOnly) {
+bool CopyThroughTemporary(const std::string& from, const std::string& to, std::string* error, bool ownerOnly,
+                          bool flush) {
   fs::path target(to);
   std::string tmp = TempBeside(target);
   std::error_code ec;
@@ -37,7 +38,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
   }
   if (!ec) fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
   if (!ec && ownerOnly) fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
-  if (!ec) {
+  if (!ec && flush) {
     // flush before the rename, so a full disk shows here and not as a cut file later
     int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) ec = std::error_code(errno, std::generic_category());
@@ -52,8 +53,13 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
   }
   return true;
 }
+}  // namespace
 
-bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error) {
+bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* error, bool ownerOnly) {
+  return CopyThroughTemporary(from, to, error, ownerOnly, true);
+}
+
+bool WritePrivateFile(const std::string& path, std::string_view content, std::string* error, bool flush) {
   std::string tmp = TempBeside(fs::path(path));
   auto fail = [&](const char* what) {
     int saved = errno;
@@ -79,12 +85,57 @@ bool WritePrivateFile(const std::string& path, std::string_view content, std::st
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+  if (::fchmod(fd, 0600) != 0 || (flush && ::fsync(fd) != 0)) {
     ::close(fd);
     return fail("cannot write");
   }
   if (::close(fd) != 0) return fail("cannot write");
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+  return true;
+}
+
+bool WriteFileUnflushed(const std::string& path, std::string_view content, std::string* error) {
+  // Through a temporary beside it, as every other write, so a failed one leaves no cut file.
+  const std::string tmp = TemporaryBeside(path);
+  auto fail = [&](const char* what, int fd) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    if (error) *error = std::string(what) + ": " + path + " (" + std::strerror(saved) + ")";
+    return false;
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot create a temporary file", -1);
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return fail("cannot write", fd);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return fail("cannot write", -1);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", -1);
+  return true;
+}
+
+bool CopyFileUnflushed(const std::string& from, const std::string& to, std::string* error) {
+  return CopyThroughTemporary(from, to, error, false, false);
+}
+
+bool FlushFolder(const std::string& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::syncfs(fd) != 0) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = "cannot write " + folder + ": " + std::strerror(saved);
+    return false;
+  }
+  ::close(fd);
   return true;
 }
 

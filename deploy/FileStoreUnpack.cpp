@@ -61,6 +61,9 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
   }
   bool ok = true;
   std::string error;
+  // Not flushed: the restore folder is a work folder emptied before every read and only taken from
+  // once the whole store is unpacked, so a crash loses nothing the controller does not still hold.
+  constexpr bool kFlush = false;
   const char* bytes = reinterpret_cast<const char*>(image.data());
   // The controller's names are matched without case, as the folders are joined.
   std::set<std::string> written;
@@ -91,12 +94,12 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
     const std::string file = parts.back();
     parts.pop_back();
     const std::string folder = FolderJoiningCase(root, parts);
-    if (folder.empty() || !WritePrivateFile(folder + "/" + file, std::string_view(bytes + e.Offset, e.Length), &error)) {
+    if (folder.empty() || !WritePrivateFile(folder + "/" + file, std::string_view(bytes + e.Offset, e.Length), &error, kFlush)) {
       Note(notes, folder.empty() ? "cannot create the folder for " + e.Name : error);
       ok = false;
     }
   }
-  if (!WritePrivateFile(root + std::to_string(index) + ".kpx", std::string_view(bytes, image.size()), &error)) {
+  if (!WritePrivateFile(root + std::to_string(index) + ".kpx", std::string_view(bytes, image.size()), &error, kFlush)) {
     Note(notes, error);
     ok = false;
   }

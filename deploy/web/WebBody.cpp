@@ -62,7 +62,7 @@ void WritePlanArea(TWebMaker& maker, TWebPage& page, const TWebProject& project)
     const std::string source = FindPlanFile(project.ProjectDir, key, kPlanPictureExtension);
     if (!source.empty() && FileExists(source)) {
       std::string error;
-      if (!CopyFileReplacing(source, target, &error)) maker.AddFailure(target, error);
+      if (!CopyFileUnflushed(source, target, &error)) maker.AddFailure(target, error);
     }
   }
   if (page.OnlyColor) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "deploy/DeployFiles.h"
 #include "deploy/web/WebText.h"
 #include "platform/FileIO.h"
 
@@ -55,7 +56,7 @@ void TWebMaker::BeginPage(const TWebPage& page) {
 
 void TWebMaker::WriteFile(const std::string& path, const std::string& text) {
   std::string error;
-  if (!WriteFileAtomic(path, WithCrLf(text), &error)) AddFailure(path, error.empty() ? "cannot be written" : error);
+  if (!WriteFileUnflushed(path, WithCrLf(text), &error)) AddFailure(path, error.empty() ? "cannot be written" : error);
 }
 
 void TWebMaker::EndPage(const TWebPage& page) {

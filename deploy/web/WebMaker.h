@@ -95,6 +95,7 @@ class TWebMaker {
  private:
   void BeginPage(const TWebPage& page);
   void EndPage(const TWebPage& page);
+  // Unflushed: the folder is a fresh one its caller flushes once before putting it in place.
   void WriteFile(const std::string& path, const std::string& text);
 
   std::string FFolder;

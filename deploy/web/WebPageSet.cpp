@@ -29,11 +29,11 @@ struct TSetRun {
   void Note(std::string file, std::string reason) { Result.Notes.push_back({std::move(file), std::move(reason)}); }
   void Copy(const std::string& from, const std::string& to) {
     std::string error;
-    if (!CopyFileReplacing(from, to, &error)) Fail(to, error.empty() ? "cannot be copied from " + from : error);
+    if (!CopyFileUnflushed(from, to, &error)) Fail(to, error.empty() ? "cannot be copied from " + from : error);
   }
   void Write(const std::string& path, std::string_view text) {
     std::string error;
-    if (!WriteFileAtomic(path, text, &error)) Fail(path, error.empty() ? "cannot be written" : error);
+    if (!WriteFileUnflushed(path, text, &error)) Fail(path, error.empty() ? "cannot be written" : error);
   }
 };
 
@@ -214,6 +214,12 @@ TWebSetResult MakeWebPageSet(const TWebProject& project, const std::string& webF
     return run.Result;
   }
   ::chmod(staged.c_str(), 0755);  // the fresh folder is private; the set it becomes is not
+  // Its files are written plainly and flushed here at once, so the swap puts in a complete set.
+  if (std::string error; !FlushFolder(staged, &error)) {
+    run.Fail(target, error);
+    mini_DeleteFile(staged, false);
+    return run.Result;
+  }
   run.Result.Written = SwapIn(run, staged, target);
   if (!run.Result.Written) mini_DeleteFile(staged, false);
   return run.Result;
