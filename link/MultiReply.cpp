@@ -1,5 +1,6 @@
 #include "link/MultiReply.h"
 
+#include "link/PlcServices.h"
 #include "link/Synplccom.h"
 
 namespace {
@@ -24,22 +25,22 @@ std::size_t ReadRequestFrame(const uint8_t* p, std::size_t available, TExpected&
   e.Own = p[5];
   const uint8_t fc = p[6];
   switch (p[7]) {
-    case 2: case 35:
+    case plcservice::ReadMemory: case plcservice::ReadFileStore:
       if (fc != 0x6C || dataLength != 5) return 0;
       e.Data = true;
       e.Length = data[0];
       break;
-    case 11:
+    case plcservice::ReadArea:
       if (fc != 0x6C || dataLength != 4) return 0;
       e.Data = true;
       e.Length = data[3];
       break;
-    case 10:
+    case plcservice::StatusWord:
       if (fc != 0x6C || dataLength != 0) return 0;
       e.Data = true;
       e.Length = 2;
       break;
-    case 3: case 12: case 16: case 34:
+    case plcservice::WriteMemory: case plcservice::WriteArea: case plcservice::WriteBit: case plcservice::SpecialWrite:
       if (fc != 0x63) return 0;
       e.Data = false;
       e.Length = 0;

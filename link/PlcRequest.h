@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "link/PlcServices.h"
+
 struct TPlcRequest {
   uint8_t Service = 0;
   uint32_t AbsAddress = 0;
@@ -20,7 +22,7 @@ struct TPlcRequest {
 // A read of length bytes of an area (service 11).
 inline TPlcRequest AreaReadRequest(uint8_t area, uint32_t address, uint8_t length) {
   TPlcRequest r;
-  r.Service = 11;
+  r.Service = plcservice::ReadArea;
   r.Area = area;
   r.Address = address;
   r.Length = length;

@@ -6,6 +6,7 @@
 
 #include "link/CommAccess.h"
 #include "link/SubscriptionRegistry.h"
+#include "link/PlcServices.h"
 #include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/TextUtils.h"
@@ -42,7 +43,7 @@ TPLCCommThread::TPLCCommThread(TMessageTarget* mainWnd, TMessagePump* pump)
       ImageRequests[i + k * IMAGE_PAGES] =
           AreaReadRequest(k == 0 ? paY : paX, address, static_cast<uint8_t>(IMAGE_PAGE_READ));
   }
-  FStatusRequest.Service = 10;
+  FStatusRequest.Service = plcservice::StatusWord;
   FSystemRequest = AreaReadRequest(paS, 0, static_cast<uint8_t>(SYSTEM_BLOCK_SIZE));
   FMapPointerRequest = AreaReadRequest(paR, 0, 2);
 }

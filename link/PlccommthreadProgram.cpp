@@ -6,6 +6,7 @@
 #include "link/Plccommthread.h"
 #include "link/ProgramImageCheck.h"
 #include "link/TableFileCheck.h"
+#include "link/PlcServices.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
@@ -79,10 +80,10 @@ int TPLCCommThread::saplcfi(const std::string& programFile) {
   header[12] &= 0x0F;
   std::vector<uint8_t> program(header, header + PROGRAM_HEADER_SIZE);
   if (programSize > PROGRAM_HEADER_SIZE &&
-      !ReadMemory(2, id.ProgramArea.Address + PROGRAM_HEADER_SIZE, programSize - PROGRAM_HEADER_SIZE, program))
+      !ReadMemory(plcservice::ReadMemory, id.ProgramArea.Address + PROGRAM_HEADER_SIZE, programSize - PROGRAM_HEADER_SIZE, program))
     return unread("program");
   std::vector<uint8_t> table;
-  if (tableSize != 0 && !ReadMemory(2, id.TableArea.Address, tableSize, table)) return unread("table");
+  if (tableSize != 0 && !ReadMemory(plcservice::ReadMemory, id.TableArea.Address, tableSize, table)) return unread("table");
   // A reply taken for another request leaves bytes the image's own check words do not match.
   const std::string fault = ProgramImageFault(id.CpuType(), program, table);
   if (!fault.empty()) {
@@ -139,8 +140,8 @@ int TPLCCommThread::lofiplc(const std::string& programFile) {
   TCommAccess access(*this);
   if (!access.Granted()) return 0;
   auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
-  if (!WriteMemory(3, id.ProgramArea.Address, static_cast<uint32_t>(image.size()), bytes(image)) ||
-      (withTable && !WriteMemory(3, id.TableArea.Address, static_cast<uint32_t>(table.size()), bytes(table)))) {
+  if (!WriteMemory(plcservice::WriteMemory, id.ProgramArea.Address, static_cast<uint32_t>(image.size()), bytes(image)) ||
+      (withTable && !WriteMemory(plcservice::WriteMemory, id.TableArea.Address, static_cast<uint32_t>(table.size()), bytes(table)))) {
     SetLastMessage("controller program incomplete");
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "common/PlcResetKeyword.h"
 #include "link/CommAccess.h"
 #include "link/Plccommthread.h"
+#include "link/PlcServices.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
 
@@ -137,7 +138,7 @@ bool TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t leng
 
 bool TPLCCommThread::ReadFlash(uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
   if (!IsConnectedState(FCommState)) return false;
-  return ReadBlocks(35, address, length, stream);
+  return ReadBlocks(plcservice::ReadFileStore, address, length, stream);
 }
 
 bool TPLCCommThread::ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
@@ -193,7 +194,7 @@ bool TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t len
 bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length) {
   if (thread == nullptr || data == nullptr || length == 0) return false;
   TProfiler profiler("WriteToFlash");
-  return thread->WriteMemory(34, address, length, data);
+  return thread->WriteMemory(plcservice::SpecialWrite, address, length, data);
 }
 
 bool TPLCCommThread::ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t* cursor) {

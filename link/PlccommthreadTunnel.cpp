@@ -4,11 +4,11 @@
 #include "link/CommAccess.h"
 #include "link/Fceqbl2.h"
 #include "link/Plccommthread.h"
+#include "link/PlcServices.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
 
 namespace {
-constexpr uint8_t kTunnelService = 48;
 constexpr uint8_t kAcknowledge = 0xE5;
 constexpr uint32_t kUnitRestart = 0x80020000;
 
@@ -32,7 +32,7 @@ bool TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length) {
   std::vector<uint8_t> reply;
   bool ok = false;
   try {
-    ok = Link.CommunicBuffer(kTunnelService, packet, length, replyLength, reply);
+    ok = Link.CommunicBuffer(plcservice::Tunnel, packet, length, replyLength, reply);
   } catch (...) {
     ok = false;
   }
@@ -63,7 +63,7 @@ bool TPLCCommThread::PosliTunelem(const uint8_t* packet, std::size_t length,
   auto gathered = std::make_unique<std::vector<uint8_t>>();
   std::size_t n = 0;
   try {
-    if (!Link.CommunicBuffer(kTunnelService, packet, length, n, *gathered)) return false;
+    if (!Link.CommunicBuffer(plcservice::Tunnel, packet, length, n, *gathered)) return false;
   } catch (...) {
     DebugOut("{OXR} [ERR] PosliTunelem ");
     return false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/PlcServices.h"
 #include "platform/Tick.h"
 
 namespace {
@@ -42,7 +43,7 @@ bool TSynTarBusL1::Identify(TPlcIdentification& destination) {
   bool ok = false;
   for (int attempt = 0; attempt < 3 && !ok && !WaitLimitPassed(); ++attempt) {
     TxLen = 0;
-    ok = Communic(1);
+    ok = Communic(plcservice::Identify);
     if (!ok && !WaitLimitPassed()) SleepMs(500);
   }
   if (!ok) return false;
@@ -151,7 +152,7 @@ bool TSynTarBusL1::ReadMemory(uint32_t address, uint8_t count, void* destination
     LastError = 3102;
     return false;
   }
-  if (count > PLC_DATA_SIZE || !TransferAbsolute(2, address, count, nullptr) || RxLen < count) {
+  if (count > PLC_DATA_SIZE || !TransferAbsolute(plcservice::ReadMemory, address, count, nullptr) || RxLen < count) {
     LastError = 3103;
     return false;
   }
@@ -191,7 +192,7 @@ bool TSynTarBusL1::WriteMemory(uint32_t address, uint8_t count, const void* sour
     LastError = 3104;
     return false;
   }
-  if (!TransferAbsolute(3, address, count, source)) {
+  if (!TransferAbsolute(plcservice::WriteMemory, address, count, source)) {
     LastError = 3105;
     return false;
   }
@@ -203,7 +204,7 @@ bool TSynTarBusL1::WriteSpecial(uint32_t address, uint8_t count, const void* sou
     LastError = 3102;
     return false;
   }
-  if (!TransferAbsolute(34, address, count, source)) {
+  if (!TransferAbsolute(plcservice::SpecialWrite, address, count, source)) {
     LastError = 3113;
     return false;
   }
@@ -215,7 +216,7 @@ bool TSynTarBusL1::ReadFlashBlock(uint32_t address, uint8_t count, void* destina
     LastError = 3102;
     return false;
   }
-  if (count > PLC_DATA_SIZE || !TransferAbsolute(35, address, count, nullptr) || RxLen < count) {
+  if (count > PLC_DATA_SIZE || !TransferAbsolute(plcservice::ReadFileStore, address, count, nullptr) || RxLen < count) {
     LastError = 3114;
     return false;
   }
@@ -233,7 +234,7 @@ bool TSynTarBusL1::SetClock(const TClockTime& time, const TClockDate& date, uint
   TxData[5] = time.Second;
   TxData[6] = weekday;
   TxLen = 7;
-  if (!Communic(8)) {
+  if (!Communic(plcservice::SetClock)) {
     LastError = 3110;
     return false;
   }
@@ -244,7 +245,7 @@ bool TSynTarBusL1::SendCommand(uint16_t command) {
   TxData[0] = static_cast<uint8_t>(command >> 8);
   TxData[1] = static_cast<uint8_t>(command);
   TxLen = 2;
-  if (!Communic(9)) {
+  if (!Communic(plcservice::CommandWord)) {
     LastError = 3111;
     return false;
   }
@@ -253,7 +254,7 @@ bool TSynTarBusL1::SendCommand(uint16_t command) {
 
 bool TSynTarBusL1::ReadStatus(uint16_t& status) {
   TxLen = 0;
-  if (!Communic(10) || RxLen < 2) {
+  if (!Communic(plcservice::StatusWord) || RxLen < 2) {
     LastError = 3112;
     return false;
   }

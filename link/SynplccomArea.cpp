@@ -1,6 +1,7 @@
 // Area access of the link: reads and writes of X, Y, S and R by area code and 16-bit address.
 #include <cstring>
 
+#include "link/PlcServices.h"
 #include "link/Synplccom.h"
 
 namespace {
@@ -15,7 +16,7 @@ bool TSynPlcCom::ReadArea(uint8_t area, uint16_t address, uint8_t count, void* d
   TxData[2] = static_cast<uint8_t>(address >> 8);
   TxData[3] = count;
   TxLen = 4;
-  if (!Communic(11) || RxLen == 0) return false;
+  if (!Communic(plcservice::ReadArea) || RxLen == 0) return false;
   // A reply shorter than the read would leave part of the destination stale.
   if (RxLen < count) return false;
   std::memcpy(destination, RxData.data(), count);
@@ -37,7 +38,7 @@ bool TSynPlcCom::WriteArea(uint8_t area, uint16_t address, uint8_t count, const 
   TxData[3] = count;
   if (count != 0) std::memcpy(TxData.data() + 4, source, count);
   TxLen = static_cast<uint16_t>(count + 4);
-  return Communic(12);
+  return Communic(plcservice::WriteArea);
 }
 
 bool TSynPlcCom::WriteByte(uint8_t area, uint16_t address, uint8_t value) { return WriteArea(area, address, 1, &value); }
@@ -52,7 +53,7 @@ bool TSynPlcCom::WriteBit(uint8_t area, uint16_t address, unsigned bit, bool val
   TxData[2] = static_cast<uint8_t>(byte >> 8);
   TxData[3] = static_cast<uint8_t>((bit % 8) + (value ? 0x80 : 0));
   TxLen = 4;
-  return Communic(16);
+  return Communic(plcservice::WriteBit);
 }
 
 bool TSynPlcCom::ReadExtended(uint32_t linear, uint8_t count, void* destination) {

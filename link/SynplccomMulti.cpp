@@ -6,6 +6,7 @@
 
 #include "link/MultiReply.h"
 #include "link/PlcRequest.h"
+#include "link/PlcServices.h"
 #include "link/Synplccom.h"
 #include "platform/ByteOrder.h"
 #include "platform/Log.h"
@@ -21,15 +22,15 @@ constexpr uint32_t kResyncWaitMs = 1000;
 // A record is sent only when its request fits one frame and its reply can be received whole.
 bool Taken(TPlcRequest& r) {
   switch (r.Service) {
-    case 2: case 11: case 35:
+    case plcservice::ReadMemory: case plcservice::ReadArea: case plcservice::ReadFileStore:
       return r.Length != 0 && r.Length <= PLC_DATA_SIZE;
-    case 3: case 34:
+    case plcservice::WriteMemory: case plcservice::SpecialWrite:
       return r.Length != 0 && r.Length <= PLC_DATA_SIZE - 5 && r.WriteData != nullptr;
-    case 12:
+    case plcservice::WriteArea:
       return r.Length != 0 && r.Length <= PLC_DATA_SIZE - 4 && r.WriteData != nullptr;
-    case 10:
+    case plcservice::StatusWord:
       return true;
-    case 16:
+    case plcservice::WriteBit:
       r.Length = 1;
       return true;
     default:
@@ -45,25 +46,25 @@ std::size_t PutRequestData(const TPlcRequest& r, uint8_t* p) {
     p[2] = static_cast<uint8_t>((r.Address >> 8) & 0xFF);
   };
   switch (r.Service) {
-    case 2: case 35:
+    case plcservice::ReadMemory: case plcservice::ReadFileStore:
       p[0] = r.Length;
       PutBE32(p + 1, r.AbsAddress);
       return 5;
-    case 3: case 34:
+    case plcservice::WriteMemory: case plcservice::SpecialWrite:
       p[0] = r.Length;
       PutBE32(p + 1, r.AbsAddress);
       if (r.WriteData != nullptr) std::memcpy(p + 5, r.WriteData, r.Length);
       return r.Length + 5u;
-    case 11:
+    case plcservice::ReadArea:
       putArea();
       p[3] = r.Length;
       return 4;
-    case 12:
+    case plcservice::WriteArea:
       putArea();
       p[3] = r.Length;
       if (r.WriteData != nullptr) std::memcpy(p + 4, r.WriteData, r.Length);
       return r.Length + 4u;
-    case 16:
+    case plcservice::WriteBit:
       putArea();
       p[3] = static_cast<uint8_t>(r.Bit + (r.BitValue != 0 ? 0x80 : 0));
       return 4;

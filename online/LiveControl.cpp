@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "link/CommAccess.h"
+#include "link/PlcServices.h"
 #include "model/FBType.h"
 #include "platform/ByteOrder.h"
 #include "platform/Numbers.h"
@@ -163,15 +164,15 @@ bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
       TPlcRequest r1, r2, set, reset;
       if (plan.PulseTime) {
         PutLE32(p1, static_cast<uint32_t>(*plan.PulseTime));
-        r1.Service = 12, r1.Area = paR, r1.Address = static_cast<uint32_t>(plan.Block + 1), r1.Length = 4, r1.WriteData = p1;
+        r1.Service = plcservice::WriteArea, r1.Area = paR, r1.Address = static_cast<uint32_t>(plan.Block + 1), r1.Length = 4, r1.WriteData = p1;
       }
       if (plan.DimmerLevel) {
         uint32_t bits;
         std::memcpy(&bits, &*plan.DimmerLevel, 4);
         PutLE32(p2, bits);
-        r2.Service = 12, r2.Area = paR, r2.Address = static_cast<uint32_t>(plan.Block + 30), r2.Length = 4, r2.WriteData = p2;
+        r2.Service = plcservice::WriteArea, r2.Area = paR, r2.Address = static_cast<uint32_t>(plan.Block + 30), r2.Length = 4, r2.WriteData = p2;
       }
-      set.Service = reset.Service = 16;
+      set.Service = reset.Service = plcservice::WriteBit;
       set.Area = reset.Area = paR;
       set.Address = reset.Address = plan.CommandByte();
       set.Bit = reset.Bit = static_cast<uint8_t>(plan.CommandBit());

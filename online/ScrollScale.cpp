@@ -8,6 +8,7 @@
 #include "model/FBType.h"
 #include "model/ValueWithUnit.h"
 #include "platform/ByteOrder.h"
+#include "link/PlcServices.h"
 #include "link/Synplccom.h"
 #include "model/ValueFormat.h"
 
@@ -193,14 +194,14 @@ TScrollSent TScrollScale::Send(TSynPlcCom& link) {
   std::memcpy(&bits, &w.Value, 4);
   PutLE32(FValueBytes, bits);
   TPlcRequest value;
-  value.Service = 12;
+  value.Service = plcservice::WriteArea;
   value.Area = w.Area;
   value.Address = w.Address;
   value.Length = 4;
   value.WriteData = FValueBytes;
   TPlcRequest set, clear;
   if (w.PulseBit) {
-    set.Service = clear.Service = 16;
+    set.Service = clear.Service = plcservice::WriteBit;
     set.Area = clear.Area = paR;
     set.Address = clear.Address = w.BitAddress;
     set.Bit = clear.Bit = 0;
