@@ -278,11 +278,11 @@ std::string TVcWebServer::Answer(const std::string& method, const std::string& t
       level = 0;
       extra = "Set-Cookie: " + std::string(kCookie) + "=; Path=/; Max-Age=0\r\n";
     } else {
-      for (const auto& [name, value] : fields) {
-        const auto variable = ParseVcWebVariable(name);
+      for (const auto& field : fields) {
+        const auto variable = ParseVcWebVariable(field.first);
         bool written = false;
         if (variable && level > 0)
-          FController.WithMemory([&](TVcMemory& m) { written = WriteVcWebValue(m, *variable, value); });
+          FController.WithMemory([&](TVcMemory& m) { written = WriteVcWebValue(m, *variable, field.second); });
         ++(written ? FWrites : FRefused);
       }
     }
