@@ -21,6 +21,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "tests/generator/MaximalProject.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ constexpr int kEvents = 2000;
 constexpr int kUsers = kEvents / 40;
 constexpr int kPlans = 10;
 constexpr int kObjectsPerPlan = 200;
-// With room modules, room controls and keyboards the per-module loop makes light, voice, room control
-// and keyboard blocks too.
-const int32_t kModuleTypes[] = {3101, 3102, 3104, 3107, 3108, 3109, 3110, 3113, 3114, 3119, 3123, 3157, 3112};
-constexpr int kTypes = static_cast<int>(std::size(kModuleTypes));
-
-std::string EventGuid(int i) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "{0B000000-0000-0000-0000-%012d}", i);
-  return buf;
-}
 
 struct TFixture {
   std::string Dir;
@@ -48,7 +39,6 @@ struct TFixture {
   TTimeActionList TimeActions;
   TAlarm_Setup AlarmSetup;
   TGSMSetup Gsm;
-  std::vector<int32_t> Points;
 };
 
 TFixture& Fixture() {
@@ -58,61 +48,10 @@ TFixture& Fixture() {
     // The run empties its work folder: keep it inside the fixture.
     setenv("OXR_COMMON_APPDATA", (fx.Dir + "/appdata").c_str(), 1);
 
-    uint16_t id = 1;
-    fx.Hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, id++));
-    for (int master = 0; master < 3; ++master) {
-      for (int line = 0; line < 3; ++line) {
-        for (int n = 0; n < 32; ++n) {
-          auto m = std::make_unique<THardware_Module>(kModuleTypes[(master * 3 + line + n) % kTypes], n + 1, id++);
-          m->MasterIndex = static_cast<uint8_t>(master);
-          m->Line = static_cast<uint8_t>(line);
-          for (std::size_t g = 0; g < m->Groups.size(); ++g) {
-            if (!m->Groups[g]) continue;
-            m->Groups[g]->Used = true;
-            fx.Points.push_back(static_cast<int32_t>((static_cast<uint32_t>(m->ModuleID) << 16) | (g << 8)));
-          }
-          fx.Hardware.push_back(std::move(m));
-        }
-      }
-    }
-    // Chains of ten events, each calling the next; the third of every fourth chain is an alarm
-    // user's login event.
-    std::string users = "[USERS]\r\n";
-    for (int i = 0; i < kEvents; ++i) {
-      auto ev = std::make_unique<TMasterEventList>(false);
-      ev->GUID = EventGuid(i);
-      auto target = std::make_unique<TEventAction>();
-      target->Code = 0x100;
-      target->TargetIO = fx.Points[static_cast<std::size_t>(i) % fx.Points.size()];
-      ev->Actions.push_back(std::move(target));
-      if (i % 10 != 9) {
-        auto call = std::make_unique<TEventAction>();
-        call->Code = et_UserEvent;
-        call->TargetGUID = EventGuid(i + 1);
-        ev->Actions.push_back(std::move(call));
-      } else if ((i / 10) % 4 == 0) {
-        // The loader stops at the first gap in the numbering.
-        const int u = i / 40;
-        users += "USER" + std::to_string(u) + "=1;1;;;User " + std::to_string(u) + ";\r\n";
-        users += "USER" + std::to_string(u) + "_Events=" + EventGuid(i - 7) + ";;\r\n";
-      }
-      fx.Events.push_back(std::move(ev));
-    }
-    std::string project = "[SETUP]\r\nNAME=Bench\r\n\r\n[PLANS]\r\n";
-    for (int p = 0; p < kPlans; ++p) {
-      const std::string key = "PLAN" + std::to_string(p + 1);
-      project += key + "=Floor " + std::to_string(p) + "\r\n";
-      std::string objects = "[OBJECTS]\r\n", sections;
-      for (int o = 0; o < kObjectsPerPlan; ++o) {
-        const std::string name = "Object" + std::to_string(o);
-        objects += name + "=" + name + "\r\n";
-        const int32_t address = fx.Points[static_cast<std::size_t>(p * kObjectsPerPlan + o) % fx.Points.size()];
-        sections += "\r\n[" + name + "]\r\nType=1\r\nAddress=" + std::to_string(address) + "\r\nLeft=10\r\nTop=20\r\n";
-      }
-      if (!WriteFileAtomic(fx.Dir + "/" + key + ".oxrp", objects + sections)) std::abort();
-    }
-    if (!WriteFileAtomic(fx.Dir + "/project.oxrm", project)) std::abort();
-    if (!WriteFileAtomic(fx.Dir + "/project.oxralrm", users)) std::abort();
+    // Every fourth chain's user, so that the default controller map holds the build.
+    TMaximalProject project = MakeMaximalProject(fx.Dir, kEvents, 4);
+    fx.Hardware = std::move(project.Hardware);
+    fx.Events = std::move(project.Events);
     TUserList loaded;
     Load_Users(fx.Dir + "/project.oxrm", &loaded);
     if (loaded.size() != static_cast<std::size_t>(kUsers)) {

@@ -1,8 +1,9 @@
 #pragma once
 // The largest project the program is measured with: 288 modules (3 masters x 3 lines x 32) with
 // every group in use, 2,000 events in chains of ten that call each other, 2,000 objects on ten
-// plans and 100 alarm users, each logging in to the third event of every second chain. Written
-// into a folder as the program keeps it: the project, its events, plans and users files.
+// plans and alarm users, each logging in to the third event of one chain in `chainsPerUser` (100
+// users for the default 2). Written into a folder as the program keeps it: the project, its
+// events, plans and users files. The generator's counting benchmark measures the same project.
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -21,7 +22,7 @@ struct TMaximalProject {
   TEventList Events;
 };
 
-inline TMaximalProject MakeMaximalProject(const std::string& dir, int eventCount = 2000) {
+inline TMaximalProject MakeMaximalProject(const std::string& dir, int eventCount = 2000, int chainsPerUser = 2) {
   static const int32_t kModuleTypes[] = {3101, 3102, 3104, 3107, 3108, 3109, 3110,
                                          3113, 3114, 3119, 3123, 3157, 3112};
   constexpr int kTypes = static_cast<int>(std::size(kModuleTypes));
@@ -63,8 +64,9 @@ inline TMaximalProject MakeMaximalProject(const std::string& dir, int eventCount
       call->Code = et_UserEvent;
       call->TargetGUID = guid(i + 1);
       ev->Actions.push_back(std::move(call));
-    } else if ((i / 10) % 2 == 0) {
-      const int u = i / 20;
+    } else if ((i / 10) % chainsPerUser == 0) {
+      // The loader stops at the first gap in the numbering.
+      const int u = i / (10 * chainsPerUser);
       users += "USER" + std::to_string(u) + "=1;1;;;User " + std::to_string(u) + ";\r\n";
       users += "USER" + std::to_string(u) + "_Events=" + guid(i - 7) + ";;\r\n";
     }
