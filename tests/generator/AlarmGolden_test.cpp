@@ -14,8 +14,7 @@
 #include "automation/Alarm.h"
 #include "generator/run/CommThreadLink.h"
 #include "generator/image/ImageAcquisition.h"
-#include "tests/link/CommThreadFixture.h"
-#include "tools/virtual-controller/VcFirmwareFiles.h"
+#include "tests/generator/GeneratorFirmwareTest.h"
 
 namespace fs = std::filesystem;
 
@@ -233,18 +232,7 @@ TEST(AlarmGolden, ACodeTheTableCannotHoldFailsTheRun) {
 }
 
 // The same project on line: config.log names the two zones that belong to no served group.
-class AlarmGoldenOnline : public CommThreadTest {
- protected:
-  void SetUp() override {
-    CommThreadTest::SetUp();
-    fs::remove_all(GeneratorFirmwareDir());
-    ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
-  }
-  void TearDown() override {
-    CommThreadTest::TearDown();
-    fs::remove_all(GeneratorFirmwareDir());
-  }
-};
+class AlarmGoldenOnline : public GeneratorFirmwareTest {};
 
 TEST_F(AlarmGoldenOnline, ConfigLogNamesTheZonesWithoutGroups) {
   TCountingRun run(CopyTestData("alarm", "alarm-online"));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "MaximalProject.h"
 #include "TestEnvironment.h"
@@ -14,24 +13,12 @@
 #include "generator/run/GeneratorRun.h"
 #include "link/OrvanMap.h"
 #include "platform/IniFile.h"
-#include "tests/link/CommThreadFixture.h"
-#include "tools/virtual-controller/VcFirmwareFiles.h"
-
-namespace fs = std::filesystem;
+#include "tests/generator/GeneratorFirmwareTest.h"
 
 namespace {
 
-class MaximalProject : public CommThreadTest {
+class MaximalProject : public GeneratorFirmwareTest {
  protected:
-  void SetUp() override {
-    CommThreadTest::SetUp();
-    fs::remove_all(GeneratorFirmwareDir());
-    ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
-  }
-  void TearDown() override {
-    CommThreadTest::TearDown();
-    fs::remove_all(GeneratorFirmwareDir());
-  }
   struct TRun {
     bool Ok = false;
     std::vector<std::string> Messages;
