@@ -16,15 +16,20 @@
 #include "tests/app/OffLineConnect.h"
 
 namespace {
-// A module with a DO group at image address 410 (page 2, offset 10) and a bulb on its point 3.
-TMyOXR_Image* BulbOnOutput(TWorkspace& ws) {
+// Module 1 with one used group of the kind at that image address, and a plan picture to draw on.
+void ModuleWithGroup(TWorkspace& ws, std::size_t group, int32_t kind, int32_t points, int32_t area, int32_t address) {
   auto module = std::make_unique<THardware_Module>(0, 1, 1);
-  module->Groups[1] = std::make_unique<TZarizeni>(ikDO, 16);
-  module->Groups[1]->Used = true;
-  module->Groups[1]->Area = paY;
-  module->Groups[1]->Address = 410;
+  module->Groups[group] = std::make_unique<TZarizeni>(kind, points);
+  module->Groups[group]->Used = true;
+  module->Groups[group]->Area = area;
+  module->Groups[group]->Address = address;
   ws.HardwareList.push_back(std::move(module));
   ws.PlanPicture = QImage(400, 300, QImage::Format_RGB32);
+}
+
+// A module with a DO group at image address 410 (page 2, offset 10) and a bulb on its point 3.
+TMyOXR_Image* BulbOnOutput(TWorkspace& ws) {
+  ModuleWithGroup(ws, 1, ikDO, 16, paY, 410);
   TMyOXR_Image* bulb = CreatePlanObject(ws.PlanObjects, ws.PlanGraphics, "", otBulb);
   bulb->Address = TIOAddress::Make(1, 1, 3);
   TMyOXR_Image* label = CreatePlanObject(ws.PlanObjects, ws.PlanGraphics, "", otLabel);
@@ -68,13 +73,7 @@ TEST(LiveRefresh, BoundObjectsTakeTheirBitAndAreDrawnAgain) {
 // A value read from bytes that make no number is drawn once, not at every refresh.
 TEST(LiveRefresh, AValueThatIsNoNumberIsDrawnOnce) {
   TWorkspace ws;
-  auto module = std::make_unique<THardware_Module>(0, 1, 1);
-  module->Groups[0] = std::make_unique<TZarizeni>(ikTHERM, 4);
-  module->Groups[0]->Used = true;
-  module->Groups[0]->Area = paX;
-  module->Groups[0]->Address = 20;
-  ws.HardwareList.push_back(std::move(module));
-  ws.PlanPicture = QImage(400, 300, QImage::Format_RGB32);
+  ModuleWithGroup(ws, 0, ikTHERM, 4, paX, 20);
   TMyOXR_Image* thermo = CreatePlanObject(ws.PlanObjects, ws.PlanGraphics, "", otThermo);
   thermo->Address = TIOAddress::Make(1, 0, 0);
   RenderAllPlanObjects(ws);
