@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "platform/IniFile.h"
@@ -58,6 +59,20 @@ THeader NextHeader(std::string_view data, std::size_t from) {
   return {};
 }
 
+// The [SETUP] section's text in `data`, or nothing. Of a file's first bytes only (`whole` false) it
+// is taken only when the section's header and the header after it stand there whole.
+std::optional<std::string_view> SetupSection(std::string_view data, bool whole) {
+  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
+  THeader setup = NextHeader(data, 0);
+  while (setup.Begin != std::string_view::npos && !SameText(setup.Name, "SETUP")) setup = NextHeader(data, setup.End);
+  if (setup.Begin == std::string_view::npos) return whole ? std::optional<std::string_view>(std::string_view()) : std::nullopt;
+  const THeader next = NextHeader(data, setup.End);
+  if (!whole && (setup.End >= data.size() || next.Begin == std::string_view::npos || next.End >= data.size()))
+    return std::nullopt;
+  const std::size_t end = std::min(next.Begin, data.size());
+  return data.substr(setup.Begin, end - setup.Begin);
+}
+
 std::string ReadWholeFile(const std::string& file, bool& ok) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   ok = static_cast<bool>(in);
@@ -73,18 +88,25 @@ std::string ReadWholeFile(const std::string& file, bool& ok) {
 }  // namespace
 
 std::string ReadProjectName(const std::string& projectFile, const std::string& defaultName) {
-  bool ok = false;
-  const std::string text = ReadWholeFile(projectFile, ok);
-  if (!ok) return defaultName;
-  std::string_view data(text);
-  if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
-  THeader setup = NextHeader(data, 0);
-  while (setup.Begin != std::string_view::npos && !SameText(setup.Name, "SETUP")) setup = NextHeader(data, setup.End);
-  if (setup.Begin == std::string_view::npos) return defaultName;
-  const std::size_t bodyEnd = std::min(NextHeader(data, setup.End).Begin, data.size());
+  std::ifstream in(projectFile, std::ios::binary);
+  if (!in) return defaultName;
+  // The program writes [SETUP] first: its first bytes are mostly enough, and only a file whose
+  // section stands further on is read whole.
+  std::string text(64 * 1024, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const bool whole = in.eof();
+  std::optional<std::string_view> section = SetupSection(text, whole);
+  if (!section) {
+    bool ok = false;
+    text = ReadWholeFile(projectFile, ok);
+    if (!ok) return defaultName;
+    section = SetupSection(text, true);
+  }
+  if (section->empty()) return defaultName;
   // The section alone, handed to the INI reader so that the name reads exactly as a full load
   // would give it.
   TMemIniFile ini;
-  ini.SetText(std::string(data.substr(setup.Begin, bodyEnd - setup.Begin)));
+  ini.SetText(std::string(*section));
   return ini.ReadString("SETUP", "NAME", defaultName);
 }

@@ -25,6 +25,10 @@ TEST(ReadProjectName, ReadsWhatTheWholeFileWouldGive) {
   const std::string big = Padding("PLANS", 200000);
   const TNameCase cases[] = {
       {"section first", "[SETUP]\r\nNAME=Hala\r\n[PLANS]\r\nPLAN1=plan1\r\n", "Hala"},
+      {"section first, longer than the first bytes read", Padding("SETUP", 70000) + "NAME=Sklep\r\n[PLANS]\r\n" + big,
+       "Sklep"},
+      {"next header cut by the first bytes read", "[SETUP]\r\nNAME=Půda\r\n" + std::string(65536 - 23, ';') +
+                                                      "\r\n[SETUP]\r\nNAME=not this\r\n", "Půda"},
       {"section last, past several chunks", big + "[SETUP]\r\nNAME=Sklad\r\n", "Sklad"},
       {"no line end after the name", "[PLANS]\r\n[SETUP]\r\nNAME=Dílna", "Dílna"},
       {"byte-order mark", "\xEF\xBB\xBF[SETUP]\r\nNAME=Garáž\r\n", "Garáž"},
