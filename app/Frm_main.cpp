@@ -69,6 +69,7 @@
 #include "ui/online/Frm_systemsetup.h"
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
+#include "ui/forms/Questions.h"
 #include "ui/automation/Frm_eventsmanager.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
 #include "ui/lang/Frm_langsetup.h"
@@ -91,6 +92,7 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   // The language service comes first: every form the window opens translates itself with it.
   Ws.Language = std::make_unique<TLanguage>("", "", NewLangMode != 0);
   SetLanguage(Ws.Language.get());
+  FQuestions = std::make_unique<TQtQuestions>(Ws.Language.get());
   Ws.Language->AvailableLanguages = ScanLanguageFiles(Ws.Language->ProgramFolder() + "lang");
   BuildMenus();
   BuildToolBars();
@@ -218,6 +220,8 @@ void TfrmMain::actTimeActionSetupExecute() {
   ShowTimeActions(this);
   ReloadTimePrograms(Ws);
 }
+
+TWindowContext TfrmMain::WindowContext(TContextLink link) { return MakeWindowContext(Ws, *FQuestions, link); }
 
 TEventsManagerMain TfrmMain::EventsManagerMain() {
   // Connected, the count takes the controller's own data-space totals; off line the map's defaults.
@@ -839,11 +843,11 @@ void TfrmMain::StopSoftwareController() {
 
 void TfrmMain::actLogViewExecute() {
   if (!Ws.CommThread) return;
-  if (!LogView) LogView = std::make_unique<TfrmLogView>(this, Ws.Language.get());
+  if (!LogView) LogView = std::make_unique<TfrmLogView>(this, WindowContext());
   // Over the main window's right side, as tall as its client area.
   const QRect frame = frameGeometry();
   const int clientHeight = geometry().height();
-  LogView->Setup(Ws.CommThread.get(), Ws.ProjectIni.get(), &Ws.HardwareList, Ws.AccessLevel);
+  LogView->Setup(WindowContext());
   LogView->show();
   LogView->resize(LogView->width(), clientHeight);
   LogView->move(frame.left() + frame.width() - LogView->frameGeometry().width(),

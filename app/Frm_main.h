@@ -23,6 +23,7 @@
 #include "app/ProjectFromController.h"
 #include "app/QtTranslations.h"
 #include "app/Workspace.h"
+#include "app/WindowContext.h"
 #include "platform/HttpsGet.h"
 #include "platform/QtMessagePump.h"
 #include "platform/QtMessages.h"
@@ -42,6 +43,7 @@ class TfrmConnect;
 class TfrmLogView;
 class TfrmMonitor;
 class TMonitorHider;
+class TQuestions;
 struct TEventsManagerMain;
 struct TNewProject;
 
@@ -52,11 +54,17 @@ constexpr int kMainDesignedWidth = 1000, kMainDesignedHeight = 750;
 class TfrmMain : public TWindowForm {
   Q_OBJECT
 
+  // First of the members: the windows this one keeps ask through it until their end.
+  std::unique_ptr<TQuestions> FQuestions;
+
  public:
   explicit TfrmMain(std::vector<std::string> args = {});
   ~TfrmMain() override;
 
   TWorkspace Ws;
+  // What a window is created with: the workspace as it stands, the program's questions.
+  TWindowContext WindowContext(TContextLink link = TContextLink::Included);
+  TQuestions& Questions() { return *FQuestions; }
   // The common documents folder + "/OXR/".
   std::string DocumentsDir;
   // The outcome of the last project command, for the commands that chain them.

@@ -1,6 +1,5 @@
 #include "ui/online/Frm_logview.h"
 
-#include <QFileDialog>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,28 +34,15 @@ TLogLinesModel::TLogLinesModel(const std::vector<TLogEntry>& entries, QObject* p
 
 QString TLogLinesModel::CellText(int row, int) const { return Q(FEntries[static_cast<std::size_t>(row)].Line); }
 
-TfrmLogView::TfrmLogView(QWidget* owner, TLanguage* language)
-    : TWindowForm(owner, "frmLogView", language),
-      FPresenter(std::make_unique<TLogViewPresenter>(TLogTexts{&FEvents, nullptr}, language)),
+TfrmLogView::TfrmLogView(QWidget* owner, const TWindowContext& context)
+    : TWindowForm(owner, "frmLogView", context.Language),
+      FQuestions(*context.Questions),
+      FPresenter(std::make_unique<TLogViewPresenter>(TLogTexts{&FEvents, nullptr}, context.Language)),
       FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowTitle(QStringLiteral("Preview of events in system"));
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   SetDesignedSize(560, 520);
   Clock = SteadyMs;
-  ConfirmReset = [this](const std::string& question) {
-    return ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
-  };
-  AskOpen = [this](const std::string& question) {
-    return ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
-  };
-
-  PickExportFile = [this](const std::string& proposed, const std::string& filter) {
-    QString chosen;
-    const QString filters = QtFileFilter(filter);
-    const QString file = QFileDialog::getSaveFileName(this, windowTitle(), QString::fromStdString(proposed), filters, &chosen);
-    return std::pair<std::string, int>{file.toStdString(), static_cast<int>(filters.split(";;").indexOf(chosen)) + 1};
-  };
-
   auto* layout = new QVBoxLayout(Client());
   auto* top = new QHBoxLayout;
   NEW_CONTROL(btnReload, Client(), QStringLiteral("Restore"));
@@ -113,8 +99,11 @@ TSubscription TfrmLogView::Subscribe(bool enabled) {
   return FThread->Subscribe(std::move(record));
 }
 
-void TfrmLogView::Setup(TPLCCommThread* thread, const TMemIniFile* projectIni, const THardwareList* hardware,
-                        TAccessLevel level) {
+void TfrmLogView::Setup(const TWindowContext& context) {
+  TPLCCommThread* thread = context.CommThread;
+  const TMemIniFile* projectIni = context.ProjectIni;
+  const THardwareList* hardware = context.Hardware;
+  const TAccessLevel level = context.AccessLevel;
   const bool threadChanged = thread != FThread;
   if (threadChanged) {
     ThreadEnded();
@@ -261,8 +250,8 @@ void TfrmLogView::btnReloadClick() {
 
 void TfrmLogView::btnResetClick() {
   if (FThread == nullptr || !(FLevel == alConfigurator || FLevel == alAdmin)) return;
-  if (ConfirmReset &&
-      !ConfirmReset(Text(GlobalKey("textMSG_ConfirmLogReset"), "Delete the event log and the IO log in the controller?")))
+  if (!FQuestions.Confirm(this, Text(GlobalKey("textMSG_ConfirmLogReset"),
+                                     "Delete the event log and the IO log in the controller?")))
     return;
   bool opened = false;
   if (!FThread->StartCommunicate(opened)) return;
@@ -289,21 +278,23 @@ std::vector<std::string> TfrmLogView::Lines() const {
 
 void TfrmLogView::btnExportClick() {
   const std::vector<std::string> lines = Lines();
-  TExportLog exporter(Language(), &lines, AskOpen);
-  const auto [file, index] =
-      PickExportFile ? PickExportFile(ProposedExportFile(FProjectIni), exporter.GetFilter()) : std::pair<std::string, int>{};
-  if (file.empty()) return;
-  if (!exporter.Export(file, index > 0 ? index : 1)) ShowMessageBox(this, exporter.LastError(), true, Language());
+  TExportLog exporter(Language(), &lines, AskOpen());
+  const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, ProposedExportFile(FProjectIni), exporter.GetFilter()});
+  if (!pick) return;
+  if (!exporter.Export(pick->File(), pick->FilterIndex > 0 ? pick->FilterIndex : 1)) FQuestions.Tell(this, exporter.LastError(), true);
 }
 
 void TfrmLogView::btnXMLClick() {
   const std::vector<std::string> lines = Lines();
-  TExportLog exporter(Language(), &lines, AskOpen);
-  const auto [file, index] = PickExportFile ? PickExportFile(ProposedExportFile(FProjectIni), "CSV|*.csv")
-                                            : std::pair<std::string, int>{};
-  if (file.empty()) return;
+  TExportLog exporter(Language(), &lines, AskOpen());
+  const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, ProposedExportFile(FProjectIni), "CSV|*.csv"});
+  if (!pick) return;
   const std::string separator = GlobalIni ? GlobalIni->ReadString("CSV", "Separator", ",") : std::string(",");
-  if (!exporter.ExportToCSV(file, separator)) ShowMessageBox(this, exporter.LastError(), true, Language());
+  if (!exporter.ExportToCSV(pick->File(), separator)) FQuestions.Tell(this, exporter.LastError(), true);
+}
+
+TExportAsker TfrmLogView::AskOpen() {
+  return [this](const std::string& question) { return FQuestions.Confirm(this, question); };
 }
 
 void TfrmLogView::btnStayOnTop_NoLangClick(bool down) {

@@ -11,12 +11,15 @@
 #include <memory>
 
 #include "automation/Udalosti.h"
+#include "deploy/exports/ExportOpenQuestion.h"
 #include "link/Subscription.h"
 #include "model/AccessLevel.h"
 #include "online/LogViewPresenter.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TPLCCommThread;
 class TMemIniFile;
@@ -38,12 +41,13 @@ class TfrmLogView : public TWindowForm {
   Q_OBJECT
 
  public:
-  explicit TfrmLogView(QWidget* owner, TLanguage* language = nullptr);
+  TfrmLogView(QWidget* owner, const TWindowContext& context);
   ~TfrmLogView() override;
 
   // Again on each call of the main window's command: the followers are added once per thread.
   // Without a thread nothing is read and both buttons stay disabled.
-  void Setup(TPLCCommThread* thread, const TMemIniFile* projectIni, const THardwareList* hardware, TAccessLevel level);
+  // The context's link, project, modules and access level; its questions stay those of the constructor.
+  void Setup(const TWindowContext& context);
   // The thread is about to end: every handle is let go, nothing more is read.
   void ThreadEnded();
 
@@ -71,12 +75,8 @@ class TfrmLogView : public TWindowForm {
   // The lines as listed.
   std::vector<std::string> Lines() const;
 
-  // Replaceable for tests: the follow clock (ms), the reset question, the export file choice
-  // (file, filter index from 1; empty file: cancelled), the export's open question.
+  // Replaceable for tests: the follow clock (ms).
   std::function<uint64_t()> Clock;
-  std::function<bool(const std::string& question)> ConfirmReset;
-  std::function<std::pair<std::string, int>(const std::string& proposed, const std::string& filter)> PickExportFile;
-  std::function<bool(const std::string& question)> AskOpen;
   // Pause between the reset's writes and the new reading.
   int ResetPauseMs = 1000;
 
@@ -96,7 +96,10 @@ class TfrmLogView : public TWindowForm {
   TSubscription Subscribe(bool enabled);
   TLogViewPresenter::TReader Reader() const;
   std::string Text(const char* key, const char* def) const;
+  // The export's question whether to open the written file.
+  TExportAsker AskOpen();
 
+  TQuestions& FQuestions;
   TPLCCommThread* FThread = nullptr;
   const TMemIniFile* FProjectIni = nullptr;
   const THardwareList* FHardware = nullptr;

@@ -9,6 +9,7 @@
 
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestEnvironment.h"
 #include "lang/Fce_language.h"
 #include "platform/IniFile.h"
@@ -48,11 +49,20 @@ class LogView : public ConnectedWindowTest {
     Controller.WithMemory([&](TVcMemory& m) { VcAddLogRecord(m, vc::IOLogRing, vc::IORecordSize, Stamp(seconds), io); });
   }
   // A viewer on the thread with a clock the test moves.
+  TWindowContext Context(TAccessLevel level = alAdmin, TLanguage* lang = nullptr) {
+    TWindowContext c;
+    c.Language = lang;
+    c.ProjectIni = Project.get();
+    c.CommThread = Thread.get();
+    c.AccessLevel = level;
+    c.Questions = &Questions;
+    return c;
+  }
   std::unique_ptr<TfrmLogView> Open(TAccessLevel level = alAdmin, TLanguage* lang = nullptr) {
-    auto f = std::make_unique<TfrmLogView>(nullptr, lang);
+    auto f = std::make_unique<TfrmLogView>(nullptr, Context(level, lang));
     f->Clock = [this] { return Now; };
     f->ResetPauseMs = 50;
-    f->Setup(Thread.get(), Project.get(), nullptr, level);
+    f->Setup(Context(level, lang));
     f->show();
     return f;
   }
@@ -60,6 +70,7 @@ class LogView : public ConnectedWindowTest {
 
   std::string Dir;
   std::unique_ptr<TMemIniFile> Project;
+  TScriptedQuestions Questions;
   uint64_t Now = 10000;
 };
 }  // namespace
@@ -143,17 +154,15 @@ TEST_F(LogView, AResetAsksAndRestartsBothRingsInTheController) {
   auto f = Open(alConfigurator);
   ASSERT_TRUE(Idle(*f));
   ASSERT_EQ(f->Lines().size(), 2u);
-  f->ConfirmReset = [](const std::string&) { return false; };
+  Questions.No();
   f->btnResetClick();
   PumpPolls(2);
   Controller.WithMemory([](TVcMemory& m) { EXPECT_EQ(VcLogHeader(m, vc::EventLogRing, 1).Count, 1); });
-  std::string asked;
-  f->ConfirmReset = [&](const std::string& q) {
-    asked = q;
-    return true;
-  };
+  Questions.Yes();
   f->btnResetClick();
-  EXPECT_FALSE(asked.empty());
+  const auto asked = Questions.Texts(TScriptedQuestions::TKind::Confirm);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(asked[1].empty());
   Controller.WithMemory([](TVcMemory& m) {
     EXPECT_EQ(VcLogHeader(m, vc::EventLogRing, 1).Count, 0);
     EXPECT_EQ(VcLogHeader(m, vc::IOLogRing, 1).Count, 0);
@@ -187,10 +196,8 @@ TEST_F(LogView, AtUserLevelTheResetIsDisabledAndSaysWhy) {
   ASSERT_TRUE(Idle(*f));
   EXPECT_FALSE(f->btnReset->isEnabled());
   EXPECT_FALSE(f->btnReset->toolTip().isEmpty());
-  bool asked = false;
-  f->ConfirmReset = [&](const std::string&) { return asked = true; };
   f->btnResetClick();
-  EXPECT_FALSE(asked);
+  EXPECT_TRUE(Questions.Asked.empty());
 }
 
 TEST_F(LogView, SetupAgainKeepsOneFollowerPerRingAndAnEndedThreadLeavesTheHandlesInert) {
@@ -198,14 +205,14 @@ TEST_F(LogView, SetupAgainKeepsOneFollowerPerRingAndAnEndedThreadLeavesTheHandle
   auto f = Open();
   ASSERT_TRUE(Idle(*f));
   const std::size_t subscribed = Thread->Subscriptions();
-  f->Setup(Thread.get(), Project.get(), nullptr, alAdmin);
+  f->Setup(Context());
   EXPECT_EQ(Thread->Subscriptions(), subscribed);
   f->ThreadEnded();
   Thread.reset();
   EXPECT_FALSE(f->btnReload->isEnabled());
   AddEvent(4, 9);
   ConnectAndStart();
-  f->Setup(Thread.get(), Project.get(), nullptr, alAdmin);
+  f->Setup(Context());
   ASSERT_TRUE(PumpUntil([&] { return f->Lines().size() == 1 && f->btnReload->isEnabled(); }))
       << "a new connection is read again";
   f->close();
@@ -218,27 +225,27 @@ TEST_F(LogView, ExportsProposeASafeProjectNameAndWriteTextAndCsv) {
   ConnectAndStart();
   auto f = Open();
   ASSERT_TRUE(Idle(*f));
-  std::string proposed;
-  f->PickExportFile = [&](const std::string& p, const std::string&) {
-    proposed = p;
-    return std::pair<std::string, int>{p, 1};
-  };
-  int asked = 0;
-  f->AskOpen = [&](const std::string&) { return ++asked, false; };
+  using K = TScriptedQuestions::TKind;
+  Questions.Choose(Dir + "/documents/modulelist").No();
   f->btnExportClick();
-  EXPECT_EQ(proposed, Dir + "/documents/modulelist");
+  ASSERT_EQ(Questions.Texts(K::PickFile).size(), 1u);
+  EXPECT_EQ(Questions.Texts(K::PickFile)[0], Dir + "/documents/modulelist");
   std::string text;
   ASSERT_TRUE(ReadFileText(Dir + "/documents/modulelist.txt", text));
   EXPECT_NE(text.find("? ? ? ? ? ? ? ? ?"), std::string::npos);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Questions.Texts(K::Confirm).size(), 1u) << "the open question";
 
   Project->WriteString("SETUP", "NAME", "Dům: A/B?");
+  const std::string proposed = Dir + "/documents/Dům_ A_B_";
+  Questions.Choose(proposed).No();
   f->btnXMLClick();
-  EXPECT_EQ(proposed, Dir + "/documents/Dům_ A_B_");
+  ASSERT_EQ(Questions.Texts(K::PickFile).size(), 2u);
+  EXPECT_EQ(Questions.Texts(K::PickFile)[1], proposed);
   std::string csv;
   ASSERT_TRUE(ReadFileText(proposed + ".csv", csv));
   EXPECT_NE(csv.find(" 5.03.2011  14:07:10.250,? ? ? ? ? ? ? ? ?"), std::string::npos) << csv;
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Questions.Texts(K::Confirm).size(), 2u);
+  EXPECT_TRUE(Questions.AllAnswered());
 }
 
 TEST_F(LogView, InCzechAt150PercentFont) {
