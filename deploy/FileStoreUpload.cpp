@@ -49,7 +49,8 @@ bool WriteImageHeaderLast(TPLCCommThread* thread, uint32_t address, const std::v
       return failed("could not be written into the controller at " + Hex(address + 2), w);
     back.clear();
     const TStatus read = thread->ReadFlash(address, size, back);
-    if (!read || back.size() != size) return failed("could not be read back from the controller at " + Hex(address), read);
+    if (!read || back.size() != size)
+      return failed("could not be read back from the controller at " + Hex(address), read);
     if (back == image) return true;
   }
   const auto differs = std::mismatch(back.begin(), back.end(), image.begin());

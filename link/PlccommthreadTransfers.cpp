@@ -130,7 +130,8 @@ TStatus TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t l
       // A datagram without any reply already had the link's repeats.
       if (result != 0 || piece[i].Repeats == kRepeats) {
         keepInOrder(FirstMissing(again, piece[i].Offset));
-        return LinkNoAnswer(result != 0 ? std::string() : "a reply failed its check " + std::to_string(kRepeats + 1) + " times");
+        return LinkNoAnswer(result != 0 ? std::string()
+                                        : "a reply failed its check " + std::to_string(kRepeats + 1) + " times");
       }
       ++piece[i].Repeats;
       again.push_back(piece[i]);
@@ -188,7 +189,8 @@ TStatus TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t 
     for (int i = 0; i < n; ++i) {
       if (answered && r[i].Done) continue;
       if (result != 0 || piece[i].Repeats == kRepeats)
-        return LinkNoAnswer(result != 0 ? std::string() : "a write was not acknowledged " + std::to_string(kRepeats + 1) + " times");
+        return LinkNoAnswer(result != 0 ? std::string()
+                                        : "a write was not acknowledged " + std::to_string(kRepeats + 1) + " times");
       ++piece[i].Repeats;
       again.push_back(piece[i]);
     }

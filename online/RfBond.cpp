@@ -62,7 +62,9 @@ bool TRfBond::Exchange(const std::vector<uint8_t>& frame, std::vector<uint8_t>& 
   return true;
 }
 
-bool TRfBond::SendE5(const std::vector<uint8_t>& frame) { return FThread.PosliTunelemE5(frame.data(), frame.size()).Ok(); }
+bool TRfBond::SendE5(const std::vector<uint8_t>& frame) {
+  return FThread.PosliTunelemE5(frame.data(), frame.size()).Ok();
+}
 
 void TRfBond::StartList(bool halt, int after) {
   if (halt) FThread.ChangePLCMode(false, false, false).Ignore();

@@ -333,7 +333,8 @@ void TSystemSetupSession::Software(TSetupNotice& n) {
     n.Ok = loaded.Ok();
     if (!n.Ok) n.Reason = loaded.Failure().Detail.empty() ? "the transfer failed" : loaded.Failure().Detail;
   }
-  if (!FThread->ChangePLCMode(true, false, false) && n.Ok) n.Reason = "the controller did not switch back to RUN";
+  // A controller that takes no command now is told by the next poll.
+  FThread->ChangePLCMode(true, false, false).Ignore();
   SleepMs(200);
   TOrvanMap map;
   GetTOrvanMap(FThread, &map, true);
@@ -355,5 +356,6 @@ void TSystemSetupSession::Passwords(TSetupNotice& n) {
     n.Ok = SetTIDInfo(FThread, &entry);
   }
   if (!n.Ok) n.Reason = "the identification entry could not be read or written";
-  if (!FThread->ChangePLCMode(true, true, false) && n.Ok) n.Reason = "the controller did not switch back to RUN";
+  // A controller that takes no command now is told by the next poll.
+  FThread->ChangePLCMode(true, true, false).Ignore();
 }
