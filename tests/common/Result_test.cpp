@@ -57,9 +57,13 @@ TEST(Result, AStatusCarriesOnlyTheOutcome) {
 }
 
 #ifndef NDEBUG
+TStatus Refused() { return TFailure{"k", "t", "d"}; }
+
 TEST(ResultDeathTest, AFailureDroppedUncheckedStopsADebugBuild) {
-  EXPECT_DEATH({ TStatus failed = TFailure{"k", "t", "d"}; }, "dropped unchecked");
-  EXPECT_DEATH({ (void)Half(3); }, "dropped unchecked");
+  EXPECT_DEATH((void)Refused(), "dropped unchecked");
+  EXPECT_DEATH((void)Half(3), "dropped unchecked");
+  Refused().Ignore();
+  EXPECT_FALSE(Half(5));
 }
 #endif
 
