@@ -205,6 +205,8 @@ class TfrmMain : public TWindowForm {
   // A left click on a plan object in manager mode: what the object's point does live (a write, the
   // value slider, the push-button simulator), or the status bar says why nothing happened.
   void OnPlanObjectClick(TMyOXR_Image* object);
+  // A menu's command that did not reach the controller: the status bar says so, as for a click.
+  void TellLiveFailure(const TMyOXR_Image& object);
   // The event-action editor as the prompt of a pulse (code 259: the pulse time in value) or a
   // dimmer level (521, 522: level); false when cancelled. Tests answer it.
   std::function<bool(int32_t code, TIOAddress address, int32_t& value, float& level)> AskBlockParameter;

@@ -107,7 +107,7 @@ void TfrmMain::OnBlockClick(int32_t blockType, int command) {
   }
   if (!Ws.CommThread) return;
   const TLivePlan plan = PlanBlockMenu(live, LiveContextOf(Ws, DesignMode()), command, pulseTime, level);
-  if (plan.Action != TLiveAction::None) (void)RunLivePlan(*Ws.CommThread, plan);
+  if (plan.Action != TLiveAction::None && !RunLivePlan(*Ws.CommThread, plan)) TellLiveFailure(*o);
 }
 
 void TfrmMain::OnSetValue(bool highest) {
@@ -116,7 +116,10 @@ void TfrmMain::OnSetValue(bool highest) {
   const int32_t address = DimmerLimitAddress(LiveObjectOf(*o), LiveContextOf(Ws, DesignMode()), highest);
   if (address < 0) return;
   uint8_t bytes[4];
-  if (!Ws.CommThread->ReadArea(paR, uint16_t(address), 4, bytes)) return;
+  if (!Ws.CommThread->ReadArea(paR, uint16_t(address), 4, bytes)) {
+    TellLiveFailure(*o);
+    return;
+  }
   const uint32_t bits = LittleDWord(bytes);
   float value;
   std::memcpy(&value, &bits, 4);
@@ -128,7 +131,7 @@ void TfrmMain::OnSetValue(bool highest) {
   uint32_t out;
   std::memcpy(&out, &*parsed, 4);
   PutLE32(bytes, out);
-  (void)Ws.CommThread->WriteArea(paR, uint16_t(address), 4, bytes);
+  if (!Ws.CommThread->WriteArea(paR, uint16_t(address), 4, bytes)) TellLiveFailure(*o);
 }
 
 void TfrmMain::mniSetValueClick() { ShowValueSlider(MenuObject()); }
@@ -207,5 +210,12 @@ void TfrmMain::OnTPxClick(int command) {
   TMyOXR_Image* o = MenuObject();
   if (!o || !Ws.CommThread) return;
   const TLivePlan plan = PlanHeatingMenu(LiveObjectOf(*o), LiveContextOf(Ws, DesignMode()), command);
-  if (plan.Action != TLiveAction::None) (void)RunLivePlan(*Ws.CommThread, plan);
+  if (plan.Action != TLiveAction::None && !RunLivePlan(*Ws.CommThread, plan)) TellLiveFailure(*o);
+}
+
+void TfrmMain::TellLiveFailure(const TMyOXR_Image& o) {
+  const std::string name = o.ObjCaption.empty() ? o.Name : o.ObjCaption;
+  const std::string why =
+      GlobalText(GlobalKey("textMSG_AlarmCommandFailed"), "The command could not be sent to the controller:");
+  StatusPanels[4]->setText(QString::fromStdString(why + " " + name));
 }

@@ -33,7 +33,7 @@ void BM_WriteMemoryOneMiB(benchmark::State& state) {
       break;
     }
     uint32_t before = controller.RequestsReceived();
-    bool ok = thread.WriteMemory(34, vc::FileStore, kBytes, data.data());
+    const bool ok = thread.WriteMemory(34, vc::FileStore, kBytes, data.data()).Ok();
     datagrams += controller.RequestsReceived() - before;
     bytes += kBytes;
     thread.FinishCommunicate(opened);

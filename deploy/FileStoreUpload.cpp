@@ -35,21 +35,22 @@ bool WriteImageHeaderLast(TPLCCommThread* thread, uint32_t address, const std::v
   std::copy_n(image.begin() + 2, kHeaderTail, tail.begin());
   std::vector<uint8_t> erased = image;
   std::fill_n(erased.begin() + 2, kHeaderTail, uint8_t{0xFF});
-  auto failed = [&](std::string what) {
-    std::string why = thread->LastMessage();
+  auto failed = [&](std::string what, const TStatus& transfer) {
+    const std::string why = transfer ? std::string() : transfer.Failure().LogText();
     notes.push_back(name + " " + what + (why.empty() ? "" : ": " + why));
     return false;
   };
   const uint32_t size = static_cast<uint32_t>(image.size());
   std::vector<uint8_t> back;
   for (int round = 0; round < 2; ++round) {
-    if (!WriteToFlash(thread, address, erased.data(), size))
-      return failed("could not be written into the controller at " + Hex(address));
-    if (!WriteToFlash(thread, address + 2, tail.data(), kHeaderTail))
-      return failed("could not be written into the controller at " + Hex(address + 2));
+    if (TStatus w = WriteToFlash(thread, address, erased.data(), size); !w)
+      return failed("could not be written into the controller at " + Hex(address), w);
+    if (TStatus w = WriteToFlash(thread, address + 2, tail.data(), kHeaderTail); !w)
+      return failed("could not be written into the controller at " + Hex(address + 2), w);
     back.clear();
-    if (!thread->ReadFlash(address, size, back) || back.size() != size)
-      return failed("could not be read back from the controller at " + Hex(address));
+    const TStatus read = thread->ReadFlash(address, size, back);
+    if (!read || back.size() != size)
+      return failed("could not be read back from the controller at " + Hex(address), read);
     if (back == image) return true;
   }
   const auto differs = std::mismatch(back.begin(), back.end(), image.begin());

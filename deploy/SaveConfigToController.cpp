@@ -262,7 +262,7 @@ TSaveConfigResult SaveConfigToController(const TSaveConfigInput& in, const TSave
     run.Say("unknown error");
   }
   DebugOut("{OXR} __finally");
-  const bool running = in.Thread->ChangePLCMode(true, false, true);
+  const bool running = in.Thread->ChangePLCMode(true, false, true).Ok();
   // After a failure its own message says what happened; a refused RUN alone is news.
   if (!running && ok)
     run.Say(GlobalTextOr(in.Language, GlobalKey("textMSG_PLCModeFailed"), "The controller did not take the command.") + " RUN");

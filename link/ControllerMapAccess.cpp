@@ -36,7 +36,7 @@ bool GetTOrvanMap(TPLCCommThread* thread, TOrvanMap* map, bool readNow, bool* fr
   if (readNow) {
     TCommAccess access(*thread);
     if (!access.Granted()) return false;
-    const bool mapRead = thread->ReadMapNow();
+    const bool mapRead = thread->ReadMapNow().Ok();
     defaults = !mapRead;
     if (freshRead) *freshRead = mapRead;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/SubscriptionRegistry.h"
 #include "link/PlcServices.h"
 #include "platform/ByteOrder.h"
@@ -87,6 +88,11 @@ void TPLCCommThread::NotifyState() { SendNotice(FMainWnd, WM_COMM_STATE, reinter
 std::string TPLCCommThread::LastMessage() const {
   std::lock_guard<std::mutex> g(FDataLock);
   return FLastMessage;
+}
+
+TFailure TPLCCommThread::Failed(TFailure failure) {
+  SetLastMessage(failure.Detail);
+  return failure;
 }
 
 void TPLCCommThread::SetLastMessage(std::string text) {
@@ -190,15 +196,17 @@ bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, 
   return true;
 }
 
-bool TPLCCommThread::ReadMapNow() {
+TStatus TPLCCommThread::ReadMapNow() {
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   uint8_t pointer[2] = {};
   const bool pointerRead = Link.ReadBlock(paR, 0, 2, pointer);
   Tick();
   const bool mapRead = pointerRead && ReadMapAt(LittleWord(pointer));
   Tick();
-  return mapRead;
+  if (!pointerRead) return LinkNoAnswer("the controller map's address was not read");
+  if (!mapRead) return LinkNoAnswer("the controller map was not read");
+  return {};
 }
 
 std::array<uint8_t, MAP_COPY_SIZE> TPLCCommThread::GetMapCopy() const {

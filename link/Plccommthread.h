@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/Result.h"
 #include "link/PlcRequest.h"
 #include "link/Subscription.h"
 #include "link/SynTarBusL2.h"
@@ -86,7 +87,7 @@ class TPLCCommThread {
   std::array<uint8_t, MAP_COPY_SIZE> GetMapCopy() const;
   // Reads the map's place (R 0-1) and then the map into the copy, under exclusive access, with a
   // time notice after each read; the copy changes only with a whole map.
-  bool ReadMapNow();
+  TStatus ReadMapNow();
   // True once a whole map has reached the copy; until then the copy is zeros.
   bool MapCopyRead() const;
   // False until the first poll has delivered the system area.
@@ -109,37 +110,39 @@ class TPLCCommThread {
   const std::string& ConnectionTarget() const { return FConnectionTarget; }
   TMessageTarget* MainWnd() const { return FMainWnd; }
   TMessagePump* Pump() const { return FPump; }
-  // What the last transfer that failed with a reason had to say; empty when none.
+  // What the last transfer that failed with a reason had to say; empty when none. The transfers'
+  // results carry the same words; this stays for the generator's view of the link.
   std::string LastMessage() const;
 
-  // Memory and file-store transfers.
-  bool ReadArea(uint8_t area, uint16_t address, uint16_t length, uint8_t* buffer);
-  bool WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data);
-  bool ChangePLCMode(bool toRun, bool runVariant, bool haltVariant);
-  bool ReadFlash(uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
-  bool ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
-  bool WriteMemory(uint8_t service, uint32_t address, uint32_t length, const uint8_t* data);
+  // Memory and file-store transfers. A failure names why: not connected, the link busy (access
+  // not granted), no answer, or what the transfer found.
+  TStatus ReadArea(uint8_t area, uint16_t address, uint16_t length, uint8_t* buffer);
+  TStatus WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data);
+  TStatus ChangePLCMode(bool toRun, bool runVariant, bool haltVariant);
+  TStatus ReadFlash(uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
+  TStatus ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
+  TStatus WriteMemory(uint8_t service, uint32_t address, uint32_t length, const uint8_t* data);
   bool ReadNextImageBlocks(uint32_t inputFrom, uint32_t inputTo, uint32_t outputFrom, uint32_t outputTo,
                            int32_t& inputCursor, int32_t& outputCursor);
   bool ReadInputImage(uint32_t from, uint32_t to, int32_t* cursor);
   bool ReadOutputImage(uint32_t from, uint32_t to, int32_t* cursor);
-  // False when access could not be had or, waiting, when the controller did not come back in time.
-  bool ResetPLC(bool waitForRestart);
+  // Fails when access could not be had or, waiting, when the controller did not come back in time.
+  TStatus ResetPLC(bool waitForRestart);
 
-  // Program transfer: 1 on success, else 0. The download counts only when the program and table
-  // read check; otherwise LastMessage names what did not.
-  int saplcfi(const std::string& programFile);
-  int lofiplc(const std::string& programFile);
+  // Program transfer. The download counts only when the program and table read check; otherwise
+  // the failure names what did not.
+  TStatus saplcfi(const std::string& programFile);
+  TStatus lofiplc(const std::string& programFile);
   // After a write into the program or table area: when the status word asks for it, the activate
   // command, then status reads every paceMs until the controller is no longer busy. Needs access.
   enum class TActivation { NotWanted, Done, TimedOut };
   TActivation ActivateWhenWanted(uint32_t timeoutMs, uint32_t paceMs);
 
   // Tunnel.
-  bool PosliTunelemE5(const uint8_t* packet, std::size_t length);
-  bool PosliTunelem(const uint8_t* packet, std::size_t length, std::unique_ptr<std::vector<uint8_t>>& reply,
-                    uint8_t& replyLength);
-  bool RestartBusUnit(uint8_t line, uint8_t unit);
+  TStatus PosliTunelemE5(const uint8_t* packet, std::size_t length);
+  TStatus PosliTunelem(const uint8_t* packet, std::size_t length, std::unique_ptr<std::vector<uint8_t>>& reply,
+                       uint8_t& replyLength);
+  TStatus RestartBusUnit(uint8_t line, uint8_t unit);
 
  private:
   void Execute();
@@ -155,11 +158,13 @@ class TPLCCommThread {
   bool ReadMapAt(uint16_t address);
   void SizeImagePages();
   void Tick();
-  bool ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
+  TStatus ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
   // 1 to 16, another one for each datagram of a block transfer (see ReadBlocks).
   uint8_t NextBlockTag();
   bool ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t* cursor);
   void SetLastMessage(std::string text);
+  // The failure, its detail kept as the last message.
+  TFailure Failed(TFailure failure);
   void SetCommState(TCommState s) { FCommState = s; }
 
   TMessageTarget* const FMainWnd;
@@ -210,5 +215,5 @@ class TPLCCommThread {
 };
 
 // Writes the bytes into the controller's file store at the address (file-store write service).
-// False at once, without writing, for a null thread or data or a length of 0; else the write's result.
-bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length);
+// Fails at once, without writing, for a null thread or data or a length of 0; else the write's result.
+TStatus WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 #include "link/ProgramImageCheck.h"
 #include "link/TableFileCheck.h"
@@ -57,15 +58,14 @@ void ReportSize(const char* what, std::size_t size) {
 }
 }  // namespace
 
-int TPLCCommThread::saplcfi(const std::string& programFile) {
+TStatus TPLCCommThread::saplcfi(const std::string& programFile) {
   TProfiler profiler("TPLCCommThread::saplcfi");
   const std::string tableFile = ChangeFileExt(programFile, ".qdl");
   TCommAccess access(*this);
-  if (!access.Granted()) return 0;
+  if (!access.Granted()) return LinkBusy();
   const TPlcIdentification& id = Link.GetIdentification();
   auto unread = [this](const char* what) {
-    SetLastMessage(std::string("the controller's ") + what + " could not be read");
-    return 0;
+    return Failed(LinkNoAnswer(std::string("the controller's ") + what + " could not be read"));
   };
   uint8_t header[PROGRAM_HEADER_SIZE];
   if (!Link.ReadMemory(id.ProgramArea.Address, PROGRAM_HEADER_SIZE, header)) return unread("program header");
@@ -74,8 +74,7 @@ int TPLCCommThread::saplcfi(const std::string& programFile) {
   uint32_t programSize = 0, tableSize = 0;
   Sizes(id.CpuType(), fresh, programSize, tableSize);
   if (programSize < PROGRAM_HEADER_SIZE) {
-    SetLastMessage("the controller's program header gives a program shorter than the header");
-    return 0;
+    return Failed(LinkTransferFailed("the controller's program header gives a program shorter than the header"));
   }
   header[12] &= 0x0F;
   std::vector<uint8_t> program(header, header + PROGRAM_HEADER_SIZE);
@@ -87,68 +86,65 @@ int TPLCCommThread::saplcfi(const std::string& programFile) {
   // A reply taken for another request leaves bytes the image's own check words do not match.
   const std::string fault = ProgramImageFault(id.CpuType(), program, table);
   if (!fault.empty()) {
-    SetLastMessage("the program read from the controller does not check: " + fault);
-    return 0;
+    return Failed(LinkTransferFailed("the program read from the controller does not check: " + fault));
   }
   // Both files change only once everything was read, and together.
   const std::string programPart = programFile + ".part";
   const std::string tablePart = tableFile + ".part";
-  if (!WriteTemporary(programPart, program)) return 0;
+  auto unwritten = [](const std::string& file) { return LinkTransferFailed(file + " could not be written"); };
+  if (!WriteTemporary(programPart, program)) return unwritten(programPart);
   if (tableSize != 0 && !WriteTemporary(tablePart, table)) {
     std::remove(programPart.c_str());
-    return 0;
+    return unwritten(tablePart);
   }
   if (std::rename(programPart.c_str(), programFile.c_str()) != 0) {
     std::remove(programPart.c_str());
     std::remove(tablePart.c_str());
-    return 0;
+    return unwritten(programFile);
   }
   if (tableSize == 0) {
     // A table file left from an earlier download would be taken for this program's.
     std::remove(tableFile.c_str());
-    return 1;
+    return {};
   }
   if (std::rename(tablePart.c_str(), tableFile.c_str()) != 0) {
     std::remove(tablePart.c_str());
-    return 0;
+    return unwritten(tableFile);
   }
-  return 1;
+  return {};
 }
 
-int TPLCCommThread::lofiplc(const std::string& programFile) {
+TStatus TPLCCommThread::lofiplc(const std::string& programFile) {
   TProfiler profiler("TPLCCommThread::lofiplc");
   const std::string tableFile = ChangeFileExt(programFile, ".qdl");
   const TPlcIdentification& id = Link.GetIdentification();
   std::string image;
-  if (ReadWholeFile(programFile, image) != TReadResult::Ok) return 0;
+  auto unreadable = [](const std::string& file) { return LinkTransferFailed(file + " could not be read"); };
+  if (ReadWholeFile(programFile, image) != TReadResult::Ok) return unreadable(programFile);
   ReportSize("cod file size : ", image.size());
   const bool withTable = id.TableArea.Address != 0;
   std::string table;
   if (withTable) {
-    if (ReadWholeFile(tableFile, table) != TReadResult::Ok) return 0;
+    if (ReadWholeFile(tableFile, table) != TReadResult::Ok) return unreadable(tableFile);
     ReportSize("tab file size : ", table.size());
   }
   if (!ImageSound(image, Link.ProgramAreaSize(id))) {
-    SetLastMessage("controller program image damaged: " + programFile);
-    return 0;
+    return Failed(LinkTransferFailed("controller program image damaged: " + programFile));
   }
   std::string finding;
   if (withTable && !TableFileSound(image, table, DirectoryOriginInTableFile(id, Link.IsExtendedCpu()), &finding)) {
-    SetLastMessage("controller table damaged: " + tableFile + " (" + finding + ")");
-    return 0;
+    return Failed(LinkTransferFailed("controller table damaged: " + tableFile + " (" + finding + ")"));
   }
   TCommAccess access(*this);
-  if (!access.Granted()) return 0;
+  if (!access.Granted()) return LinkBusy();
   auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
   if (!WriteMemory(plcservice::WriteMemory, id.ProgramArea.Address, static_cast<uint32_t>(image.size()), bytes(image)) ||
       (withTable && !WriteMemory(plcservice::WriteMemory, id.TableArea.Address, static_cast<uint32_t>(table.size()), bytes(table)))) {
-    SetLastMessage("controller program incomplete");
-    return 0;
+    return Failed(LinkNoAnswer("controller program incomplete"));
   }
-  if (ActivateWhenWanted(StatusBitTimeoutMs, kStatusPaceMs) != TActivation::TimedOut) return 1;
-  SetLastMessage("the controller did not finish activating the program within " +
-                 std::to_string(StatusBitTimeoutMs / 1000) + " s");
-  return 0;
+  if (ActivateWhenWanted(StatusBitTimeoutMs, kStatusPaceMs) != TActivation::TimedOut) return {};
+  return Failed(LinkNoAnswer("the controller did not finish activating the program within " +
+                             std::to_string(StatusBitTimeoutMs / 1000) + " s"));
 }
 
 TPLCCommThread::TActivation TPLCCommThread::ActivateWhenWanted(uint32_t timeoutMs, uint32_t paceMs) {

@@ -7,6 +7,7 @@
 
 #include "common/PlcResetKeyword.h"
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 #include "link/PlcServices.h"
 #include "platform/Log.h"
@@ -56,23 +57,25 @@ void TPLCCommThread::Tick() {
   if (Link.NotifyWnd != nullptr) Link.NotifyWnd->Send(WM_TIMECHANGE, 0, 0);
 }
 
-bool TPLCCommThread::ReadArea(uint8_t area, uint16_t address, uint16_t length, uint8_t* buffer) {
-  if (buffer == nullptr) return false;
+TStatus TPLCCommThread::ReadArea(uint8_t area, uint16_t address, uint16_t length, uint8_t* buffer) {
+  if (buffer == nullptr) return LinkTransferFailed("no place for the bytes read");
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
-  return Link.ReadBlock(area, address, length, buffer);
+  if (!access.Granted()) return LinkBusy();
+  if (!Link.ReadBlock(area, address, length, buffer)) return LinkNoAnswer();
+  return {};
 }
 
-bool TPLCCommThread::WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data) {
-  if (data == nullptr) return false;
+TStatus TPLCCommThread::WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data) {
+  if (data == nullptr) return LinkTransferFailed("no bytes to write");
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
-  return Link.WriteBlock(area, address, length, data);
+  if (!access.Granted()) return LinkBusy();
+  if (!Link.WriteBlock(area, address, length, data)) return LinkNoAnswer();
+  return {};
 }
 
-bool TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant) {
+TStatus TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant) {
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   uint16_t command = toRun ? (runVariant ? 0x00A9 : 0x00B9) : (haltVariant ? 0x0041 : 0x0001);
   bool sent = Link.SendCommandWord(command);
   if (toRun) {
@@ -80,7 +83,8 @@ bool TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant
     ReadControllerMap();
     RefreshState();
   }
-  return sent;
+  if (!sent) return LinkNoAnswer();
+  return {};
 }
 
 uint8_t TPLCCommThread::NextBlockTag() { return static_cast<uint8_t>(1 + FBlockTags++ % kTagSpan); }
@@ -89,7 +93,7 @@ uint8_t TPLCCommThread::NextBlockTag() { return static_cast<uint8_t>(1 + FBlockT
 // address, so a duplicated or late reply would line up with a later datagram that asks the same
 // sizes. A datagram followed by more of the block ends in a request shortened by a tag that
 // changes from one datagram to the next, so that the reply of a recent one never does.
-bool TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
+TStatus TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
   std::vector<uint8_t> block(length);
   std::deque<TPiece> again;
   uint32_t next = 0;
@@ -126,33 +130,34 @@ bool TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t leng
       // A datagram without any reply already had the link's repeats.
       if (result != 0 || piece[i].Repeats == kRepeats) {
         keepInOrder(FirstMissing(again, piece[i].Offset));
-        return false;
+        return LinkNoAnswer(result != 0 ? std::string()
+                                        : "a reply failed its check " + std::to_string(kRepeats + 1) + " times");
       }
       ++piece[i].Repeats;
       again.push_back(piece[i]);
     }
   }
   keepInOrder(length);
-  return true;
+  return {};
 }
 
-bool TPLCCommThread::ReadFlash(uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
-  if (!IsConnectedState(FCommState)) return false;
+TStatus TPLCCommThread::ReadFlash(uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
+  if (!IsConnectedState(FCommState)) return LinkNotConnected();
   return ReadBlocks(plcservice::ReadFileStore, address, length, stream);
 }
 
-bool TPLCCommThread::ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
-  if (!IsConnectedState(FCommState)) return false;
+TStatus TPLCCommThread::ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
+  if (!IsConnectedState(FCommState)) return LinkNotConnected();
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   return ReadBlocks(service, address, length, stream);
 }
 
-bool TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t length, const uint8_t* data) {
-  if (!IsConnectedState(FCommState)) return false;
-  if (length != 0 && data == nullptr) return false;
+TStatus TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t length, const uint8_t* data) {
+  if (!IsConnectedState(FCommState)) return LinkNotConnected();
+  if (length != 0 && data == nullptr) return LinkTransferFailed("no bytes to write");
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   // Acknowledgements carry nothing, so each datagram ends in a short read of the system area
   // whose length is the datagram's tag: a reply lines up only with the datagram it answers.
   std::deque<TPiece> again;
@@ -183,16 +188,19 @@ bool TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t len
     const bool answered = result == 0 && r[n].Done && r[n].ReplyLength == tag;
     for (int i = 0; i < n; ++i) {
       if (answered && r[i].Done) continue;
-      if (result != 0 || piece[i].Repeats == kRepeats) return false;
+      if (result != 0 || piece[i].Repeats == kRepeats)
+        return LinkNoAnswer(result != 0 ? std::string()
+                                        : "a write was not acknowledged " + std::to_string(kRepeats + 1) + " times");
       ++piece[i].Repeats;
       again.push_back(piece[i]);
     }
   }
-  return true;
+  return {};
 }
 
-bool WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length) {
-  if (thread == nullptr || data == nullptr || length == 0) return false;
+TStatus WriteToFlash(TPLCCommThread* thread, uint32_t address, const uint8_t* data, uint32_t length) {
+  if (thread == nullptr) return LinkNotConnected();
+  if (data == nullptr || length == 0) return LinkTransferFailed("no bytes to write");
   TProfiler profiler("WriteToFlash");
   return thread->WriteMemory(plcservice::SpecialWrite, address, length, data);
 }
@@ -243,11 +251,11 @@ bool TPLCCommThread::ReadNextImageBlocks(uint32_t inputFrom, uint32_t inputTo, u
   return true;
 }
 
-bool TPLCCommThread::ResetPLC(bool waitForRestart) {
+TStatus TPLCCommThread::ResetPLC(bool waitForRestart) {
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   Link.WriteSpecial(PLC_RESET_ADDRESS, static_cast<uint8_t>(PLC_RESET_KEYWORD.size()), PLC_RESET_KEYWORD.data());
-  if (!waitForRestart) return true;
+  if (!waitForRestart) return {};
   const uint32_t start = GetTickCount();
   bool back = false;
   {
@@ -265,11 +273,12 @@ bool TPLCCommThread::ResetPLC(bool waitForRestart) {
     }
   }
   if (!back) {
-    SetLastMessage("the controller did not answer after the reset within " + std::to_string(RestartTimeoutMs / 1000) +
-                   " s");
-    return false;
+    const std::string why =
+        "the controller did not answer after the reset within " + std::to_string(RestartTimeoutMs / 1000) + " s";
+    SetLastMessage(why);
+    return LinkNoAnswer(why);
   }
   if (Link.Init(ConfigAccess)) SizeImagePages();
   ReadControllerMap();
-  return true;
+  return {};
 }

@@ -3,6 +3,7 @@
 
 #include "link/CommAccess.h"
 #include "link/Fceqbl2.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 #include "link/PlcServices.h"
 #include "platform/Log.h"
@@ -23,10 +24,10 @@ std::string HexBytes(const uint8_t* bytes, std::size_t n, const char* format) {
 }
 }  // namespace
 
-bool TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length) {
-  if (packet == nullptr || length > 255) return false;
+TStatus TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length) {
+  if (packet == nullptr || length > 255) return LinkTransferFailed("the packet is missing or too long");
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   if (access.Opened()) SleepMs(50);
   std::size_t replyLength = 0;
   std::vector<uint8_t> reply;
@@ -41,45 +42,46 @@ bool TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length) {
     DebugOut("{OXR} " + name + " RecLen ==" + std::to_string(replyLength));
     DebugOut("{OXR} " + name + " PopbsliTunelemE5  : " + HexBytes(packet, length, "0x%02X "));
     if (!reply.empty()) DebugOut("{OXR} " + name + " Prijato tunelem : " + HexBytes(reply.data(), reply.size(), "0x%02X"));
-    return false;
+    return LinkNoAnswer(replyLength == 0 ? std::string() : "the unit's reply is not one acknowledge byte");
   }
   if (ok && reply[0] != kAcknowledge) {
     char text[64];
     std::snprintf(text, sizeof text, "{OXR} PosliTunelemE5 : RecBuffer[0] != 0xE5 == 0x%X", reply[0]);
     DebugOut("{OXR} " + name + " " + text);
-    return false;
+    return LinkNoAnswer("the unit did not acknowledge");
   }
-  return ok;
+  if (!ok) return LinkNoAnswer();
+  return {};
 }
 
-bool TPLCCommThread::PosliTunelem(const uint8_t* packet, std::size_t length,
+TStatus TPLCCommThread::PosliTunelem(const uint8_t* packet, std::size_t length,
                                   std::unique_ptr<std::vector<uint8_t>>& reply, uint8_t& replyLength) {
   reply.reset();
   replyLength = 0;
-  if (packet == nullptr || length > 255) return false;
+  if (packet == nullptr || length > 255) return LinkTransferFailed("the packet is missing or too long");
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   SleepMs(10);
   auto gathered = std::make_unique<std::vector<uint8_t>>();
   std::size_t n = 0;
   try {
-    if (!Link.CommunicBuffer(plcservice::Tunnel, packet, length, n, *gathered)) return false;
+    if (!Link.CommunicBuffer(plcservice::Tunnel, packet, length, n, *gathered)) return LinkNoAnswer();
   } catch (...) {
     DebugOut("{OXR} [ERR] PosliTunelem ");
-    return false;
+    return LinkNoAnswer();
   }
   // The length goes back as one byte: a longer reply cannot be told whole.
-  if (n > 255) return false;
+  if (n > 255) return LinkTransferFailed("the unit's reply is longer than 255 bytes");
   replyLength = static_cast<uint8_t>(n);
   reply = std::move(gathered);
-  return true;
+  return {};
 }
 
-bool TPLCCommThread::RestartBusUnit(uint8_t line, uint8_t unit) {
+TStatus TPLCCommThread::RestartBusUnit(uint8_t line, uint8_t unit) {
   TCommAccess access(*this);
-  if (!access.Granted()) return false;
+  if (!access.Granted()) return LinkBusy();
   TQbl2Frame first = QBL2_MakeWriteFrame(line, unit, kUnitRestart, nullptr, 0);
-  if (!PosliTunelemE5(first.data(), first.size())) return false;
+  if (TStatus sent = PosliTunelemE5(first.data(), first.size()); !sent) return sent;
   TQbl2Frame second = QBL2_MakeWriteFrame(line, static_cast<uint8_t>(unit + 1), kUnitRestart, nullptr, 0);
   return PosliTunelemE5(second.data(), second.size());
 }

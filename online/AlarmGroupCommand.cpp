@@ -1,6 +1,7 @@
 #include "online/AlarmGroupCommand.h"
 
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 
 namespace {
@@ -8,10 +9,13 @@ constexpr uint8_t kAreaR = 3;
 constexpr int32_t kCommandByte = 4;
 }  // namespace
 
-bool SendAlarmGroupCommand(TPLCCommThread& thread, int32_t blockAddress, TAlarmGroupCommand command) {
-  if (blockAddress < 0 || blockAddress + kCommandByte > 0xFFFF) return false;
+TStatus SendAlarmGroupCommand(TPLCCommThread& thread, int32_t blockAddress, TAlarmGroupCommand command) {
+  if (blockAddress < 0 || blockAddress + kCommandByte > 0xFFFF)
+    return LinkTransferFailed("the alarm group's block lies outside the registers");
   TCommAccess access(thread);
-  if (!access.Granted()) return false;
-  return thread.Link.WriteBit(kAreaR, static_cast<uint16_t>(blockAddress + kCommandByte),
-                              static_cast<unsigned>(command), true);
+  if (!access.Granted()) return LinkBusy();
+  if (!thread.Link.WriteBit(kAreaR, static_cast<uint16_t>(blockAddress + kCommandByte), static_cast<unsigned>(command),
+                            true))
+    return LinkNoAnswer();
+  return {};
 }

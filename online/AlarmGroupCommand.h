@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "automation/AlarmEdit.h"
+#include "common/Result.h"
 
 class TPLCCommThread;
 
-// Sets the command's bit of R at blockAddress + 4; false when the link could not be had or the
+// Sets the command's bit of R at blockAddress + 4; fails when the link could not be had or the
 // write failed.
-bool SendAlarmGroupCommand(TPLCCommThread& thread, int32_t blockAddress, TAlarmGroupCommand command);
+TStatus SendAlarmGroupCommand(TPLCCommThread& thread, int32_t blockAddress, TAlarmGroupCommand command);

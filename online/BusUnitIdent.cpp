@@ -50,7 +50,7 @@ TIdentRead ReadBusUnitIdent(TPLCCommThread& thread, uint8_t line, uint8_t channe
   const TQbl2Frame frame = QBL2_MakeAddressReadFrame(line, channel, 0xE00A0000u | busAddress);
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
-  const bool sent = thread.PosliTunelem(frame.data(), frame.size(), reply, length);
+  const bool sent = thread.PosliTunelem(frame.data(), frame.size(), reply, length).Ok();
   return TakeBlock(sent, reply, length, block);
 }
 
@@ -58,13 +58,14 @@ void SendFirmwareIdentPrepare(TPLCCommThread& thread, uint8_t line, uint8_t chan
   const TQbl2Frame frame = QBL2_MakeIdentPrepareFrame(line, channel);
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
-  thread.PosliTunelem(frame.data(), frame.size(), reply, length);
+  // Its answer decides nothing: the identification read that follows tells whether the unit answers.
+  thread.PosliTunelem(frame.data(), frame.size(), reply, length).Ignore();
 }
 
 TIdentRead ReadBusUnitFirmwareIdent(TPLCCommThread& thread, uint8_t line, uint8_t channel, TIdentBlock& block) {
   const TQbl2Frame frame = QBL2_MakeFirmwareIdentFrame(line, channel);
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
-  const bool sent = thread.PosliTunelem(frame.data(), frame.size(), reply, length);
+  const bool sent = thread.PosliTunelem(frame.data(), frame.size(), reply, length).Ok();
   return TakeBlock(sent, reply, length, block);
 }

@@ -69,7 +69,9 @@ TStepNext TFirmwareFlash::Fail(std::string key, int waitMs) {
   return TStepNext::Wait(waitMs);
 }
 
-bool TFirmwareFlash::SendE5(const std::vector<uint8_t>& frame) { return FThread.PosliTunelemE5(frame.data(), frame.size()); }
+bool TFirmwareFlash::SendE5(const std::vector<uint8_t>& frame) {
+  return FThread.PosliTunelemE5(frame.data(), frame.size()).Ok();
+}
 
 void TFirmwareFlash::SendKind(uint8_t kind) {
   SendE5(QBL2_MakeMemoryWriteFrame(FTarget.Line, FTarget.Address, FTarget.BusAddress, 0, kind, nullptr, 0));
@@ -176,7 +178,8 @@ TStepNext TFirmwareFlash::Step() {
       return TStepNext::Wait(0);
 
     case TPhase::Halt:
-      FThread.ChangePLCMode(false, false, false);
+      // A controller left running goes on talking to the unit that is being written.
+      if (!FThread.ChangePLCMode(false, false, false)) return Fail(kFailed);
       FPhase = FTarget.Master ? TPhase::PassStart : TPhase::ReadIdent;
       if (FTarget.Master) {
         FWritingBegun = true;
@@ -287,7 +290,8 @@ TStepNext TFirmwareFlash::Step() {
       }
       [[fallthrough]];
     case TPhase::CloseHalt:
-      FThread.ChangePLCMode(false, false, false);
+      // The RUN that follows is what counts.
+      FThread.ChangePLCMode(false, false, false).Ignore();
       FPhase = TPhase::CloseRun;
       return TStepNext::Wait(kCloseHaltMs);
 
@@ -297,7 +301,8 @@ TStepNext TFirmwareFlash::Step() {
       return TStepNext::Wait(0);
 
     case TPhase::CloseRun:
-      FThread.ChangePLCMode(true, true, false);
+      // The firmware's outcome stands; a controller left in HALT shows in the main window's state.
+      FThread.ChangePLCMode(true, true, false).Ignore();
       FAccess.reset();
       FPhase = TPhase::Ended;
       if (FFailed || FCancelled) {

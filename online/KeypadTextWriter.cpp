@@ -98,7 +98,7 @@ TStepNext TKeypadTextWriter::Step() {
       // Whether the master acknowledges it decides nothing: the final command's answer does.
       const TQbl2Frame frame =
           QBL2_MakeMemoryWriteFrame(FNibbles.High, FNibbles.Low, FTarget.BusAddress, 0, kClosingMemory, nullptr, 0);
-      FThread.PosliTunelemE5(frame.data(), frame.size());
+      FThread.PosliTunelemE5(frame.data(), frame.size()).Ignore();
       FPhase = TPhase::FinalCommand;
       return TStepNext::Wait(FinalCommandWaitMs);
     }
@@ -119,11 +119,13 @@ TStepNext TKeypadTextWriter::Step() {
       return TStepNext::Wait(0);
     }
     case TPhase::EndHalt:
-      FThread.ChangePLCMode(false, false, false);
+      // The RUN that follows is what counts.
+      FThread.ChangePLCMode(false, false, false).Ignore();
       FPhase = TPhase::EndRun;
       return TStepNext::Wait(EndWaitMs);
     case TPhase::EndRun:
-      FThread.ChangePLCMode(true, true, true);
+      // The texts' outcome stands; a controller left in HALT shows in the main window's state.
+      FThread.ChangePLCMode(true, true, true).Ignore();
       FAccess.reset();
       FPhase = TPhase::Done;
       if (FSucceeded && !FCancelled) return TStepNext::Success();

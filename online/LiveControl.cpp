@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/PlcServices.h"
 #include "model/FBType.h"
 #include "platform/ByteOrder.h"
@@ -138,10 +139,8 @@ int32_t PointBlockType(const TLiveObject& o, const TLiveContext& c) {
   return point ? point->FBType : 0;
 }
 
-bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
-  TCommAccess access(thread);
-  if (!access.Granted()) return false;
-  TSynPlcCom& link = thread.Link;
+namespace {
+bool RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
   switch (plan.Action) {
     case TLiveAction::WriteBit:
       return link.WriteBit(plan.Area, static_cast<uint16_t>(plan.Address), plan.Bit, plan.Value);
@@ -186,6 +185,14 @@ bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
     default:
       return false;
   }
+}
+}  // namespace
+
+TStatus RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
+  TCommAccess access(thread);
+  if (!access.Granted()) return LinkBusy();
+  if (!RunPlanWrites(thread.Link, plan)) return LinkNoAnswer();
+  return {};
 }
 
 std::optional<float> ParseDimmerLimit(const std::string& text) {

@@ -82,9 +82,9 @@ int32_t DimmerLimitAddress(const TLiveObject& object, const TLiveContext& contex
 // The block type serving the object's point (fbSA, fbDMR, ...), 0 for none.
 int32_t PointBlockType(const TLiveObject& object, const TLiveContext& context);
 
-// Runs a plan that writes, under exclusive access. False when the access was not granted or a
+// Runs a plan that writes, under exclusive access. Fails when the access was not granted or a
 // write failed; a pulse whose reset fails is retried once so that no command bit stays set.
-bool RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan);
+TStatus RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan);
 
 // A dimmer limit as typed: a comma as the decimal point; no number, "nan" or "inf" are refused.
 std::optional<float> ParseDimmerLimit(const std::string& text);

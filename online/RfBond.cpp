@@ -62,10 +62,12 @@ bool TRfBond::Exchange(const std::vector<uint8_t>& frame, std::vector<uint8_t>& 
   return true;
 }
 
-bool TRfBond::SendE5(const std::vector<uint8_t>& frame) { return FThread.PosliTunelemE5(frame.data(), frame.size()); }
+bool TRfBond::SendE5(const std::vector<uint8_t>& frame) {
+  return FThread.PosliTunelemE5(frame.data(), frame.size()).Ok();
+}
 
 void TRfBond::StartList(bool halt, int after) {
-  if (halt) FThread.ChangePLCMode(false, false, false);
+  if (halt) FThread.ChangePLCMode(false, false, false).Ignore();
   FListPhase = 0;
   FListRead = false;
   FAfterList = after;
@@ -252,7 +254,8 @@ TStepNext TRfBond::Step() {
       FPhase = pHalt;
       return TStepNext::Wait(0);
     case pHalt:
-      FThread.ChangePLCMode(false, false, false);
+      // The RF exchanges that follow tell whether the master answers.
+      FThread.ChangePLCMode(false, false, false).Ignore();
       FPhase = pDispatch;
       return TStepNext::Wait(0);
     case pDispatch:
@@ -277,7 +280,8 @@ TStepNext TRfBond::Step() {
       FPhase = FType == kBusMasterType ? pBondRestart : pBondCommand;
       return TStepNext::Wait(0);
     case pBondRestart:
-      FThread.RestartBusUnit(FLine, FAddress);
+      // The restart-state reads that follow tell whether it restarted, within their bound.
+      FThread.RestartBusUnit(FLine, FAddress).Ignore();
       FBusySince = Now();
       FPhase = pRestartWait;
       return TStepNext::Wait(kRestartMs);

@@ -285,10 +285,16 @@ void TSystemSetupSession::Network(TSetupNotice& n) {
     return;
   }
   n.Sent = true;
-  FThread->ChangePLCMode(false, false, false);
-  n.Ok = WriteToFlash(FThread, kNetworkBlockWriteAddress, patch.Bytes.data(), static_cast<uint32_t>(patch.Bytes.size()));
-  if (!n.Ok) n.Reason = "the network settings block could not be written";
-  FThread->ChangePLCMode(true, false, false);
+  // The block is written only into a halted controller, as the system software is.
+  if (!FThread->ChangePLCMode(false, false, false)) {
+    n.Reason = "the controller did not switch to HALT";
+  } else {
+    n.Ok = WriteToFlash(FThread, kNetworkBlockWriteAddress, patch.Bytes.data(), static_cast<uint32_t>(patch.Bytes.size()))
+               .Ok();
+    if (!n.Ok) n.Reason = "the network settings block could not be written";
+  }
+  // A controller that takes no command now is told by the next poll.
+  FThread->ChangePLCMode(true, false, false).Ignore();
   // The controller takes the new addresses at its reset, after which this connection is gone:
   // the requests still waiting would go to nobody.
   if (n.Ok)
@@ -323,10 +329,12 @@ void TSystemSetupSession::Software(TSetupNotice& n) {
   if (!FThread->ChangePLCMode(false, false, false)) {
     n.Reason = "the controller did not switch to HALT";
   } else {
-    n.Ok = FThread->lofiplc(image) == 1;
-    if (!n.Ok) n.Reason = FThread->LastMessage().empty() ? "the transfer failed" : FThread->LastMessage();
+    const TStatus loaded = FThread->lofiplc(image);
+    n.Ok = loaded.Ok();
+    if (!n.Ok) n.Reason = loaded.Failure().Detail.empty() ? "the transfer failed" : loaded.Failure().Detail;
   }
-  FThread->ChangePLCMode(true, false, false);
+  // A controller that takes no command now is told by the next poll.
+  FThread->ChangePLCMode(true, false, false).Ignore();
   SleepMs(200);
   TOrvanMap map;
   GetTOrvanMap(FThread, &map, true);
@@ -348,5 +356,6 @@ void TSystemSetupSession::Passwords(TSetupNotice& n) {
     n.Ok = SetTIDInfo(FThread, &entry);
   }
   if (!n.Ok) n.Reason = "the identification entry could not be read or written";
-  FThread->ChangePLCMode(true, true, false);
+  // A controller that takes no command now is told by the next poll.
+  FThread->ChangePLCMode(true, true, false).Ignore();
 }

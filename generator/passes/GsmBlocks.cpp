@@ -92,9 +92,8 @@ bool FindCommandTarget(GeneratorRun& run, const TActiveSMS& command, TCommandTar
   const TIOAddress& ref = command.IOAddress;
   if (ref.IsNone()) return true;
   if (ref.IO() >= kGroupPoints) {
-    run.Report("SMS command \"" + command.Name + "\": its target " + std::to_string(ref.FileValue()) +
-               " names point " + std::to_string(ref.IO()) + ", above 63; the command gets no block.");
-    run.RunResult = false;
+    run.Fail("SMS command \"" + command.Name + "\": its target " + std::to_string(ref.FileValue()) +
+             " names point " + std::to_string(ref.IO()) + ", above 63; the command gets no block.");
     return true;
   }
   const TFoundPoint found = HW_FindUsedPoint(run.Hardware, &ref);

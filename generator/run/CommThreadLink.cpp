@@ -52,7 +52,7 @@ bool TCommThreadGeneratorLink::ReadTableEntry(int index, std::vector<uint8_t>& d
 
 bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile, std::string& warning) {
   warning.clear();
-  if (FThread.lofiplc(imageFile) != 1) return false;
+  if (!Kept(FThread.lofiplc(imageFile))) return false;
   // The upload succeeded once both writes were acknowledged and the activation ended; a controller
   // that still asks for an activation afterwards may not run the new program, which the user
   // should hear of.
@@ -66,12 +66,18 @@ bool TCommThreadGeneratorLink::UploadProgram(const std::string& imageFile, std::
 }
 
 bool TCommThreadGeneratorLink::DownloadProgram(const std::string& imageFile) {
-  return FThread.saplcfi(imageFile) == 1;
+  return Kept(FThread.saplcfi(imageFile));
 }
 
-std::string TCommThreadGeneratorLink::LastFailure() { return FThread.LastMessage(); }
+bool TCommThreadGeneratorLink::Kept(const TStatus& result) {
+  if (result) return true;
+  FLastFailure = result.Failure().Detail;
+  return false;
+}
 
-bool TCommThreadGeneratorLink::ChangeMode(bool toRun) { return FThread.ChangePLCMode(toRun, false, false); }
+std::string TCommThreadGeneratorLink::LastFailure() { return FLastFailure; }
+
+bool TCommThreadGeneratorLink::ChangeMode(bool toRun) { return FThread.ChangePLCMode(toRun, false, false).Ok(); }
 
 bool TCommThreadGeneratorLink::ReadMap(TOrvanMap& map) {
   bool fresh = false;

@@ -1,6 +1,9 @@
 #pragma once
 // The generator's view of the communication thread: what a run asks of the link, each operation
 // under the thread's exclusive access (nested inside the run's own).
+#include <string>
+
+#include "common/Result.h"
 #include "generator/program/GeneratorLink.h"
 
 class TPLCCommThread;
@@ -31,5 +34,9 @@ class TCommThreadGeneratorLink : public TGeneratorLink {
   int64_t TableDirectoryOrigin() override;
 
  private:
+  // True for a success; a failure's detail is kept for LastFailure.
+  bool Kept(const TStatus& result);
+
   TPLCCommThread& FThread;
+  std::string FLastFailure;
 };

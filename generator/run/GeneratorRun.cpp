@@ -323,8 +323,10 @@ void GeneratorRun::MarkAlarmUserEvents() {
 bool GeneratorRun::EndsRun(TPhaseResult result) {
   if (result != TPhaseResult::EndRun) return false;
   EarlyEnd = true;
-  RunResult = false;
-  if (RunRefused(Program)) Report(Program.Refusal);
+  if (RunRefused(Program))
+    Fail(Program.Refusal);
+  else
+    RunResult = false;
   return true;
 }
 

@@ -109,6 +109,29 @@ TEST_F(LiveMenus, ADimmersLowestOutputIsWrittenAsTyped) {
   EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(LiveMenus, AWriteTheControllerRefusesIsToldInTheStatusBar) {
+  Object.Name = "Svetlo1";
+  Object.Address = TIOAddress::Make(5, 2, 0);
+  const std::string told = GlobalTextOr(main->Ws.Language.get(), "textMSG_AlarmCommandFailed",
+                                        "The command could not be sent to the controller:") +
+                           " Svetlo1";
+  Controller.SetHandler(16, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  Trigger(main->pmSA, "mniPrepnout");
+  EXPECT_EQ(main->StatusPanels[4]->text().toStdString(), told);
+
+  main->StatusPanels[4]->setText("");
+  Object.Address = TIOAddress::Make(5, 3, 0);
+  Put(paR, 1102, RealBytes(7.0f));
+  main->AskText = [&](const std::string&, std::string& text) {
+    text = "12,5";
+    return true;
+  };
+  Controller.SetHandler(12, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  Trigger(main->pmDMR, "mniMinOut");
+  EXPECT_EQ(RealAt(Get(paR, 1102, 4)), 7.0f);
+  EXPECT_EQ(main->StatusPanels[4]->text().toStdString(), told);
+}
+
 TEST_F(LiveMenus, TheHeatingMenuLeavesItsCommandSetAndDesignModeSendsNothing) {
   Object.ObjType = otTP4;
   Object.GUID = "{P1}";

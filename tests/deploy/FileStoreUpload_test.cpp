@@ -242,6 +242,23 @@ TEST_F(Upload, FailedProbeWritesNothingAndSaysSo) {
   EXPECT_FALSE(PlansUploaded);
 }
 
+TEST_F(Upload, AWriteTheControllerRefusesIsNamedWithItsOwnCauseNotAnEarlierTransfers) {
+  // A program load that failed earlier leaves its words with the thread.
+  const std::string image = Folders.Root + "/damaged.58R";
+  PutFile(image, "not a program");
+  PutFile(Folders.Root + "/damaged.qdl", "not a table");
+  ASSERT_FALSE(Thread->lofiplc(image));
+  ASSERT_NE(Thread->LastMessage().find("damaged"), std::string::npos);
+  Controller.SetHandler(34, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+  TKPXUploadResult r = Run();
+  EXPECT_FALSE(r.Ok);
+  ASSERT_FALSE(r.Notes.empty());
+  const std::string& note = r.Notes.back();
+  EXPECT_NE(note.find("could not be written into the controller"), std::string::npos) << note;
+  EXPECT_NE(note.find("The controller did not answer"), std::string::npos) << note;
+  EXPECT_EQ(note.find("damaged"), std::string::npos) << note;
+}
+
 TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
   // pseudo-random bytes, so that the backup archive cannot shrink them
   auto noise = [](std::size_t n) {

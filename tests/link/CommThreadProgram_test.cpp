@@ -39,7 +39,7 @@ class ProgramTransfer : public CommThreadTest {
   void Download(uint16_t size, uint16_t table) {
     Install(TVcProgram{'K', size, 0, table, 0});
     ConnectAndStart();
-    ASSERT_EQ(Thread->saplcfi(Image), 1);
+    ASSERT_TRUE(Thread->saplcfi(Image));
   }
 
   std::string Dir, Image, Table;
@@ -50,14 +50,14 @@ class ProgramTransfer : public CommThreadTest {
 TEST_F(ProgramTransfer, HeaderOnlyProgramAndOneByteShort) {
   Install(TVcProgram{'K', 42, 0, 0, 0});
   ConnectAndStart();
-  ASSERT_EQ(Thread->saplcfi(Image), 1);
+  ASSERT_TRUE(Thread->saplcfi(Image));
   EXPECT_EQ(Read(Image).size(), 42u);
   EXPECT_FALSE(FileExists(Table));
   std::string other = Dir + "/short.58R";
   Thread.reset();
   Install(TVcProgram{'K', 41, 0, 0, 0});
   ConnectAndStart();
-  EXPECT_EQ(Thread->saplcfi(other), 0);
+  EXPECT_FALSE(Thread->saplcfi(other));
   EXPECT_FALSE(FileExists(other));
 }
 
@@ -70,7 +70,7 @@ TEST_F(ProgramTransfer, SizesByCpuType) {
     ASSERT_TRUE(WriteFileAtomic(Table, "older table"));
     Install(c.Program);
     ConnectAndStart();
-    ASSERT_EQ(Thread->saplcfi(Image), 1) << c.Program.CpuType;
+    ASSERT_TRUE(Thread->saplcfi(Image)) << c.Program.CpuType;
     std::string image = Read(Image);
     ASSERT_EQ(image.size(), c.ImageSize) << c.Program.CpuType;
     EXPECT_EQ(Bytes(image.substr(42)), Absolute(Controller, vc::ProgramArea + 42, c.ImageSize - 42));
@@ -87,7 +87,7 @@ TEST_F(ProgramTransfer, DownloadClearsTheHeaderFlagNibble) {
   Install(TVcProgram{'K', 100, 0, 0, 0xA});
   ConnectAndStart();
   EXPECT_EQ(Absolute(Controller, vc::ProgramArea + 12, 1)[0] >> 4, 0xA);
-  ASSERT_EQ(Thread->saplcfi(Image), 1);
+  ASSERT_TRUE(Thread->saplcfi(Image));
   std::string image = Read(Image);
   EXPECT_EQ(static_cast<uint8_t>(image[12]) >> 4, 0);
   std::vector<uint8_t> h = Bytes(image.substr(0, 42));
@@ -103,7 +103,7 @@ TEST_F(ProgramTransfer, FailedReadWritesNoFileAndKeepsTheOld) {
     bool opened = false;
     ASSERT_TRUE(Thread->StartCommunicate(opened));
     Controller.InjectFault(fault, 100, 8);  // every reply from the table read on
-    EXPECT_EQ(Thread->saplcfi(Image), 0);
+    EXPECT_FALSE(Thread->saplcfi(Image));
     Controller.ClearFaults();
     Thread->FinishCommunicate(opened);
     EXPECT_EQ(Read(Image), "old image");
@@ -122,7 +122,7 @@ TEST_F(ProgramTransfer, UploadWritesBothAndActivates) {
   });
   Controller.KeepBusyAfterActivate(3);
   Commands.Clear();
-  EXPECT_EQ(Thread->lofiplc(Image), 1);
+  EXPECT_TRUE(Thread->lofiplc(Image));
   EXPECT_EQ(Absolute(Controller, vc::ProgramArea, image.size()), Bytes(image));
   EXPECT_EQ(Absolute(Controller, vc::TableArea, table.size()), Bytes(table));
   EXPECT_EQ(Commands.Values(), std::vector<uint16_t>{0x0141});
@@ -136,8 +136,11 @@ TEST_F(ProgramTransfer, ActivationThatNeverEndsFailsInTime) {
   Download(200, 1026);
   Controller.KeepBusyAfterActivate(-1);
   Thread->StatusBitTimeoutMs = 500;
-  EXPECT_EQ(Thread->lofiplc(Image), 0);
-  EXPECT_NE(Thread->LastMessage().find("activating"), std::string::npos);
+  const TStatus loaded = Thread->lofiplc(Image);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.Failure().Key, "textMSG_LinkNoAnswer");
+  EXPECT_NE(loaded.Failure().Detail.find("activating"), std::string::npos);
+  EXPECT_EQ(Thread->LastMessage(), loaded.Failure().Detail);
   EXPECT_TRUE(PumpPolls(1));
 }
 
@@ -149,7 +152,7 @@ TEST_F(ProgramTransfer, NoActivationWithoutStatusBit15) {
     return reply;
   });
   Commands.Clear();
-  EXPECT_EQ(Thread->lofiplc(Image), 1);
+  EXPECT_TRUE(Thread->lofiplc(Image));
   EXPECT_TRUE(Commands.Values().empty());
 }
 
@@ -157,8 +160,8 @@ TEST_F(ProgramTransfer, MissingTableFileSendsNothing) {
   Download(200, 1026);
   ASSERT_EQ(std::remove(Table.c_str()), 0);
   Controller.ClearDatagramLog();
-  EXPECT_EQ(Thread->lofiplc(Image), 0);
-  EXPECT_EQ(Thread->lofiplc(Dir + "/missing.58R"), 0);
+  EXPECT_FALSE(Thread->lofiplc(Image));
+  EXPECT_FALSE(Thread->lofiplc(Dir + "/missing.58R"));
   EXPECT_EQ(Writes(), 0u);
 }
 
@@ -181,7 +184,7 @@ TEST_F(ProgramTransfer, DamagedFilesAreNotUploaded) {
     ASSERT_TRUE(WriteFileAtomic(Image, c.Image));
     ASSERT_TRUE(WriteFileAtomic(Table, c.Table));
     Controller.ClearDatagramLog();
-    EXPECT_EQ(Thread->lofiplc(Image), 0) << c.Name;
+    EXPECT_FALSE(Thread->lofiplc(Image)) << c.Name;
     EXPECT_EQ(Writes(), 0u) << c.Name;
   }
   // The flag nibble of byte 12 is not covered by the check.
@@ -189,7 +192,7 @@ TEST_F(ProgramTransfer, DamagedFilesAreNotUploaded) {
   flagged[12] = static_cast<char>(flagged[12] | 0x50);
   ASSERT_TRUE(WriteFileAtomic(Image, flagged));
   ASSERT_TRUE(WriteFileAtomic(Table, table));
-  EXPECT_EQ(Thread->lofiplc(Image), 1);
+  EXPECT_TRUE(Thread->lofiplc(Image));
 }
 
 TEST_F(ProgramTransfer, UnacknowledgedWriteLeavesTheProgramIncomplete) {
@@ -198,8 +201,10 @@ TEST_F(ProgramTransfer, UnacknowledgedWriteLeavesTheProgramIncomplete) {
   bool opened = false;
   ASSERT_TRUE(Thread->StartCommunicate(opened));
   Controller.InjectFault(TVcFault::DropReply, 3, 1);
-  EXPECT_EQ(Thread->lofiplc(Image), 0);
+  const TStatus loaded = Thread->lofiplc(Image);
   Thread->FinishCommunicate(opened);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.Failure().LogText(), "The controller did not answer: controller program incomplete");
   EXPECT_TRUE(Commands.Values().empty());
   EXPECT_EQ(Thread->LastMessage(), "controller program incomplete");
 }
@@ -213,9 +218,9 @@ TEST_F(ProgramTransfer, WithoutTableAddressNoTableIsNeeded) {
     m.Identification[67] = static_cast<uint8_t>(crc);
   });
   ConnectAndStart();
-  ASSERT_EQ(Thread->saplcfi(Image), 1);
+  ASSERT_TRUE(Thread->saplcfi(Image));
   EXPECT_FALSE(FileExists(Table));
-  EXPECT_EQ(Thread->lofiplc(Image), 1);
+  EXPECT_TRUE(Thread->lofiplc(Image));
 }
 
 TEST_F(ProgramTransfer, UploadReportsTheSizesInTheLog) {
@@ -223,7 +228,7 @@ TEST_F(ProgramTransfer, UploadReportsTheSizesInTheLog) {
   DebugCapture debug;
   std::string log = Dir + "/messages.log";
   ASSERT_TRUE(LogFile().Open(log));
-  EXPECT_EQ(Thread->lofiplc(Image), 1);
+  EXPECT_TRUE(Thread->lofiplc(Image));
   LogFile().Close();
   EXPECT_TRUE(debug.Has("{OXR} TPLCCommThread::lofiplc cod file size : 200"));
   EXPECT_TRUE(debug.Has("{OXR} TPLCCommThread::lofiplc tab file size : 1026"));
@@ -253,12 +258,12 @@ TEST_F(ProgramTransfer, ADownloadThatDoesNotCheckFailsNamingWhat) {
       }
       return reply;
     });
-    EXPECT_EQ(Thread->saplcfi(Image), 0);
+    EXPECT_FALSE(Thread->saplcfi(Image));
     EXPECT_NE(Thread->LastMessage().find(c.Named), std::string::npos) << Thread->LastMessage();
     EXPECT_FALSE(FileExists(Image));
     EXPECT_FALSE(FileExists(Table));
   }
   Controller.SetHandler(2, plain);
-  EXPECT_EQ(Thread->saplcfi(Image), 1);
+  EXPECT_TRUE(Thread->saplcfi(Image));
   EXPECT_EQ(Bytes(Read(Image)), Absolute(Controller, vc::ProgramArea, Read(Image).size()));
 }

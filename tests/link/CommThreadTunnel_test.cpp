@@ -45,7 +45,7 @@ TEST_F(Tunnel, OnlyTheSingleAcknowledgementByteCounts) {
   for (const auto& c : cases) {
     Answer([&](const std::vector<uint8_t>&) { return TVcReply::WithData(c.Reply); });
     DebugCapture debug;
-    EXPECT_EQ(Thread->PosliTunelemE5(packet, sizeof packet), c.Acknowledged);
+    EXPECT_EQ(Thread->PosliTunelemE5(packet, sizeof packet).Ok(), c.Acknowledged);
     if (c.Line != nullptr) {
       EXPECT_TRUE(debug.Has(c.Line)) << c.Line;
     }

@@ -72,9 +72,9 @@ class TConnected {
     out.clear();
     switch (op) {
       case TOperation::ReadMemory:
-        return Thread->ReadMemory(2, kMemoryAt, kMemoryBytes, out);
+        return Thread->ReadMemory(2, kMemoryAt, kMemoryBytes, out).Ok();
       case TOperation::ReadFlash:
-        return Thread->ReadFlash(kFlashAt, kFlashBytes, out);
+        return Thread->ReadFlash(kFlashAt, kFlashBytes, out).Ok();
       case TOperation::WriteFlash: {
         // What the controller holds afterwards, read back when the write said it was done.
         const std::vector<uint8_t> bytes = Pattern(kFlashBytes, 0x77);
@@ -84,7 +84,7 @@ class TConnected {
         return false;
       }
       case TOperation::Download: {
-        if (Thread->saplcfi(image) != 1) return false;
+        if (!Thread->saplcfi(image)) return false;
         std::string program, table;
         if (ReadWholeFile(image, program) != TReadResult::Ok ||
             ReadWholeFile(ChangeFileExt(image, ".qdl"), table) != TReadResult::Ok)

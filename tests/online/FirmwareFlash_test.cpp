@@ -229,6 +229,24 @@ TEST_F(FirmwareFlashTest, AnUnacknowledgedFinishIsNoSuccess) {
   EXPECT_TRUE(EndsInRun());
 }
 
+TEST_F(FirmwareFlashTest, AControllerThatRefusesHaltGetsNothingWrittenAndIsRunAgain) {
+  Channel([](TVcFlashChannel& c) { c.Units[kBus] = {3110, "RWB-RELE", '2', '0'}; });
+  ConnectAndStart();
+  Controller.SetHandler(9, [inner = Controller.Handler(9)](TVcMemory& m, const TVcRequest& r) {
+    if (r.Data.size() == 2 && r.Data[0] == 0x00 && r.Data[1] == 0x01) return TVcReply::Refused();
+    return inner(m, r);
+  });
+  Answers.Replies = {true};
+  const auto result = Flash(Package(Image(70)), Unit(3110));
+  EXPECT_FALSE(result.Succeeded);
+  EXPECT_EQ(result.Message, "textINFO_WriteFirmwareFALSE");
+  EXPECT_TRUE(Answers.Asked.empty()) << "the unit is not even asked for its identification";
+  EXPECT_EQ(UnitState().Image[0], 0xFF);
+  const auto words = Commands.Values();
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.back(), 0x00A9);
+}
+
 TEST_F(FirmwareFlashTest, AUnitOrMasterSilentAfterItsRestartIsNotConfirmed) {
   auto silent = [](TVcFlashChannel& c) {
     c.Units[kBus] = {3111, "RWB-X", '1', '0'};

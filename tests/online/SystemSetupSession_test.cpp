@@ -213,6 +213,27 @@ TEST_F(SystemSetup, SettingsThatCouldCutTheControllerOffAreNeitherQueuedNorWritt
   EXPECT_EQ(CommandCount(0x0001), 0u) << "not even halted";
 }
 
+TEST_F(SystemSetup, AControllerThatRefusesHaltGetsNoNetworkBlockAndKeepsTheConnection) {
+  Open();
+  std::vector<uint8_t> before;
+  Controller.WithMemory([&](TVcMemory& m) { before = m.NetworkBlock; });
+  Controller.SetHandler(9, [inner = Controller.Handler(9)](TVcMemory& m, const TVcRequest& r) {
+    if (r.Data.size() == 2 && r.Data[0] == 0x00 && r.Data[1] == 0x01) return TVcReply::Refused();
+    return inner(m, r);
+  });
+  const size_t queued = Notices.size();
+  ASSERT_TRUE(Session->QueueNetwork({"10.0.0.20", "255.0.0.0", "10.0.0.1"}));
+  ASSERT_TRUE(Session->QueueClock({2011, 5, 16, 19, 44, 46}));
+  const TSetupNotice n = Await(TSetupRequest::Network, 10000, queued);
+  EXPECT_FALSE(n.Ok);
+  EXPECT_EQ(n.Reason, "the controller did not switch to HALT");
+  std::vector<uint8_t> after;
+  Controller.WithMemory([&](TVcMemory& m) { after = m.NetworkBlock; });
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(CommandCount(0x00B9), 1u);
+  EXPECT_TRUE(Await(TSetupRequest::Clock, 10000, queued).Ok) << "the connection stays and the other requests run";
+}
+
 TEST_F(SystemSetup, ABlockOfAnotherVersionIsNeitherWrittenNorHalted) {
   std::vector<uint8_t> before;
   Controller.WithMemory([&](TVcMemory& m) {

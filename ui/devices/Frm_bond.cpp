@@ -400,7 +400,10 @@ bool TfrmBond::CloseQuery(TModalResult&) {
   if (FHalted && FThread &&
       Ask(Text("msgBONDRunAgain", "Přepnout řídicí systém zpět do režimu RUN?"))) {
     TCommAccess access(*FThread);
-    if (access.Granted()) FThread->ChangePLCMode(true, false, false);
+    if (!access.Granted() || !FThread->ChangePLCMode(true, false, false))
+      Tell(GlobalTextOr(Language(), GlobalKey("textMSG_PLCModeFailed"), "The controller did not take the command.") +
+               " RUN",
+           true);
   }
   return true;
 }

@@ -34,10 +34,9 @@ struct TSlot {
 };
 
 void SlotFault(const TSlot& s, const char* role, const TIOAddress& ref, const std::string& why) {
-  s.Run.Report("Alarm group " + std::to_string(s.Index + 1) + " (" + s.Caption + "): its " + role + " " +
-               GetHardwarePopis(s.Run.Hardware, &ref, "[MO] ~ [UN] ~ [IO]", std::to_string(ref.FileValue())) +
-               " is left out: " + why);
-  s.Run.RunResult = false;
+  s.Run.Fail("Alarm group " + std::to_string(s.Index + 1) + " (" + s.Caption + "): its " + role + " " +
+             GetHardwarePopis(s.Run.Hardware, &ref, "[MO] ~ [UN] ~ [IO]", std::to_string(ref.FileValue())) +
+             " is left out: " + why);
 }
 
 // The group of a point the alarm group names. None without a report when the reference is none or
@@ -173,18 +172,16 @@ TPhaseResult BuildAlarmGroups(GeneratorRun& run) {
     if (point.Absent) continue;
     const TDATA_AG* record = point.Data.As<TDATA_AG>();
     if (!record) {
-      run.Report("Alarm group " + std::to_string(i + 1) + " (" + point.Caption +
-                 ") is left out: its point has no alarm-group data.");
-      run.RunResult = false;
+      run.Fail("Alarm group " + std::to_string(i + 1) + " (" + point.Caption +
+               ") is left out: its point has no alarm-group data.");
       continue;
     }
     const int32_t key = AlarmGroupKey(i);
     const TUsedIO* ag = FindBlock(&p, fbAG, &key, "");
     if (!ag) continue;
     if (!sirenTime && !lengthReported) {
-      run.Report("The alarm length of " + std::to_string(length) + " s is outside 0 to " +
-                 std::to_string(kLongestAlarm) + " s, the siren's time in milliseconds.");
-      run.RunResult = false;
+      run.Fail("The alarm length of " + std::to_string(length) + " s is outside 0 to " +
+               std::to_string(kLongestAlarm) + " s, the siren's time in milliseconds.");
       lengthReported = true;
     }
     if (!ServeSlot(TSlot{run, *ag, i, point.Caption}, *record, sirenTime)) return TPhaseResult::EndRun;

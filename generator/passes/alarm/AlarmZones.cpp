@@ -38,10 +38,9 @@ const TDataDI* ZoneInput(GeneratorRun& run, std::size_t z, const TIOAddress& ref
   const auto found = HW_FindUsedPointRecord<TDataDI>(run.Hardware, &ref);
   if (found.GroupMissing || found.Group->Kind != ikDI) return nullptr;
   if (!found) {
-    run.Report("Alarm zone " + std::to_string(z + 1) + " (" +
-               GetHardwarePopis(run.Hardware, &ref, "[MO] ~ [UN] ~ [IO]", std::to_string(ref.FileValue())) +
-               ") is left out: " + found.Reason);
-    run.RunResult = false;
+    run.Fail("Alarm zone " + std::to_string(z + 1) + " (" +
+             GetHardwarePopis(run.Hardware, &ref, "[MO] ~ [UN] ~ [IO]", std::to_string(ref.FileValue())) +
+             ") is left out: " + found.Reason);
     return nullptr;
   }
   *group = found.Group;

@@ -114,12 +114,11 @@ TPhaseResult GuardUsersPass(GeneratorRun& run, const std::function<TPhaseResult(
     return fill(run);
   } catch (const std::exception& e) {
     DebugOut("{OXR} GenerujSouborProNahraniDoPLC catch::AAlarmList");
-    run.Report(std::string("The alarm users could not all be built: ") + e.what());
+    run.Fail(std::string("The alarm users could not all be built: ") + e.what());
   } catch (...) {
     DebugOut("{OXR} GenerujSouborProNahraniDoPLC catch::AAlarmList");
-    run.Report("The alarm users could not all be built.");
+    run.Fail("The alarm users could not all be built.");
   }
-  run.RunResult = false;
   return TPhaseResult::Continue;
 }
 

@@ -30,10 +30,9 @@ TPhaseResult BuildModuleBlocks(GeneratorRun& run) {
 }
 
 void PointInputFault(GeneratorRun& run, const TPointVisit& visit, const std::string& what) {
-  run.Report("Point " + std::to_string(visit.Address.FileValue()) + " (module " +
-             std::to_string(visit.Module.ModuleID) + ", group " + std::to_string(visit.GroupIndex) + ", point " +
-             std::to_string(visit.PointIndex) + ") is left out: " + what);
-  run.RunResult = false;
+  run.Fail("Point " + std::to_string(visit.Address.FileValue()) + " (module " +
+           std::to_string(visit.Module.ModuleID) + ", group " + std::to_string(visit.GroupIndex) + ", point " +
+           std::to_string(visit.PointIndex) + ") is left out: " + what);
 }
 
 int LookUpRunEvent(GeneratorRun& run, const std::string& guid) {

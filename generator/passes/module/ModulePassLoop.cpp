@@ -48,14 +48,12 @@ TPhaseResult RunModuleLoop(GeneratorRun& run, std::span<const TPointStepRow> ste
     } catch (const std::exception& e) {
       // What the module got so far stays; the run goes on with the next module but cannot succeed.
       DebugOut("{OXR} GenerujSouborProNahraniDoPLC catch::vstupni bloky");
-      run.Report("The blocks of module " + std::to_string(module->ModuleID) + " (type " +
-                 std::to_string(module->TypeCode) + ") could not all be built: " + e.what());
-      run.RunResult = false;
+      run.Fail("The blocks of module " + std::to_string(module->ModuleID) + " (type " +
+               std::to_string(module->TypeCode) + ") could not all be built: " + e.what());
     } catch (...) {
       DebugOut("{OXR} GenerujSouborProNahraniDoPLC catch::vstupni bloky");
-      run.Report("The blocks of module " + std::to_string(module->ModuleID) + " (type " +
-                 std::to_string(module->TypeCode) + ") could not all be built.");
-      run.RunResult = false;
+      run.Fail("The blocks of module " + std::to_string(module->ModuleID) + " (type " +
+               std::to_string(module->TypeCode) + ") could not all be built.");
     }
   }
   return TPhaseResult::Continue;

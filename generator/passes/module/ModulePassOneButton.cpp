@@ -29,9 +29,8 @@ std::optional<uint32_t> CountingGate(GeneratorRun& run, const TMasterEventList& 
   const int32_t key = action.ConditionIO;
   const TUsedIO* counter = FindBlock(&p, group.Kind == ikCNTR ? fbCNTR : fbTIM, &key, "");
   if (!counter) {
-    run.Report("A one-button dimmer action of the event \"" + event.Caption + "\" is conditioned on " +
-               std::to_string(key) + ", which has no block in this program; the action is left out.");
-    run.RunResult = false;
+    run.Fail("A one-button dimmer action of the event \"" + event.Caption + "\" is conditioned on " +
+             std::to_string(key) + ", which has no block in this program; the action is left out.");
     return std::nullopt;
   }
   const std::size_t before = p.FBList.size();

@@ -68,11 +68,10 @@ void WatchPower(GeneratorRun& run, const TDataSYS& record, const std::array<int,
   if (!StatePairUsable(run, w)) {
     for (int index : powerEvents) {
       if (index < 0) continue;
-      run.Report("The power-supply events of the system point cannot be built, so nothing was uploaded: word " +
-                 std::to_string(TOrvanMap::SystemEventPair) + " of the controller map places their state bytes at R " +
-                 std::to_string(w) + " and " + std::to_string(w + 1) +
-                 ", which the controller's map address or the blocks' data hold.");
-      run.RunResult = false;
+      run.Fail("The power-supply events of the system point cannot be built, so nothing was uploaded: word " +
+               std::to_string(TOrvanMap::SystemEventPair) + " of the controller map places their state bytes at R " +
+               std::to_string(w) + " and " + std::to_string(w + 1) +
+               ", which the controller's map address or the blocks' data hold.");
       break;
     }
     return;

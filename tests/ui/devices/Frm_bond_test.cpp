@@ -97,6 +97,23 @@ TEST_F(BondWindow, BondingAddsTheRowAndClosingAsksWhetherToRunAgain) {
   EXPECT_EQ(words.back(), 0x00B9);
 }
 
+TEST_F(BondWindow, ARunRefusedAtClosingIsTold) {
+  Open(2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->Rows().size() == 3 && !Form->Running(); }, 10000));
+  Form->rbOverRouter->setChecked(true);
+  Form->btnBOND_Single->click();
+  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Told.empty());
+  Controller.SetHandler(9, [inner = Controller.Handler(9)](TVcMemory& m, const TVcRequest& r) {
+    if (r.Data.size() == 2 && r.Data[0] == 0x00 && r.Data[1] == 0xB9) return TVcReply::Refused();
+    return inner(m, r);
+  });
+  Answer = true;
+  Form->done(static_cast<int>(mrOk));
+  ASSERT_EQ(Told.size(), 1u);
+  EXPECT_EQ(Told[0], "The controller did not take the command. RUN");
+}
+
 TEST_F(BondWindow, ReleasingAndClearingAskFirst) {
   Open(2);
   ASSERT_TRUE(PumpUntil([&] { return Form->Rows().size() == 3 && !Form->Running(); }, 10000));
