@@ -231,7 +231,7 @@ TEventsManagerMain TfrmMain::EventsManagerMain() {
 TfrmIOSetup& TfrmMain::IOSetupEditor() {
   // Made at its first use, not with the main window: it is most of a start's work.
   if (!IOSetup) {
-    IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
+    IOSetup = std::make_unique<TfrmIOSetup>(this, WindowContext());
     IOSetup->PlansUploaded = &Ws.PlansUploaded;
     IOSetup->ProgramPath = ProgramPath();
   }
@@ -242,7 +242,7 @@ void TfrmMain::actIOSetupExecute() {
   if (!Ws.ProjectOpen()) return;
   IOSetupEditor();
   // Connected, the editor shows live values and writes to the controller; off line it edits only.
-  IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel);
+  IOSetup->Setup(WindowContext());
   // The editor takes the screen; the log viewer (the monitor's hider covers the monitor) waits.
   const bool logShown = LogView && LogView->isVisible();
   if (logShown) LogView->hide();
