@@ -167,7 +167,7 @@ void TfrmMain::FillWindowOpeners() {
   // week programs and the time actions. Until then its opener stays empty and callers say so.
   WindowOpeners().OpenEventsManager = [this](QWidget* owner, const TEventsManagerRequest& request) {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
-    return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), request, Ws.Language.get());
+    return ShowEventsManager(owner, EventsManagerMain(), request, WindowContext());
   };
   WindowOpeners().OpenTimeActions = [this](QWidget* owner, const TTimeActionsRequest& request) {
     ShowTimeActions(owner, request);
@@ -261,7 +261,7 @@ void TfrmMain::actIOSetupExecute() {
 
 void TfrmMain::actShowEventManagerExecute() {
   if (!Ws.ProjectOpen()) return;
-  (void)ShowEventsManager(this, EventsManagerMain(), Ws.ProjectIni.get(), {}, Ws.Language.get());
+  (void)ShowEventsManager(this, EventsManagerMain(), {}, WindowContext());
   ReloadTimePrograms(Ws);
 }
 
