@@ -181,9 +181,9 @@ void TfrmMain::FillWindowOpeners() {
 
 TWeekProgramChoice TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
   if (!Ws.ProjectOpen()) return {};
-  TfrmTimePrograms form(owner, Ws.Language.get());
+  TfrmTimePrograms form(owner, WindowContext());
   // Connected, the state column follows the controller.
-  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel, Ws.CommThread.get());
+  form.Setup(WindowContext(), preselectedGuid, kindFilter);
   if (form.ShowModal() != mrOk) return {};
   return {form.Presenter.SelectedGUID, form.Presenter.SelectedKind};
 }
@@ -210,9 +210,9 @@ void TfrmMain::actProjectOptionExecute() {
 
 void TfrmMain::ShowTimeActions(QWidget* owner, const TTimeActionsRequest& request) {
   if (!Ws.ProjectOpen()) return;
-  TfrmTimeActionSetup form(owner, Ws.Language.get());
+  TfrmTimeActionSetup form(owner, WindowContext());
   form.Groups = request;
-  form.Setup(Ws.ProjectIni.get(), Ws.AccessLevel);
+  form.Setup(WindowContext());
   (void)form.ShowModal();
 }
 
