@@ -196,7 +196,7 @@ void TfrmMain::actTimeProgramsSetupExecute() {
 void TfrmMain::actProjectOptionExecute() {
   if (!Ws.ProjectOpen()) return;
   {
-    TfrmOptions form(this, Ws.Language.get());
+    TfrmOptions form(this, WindowContext());
     form.Setup(GlobalIni.get(), Ws.ProjectIni.get());
     (void)form.ShowModal();
   }
