@@ -167,7 +167,7 @@ void TfrmMain::FillWindowOpeners() {
   // week programs and the time actions. Until then its opener stays empty and callers say so.
   WindowOpeners().OpenEventsManager = [this](QWidget* owner, const TEventsManagerRequest& request) {
     if (!Ws.ProjectOpen()) return TEventsManagerResult{mrCancel, {}};
-    return ShowEventsManager(owner, EventsManagerMain(), Ws.ProjectIni.get(), request, Ws.Language.get());
+    return ShowEventsManager(owner, EventsManagerMain(), request, WindowContext());
   };
   WindowOpeners().OpenTimeActions = [this](QWidget* owner, const TTimeActionsRequest& request) {
     ShowTimeActions(owner, request);
@@ -181,9 +181,9 @@ void TfrmMain::FillWindowOpeners() {
 
 TWeekProgramChoice TfrmMain::ShowWeekPrograms(QWidget* owner, const std::string& preselectedGuid, uint32_t kindFilter) {
   if (!Ws.ProjectOpen()) return {};
-  TfrmTimePrograms form(owner, Ws.Language.get());
+  TfrmTimePrograms form(owner, WindowContext());
   // Connected, the state column follows the controller.
-  form.Setup(Ws.ProjectIni.get(), preselectedGuid, kindFilter, Ws.AccessLevel, Ws.CommThread.get());
+  form.Setup(WindowContext(), preselectedGuid, kindFilter);
   if (form.ShowModal() != mrOk) return {};
   return {form.Presenter.SelectedGUID, form.Presenter.SelectedKind};
 }
@@ -196,7 +196,7 @@ void TfrmMain::actTimeProgramsSetupExecute() {
 void TfrmMain::actProjectOptionExecute() {
   if (!Ws.ProjectOpen()) return;
   {
-    TfrmOptions form(this, Ws.Language.get());
+    TfrmOptions form(this, WindowContext());
     form.Setup(GlobalIni.get(), Ws.ProjectIni.get());
     (void)form.ShowModal();
   }
@@ -210,9 +210,9 @@ void TfrmMain::actProjectOptionExecute() {
 
 void TfrmMain::ShowTimeActions(QWidget* owner, const TTimeActionsRequest& request) {
   if (!Ws.ProjectOpen()) return;
-  TfrmTimeActionSetup form(owner, Ws.Language.get());
+  TfrmTimeActionSetup form(owner, WindowContext());
   form.Groups = request;
-  form.Setup(Ws.ProjectIni.get(), Ws.AccessLevel);
+  form.Setup(WindowContext());
   (void)form.ShowModal();
 }
 
@@ -231,7 +231,7 @@ TEventsManagerMain TfrmMain::EventsManagerMain() {
 TfrmIOSetup& TfrmMain::IOSetupEditor() {
   // Made at its first use, not with the main window: it is most of a start's work.
   if (!IOSetup) {
-    IOSetup = std::make_unique<TfrmIOSetup>(this, Ws.Language.get());
+    IOSetup = std::make_unique<TfrmIOSetup>(this, WindowContext());
     IOSetup->PlansUploaded = &Ws.PlansUploaded;
     IOSetup->ProgramPath = ProgramPath();
   }
@@ -242,7 +242,7 @@ void TfrmMain::actIOSetupExecute() {
   if (!Ws.ProjectOpen()) return;
   IOSetupEditor();
   // Connected, the editor shows live values and writes to the controller; off line it edits only.
-  IOSetup->Setup(Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel);
+  IOSetup->Setup(WindowContext());
   // The editor takes the screen; the log viewer (the monitor's hider covers the monitor) waits.
   const bool logShown = LogView && LogView->isVisible();
   if (logShown) LogView->hide();
@@ -261,7 +261,7 @@ void TfrmMain::actIOSetupExecute() {
 
 void TfrmMain::actShowEventManagerExecute() {
   if (!Ws.ProjectOpen()) return;
-  (void)ShowEventsManager(this, EventsManagerMain(), Ws.ProjectIni.get(), {}, Ws.Language.get());
+  (void)ShowEventsManager(this, EventsManagerMain(), {}, WindowContext());
   ReloadTimePrograms(Ws);
 }
 

@@ -75,7 +75,7 @@ void TfrmMain::ConnectLiveMenus() {
   for (const auto& [name, command] : heatingItems) item(pmTP4, name, [this, c = command] { OnTPxClick(c); });
 
   AskBlockParameter = [this](int32_t code, TIOAddress address, int32_t& value, float& level) {
-    TfrmEventActionSetup editor(this, Ws.Language.get());
+    TfrmEventActionSetup editor(this, WindowContext());
     editor.SetPromptMode();
     editor.Setup(&Ws.HardwareList, nullptr, nullptr, code, address);
     if (editor.ShowModal() != mrOk) return false;

@@ -11,13 +11,24 @@
 #include "platform/FileIO.h"
 #include "automation/Udalosti.h"
 #include "platform/IniFile.h"
+#include "ui/forms/Questions.h"
 #include "ui/iosetup/Frm_iosetup.h"
 
 struct TIOSetupBenchProject {
   std::string Dir;
   std::unique_ptr<TMemIniFile> Ini;
   THardwareList Hardware;
+  TQtQuestions Questions{nullptr};
   std::unique_ptr<TfrmIOSetup> Form;
+  // The editor's context: the project, no link, the administrator's level.
+  TWindowContext Context() {
+    TWindowContext c;
+    c.ProjectIni = Ini.get();
+    c.Hardware = &Hardware;
+    c.AccessLevel = alAdmin;
+    c.Questions = &Questions;
+    return c;
+  }
 };
 
 inline void WriteIOSetupBenchEvents(const std::string& projectFile, int events) {
@@ -57,9 +68,9 @@ inline void FillIOSetupBenchProject(TIOSetupBenchProject& fx, int events = 0, bo
   auto system = std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID);
   system->Caption = "System";
   fx.Hardware.push_back(std::move(system));
-  fx.Form = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
+  fx.Form = std::make_unique<TfrmIOSetup>(nullptr, fx.Context());
   if (!show) return;
-  fx.Form->Setup(fx.Ini.get(), &fx.Hardware, nullptr, alAdmin);
+  fx.Form->Setup(fx.Context());
   fx.Form->show();
   fx.Form->resize(fx.Form->minimumSize());
   QApplication::processEvents();

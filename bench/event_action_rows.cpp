@@ -3,6 +3,7 @@
 // memory count is kept out. Goal: under one frame of 16 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchContext.h"
 #include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
 #include "bench/OffscreenApplication.h"
@@ -44,7 +45,7 @@ TFixture& Fixture() {
     }
     fx.Modules.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0xFFFF, kSystemModuleID));
     fx.Ini = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxr");
-    fx.Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{&fx.Modules, "", nullptr});
+    fx.Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{&fx.Modules, "", nullptr}, BenchContext());
     fx.Form->Manager.Count = [](TEventsManager&, TMessageTarget*, std::vector<std::string>*) { return true; };
     fx.Form->Setup(fx.Ini.get());
     for (int e = 0; e < 2; ++e) {

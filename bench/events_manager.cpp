@@ -4,6 +4,7 @@
 // Goal: each under one frame of 16 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchContext.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
@@ -38,7 +39,7 @@ TFixture& Fixture() {
     for (const char* v : {"OXR_COMMON_APPDATA", "OXR_COMMON_DOCUMENTS", "OXR_MY_DOCUMENTS"})
       setenv(v, (fx.Dir + "/" + v).c_str(), 1);
     fx.Ini = std::make_unique<TMemIniFile>(fx.Dir + "/project.oxr");
-    fx.Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{});
+    fx.Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{}, BenchContext());
     fx.Form->Manager.Count = [](TEventsManager&, TMessageTarget*, std::vector<std::string>*) { return true; };
     fx.Form->Setup(fx.Ini.get());
     for (int i = 0; i < kEvents; ++i) {

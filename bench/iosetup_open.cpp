@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   bool painted = true;
   double bestSetup = std::numeric_limits<double>::max();
   auto open = [&] {
-    bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Ini.get(), &fx.Hardware, nullptr, alAdmin); }));
+    bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Context()); }));
     painted = ShowPainted(form, formPaints) && painted;
   };
   auto openBare = [&] { painted = ShowPainted(bare, barePaints) && painted; };

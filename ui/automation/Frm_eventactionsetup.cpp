@@ -46,12 +46,12 @@ void Fill(QComboBox* combo, const std::vector<TEventActionEntry>& entries, int i
 }
 }  // namespace
 
-TfrmEventActionSetup::TfrmEventActionSetup(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmEventActionSetup", language) {
+TfrmEventActionSetup::TfrmEventActionSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmEventActionSetup", context.Language) {
   setWindowTitle(QStringLiteral("Action setup"));
   setWindowFlag(Qt::Tool);
   SetDesignedSize(340, 500);
-  Presenter.Texts = language;
+  Presenter.Texts = context.Language;
   auto* layout = new QVBoxLayout(this);
   BuildTarget();
   layout->addWidget(grpVyberIO);

@@ -13,12 +13,14 @@
 
 #include "automation/EventActionSetup.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/WindowContext.h"
 
 class TfrmEventActionSetup : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmEventActionSetup(QWidget* owner, TLanguage* language = nullptr);
+  // The context's language.
+  TfrmEventActionSetup(QWidget* owner, const TWindowContext& context);
 
   // Its lists are set before Setup, as the caller has them; Setup reads the week programs and the
   // groups the caller did not give from the project (when given).

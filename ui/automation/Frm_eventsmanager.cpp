@@ -119,7 +119,7 @@ QImage TMemoryBar::Render(QSize size) const {
   picture.fill(Qt::white);
   QPainter p(&picture);
   p.fillRect(0, 0, FUsage.BarWidth(size.width()), size.height(), FromColourValue(FUsage.BarColour()));
-  const QString text = FUsage.CountFailed() ? FailedText : Q(FUsage.Text(DebugMode != 0));
+  const QString text = FUsage.CountFailed() ? FailedText : Q(FUsage.Text(Debug));
   // White letters on black, combined by exclusive or: dark on the white part, light on the bar.
   QImage letters(size, QImage::Format_RGB32);
   letters.fill(Qt::black);
@@ -146,8 +146,11 @@ void TMemoryBar::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, Render(size()));
 }
 
-TfrmEventsManager::TfrmEventsManager(QWidget* owner, TEventsManagerMain main, TLanguage* language)
-    : TDialogForm(owner, "frmEventsManager", language), FMain(std::move(main)) {
+TfrmEventsManager::TfrmEventsManager(QWidget* owner, TEventsManagerMain main, const TWindowContext& context)
+    : TDialogForm(owner, "frmEventsManager", context.Language),
+      FMain(std::move(main)),
+      FContext(context),
+      FQuestions(*context.Questions) {
   setWindowTitle(QStringLiteral("Action/statement manager"));
   SetDesignedSize(782, 616);
   setMinimumSize(790, 650);
@@ -179,11 +182,12 @@ TfrmEventsManager::TfrmEventsManager(QWidget* owner, TEventsManagerMain main, TL
   Manager.UsageTarget = FWindowTarget.get();
   Manager.AskYesNo = [this](const char* key, const char* defaultText) {
     const std::string text = GlobalTextOr(Texts(), key, defaultText);
-    return ConfirmDialog(grpNastaveniUdalosti->title().toStdString(), text, mbYesNo, Texts(), this) == mrYes;
+    return FQuestions.Confirm(this, text, grpNastaveniUdalosti->title().toStdString());
   };
-  Manager.Count = [](TEventsManager& m, TMessageTarget* progress, std::vector<std::string>* messages) {
+  Manager.Count = [debug = FContext.Switches.Debug](TEventsManager& m, TMessageTarget* progress,
+                                                    std::vector<std::string>* messages) {
     TGeneratorOptions options;
-    options.DebugMode = DebugMode != 0;
+    options.DebugMode = debug;
     options.Messages = messages;
     return GenerujSouborProNahraniDoPLC(m.ProjectIni, nullptr, progress, m.Hardware, &m.Events, m.LightingGroups,
                                         m.BinaryGroups, m.TimePrograms, m.TimeActions, nullptr, m.AlarmSetup,
@@ -241,6 +245,7 @@ void TfrmEventsManager::BuildRight() {
   auto* l = new QVBoxLayout(pnlRight_NoLang);
   l->setContentsMargins(0, 0, 0, 0);
   pbMemory_NoLang = NewControl<TMemoryBar>(pnlRight_NoLang, "pbMemory_NoLang", Manager.Usage);
+  pbMemory_NoLang->Debug = FContext.Switches.Debug;
   l->addWidget(pbMemory_NoLang);
   NEW_CONTROL(grpNastaveniUdalosti, pnlRight_NoLang, QStringLiteral("Setup action"));
   auto* g = new QVBoxLayout(grpNastaveniUdalosti);
@@ -354,7 +359,7 @@ void TfrmEventsManager::OnAddEvent(bool edit) {
     if (!action) return;
   }
   {
-    TfrmEventActionSetup editor(this, Language());
+    TfrmEventActionSetup editor(this, FContext);
     editor.ProjectIni = Manager.ProjectIni;
     editor.Presenter.LightingGroups = Manager.LightingGroups;
     editor.Presenter.BinaryGroups = Manager.BinaryGroups;
@@ -481,11 +486,11 @@ void TfrmEventsManager::FormShow() {
   pnlRight_NoLang->setMinimumWidth(std::max({498, pnlRight_NoLang->minimumSizeHint().width(),
                                              grpNastaveniUdalosti->minimumSizeHint().width()}));
   if (Manager.EventsFileUnreadable)
-    ShowMessageBox(this,
-                   GlobalTextOr(Texts(), GlobalKey("textMSG_EventsFileUnreadable"),
-                                "The events file could not be read; the list shows none of its events:") +
-                       " " + Manager.EventsFileName(),
-                   true, Texts());
+    FQuestions.Tell(this,
+                    GlobalTextOr(Texts(), GlobalKey("textMSG_EventsFileUnreadable"),
+                                 "The events file could not be read; the list shows none of its events:") +
+                        " " + Manager.EventsFileName(),
+                    true);
 }
 
 intptr_t TfrmEventsManager::WndProc(const TMessage& message) {
@@ -590,9 +595,9 @@ bool TfrmEventsManager::CloseQuery(TModalResult& result) {
   bool ok = result == mrOk;
   std::string error;
   const bool closes = Manager.CloseQuery(
-      ok, TradeFairMode != 0,
+      ok, FContext.Switches.TradeFair,
       [this] {
-        switch (ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Texts(), this)) {
+        switch (FQuestions.Ask(this, "", mbYesNoCancel)) {
           case mrYes: return TEventsManagerAnswer::Yes;
           case mrNo: return TEventsManagerAnswer::No;
           default: return TEventsManagerAnswer::Cancel;
@@ -600,16 +605,16 @@ bool TfrmEventsManager::CloseQuery(TModalResult& result) {
       },
       Texts(), &error);
   if (!closes) {
-    if (!error.empty()) ShowMessageBox(this, error, true, Texts());
+    if (!error.empty()) FQuestions.Tell(this, error, true);
     return false;
   }
   if (ok) result = mrOk;
   return true;
 }
 
-TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
-                                       const TEventsManagerRequest& request, TLanguage* language) {
-  TfrmEventsManager form(owner, main, language);
+TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main,
+                                       const TEventsManagerRequest& request, const TWindowContext& context) {
+  TfrmEventsManager form(owner, main, context);
   // The caller's set-ups count with its unsaved edits; the form goes with this call, and so do they.
   form.Manager.AlarmSetup = request.AlarmSetup;
   form.Manager.GsmSetup = request.GsmSetup;
@@ -624,7 +629,7 @@ TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain&
   }
   const std::string preselected =
       !request.PreselectedGUID.empty() ? request.PreselectedGUID : event ? event->GUID : std::string();
-  form.Setup(request.ProjectIni ? request.ProjectIni : projectIni, std::move(event), request.LightingGroups,
+  form.Setup(request.ProjectIni ? request.ProjectIni : context.ProjectIni, std::move(event), request.LightingGroups,
              request.BinaryGroups);
   TEventsManagerResult result;
   result.GUID = form.SelectEvent(preselected);

@@ -19,6 +19,8 @@
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 #include "ui/forms/WindowOpeners.h"
 
 class TPLCCommThread;
@@ -63,6 +65,7 @@ class TMemoryBar : public QWidget {
  public:
   TMemoryBar(const TMemoryUsage& usage, QWidget* parent);
   QString FailedText;  // shown instead of the level after a failed count
+  bool Debug = false;  // the figures in bytes as well
   QSize sizeHint() const override { return {489, 25}; }
   // The picture the bar paints, for the paint handler and the tests.
   QImage Render(QSize size) const;
@@ -86,7 +89,8 @@ class TfrmEventsManager : public TDialogForm {
   Q_OBJECT
 
  public:
-  TfrmEventsManager(QWidget* owner, TEventsManagerMain main, TLanguage* language = nullptr);
+  // The context's language, questions and switches.
+  TfrmEventsManager(QWidget* owner, TEventsManagerMain main, const TWindowContext& context);
   ~TfrmEventsManager() override;
 
   // Before Setup: the count (the generator's counting run unless a test gives its own), the GSM
@@ -171,6 +175,8 @@ class TfrmEventsManager : public TDialogForm {
   TGlobalTextProvider* Texts() const;
 
   TEventsManagerMain FMain;
+  TWindowContext FContext;
+  TQuestions& FQuestions;
   THardwareList FNoModules;  // counted with when the caller has no module list
   std::unique_ptr<TQtMessageTarget> FWindowTarget;
   TEventRowsModel* FRows = nullptr;
@@ -178,8 +184,8 @@ class TfrmEventsManager : public TDialogForm {
   bool FSelecting = false;
 };
 
-// One display of the events manager over the project (the request's, else projectIni), in the
+// One display of the events manager over the project (the request's, else the context's), in the
 // callers' order: built over the owner, given the caller's set-ups and group lists, set up with the
 // new event (or none), the preselected event selected, shown modally, destroyed.
-TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main, TMemIniFile* projectIni,
-                                       const TEventsManagerRequest& request, TLanguage* language = nullptr);
+TEventsManagerResult ShowEventsManager(QWidget* owner, const TEventsManagerMain& main,
+                                       const TEventsManagerRequest& request, const TWindowContext& context);

@@ -27,8 +27,10 @@ QListWidget* NewCheckList(QListWidget* list, const QStringList& items) {
 }
 }  // namespace
 
-TfrmTimeActionSetup::TfrmTimeActionSetup(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmTimeActionSetup", language) {
+TfrmTimeActionSetup::TfrmTimeActionSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmTimeActionSetup", context.Language),
+      FQuestions(*context.Questions),
+      FOpeners(context.Openers) {
   setWindowTitle(QStringLiteral("Time events management"));
   SetDesignedSize(570, 685);
   auto* layout = new QVBoxLayout(this);
@@ -179,9 +181,9 @@ bool TfrmTimeActionSetup::eventFilter(QObject* watched, QEvent* event) {
   return TDialogForm::eventFilter(watched, event);
 }
 
-void TfrmTimeActionSetup::Setup(TMemIniFile* projectIni, int accessLevel) {
+void TfrmTimeActionSetup::Setup(const TWindowContext& context) {
   Presenter.NoneText = Text(GlobalKey("txtNonCheckOrNewEvent"), "nic/nova");
-  Presenter.Setup(projectIni, accessLevel);
+  Presenter.Setup(context.ProjectIni, static_cast<int>(context.AccessLevel));
   const bool level = Presenter.CanDeleteAndStyle();
   btnDelete->setEnabled(level);
   grpStyl->setEnabled(level);
@@ -305,9 +307,7 @@ void TfrmTimeActionSetup::btnAddClick() {
 void TfrmTimeActionSetup::btnDeleteClick() {
   Presenter.Focus(lvSeznamAkci->currentRow());
   const bool deleted = Presenter.DeleteFocused([this] {
-    return ConfirmDialog(windowTitle().toStdString(),
-                         Text(GlobalKey("textMSG_DeleteTimeActionConfirm"), "Delete the selected time event?"),
-                         mbYesNo, Language(), this) == mrYes;
+    return FQuestions.Confirm(this, Text(GlobalKey("textMSG_DeleteTimeActionConfirm"), "Delete the selected time event?"));
   });
   if (deleted) FillRows();
 }
@@ -325,7 +325,7 @@ void TfrmTimeActionSetup::btnBinarAct_NoLangClick() {
     if (event) request.NewEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
     request.LightingGroups = Groups.LightingGroups;
     request.BinaryGroups = Groups.BinaryGroups;
-    const TEventsManagerResult result = OpenEventsManager(this, Language(), request);
+    const TEventsManagerResult result = OpenEventsManager(FOpeners, this, Language(), request);
     return TEventButtonAnswer{result.Result == mrOk, result.GUID};
   });
   FUpdating = true;
@@ -337,15 +337,15 @@ void TfrmTimeActionSetup::FormShow() {
   // all seven weekdays without a scroll bar, in whatever font
   chklstDayOfWeek->setMinimumHeight(chklstDayOfWeek->sizeHintForRow(0) * 7 + 2 * chklstDayOfWeek->frameWidth());
   if (Presenter.FileUnclean)
-    ShowMessageBox(this,
-                   Text(GlobalKey("textMSG_TimeActionsFileUnclean"),
-                        "The time actions file could not be read as written; OK asks before writing over it:") +
-                       " " + Presenter.SideFileName(),
-                   true, Language());
+    FQuestions.Tell(this,
+                    Text(GlobalKey("textMSG_TimeActionsFileUnclean"),
+                         "The time actions file could not be read as written; OK asks before writing over it:") +
+                        " " + Presenter.SideFileName(),
+                    true);
 }
 
 bool TfrmTimeActionSetup::CloseQuery(TModalResult& result) {
-  return SideFileFormCloseQuery(*this, result, Presenter.SideFileName(),
+  return SideFileFormCloseQuery(*this, FQuestions, result, Presenter.SideFileName(),
                                 [this](bool& ok, const std::function<TSaveAnswer()>& askSave,
                                        const std::function<bool()>& askOverwrite, std::string* error) {
                                   return Presenter.CloseQuery(ok, askSave, askOverwrite, error);

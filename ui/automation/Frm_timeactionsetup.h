@@ -12,17 +12,21 @@
 
 #include "automation/TimeActionSetup.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 #include "ui/forms/WindowOpeners.h"
 
 class TfrmTimeActionSetup : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmTimeActionSetup(QWidget* owner, TLanguage* language = nullptr);
+  // The context's language, questions and openers.
+  TfrmTimeActionSetup(QWidget* owner, const TWindowContext& context);
 
   TTimeActionSetup Presenter;
 
-  void Setup(TMemIniFile* projectIni, int accessLevel);
+  // The context's project and access level.
+  void Setup(const TWindowContext& context);
   // The caller's unsaved groups, handed on to the events manager.
   TTimeActionsRequest Groups;
 
@@ -70,6 +74,8 @@ class TfrmTimeActionSetup : public TDialogForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TQuestions& FQuestions;
+  TWindowOpeners* FOpeners = nullptr;
   void BuildList();
   void BuildPanel();
   void FillRows();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,8 +112,11 @@ void TTimeAxisView::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(event);
 }
 
-TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmTimePrograms", language), FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
+TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmTimePrograms", context.Language),
+      FQuestions(*context.Questions),
+      FOpeners(context.Openers),
+      FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowTitle(QStringLiteral("Time/week schedule manager"));
   SetDesignedSize(900, 640);
   auto* layout = new QVBoxLayout(this);
@@ -264,14 +266,6 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, TLanguage* language)
   for (QPushButton* b : {btnPreview_NoLang, btnExport_NoLang}) bottom->addWidget(b);
   connect(btnPreview_NoLang, &QPushButton::clicked, this, [this] { ExportPrograms(true); });
   connect(btnExport_NoLang, &QPushButton::clicked, this, [this] { ExportPrograms(false); });
-  PickExportFile = [this](const std::string& filter) -> std::pair<std::string, int> {
-    QString chosenFilter;
-    const QString filters = QtFileFilter(filter);
-    const QString file = QFileDialog::getSaveFileName(
-        this, windowTitle(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/time_programs",
-        filters, &chosenFilter);
-    return {file.toStdString(), static_cast<int>(filters.split(";;").indexOf(chosenFilter)) + 1};
-  };
   bottom->addStretch();
   NEW_CONTROL(btnOK_GlobalLang, this, QStringLiteral("OK"));
   NEW_CONTROL(btnCancel_GlobalLang, this, QStringLiteral("Cancel"));
@@ -425,10 +419,10 @@ void TfrmTimePrograms::BuildScada(QWidget* parent) {
   grid->setColumnStretch(1, 1);
 }
 
-void TfrmTimePrograms::Setup(TMemIniFile* projectIni, const std::string& preselectedGuid, uint32_t kindFilter,
-                             int accessLevel, TPLCCommThread* thread) {
+void TfrmTimePrograms::Setup(const TWindowContext& context, const std::string& preselectedGuid, uint32_t kindFilter) {
+  TPLCCommThread* thread = context.CommThread;
   Presenter.NoneText = Text(GlobalKey("txtNonCheckOrNewEvent"), "nic/nova");
-  Presenter.Setup(projectIni, preselectedGuid, kindFilter, accessLevel);
+  Presenter.Setup(context.ProjectIni, preselectedGuid, kindFilter, static_cast<int>(context.AccessLevel));
   cbbTyp->setEnabled(Presenter.KindChoiceEnabled());
   btnAdd->setEnabled(Presenter.CanAdd());
   btnDelete->setEnabled(Presenter.CanDelete());
@@ -651,7 +645,7 @@ void TfrmTimePrograms::btnBinarAct_NoLangClick(TTimeProgramEventSide side) {
                              request.PreselectedGUID = select;
                              if (event) request.NewEvent = TNewEvent{event->GUID, event->Caption, event->GroupMask};
                              request.TimePrograms = &Presenter.Programs;
-                             const TEventsManagerResult result = OpenEventsManager(this, Language(), request);
+                             const TEventsManagerResult result = OpenEventsManager(FOpeners, this, Language(), request);
                              return TEventButtonAnswer{result.Result == mrOk, result.GUID};
                            });
   FUpdating = true;
@@ -669,10 +663,8 @@ void TfrmTimePrograms::btnAddClick() {
 
 void TfrmTimePrograms::btnDeleteClick() {
   const bool deleted = Presenter.DeleteFocused([this] {
-    return ConfirmDialog(windowTitle().toStdString(),
-                         Text(GlobalKey("textMSG_DeleteTimeProgramConfirm"),
-                              "Delete the selected time program with its whole schedule?"),
-                         mbYesNo, Language(), this) == mrYes;
+    return FQuestions.Confirm(this, Text(GlobalKey("textMSG_DeleteTimeProgramConfirm"),
+                                         "Delete the selected time program with its whole schedule?"));
   });
   if (deleted) FillRows();
 }
@@ -749,18 +741,18 @@ void TfrmTimePrograms::FormShow() {
   pmONOFF_NoLang->actions()[0]->setText(Q(FStyle.OnText));
   pmONOFF_NoLang->actions()[1]->setText(Q(FStyle.OffText));
   if (Presenter.FileUnclean)
-    ShowMessageBox(this,
-                   Text(GlobalKey("textMSG_TimeProgramsFileUnclean"),
-                        "The time programs file could not be read as written; OK asks before writing over it:") +
-                       " " + Presenter.SideFileName(),
-                   true, Language());
+    FQuestions.Tell(this,
+                    Text(GlobalKey("textMSG_TimeProgramsFileUnclean"),
+                         "The time programs file could not be read as written; OK asks before writing over it:") +
+                        " " + Presenter.SideFileName(),
+                    true);
   DrawTimeAxis(ActiveDay(), 0);
 }
 
 bool TfrmTimePrograms::CloseQuery(TModalResult& result) {
   // a set point still being typed goes in with OK; any other close asks only about real edits
   if (result == mrOk) StoreProgram(false);
-  return SideFileFormCloseQuery(*this, result, Presenter.SideFileName(),
+  return SideFileFormCloseQuery(*this, FQuestions, result, Presenter.SideFileName(),
                                 [this](bool& ok, const std::function<TSaveAnswer()>& askSave,
                                        const std::function<bool()>& askOverwrite, std::string* error) {
                                   return Presenter.CloseQuery(ok, askSave, askOverwrite, error);
@@ -777,16 +769,14 @@ void TfrmTimePrograms::ExportPrograms(bool preview) {
   exporter.Selected = Presenter.FocusedProgram();
   exporter.Ini = GlobalIni ? GlobalIni.get() : &noSettings;
   exporter.Preview = preview;
-  exporter.AskAll = [this, lang](const std::string& question, const std::string& caption) {
-    switch (ConfirmDialog(caption, question, mbYesNoCancel, lang, this)) {
+  exporter.AskAll = [this](const std::string& question, const std::string& caption) {
+    switch (FQuestions.Ask(this, question, mbYesNoCancel, caption)) {
       case mrYes: return TExportChoice::Yes;
       case mrNo: return TExportChoice::No;
       default: return TExportChoice::Cancel;
     }
   };
-  exporter.AskOpen = [this, lang](const std::string& question) {
-    return ConfirmDialog("Export", question, mbYesNo, lang, this) == mrYes;
-  };
+  exporter.AskOpen = [this](const std::string& question) { return FQuestions.Confirm(this, question, "Export"); };
   exporter.ShowPreview = [this, lang](const QImage& chart) {
     TfrmImagePreview window(this, lang);
     window.SetPicture(QPixmap::fromImage(chart));
@@ -796,8 +786,11 @@ void TfrmTimePrograms::ExportPrograms(bool preview) {
     (void)exporter.Export(std::string(), 1);
     return;
   }
-  const auto [file, index] = PickExportFile ? PickExportFile(exporter.GetFilter()) : std::pair<std::string, int>{};
-  if (file.empty()) return;
-  if (!exporter.Export(file, index) && !exporter.LastError().empty())
-    ShowMessageBox(this, exporter.LastError(), true, lang);
+  const auto pick = FQuestions.PickFile(
+      this, {TFilePickKind::Save, {},
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/time_programs",
+             exporter.GetFilter()});
+  if (!pick) return;
+  if (!exporter.Export(pick->File(), pick->FilterIndex) && !exporter.LastError().empty())
+    FQuestions.Tell(this, exporter.LastError(), true);
 }

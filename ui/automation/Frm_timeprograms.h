@@ -20,6 +20,8 @@
 #include "link/Subscription.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TPLCCommThread;
 
@@ -57,16 +59,17 @@ class TfrmTimePrograms : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmTimePrograms(QWidget* owner, TLanguage* language = nullptr);
+  // The context's language, questions and openers.
+  TfrmTimePrograms(QWidget* owner, const TWindowContext& context);
 
   TTimeProgramManager Presenter;
   TWeekGrid Grid;
 
   ~TfrmTimePrograms() override;
 
-  // With a thread the state column follows the controller: one row per notice of the thread.
-  void Setup(TMemIniFile* projectIni, const std::string& preselectedGuid, uint32_t kindFilter, int accessLevel,
-             TPLCCommThread* thread = nullptr);
+  // The context's project, access level and link. With a link the state column follows the
+  // controller: one row per notice of the thread.
+  void Setup(const TWindowContext& context, const std::string& preselectedGuid, uint32_t kindFilter);
   uint32_t ProgramKind() const;
   int ActiveDay() const { return pgcTyden->currentIndex() < 0 ? 0 : pgcTyden->currentIndex(); }
   void DrawTimeAxis(int day, int editPoint);
@@ -124,11 +127,9 @@ class TfrmTimePrograms : public TDialogForm {
   void medtBeginTimeChange(TSectorField field);
   void cbbEventListACTChange(TTimeProgramEventSide side);
   void btnBinarAct_NoLangClick(TTimeProgramEventSide side);
-  // The export button (a file of the chosen kind) and the preview button (the focused program's
-  // chart in the picture preview).
+  // The export button (a file of the chosen kind, picked through the questions) and the preview
+  // button (the focused program's chart in the picture preview).
   void ExportPrograms(bool preview);
-  // The save dialog: the file and the filter index (1-5); tests replace it.
-  std::function<std::pair<std::string, int>(const std::string& filter)> PickExportFile;
   // A notice of the communication thread: the next row's live state.
   intptr_t WndProc(const TMessage& message);
   bool Subscribed() const { return static_cast<bool>(FSubscription); }
@@ -141,6 +142,8 @@ class TfrmTimePrograms : public TDialogForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TQuestions& FQuestions;
+  TWindowOpeners* FOpeners = nullptr;
   void BuildEvents(QWidget* parent);
   void BuildSector(QWidget* parent);
   void BuildScada(QWidget* parent);

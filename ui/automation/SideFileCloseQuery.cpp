@@ -2,9 +2,8 @@
 
 #include "common/TextProvider.h"
 #include "lang/Fce_language.h"
-#include "ui/forms/Frm_Dialogs.h"
 
-bool SideFileFormCloseQuery(TDialogForm& form, TModalResult& result, const std::string& sideFile,
+bool SideFileFormCloseQuery(TDialogForm& form, TQuestions& questions, TModalResult& result, const std::string& sideFile,
                             const TPresenterClose& close) {
   bool ok = result == mrOk;
   const std::string caption = form.windowTitle().toStdString();
@@ -12,7 +11,7 @@ bool SideFileFormCloseQuery(TDialogForm& form, TModalResult& result, const std::
   const bool closes = close(
       ok,
       [&] {
-        switch (ConfirmDialog(caption, "", mbYesNoCancel, form.Language(), &form)) {
+        switch (questions.Ask(&form, "", mbYesNoCancel, caption)) {
           case mrYes: return TSaveAnswer::Yes;
           case mrNo: return TSaveAnswer::No;
           default: return TSaveAnswer::Cancel;
@@ -21,11 +20,11 @@ bool SideFileFormCloseQuery(TDialogForm& form, TModalResult& result, const std::
       [&] {
         const std::string question = GlobalTextOr(form.Language(), GlobalKey("textMSG_OverwriteUncleanFile"),
                                                   "The file could not be read as written. Write over it?");
-        return ConfirmDialog(caption, question + " " + sideFile, mbYesNo, form.Language(), &form) == mrYes;
+        return questions.Confirm(&form, question + " " + sideFile, caption);
       },
       &error);
   if (!closes) {
-    if (!error.empty()) ShowMessageBox(&form, error, true, form.Language());
+    if (!error.empty()) questions.Tell(&form, error, true);
     return false;
   }
   if (ok) result = mrOk;

@@ -7,11 +7,13 @@
 
 #include "automation/SideFileClose.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
 
 // The presenter's close: ok in and out, the questions to ask, the failure's text.
 using TPresenterClose = std::function<bool(bool& ok, const std::function<TSaveAnswer()>& askSave,
                                            const std::function<bool()>& askOverwrite, std::string* error)>;
 
-// Runs close for the form's result; a Yes to the save question turns the result into mrOk.
-bool SideFileFormCloseQuery(TDialogForm& form, TModalResult& result, const std::string& sideFile,
+// Runs close for the form's result, asking through the form's questions; a Yes to the save question
+// turns the result into mrOk.
+bool SideFileFormCloseQuery(TDialogForm& form, TQuestions& questions, TModalResult& result, const std::string& sideFile,
                             const TPresenterClose& close);

@@ -1,6 +1,5 @@
 #include "ui/deploy/Frm_options.h"
 
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -44,7 +43,8 @@ QWidget* Panel(QWidget*& member, const char* name, QStackedWidget* stack) {
 }
 }  // namespace
 
-TfrmOptions::TfrmOptions(QWidget* owner, TLanguage* language) : TDialogForm(owner, "frmOptions", language) {
+TfrmOptions::TfrmOptions(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmOptions", context.Language), FQuestions(*context.Questions) {
   setWindowTitle(QStringLiteral("Project options"));
   SetDesignedSize(600, 365);
   auto* layout = new QVBoxLayout(this);
@@ -83,17 +83,6 @@ TfrmOptions::TfrmOptions(QWidget* owner, TLanguage* language) : TDialogForm(owne
   BindModalResult(btnOK_GlobalLang, mrOk);
   BindModalResult(btnCancel_GlobalLang, mrCancel);
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
-  PickExportPath = [this](const std::string& start) {
-    // The exports are written there: a file that does not exist yet is the usual choice.
-    return S(QFileDialog::getSaveFileName(this, windowTitle(), Q(start), QStringLiteral("*.pub (*.pub);;*.exp (*.exp)"),
-                                          nullptr, QFileDialog::DontConfirmOverwrite));
-  };
-  ShowRefusal = [this](const std::string& reason) { ShowMessageBox(this, reason, true, Language()); };
-  PickPicture = [this] {
-    return S(QFileDialog::getOpenFileName(
-        this, windowTitle(), QString(),
-        QStringLiteral("All (*.jpg *.jpeg *.bmp *.png *.gif);;JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;PNG (*.png);;GIF (*.gif)")));
-  };
   ShowPage(0, 0);
 }
 
@@ -354,18 +343,23 @@ void TfrmOptions::btnPathClick() {
   std::string start = S(edtPath->text());
   if (start.empty())
     start = S(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) + "/" + S(edtProjectName->text());
-  const std::string chosen = PickExportPath ? PickExportPath(start) : std::string();
-  if (chosen.empty()) return;
+  // The exports are written there: a file that does not exist yet is the usual choice.
+  const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, start, "*.pub|*.pub|*.exp|*.exp", true});
+  if (!pick) return;
+  const std::string chosen = pick->File();
   if (const std::string problem = ScadaExportPathProblem(chosen, ScadaHomeFolder()); !problem.empty()) {
-    if (ShowRefusal) ShowRefusal(problem);
+    FQuestions.Tell(this, problem, true);
     return;
   }
   edtPath->setText(Q(chosen));
 }
 
 void TfrmOptions::btnLoadCompanyImageClick() {
-  const std::string chosen = PickPicture ? PickPicture() : std::string();
-  if (chosen.empty()) return;
+  const auto pick = FQuestions.PickFile(
+      this, {TFilePickKind::Open, {}, {},
+             "All|*.jpg *.jpeg *.bmp *.png *.gif|JPEG|*.jpg *.jpeg|Bitmaps|*.bmp|PNG|*.png|GIF|*.gif"});
+  if (!pick) return;
+  const std::string chosen = pick->File();
   FLoaded.PictureChanged = true;
   FLoaded.PictureSource = chosen;
   ShowPicture(chosen);
@@ -389,11 +383,11 @@ bool TfrmOptions::CloseQuery(TModalResult& result) {
   if (const std::string problem = ScadaExportPathProblem(o.VisualExportPath, ScadaHomeFolder()); !problem.empty()) {
     ShowPage(1, 0);
     edtPath->setFocus();
-    if (ShowRefusal) ShowRefusal(problem);
+    FQuestions.Tell(this, problem, true);
     return false;
   }
   FLastStore = StoreProjectOptions(*FProject, *FGlobal, o);
   if (FLastStore.Ok) return true;
-  ShowMessageBox(this, FLastStore.Failure, true, Language());
+  FQuestions.Tell(this, FLastStore.Failure, true);
   return false;
 }

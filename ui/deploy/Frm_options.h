@@ -16,6 +16,8 @@
 
 #include "deploy/ProjectOptions.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TMemIniFile;
 
@@ -23,16 +25,14 @@ class TfrmOptions : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmOptions(QWidget* owner, TLanguage* language = nullptr);
+  // The context's language and questions.
+  TfrmOptions(QWidget* owner, const TWindowContext& context);
 
   // Loads every control; false (and OK stores nothing) when either settings object is missing.
   bool Setup(TMemIniFile* globalIni, TMemIniFile* projectIni);
 
-  // What the two file buttons ask for: a path, empty when cancelled. Tests replace them.
-  std::function<std::string(const std::string& start)> PickExportPath;
-  std::function<std::string()> PickPicture;
-  // Tells why a setting is refused (an export path outside the home folder); a message box.
-  std::function<void(const std::string& reason)> ShowRefusal;
+  // The two file buttons ask for a path through the questions (the export path a file that need
+  // not exist yet), and a refused setting (an export path outside the home folder) is told there.
 
   void ShowPage(int category, int button);
   void btnPathClick();
@@ -70,6 +70,7 @@ class TfrmOptions : public TDialogForm {
   void FormShow() override;
 
  private:
+  TQuestions& FQuestions;
   void BuildPages();
   void ShowPicture(const std::string& path);
   bool CloseQuery(TModalResult& result);

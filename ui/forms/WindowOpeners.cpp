@@ -18,34 +18,47 @@ TWindowOpeners& WindowOpeners() {
 
 TEventsManagerResult OpenEventsManager(QWidget* owner, TGlobalTextProvider* language,
                                        const TEventsManagerRequest& request) {
-  const auto& open = WindowOpeners().OpenEventsManager;
-  if (!open) {
+  return OpenEventsManager(&WindowOpeners(), owner, language, request);
+}
+
+TEventsManagerResult OpenEventsManager(const TWindowOpeners* openers, QWidget* owner, TGlobalTextProvider* language,
+                                       const TEventsManagerRequest& request) {
+  if (!openers || !openers->OpenEventsManager) {
     ShowNotAvailable(owner, language);
     return {mrCancel, {}};
   }
-  return open(owner, request);
+  return openers->OpenEventsManager(owner, request);
 }
 
 TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselectedGuid,
                                     std::optional<uint32_t> kindFilter, TGlobalTextProvider* language) {
-  const auto& open = WindowOpeners().OpenWeekPrograms;
-  if (!open) {
+  return OpenWeekPrograms(&WindowOpeners(), owner, preselectedGuid, kindFilter, language);
+}
+
+TWeekProgramChoice OpenWeekPrograms(const TWindowOpeners* openers, QWidget* owner, const std::string& preselectedGuid,
+                                    std::optional<uint32_t> kindFilter, TGlobalTextProvider* language) {
+  if (!openers || !openers->OpenWeekPrograms) {
     ShowNotAvailable(owner, language);
     return {};
   }
-  return open(owner, preselectedGuid, kindFilter);
+  return openers->OpenWeekPrograms(owner, preselectedGuid, kindFilter);
 }
 
 void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language, const TTimeActionsRequest& request) {
-  const auto& open = WindowOpeners().OpenTimeActions;
-  if (!open) {
+  OpenTimeActions(&WindowOpeners(), owner, language, request);
+}
+
+void OpenTimeActions(const TWindowOpeners* openers, QWidget* owner, TGlobalTextProvider* language,
+                     const TTimeActionsRequest& request) {
+  if (!openers || !openers->OpenTimeActions) {
     ShowNotAvailable(owner, language);
     return;
   }
-  open(owner, request);
+  openers->OpenTimeActions(owner, request);
 }
 
-bool ConfirmRemotePLC(const std::string& address) {
-  const auto& confirm = WindowOpeners().ConfirmRemotePLC;
-  return confirm ? confirm(address) : false;
+bool ConfirmRemotePLC(const std::string& address) { return ConfirmRemotePLC(&WindowOpeners(), address); }
+
+bool ConfirmRemotePLC(const TWindowOpeners* openers, const std::string& address) {
+  return openers && openers->ConfirmRemotePLC ? openers->ConfirmRemotePLC(address) : false;
 }

@@ -95,3 +95,12 @@ TWeekProgramChoice OpenWeekPrograms(QWidget* owner, const std::string& preselect
 void OpenTimeActions(QWidget* owner, TGlobalTextProvider* language, const TTimeActionsRequest& request = {});
 // The main window's ConfirmRemotePLC; without one (no main window) nothing is confirmed.
 bool ConfirmRemotePLC(const std::string& address);
+
+// The same through the openers a window was created with (null: none is available).
+TEventsManagerResult OpenEventsManager(const TWindowOpeners* openers, QWidget* owner, TGlobalTextProvider* language,
+                                       const TEventsManagerRequest& request = {});
+TWeekProgramChoice OpenWeekPrograms(const TWindowOpeners* openers, QWidget* owner, const std::string& preselectedGuid,
+                                    std::optional<uint32_t> kindFilter, TGlobalTextProvider* language);
+void OpenTimeActions(const TWindowOpeners* openers, QWidget* owner, TGlobalTextProvider* language,
+                     const TTimeActionsRequest& request = {});
+bool ConfirmRemotePLC(const TWindowOpeners* openers, const std::string& address);

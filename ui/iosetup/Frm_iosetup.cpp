@@ -97,8 +97,12 @@ void TPointRowsModel::SetRows(std::vector<TPointRow> rows) {
   endResetModel();
 }
 
-TfrmIOSetup::TfrmIOSetup(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmIOSetup", language), FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
+TfrmIOSetup::TfrmIOSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmIOSetup", context.Language),
+      FQuestions(*context.Questions),
+      FOpeners(context.Openers),
+      FSwitches(context.Switches),
+      FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   for (int s = 0; s < 4; ++s) FCheckIcons[s] = CheckIcon(s);
   BuildPages();
@@ -113,11 +117,11 @@ TfrmIOSetup::TfrmIOSetup(QWidget* owner, TLanguage* language)
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
   // Without debug mode the room modules page shows only for a project that has them, and the GSM
   // monitor not at all.
-  if (!DebugMode) {
+  if (!FSwitches.Debug) {
     pgcMainSetup->setTabVisible(pgcMainSetup->indexOf(tsTamik), false);
     pgcGSM->setTabVisible(tsGSMMonitor, false);
   }
-  if (TradeFairMode) {
+  if (FSwitches.TradeFair) {
     btnGeneruj->setEnabled(false);
     btnOK_GlobalLang->setEnabled(false);
   }
@@ -529,8 +533,13 @@ void TfrmIOSetup::FillVoiceList(bool select) {
   cbbVoice->setCurrentIndex(select ? 0 : -1);
 }
 
-void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCommThread* thread, TAccessLevel level) {
+void TfrmIOSetup::Setup(const TWindowContext& context) {
   TProfiler profiler("TfrmIOSetup::Setup");
+  TMemIniFile* projectIni = context.ProjectIni;
+  THardwareList* hardware = context.Hardware;
+  TPLCCommThread* thread = context.CommThread;
+  const TAccessLevel level = context.AccessLevel;
+  FSwitches = context.Switches;
   FThread = thread;
   // The alarm lists keep their selected rows across a loading.
   State.AlarmZoneRow = lvAlarmArea51->indexOfTopLevelItem(lvAlarmArea51->currentItem());
@@ -538,7 +547,7 @@ void TfrmIOSetup::Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCo
   State.Setup(projectIni, hardware);
   State.Updating = true;
   State.Loading = true;
-  btnGeneruj->setEnabled(!TradeFairMode && thread != nullptr && level != alUser);
+  btnGeneruj->setEnabled(!FSwitches.TradeFair && thread != nullptr && level != alUser);
   FLevel = level;
   // Why a double click on an output does nothing at the user level.
   lvSeznamVystupu->setToolTip(thread && level == alUser
@@ -632,7 +641,7 @@ void TfrmIOSetup::ShowLoadProblems() {
                           "is written over only when you agree:");
   for (const std::string& p : FLoadProblems) text += "\n" + p;
   FLoadProblems.clear();
-  ShowMessageBox(this, text, true, Language());
+  FQuestions.Tell(this, text, true);
 }
 
 void TfrmIOSetup::FillUnitTree() {
@@ -783,7 +792,7 @@ void TfrmIOSetup::FillPointList(TPointList list) {
   if (selection->hasSelection()) remembered = selection->selectedRows().value(0).row();
   {
     const QSignalBlocker block(selection);
-    TPointRowsFill fill = FillPointRows(list, State.Units, HDMode != 0, [this](int32_t code) {
+    TPointRowsFill fill = FillPointRows(list, State.Units, FSwitches.HD, [this](int32_t code) {
       const int i = cbbCardLevelCondition->findData(code);
       return i < 0 ? std::string() : cbbCardLevelCondition->itemText(i).toStdString();
     });
@@ -976,18 +985,18 @@ bool TfrmIOSetup::SaveProject() {
     const std::string text = Text(GlobalKey("textMSG_IOSetupOverwriteDamaged"),
                                   "The file could not be read as written. Write the window's data over it?") +
                              "\n" + file;
-    return ConfirmDialog(windowTitle().toStdString(), text, mbYesNo, Language(), this) == mrYes;
+    return FQuestions.Confirm(this, text);
   });
   if (!r.FailedFiles.empty()) {
     std::string text = Text(GlobalKey("textMSG_IOSetupSaveFailed"), "These files could not be written; your changes are kept:");
     for (const std::string& f : r.FailedFiles) text += "\n" + f;
-    ShowMessageBox(this, text, true, Language());
+    FQuestions.Tell(this, text, true);
   }
   if (!r.KeptFiles.empty()) {
     std::string text = Text(GlobalKey("textMSG_IOSetupFilesKept"),
                             "These files were left as they were; your changes to them are not written:");
     for (const std::string& f : r.KeptFiles) text += "\n" + f;
-    ShowMessageBox(this, text, true, Language());
+    FQuestions.Tell(this, text, true);
   }
   return r.Saved;
 }
@@ -1000,7 +1009,7 @@ bool TfrmIOSetup::CloseQuery(TModalResult& result) {
   // The keypad write holds the link and the controller in HALT until its closing part has run.
   if (KeypadWriteRunning()) return false;
   if (State.CloseAsks(result == mrOk)) {
-    switch (ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this)) {
+    switch (FQuestions.Ask(this, "", mbYesNoCancel)) {
       case mrYes:
         if (!SaveProject()) return false;
         break;

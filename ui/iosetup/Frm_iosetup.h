@@ -27,12 +27,15 @@
 #include "ui/common/Frm_info.h"
 #include "automation/PointEdit.h"
 #include "automation/PointRows.h"
+#include "deploy/exports/ExportOpenQuestion.h"
 #include "model/AnalogInputTypes.h"
 #include "link/Subscription.h"
 #include "model/AccessLevel.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 #include "ui/iosetup/EventComboFill.h"
 
 class TPLCCommThread;
@@ -65,14 +68,15 @@ class TfrmIOSetup : public TDialogForm {
   Q_OBJECT
 
  public:
-  TfrmIOSetup(QWidget* owner, TLanguage* language);
+  TfrmIOSetup(QWidget* owner, const TWindowContext& context);
   ~TfrmIOSetup() override;
 
   TIOSetupState State;
   TIOEventLists EventLists;
 
-  // Loads the window before an opening. thread: the connection's (null off line).
-  void Setup(TMemIniFile* projectIni, THardwareList* hardware, TPLCCommThread* thread, TAccessLevel level);
+  // Loads the window before an opening: the context's project, modules, link (null off line), access
+  // level and switches; its questions and openers stay those of the constructor.
+  void Setup(const TWindowContext& context);
   // The connection ended while the window is open: it lets the thread go and works off line.
   void ThreadEnded();
   // Rebuilds what the shown page shows.
@@ -89,8 +93,6 @@ class TfrmIOSetup : public TDialogForm {
   // window's command and this button), and the program file whose version heads the build.
   bool* PlansUploaded = nullptr;
   std::string ProgramPath;
-  // Fallback: the message box while it is empty.
-  std::function<void(const std::string& text, bool error)> ShowBuildMessage;
   void btnShow_NoLangClick();
   void btnShowUnits_NoLangClick();
   void tvUnitSelect_NoLangExit();
@@ -133,8 +135,7 @@ class TfrmIOSetup : public TDialogForm {
   class QSpinBox* edtActiveSMSLevel_IN = nullptr;
   QPushButton *btnAdd_TelNumber = nullptr, *btnDel_TelNumber = nullptr, *btnAdd_SMSOut = nullptr, *btnDel_SMSOut = nullptr,
               *btnAdd_SMSIn = nullptr, *btnDel_SMSIn = nullptr, *btnAddActiveSMS = nullptr, *btnDeleteActiveSMS = nullptr;
-  // The room modules; a command to the controller is asked through ConfirmRoomCommand (a test
-  // sets it; the question box otherwise).
+  // The room modules; a command to the controller is asked first.
   void lvSeznamTamikChange(bool withItem);
   void OnTamikSetupChange(QObject* sender);
   void lvTamikIRPrijemChange();
@@ -151,8 +152,6 @@ class TfrmIOSetup : public TDialogForm {
   void btnPlayMessageClick(QPushButton* sender);
   void lvPTVListChange();
   void OnPTVTeplomeryChange();
-  // Fallback: the yes/no question while it is empty.
-  std::function<bool(const std::string& question)> ConfirmRoomCommand;
   QTreeWidget* tvTamikUzivatele = nullptr;
   QPushButton *btnAddCommand = nullptr, *btnDeleteCommand = nullptr, *btnAddMessage = nullptr, *btnDeleteMessage = nullptr,
               *btnTamikEraseAll = nullptr, *btnStartTraining = nullptr, *btnPlayMessage = nullptr,
@@ -170,12 +169,8 @@ class TfrmIOSetup : public TDialogForm {
   // edit beside; another main page releases all three.
   QPushButton *btnTamikIRKod_Read = nullptr, *btnNizkaDetekovat = nullptr, *btnVysokaDetekovat = nullptr;
   void ReleaseTamikReads();
-  // The module list export: the file is picked through PickExportFile (proposed name, filter;
-  // gives the file and the filter index from 1, an empty file for cancelled), the open question
-  // through AskOpenExport; a test sets both.
+  // The module list export: the file picked under the proposed name, then the open question.
   void btnExportClick();
-  std::function<std::pair<std::string, int>(const std::string& proposed, const std::string& filter)> PickExportFile;
-  std::function<bool(const std::string& question)> AskOpenExport;
   QTableWidget* lstGSMMonitorE2_NoLang = nullptr;
   QPlainTextEdit* mmoGSM_Buffer_NoLang = nullptr;
   QPushButton *btnSTOP_NoLang = nullptr, *btn1_NoLang = nullptr, *btn12_NoLang = nullptr;
@@ -196,12 +191,9 @@ class TfrmIOSetup : public TDialogForm {
   // The check mark of a group entry was toggled (lighting or binary list).
   void chklstSkupinyOsvetleniClickCheck(QListWidgetItem* item);
   void chklstBinarniSkupinyClickCheck(QListWidgetItem* item);
-  // The group menu's three items; input texts come from InputText (a test sets it; the input box
-  // otherwise), the delete question from ConfirmDelete.
+  // The group menu's three items: a name asked for adding and renaming, a question before deleting.
   void mniGroupAddClick(QAction* sender);
   void pmSkupiny_NoLangPopup();
-  std::function<bool(const std::string& prompt, std::string& text)> InputText;
-  std::function<bool(const std::string& question)> ConfirmDelete;
   void btnAdd_CounterClick(QObject* sender);
   void btnDel_TimerClick(QObject* sender);
   void lvCountersChange(TPointList list);
@@ -210,7 +202,6 @@ class TfrmIOSetup : public TDialogForm {
   // Switches the focused output in the controller: level 1 or 2 and a Yes to the question naming
   // the point; a failed write is shown.
   void lvSeznamVystupuDblClick();
-  std::function<bool(const std::string& question)> ConfirmSwitch;
   // The value slider for the focused analog input or lighting output, beside its settings; the
   // slider asks for the level and a confirmation itself.
   void lvInputsAIDblClick();
@@ -220,13 +211,12 @@ class TfrmIOSetup : public TDialogForm {
   void lvSeznamOsvetleniDblClick();
   // The "*" buttons that pick a point with the IO picker.
   void OnSelectIOClick(QObject* sender);
-  // The heating page: the focused circuit, its edits, adding and deleting (the question from
-  // ConfirmDeleteCircuit, which a test replaces).
+  // The heating page: the focused circuit, its edits, adding and deleting (after a question under
+  // the page's title).
   void lvOkruhyVytapeniChange();
   void OnVytapeniChange(QObject* sender);
   void btnAddOkruhVytapeniClick();
   void btnDeleteOkruhVytapeniClick();
-  std::function<bool(const std::string& question)> ConfirmDeleteCircuit;
   // The week programs from the heating page (its circuit's program, temperature programs only) or
   // from the bottom bar (every kind); the time actions from the bottom bar.
   void btnNastaveniTydenihoProgramuClick(QObject* sender);
@@ -309,10 +299,7 @@ class TfrmIOSetup : public TDialogForm {
   bool KeypadWriteRunning() const;
   // The keypad language of the language combo (1033 without a selection).
   int KeypadLanguage() const;
-  // Asked before the write, the outcome told after it. Fallback: the yes/no question and the
-  // message box while they are empty.
-  std::function<bool(const std::string& question)> ConfirmKeypadWrite;
-  std::function<void(const std::string& text, bool error)> KeypadWriteResult;
+  // Asked before the write, the outcome told after it.
   // The waits' scheduler; the window's timer unless a test gives one before the first write.
   void SetKeypadScheduler(std::unique_ptr<TStepScheduler> scheduler);
   QGroupBox* grpKeySetup = nullptr;
@@ -337,11 +324,8 @@ class TfrmIOSetup : public TDialogForm {
   void btnAlarmUsersDeleteClick();
   void OnAlarmSetupChange();
   // The zone input's picker: the picked reference, -1 for its clear result, nothing when cancelled.
-  // Fallback: the IO picker while it is empty. A group command is asked and a failed one told;
-  // Fallback: the yes/no question and the message box while they are empty.
+  // Fallback: the IO picker while it is empty. A group command is asked and a failed one told.
   std::function<std::optional<int32_t>(int32_t current)> PickZoneInput;
-  std::function<bool(const std::string& question)> ConfirmAlarmCommand;
-  std::function<void(const std::string& text)> AlarmCommandFailed;
   QPushButton *btnAlarmAreaADD = nullptr, *btnAlarmAreaEdit = nullptr, *btnAlarmAreaDelete = nullptr;
   QLineEdit *edtAlarmGroupName = nullptr, *edtAlarmUsersName = nullptr;
   QCheckBox* chkVociferousAlarm = nullptr;
@@ -479,6 +463,8 @@ class TfrmIOSetup : public TDialogForm {
   void ShowGsmPageList();
   void SetMonitorValue(const char* name, const std::string& value);
   std::string Text(const char* key, const char* def);
+  // The export's question whether to open the written file.
+  TExportAsker AskOpen();
 
   void BuildAutomaticEventButtons();
   // What the shown page offers to name the point of the button's new event.
@@ -500,6 +486,9 @@ class TfrmIOSetup : public TDialogForm {
   TEventComboFill FEventFill;
   std::map<TPointList, TTableView*> FPointViews;
   TIOPageView FLastView;
+  TQuestions& FQuestions;
+  TWindowOpeners* FOpeners = nullptr;
+  TProgramSwitches FSwitches;
   TPLCCommThread* FThread = nullptr;
   TAccessLevel FLevel = alUser;
   std::optional<uint8_t> LiveByte(uint8_t area, uint32_t address) const;

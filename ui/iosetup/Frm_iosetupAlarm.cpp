@@ -330,17 +330,12 @@ void TfrmIOSetup::OnAlarmGroupClick(QObject* sender) {
   const QString caption = static_cast<QPushButton*>(sender)->text();
   const std::string question = Text(GlobalKey("textMSG_AlarmCommandConfirm"), "Send this command to the controller?") +
                                "\n" + S(caption) + "\n" + row.Caption;
-  const bool agreed = ConfirmAlarmCommand ? ConfirmAlarmCommand(question)
-                                         : ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
-  if (!agreed) return;
+  if (!FQuestions.Confirm(this, question)) return;
   if (SendAlarmGroupCommand(*FThread, block, command)) return;
   const std::string failed =
       Text(GlobalKey("textMSG_AlarmCommandFailed"), "The command could not be sent to the controller:") + "\n" +
       S(caption);
-  if (AlarmCommandFailed)
-    AlarmCommandFailed(failed);
-  else
-    ShowMessageBox(this, failed, true, Language());
+  FQuestions.Tell(this, failed, true);
 }
 
 void TfrmIOSetup::btnAlarmUsersAddClick() {

@@ -15,12 +15,7 @@
 
 void TfrmIOSetup::btnGenerujClick() {
   if (!FThread || !State.ProjectIni) return;
-  auto show = [this](const std::string& text, bool error) {
-    if (ShowBuildMessage)
-      ShowBuildMessage(text, error);
-    else
-      ShowMessageBox(this, text, error, Language());
-  };
+  auto show = [this](const std::string& text, bool error) { FQuestions.Tell(this, text, error); };
   TfrmInfo info(Language());
   QPointer<QWidget> focused;
 
@@ -35,17 +30,17 @@ void TfrmIOSetup::btnGenerujClick() {
   in.BinaryGroups = &State.BinaryGroups;
   in.AlarmSetup = &State.AlarmSetup;
   in.EditorProgressTexts = true;
-  in.WebAndFileStore = !(NoBackup != 0 && DebugMode != 0);
+  in.WebAndFileStore = !(FSwitches.NoBackup && FSwitches.Debug);
   in.CopyForSoftwareController = false;
   in.LogName = "TfrmIOSetup::btnGenerujClick";
-  in.DebugMode = DebugMode != 0;
+  in.DebugMode = FSwitches.Debug;
   in.PlansUploaded = PlansUploaded;
   in.ProgramPath = ProgramPath;
   in.UseHardMap = UseHardMap != 0;
 
   TSaveConfigHooks hooks;
   hooks.ConfirmRemote = [this] {
-    if (!ConfirmRemotePLC("")) return false;
+    if (!ConfirmRemotePLC(FOpeners, "")) return false;
     btnGeneruj->setEnabled(false);
     return true;
   };

@@ -101,9 +101,9 @@ void TfrmIOSetup::AutomaticAddNewUserEventClick(QObject* sender) {
   if (!b) return;
   const std::optional<std::string> point = AutomaticEventPointName(b->Button, AutomaticEventPage(b->Button));
   if (!point) return;
-  if (!WindowOpeners().OpenEventsManager) {
+  if (!FOpeners || !FOpeners->OpenEventsManager) {
     // Not available: the message, and nothing changes.
-    (void)::OpenEventsManager(this, Language());
+    (void)::OpenEventsManager(FOpeners, this, Language());
     return;
   }
   TEventsManagerRequest request = EventsManagerRequest();
@@ -115,7 +115,7 @@ void TfrmIOSetup::AutomaticAddNewUserEventClick(QObject* sender) {
     request.NewEvent = TNewEvent{NewGuidText(), AutomaticEventCaption(Text(b->Label, b->English), *point), b->Group};
     request.PreselectedGUID = request.NewEvent->GUID;
   }
-  const TEventsManagerResult result = ::OpenEventsManager(this, Language(), request);
+  const TEventsManagerResult result = ::OpenEventsManager(FOpeners, this, Language(), request);
   if (result.Result == mrOk) State.Modified = true;
   {
     QComboBox* box = EventCombo(b->Combo);
@@ -151,11 +151,11 @@ TEventsManagerRequest TfrmIOSetup::EventsManagerRequest() {
 
 void TfrmIOSetup::btnShowEventManagerClick() {
   const TEventsManagerRequest request = EventsManagerRequest();
-  if (!WindowOpeners().OpenEventsManager) {
-    (void)::OpenEventsManager(this, Language(), request);
+  if (!FOpeners || !FOpeners->OpenEventsManager) {
+    (void)::OpenEventsManager(FOpeners, this, Language(), request);
     return;
   }
-  const TEventsManagerResult result = ::OpenEventsManager(this, Language(), request);
+  const TEventsManagerResult result = ::OpenEventsManager(FOpeners, this, Language(), request);
   if (result.Result == mrOk) State.Modified = true;
   ReloadEvents();
 }

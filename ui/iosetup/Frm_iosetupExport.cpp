@@ -1,5 +1,4 @@
 // The IO editor's module list export and the SCADA-name fields' key filter.
-#include <QFileDialog>
 #include <QKeyEvent>
 
 #include "automation/ScadaNameKey.h"
@@ -17,15 +16,6 @@
 using namespace iosetup_pages;
 
 void TfrmIOSetup::BuildExportCommands() {
-  PickExportFile = [this](const std::string& proposed, const std::string& filter) {
-    QString chosen;
-    const QString filters = QtFileFilter(filter);
-    const QString file = QFileDialog::getSaveFileName(this, windowTitle(), Q(proposed), filters, &chosen);
-    return std::pair<std::string, int>{S(file), static_cast<int>(filters.split(";;").indexOf(chosen)) + 1};
-  };
-  AskOpenExport = [this](const std::string& question) {
-    return ConfirmDialog(S(windowTitle()), question, mbYesNo, Language(), this) == mrYes;
-  };
   connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
   for (QLineEdit* e : {edtNameForSCADA_CNTR, edtNameForSCADA_TIM}) e->installEventFilter(this);
 }
@@ -41,11 +31,16 @@ void TfrmIOSetup::btnExportClick() {
   };
   const TMemIniFile noSettings;
   exporter.GlobalIni = GlobalIni ? GlobalIni.get() : &noSettings;
-  exporter.Ask = AskOpenExport;
+  exporter.Ask = AskOpen();
   const std::string proposed = ModuleListExportName(State.ProjectIni, GetSpecialDir(CSIDL_PERSONAL));
-  const auto [file, index] = PickExportFile ? PickExportFile(proposed, exporter.GetFilter()) : std::pair<std::string, int>{};
-  if (file.empty()) return;
-  if (!exporter.Export(file, index > 0 ? index : 1)) ShowMessageBox(this, exporter.LastError(), true, Language());
+  const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, proposed, exporter.GetFilter()});
+  if (!pick) return;
+  if (!exporter.Export(pick->File(), pick->FilterIndex > 0 ? pick->FilterIndex : 1))
+    FQuestions.Tell(this, exporter.LastError(), true);
+}
+
+TExportAsker TfrmIOSetup::AskOpen() {
+  return [this](const std::string& question) { return FQuestions.Confirm(this, question); };
 }
 
 bool TfrmIOSetup::edtNameForSCADA_KeyPress(QObject* watched, QEvent* event) {

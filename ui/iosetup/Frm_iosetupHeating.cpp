@@ -159,10 +159,6 @@ void TfrmIOSetup::BuildHeatingPage() {
                        EventCombo("cbbKT_Activate_NoLang"), EventCombo("cbbKT_DEActivate_NoLang")})
     connect(c, &QComboBox::activated, this, [this, c] { OnVytapeniChange(c); });
   connect(chkCooperDelayTime, &QCheckBox::clicked, this, [this] { OnVytapeniChange(chkCooperDelayTime); });
-  ConfirmDeleteCircuit = [this](const std::string& question) {
-    return ConfirmDialog(S(pgcMainSetup->tabText(pgcMainSetup->indexOf(tsVytapeni))), question, mbYesNo, Language(),
-                         this) == mrYes;
-  };
 }
 
 void TfrmIOSetup::EnableCriticalEvents() {
@@ -270,7 +266,7 @@ void TfrmIOSetup::btnDeleteOkruhVytapeniClick() {
   if (!current) return;
   const std::string question =
       Text(GlobalKey("textMSG_ConfirmOnDeleteHeatingCircle"), "Delete the heated/cooled zone?");
-  if (!ConfirmDeleteCircuit || !ConfirmDeleteCircuit(question)) return;
+  if (!FQuestions.Confirm(this, question, S(pgcMainSetup->tabText(pgcMainSetup->indexOf(tsVytapeni))))) return;
   const int row = lvOkruhyVytapeni->indexOfTopLevelItem(current);
   if (!DeleteCircuit(State.Heating, row)) return;
   State.Modified = true;

@@ -133,9 +133,7 @@ void TfrmIOSetup::btnKeyTextSaveClick() {
   const std::string question =
       Text(GlobalKey("textMSG_KeypadTextWriteConfirm"), "Write the display texts into this keypad?") + "\n" +
       keypad->Caption;
-  const bool agreed = ConfirmKeypadWrite ? ConfirmKeypadWrite(question)
-                                        : ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
-  if (!agreed) return;
+  if (!FQuestions.Confirm(this, question)) return;
   // Built before anything is sent, so that a bad keypad text file leaves the controller running.
   TKeypadTextImage image{};
   std::string error;
@@ -175,8 +173,5 @@ void TfrmIOSetup::KeypadWriteEnded(const TStepResult& result) {
   if (!result.Succeeded && result.Message.empty()) return;
   const std::string key = result.Succeeded ? TKeypadTextWriter::SucceededKey : result.Message;
   const std::string text = Text(key.c_str(), key.c_str());
-  if (KeypadWriteResult)
-    KeypadWriteResult(text, !result.Succeeded);
-  else
-    ShowMessageBox(this, text, !result.Succeeded, Language());
+  FQuestions.Tell(this, text, !result.Succeeded);
 }

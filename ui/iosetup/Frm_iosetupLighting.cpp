@@ -11,7 +11,6 @@
 #include "automation/OutputGroups.h"
 #include "lang/Fce_language.h"
 #include "ui/forms/Frm_Dialogs.h"
-#include "ui/forms/Frm_InputBox.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
 
@@ -94,14 +93,6 @@ void TfrmIOSetup::BuildLightingDetails() {
           [this](QListWidgetItem* item) { chklstSkupinyOsvetleniClickCheck(item); });
   connect(chklstBinarniSkupiny, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { chklstBinarniSkupinyClickCheck(item); });
-  InputText = [this](const std::string& prompt, std::string& text) {
-    const QLabel* label = CurrentView().SubOf(TIOMainPage::Outputs) == tsOsvetleni ? lblSkupinyOsvetleni : lblBinarniSkupiny;
-    return ShowInputBox(S(label->text()), prompt, text, S(btnOK_GlobalLang->text()), S(btnCancel_GlobalLang->text()),
-                        Language());
-  };
-  ConfirmDelete = [this](const std::string& question) {
-    return ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
-  };
 }
 
 void TfrmIOSetup::FillGroupList(QListWidget* list, TGroupList& groups, int selected) {
@@ -219,7 +210,7 @@ void TfrmIOSetup::mniGroupAddClick(QAction* sender) {
     std::string name = S(label->text());
     const std::string prompt = lighting ? Text(GlobalKey("textAddSkupinuOsvetleni"), "")
                                         : Text(GlobalKey("textAddBinarGroup"), "");
-    if (InputText && InputText(prompt, name)) {
+    if (FQuestions.AskText(this, prompt, name, S(label->text()))) {
       const std::optional<int> number = AddGroup(groups, name);
       FillGroupList(list, groups, current);
       (void)number;
@@ -230,7 +221,7 @@ void TfrmIOSetup::mniGroupAddClick(QAction* sender) {
     if (current >= 0 && current < static_cast<int>(groups.size())) {
       const std::string question = lighting ? Text(GlobalKey("textMSG_SmazatSkupinuOsvetleniConfirm"), "smazat?")
                                             : Text(GlobalKey("textMSG_SmazatBinarniSkupinuConfirm"), "smazat?");
-      if (ConfirmDelete && ConfirmDelete(question)) {
+      if (FQuestions.Confirm(this, question)) {
         TUpdatingGuard guard(State);
         DeleteGroup(groups, static_cast<std::size_t>(current), State.Hardware, lighting ? ikAO : ikDO);
         FillGroupList(list, groups, -1);
@@ -243,7 +234,7 @@ void TfrmIOSetup::mniGroupAddClick(QAction* sender) {
     const std::string prompt = lighting ? Text(GlobalKey("textEditSkupinuOsvetleni"), "")
                                         : Text(GlobalKey("textEditBinarniSkupinu"), "");
     int selected = current;
-    if (InputText && InputText(prompt, name)) selected = RenameGroup(groups, static_cast<std::size_t>(current), name);
+    if (FQuestions.AskText(this, prompt, name, S(label->text()))) selected = RenameGroup(groups, static_cast<std::size_t>(current), name);
     FillGroupList(list, groups, selected);
   }
   State.Modified = true;

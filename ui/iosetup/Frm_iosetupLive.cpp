@@ -39,7 +39,7 @@ void TfrmIOSetup::lvSeznamVystupuDblClick() {
   if (FLevel == alUser) return;
   const std::string question =
       Text(GlobalKey("textMSG_IOSetupSwitchConfirm"), "Switch this output in the controller?") + "\n" + plan.PointName;
-  if (!ConfirmSwitch || !ConfirmSwitch(question)) return;
+  if (!FQuestions.Confirm(this, question)) return;
   TLivePlan live;
   if (plan.Pulse) {
     live.Action = TLiveAction::PulseCommand;
@@ -53,10 +53,10 @@ void TfrmIOSetup::lvSeznamVystupuDblClick() {
     live.Value = plan.Value;
   }
   if (!RunLivePlan(*FThread, live))
-    ShowMessageBox(this,
-                   Text(GlobalKey("textMSG_IOSetupSwitchFailed"), "The output could not be switched:") + "\n" +
-                       plan.PointName,
-                   true, Language());
+    FQuestions.Tell(this,
+                    Text(GlobalKey("textMSG_IOSetupSwitchFailed"), "The output could not be switched:") + "\n" +
+                        plan.PointName,
+                    true);
 }
 
 void TfrmIOSetup::OpenSlider(TPointList list, QWidget* placeAt) {

@@ -94,7 +94,7 @@ void TfrmIOSetup::LiveNotice(const TMessage& message) {
   if (!FThread || !FSubscription || message.WParam != reinterpret_cast<uintptr_t>(FSubscription.Record())) return;
   const uint32_t now = GetTickCount();
   if (TicksSince(FLastRefresh, now) <= static_cast<uint32_t>(RefreshIntervalMs)) return;
-  if (ShowCommDebug) DebugOut("{OXR} TfrmIOSetup::WndProc " + std::to_string(FLastRefresh));
+  if (FSwitches.ShowCommDebug) DebugOut("{OXR} TfrmIOSetup::WndProc " + std::to_string(FLastRefresh));
   std::array<uint8_t, SYSTEM_BLOCK_SIZE> system{};
   const TIOLiveSource source = IOLiveSourceOf(*FThread, system);
   TImageSlots image;
@@ -125,7 +125,7 @@ void TfrmIOSetup::ShowLiveValues(const TIOLiveSource& source, TImageSlots& image
     if (const auto row = RoundRobinRow(tag, State.AlarmGroups.size())) {
       if (QTreeWidgetItem* item = lvAlarmGroup->topLevelItem(static_cast<int>(*row))) {
         const TRowPoint where = ResolveRowPoint(State.Hardware, State.AlarmGroups[*row].Address);
-        item->setText(1, Q(where ? AlarmGroupStateText(*where.Point, source, DebugMode != 0) : " - - - - "));
+        item->setText(1, Q(where ? AlarmGroupStateText(*where.Point, source, FSwitches.Debug) : " - - - - "));
       }
     }
     ShowCardRead(source, image);

@@ -182,9 +182,6 @@ void TfrmIOSetup::BuildPointDetails() {
   connect(lvSeznamVystupu, &QAbstractItemView::doubleClicked, this, [this] { lvSeznamVystupuDblClick(); });
   connect(lvInputsAI, &QAbstractItemView::doubleClicked, this, [this] { lvInputsAIDblClick(); });
   connect(lvSeznamOsvetleni, &QAbstractItemView::doubleClicked, this, [this] { lvSeznamOsvetleniDblClick(); });
-  ConfirmSwitch = [this](const std::string& question) {
-    return ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
-  };
   for (TPointList list : {TPointList::Inputs, TPointList::Outputs}) {
     TPointRowsModel* model = PointListModel(list);
     model->StateBit = [this, model](int row) -> std::optional<bool> {

@@ -361,13 +361,12 @@ void TfrmIOSetup::btnDeleteIRCodeClick() {
 }
 
 bool TfrmIOSetup::AskRoomCommand(const std::string& question) {
-  return ConfirmRoomCommand ? ConfirmRoomCommand(question)
-                            : ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
+  return FQuestions.Confirm(this, question);
 }
 
 void TfrmIOSetup::ShowRoomWriteFailed() {
-  ShowMessageBox(this, Text(GlobalKey("textMSG_IOSetupRoomCommandFailed"), "The command could not be sent to the room module."),
-                 true, Language());
+  FQuestions.Tell(this, Text(GlobalKey("textMSG_IOSetupRoomCommandFailed"), "The command could not be sent to the room module."),
+                  true);
 }
 
 void TfrmIOSetup::btnIRTestClick() {

@@ -18,7 +18,7 @@ void TfrmIOSetup::btnNastaveniTydenihoProgramuClick(QObject* sender) {
   if (row >= 0 && row < static_cast<int>(State.WeekPrograms.size()) && State.WeekPrograms[row].Object)
     selected = State.WeekPrograms[row].Object->GUID;
   const TWeekProgramRequest request = WeekProgramRequest(heating, selected);
-  const TWeekProgramChoice choice = OpenWeekPrograms(this, request.Preselected, request.KindFilter, Language());
+  const TWeekProgramChoice choice = OpenWeekPrograms(FOpeners, this, request.Preselected, request.KindFilter, Language());
   // The manager writes its own file whatever it closes with; the list is refilled in any case. Its
   // answer is an empty GUID with kind 255 for anything but OK with a program focused.
   const bool chosen = !(choice.GUID.empty() && choice.Kind == 255);
@@ -40,6 +40,6 @@ void TfrmIOSetup::btnNastaveniTydenihoProgramuClick(QObject* sender) {
 
 void TfrmIOSetup::btnTimeUdalostClick() {
   // Its events manager counts with the groups as this editor holds them, saved or not.
-  OpenTimeActions(this, Language(), {&State.LightingGroups, &State.BinaryGroups});
+  OpenTimeActions(FOpeners, this, Language(), {&State.LightingGroups, &State.BinaryGroups});
   pgcMainSetupChange();
 }

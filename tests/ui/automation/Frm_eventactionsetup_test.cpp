@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "AutomationContext.h"
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
@@ -44,6 +45,7 @@ struct EditorFixture : ::testing::Test {
   THardwareList Hardware = Modules();
   TEventList Events;
   TGroupList Binary{{"Čerpadla", 7}};
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmEventActionSetup> Form;
 
   void SetUp() override {
@@ -52,7 +54,7 @@ struct EditorFixture : ::testing::Test {
   }
   void Open(const TEventAction* action, TLanguage* language = nullptr, bool prompt = false, int32_t code = 0,
             TIOAddress target = TIOAddress()) {
-    Form = std::make_unique<TfrmEventActionSetup>(nullptr, language ? language : Lang.get());
+    Form = std::make_unique<TfrmEventActionSetup>(nullptr, AutomationContext(Questions, language ? language : Lang.get()));
     Form->Presenter.BinaryGroups = &Binary;
     if (prompt) Form->SetPromptMode();
     Form->Setup(&Hardware, prompt ? nullptr : &Events, action, action ? action->Code : code,
@@ -165,7 +167,7 @@ TEST_F(EditorFixture, UserModeGroupsAndTimers) {
 TEST_F(EditorFixture, GroupsTheCallerDidNotGiveComeFromTheProject) {
   TMemIniFile ini(MakeTestDir("fea_groups") + "/project.oxr");
   ini.WriteString("LightingGroup", "G1", "3;Hall lights");
-  Form = std::make_unique<TfrmEventActionSetup>(nullptr, Lang.get());
+  Form = std::make_unique<TfrmEventActionSetup>(nullptr, AutomationContext(Questions, Lang.get()));
   Form->ProjectIni = &ini;
   Form->Presenter.BinaryGroups = &Binary;
   TEventAction a;
@@ -219,6 +221,7 @@ struct PanelFixture : ::testing::Test {
   THardwareList Hardware = Modules();
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmEventsManager> Form;
   int Counts = 0;
 
@@ -238,7 +241,7 @@ struct PanelFixture : ::testing::Test {
     ASSERT_TRUE(MasterEvent_SaveAllToFile(&events, Project, false));
     Ini = std::make_unique<TMemIniFile>(Project);
     Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{&Hardware, Project, nullptr},
-                                               language ? language : Lang.get());
+                                               AutomationContext(Questions, language ? language : Lang.get()));
     Form->Manager.Count = [this](TEventsManager&, TMessageTarget*, std::vector<std::string>*) {
       ++Counts;
       return true;
@@ -321,9 +324,7 @@ TEST_F(PanelFixture, AddEditAndCancel) {
 TEST_F(PanelFixture, DeleteDuplicateMove) {
   Open("fea_delete");
   Form->lvUdalostiSeznamPovelu->selectionModel()->clearCurrentIndex();
-  WhenModal([](QWidget* w) {
-    if (auto* b = Child<QPushButton>(w, "Yes")) b->click();
-  });
+  Questions.Yes();
   Form->btnEventDelete->click();
   EXPECT_EQ(Actions().size(), 3u);
   EXPECT_TRUE(Form->Manager.Modified);
@@ -340,17 +341,14 @@ TEST_F(PanelFixture, DeleteDuplicateMove) {
   EXPECT_EQ(Actions()[1]->TargetIO, TIOAddress::Make(10, 0, 0).FileValue());
   EXPECT_EQ(Form->lvUdalostiSeznamPovelu->currentIndex().row(), 1);
 
-  WhenModal([](QWidget* w) {
-    if (auto* b = Child<QPushButton>(w, "Yes")) b->click();
-  });
+  Questions.Yes();
   Form->btnEventDelete->click();
   EXPECT_EQ(Actions().size(), 3u);
-  WhenModal([](QWidget* w) {
-    if (auto* b = Child<QPushButton>(w, "Yes")) b->click();
-  });
+  Questions.Yes();
   Form->btnEventClear->click();
   EXPECT_TRUE(Actions().empty());
   EXPECT_EQ(Rows(), 0);
+  EXPECT_TRUE(Questions.AllAnswered());
 }
 
 TEST_F(PanelFixture, CzechAtLargerFontPicture) {

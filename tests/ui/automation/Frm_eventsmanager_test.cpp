@@ -1,3 +1,4 @@
+#include "AutomationContext.h"
 #include "BuiltInLanguage.h"
 #include "ui/automation/Frm_eventsmanager.h"
 
@@ -44,16 +45,17 @@ struct FormFixture : ::testing::Test {
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
   THardwareList Hardware;
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmEventsManager> Form;
   int Counts = 0;
   bool CountResult = true;
   uintptr_t RamFigure = 12000;
 
-  void Open(const std::string& dir, TLanguage* language = nullptr) {
+  void Open(const std::string& dir, TLanguage* language = nullptr, TProgramSwitches switches = {}) {
     Project = SmallProject(dir);
     Ini = std::make_unique<TMemIniFile>(Project);
     Form = std::make_unique<TfrmEventsManager>(nullptr, TEventsManagerMain{&Hardware, Project, nullptr},
-                                               language ? language : Lang.get());
+                                               AutomationContext(Questions, language ? language : Lang.get(), switches));
     Form->Manager.Count = [this](TEventsManager&, TMessageTarget* progress, std::vector<std::string>* messages) {
       ++Counts;
       progress->Post(WM_GEN_NOREM_USAGE, RamFigure, 0);
@@ -81,11 +83,6 @@ struct FormFixture : ::testing::Test {
   }
 };
 
-void Answer(const char* button) {
-  WhenModal([button](QWidget* w) {
-    if (auto* b = Child<QPushButton>(w, button)) b->click();
-  });
-}
 }  // namespace
 
 TEST_F(FormFixture, ListsTheEventsWithTheirMarksAndShowsTheSelected) {
@@ -133,20 +130,21 @@ TEST_F(FormFixture, CommandsRecountOnlyWhereTheProgramChanges) {
   EXPECT_FALSE(Form->GroupItems[1]->isChecked());
   Form->GroupItems[1]->trigger();  // mniTime
   EXPECT_EQ(Form->Manager.SelectedEvent()->GroupMask, static_cast<uint32_t>(ehUser | ehTime));
-  Answer("No");
+  Questions.No();
   Form->mniDeleteEventsClick();
   EXPECT_EQ(Rows(), 3);
-  Answer("Yes");
+  Questions.Yes();
   Form->mniDeleteEventsClick();
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(Counts, 3);
-  Answer("Yes");
+  Questions.Yes();
   Form->mniDeleteAllEventsClick();
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(Counts, 4);
   EXPECT_TRUE(Form->grpNastaveniUdalosti->isHidden());
   Form->pmEventListMenu_NoLangPopup();
   EXPECT_FALSE(Form->mniEnlistment->isEnabled());
+  EXPECT_TRUE(Questions.AllAnswered());
 }
 
 TEST_F(FormFixture, OkWritesTheEventsInTheShownOrder) {
@@ -168,12 +166,11 @@ TEST_F(FormFixture, CloseAnswers) {
     Open("fem_close_" + std::to_string(n++));
     Form->btnAddNewEvent->click();
     // Cancel first: the window stays with its edits; then the answer of the case.
-    const TModalResult result = Run([this, &c] {
-      Answer("Cancel");
+    Questions.Press(mrCancel).Press(c.result == mrOk ? mrYes : mrNo);
+    const TModalResult result = Run([this] {
       Form->reject();
       EXPECT_TRUE(Form->isVisible());
       EXPECT_EQ(Rows(), 3);
-      Answer(c.answer);
       Form->reject();
     });
     EXPECT_EQ(result, c.result) << c.answer;
@@ -182,12 +179,13 @@ TEST_F(FormFixture, CloseAnswers) {
 }
 
 TEST_F(FormFixture, TradeFairModeClosesUnaskedAndUnsaved) {
-  Open("fem_fair");
+  TProgramSwitches fair;
+  fair.TradeFair = true;
+  Open("fem_fair", nullptr, fair);
   Form->btnAddNewEvent->click();
-  TradeFairMode = 1;
   const TModalResult result = Run([this] { Form->reject(); });
-  TradeFairMode = 0;
   EXPECT_EQ(result, mrCancel);
+  EXPECT_TRUE(Questions.Asked.empty());
   EXPECT_EQ(SavedCaptions().size(), 2u);
 }
 
@@ -260,10 +258,9 @@ TEST_F(FormFixture, PicturesInCzechAtOneAndAHalfFont) {
   for (QWidget* w : std::initializer_list<QWidget*>{Form->chkUseEventForScada, Form->btnAddNewEvent, Form->btnAddCopyEvent})
     EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
   EXPECT_FALSE(SaveScreenshot(Form.get(), "frmEventsManager_cs_150").empty());
-  DebugMode = 1;
+  Form->pbMemory_NoLang->Debug = true;
   Form->pbMemory_NoLang->repaint();
   EXPECT_FALSE(SaveScreenshot(Form.get(), "frmEventsManager_cs_150_debug").empty());
-  DebugMode = 0;
   Form->hide();
 }
 
@@ -275,7 +272,8 @@ TEST(FrmEventsManager, TheGeneratorsCountingRunFillsTheBar) {
   // The system module's alarm groups take retentive bytes, so that both figures are counted.
   hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, 0));
   hardware.push_back(std::make_unique<THardware_Module>(3119, 5, 1));
-  TfrmEventsManager form(nullptr, TEventsManagerMain{&hardware, project, nullptr}, lang.get());
+  TScriptedQuestions questions;
+  TfrmEventsManager form(nullptr, TEventsManagerMain{&hardware, project, nullptr}, AutomationContext(questions, lang.get()));
   ASSERT_TRUE(form.Setup(&ini));
   Pump();
   const TMemoryUsage& usage = form.Manager.Usage;
@@ -355,8 +353,9 @@ TEST(FrmEventsManager, ADisplayTakesTheCallersListsSetUpsAndPreselection) {
     EXPECT_EQ(rows->index(1, 1).data().toString().toStdString(), "Janitor");
     form->btnCancel_GlobalLang->click();
   });
+  TScriptedQuestions questions;
   const TEventsManagerResult result =
-      ShowEventsManager(nullptr, TEventsManagerMain{&hardware, project, nullptr}, nullptr, request, lang.get());
+      ShowEventsManager(nullptr, TEventsManagerMain{&hardware, project, nullptr}, request, AutomationContext(questions, lang.get()));
   EXPECT_TRUE(seen);
   EXPECT_EQ(result.Result, mrCancel);
   EXPECT_EQ(result.GUID, stairs) << "the listed GUID, as the file has it";
@@ -364,6 +363,8 @@ TEST(FrmEventsManager, ADisplayTakesTheCallersListsSetUpsAndPreselection) {
   // An unknown preselection selects nothing and gives nothing back.
   request.PreselectedGUID = "{NOT-LISTED}";
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnCancel_GlobalLang")->click(); });
-  EXPECT_EQ(ShowEventsManager(nullptr, TEventsManagerMain{&hardware, project, nullptr}, nullptr, request, lang.get()).GUID,
+  EXPECT_EQ(ShowEventsManager(nullptr, TEventsManagerMain{&hardware, project, nullptr}, request,
+                              AutomationContext(questions, lang.get()))
+                .GUID,
             "");
 }

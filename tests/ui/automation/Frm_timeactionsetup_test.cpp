@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "AutomationContext.h"
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "lang/Fce_language.h"
@@ -30,23 +31,24 @@ std::string SmallProject(const std::string& dir) {
   return project;
 }
 
-void Answer(const char* button) {
-  WhenModal([button](QWidget* w) {
-    if (auto* b = Child<QPushButton>(w, button)) b->click();
-  });
-}
 
 struct TimeActionForm : ::testing::Test {
   std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
+  TScriptedQuestions Questions;
+  TWindowOpeners Openers;
   std::unique_ptr<TfrmTimeActionSetup> Form;
 
   void Open(const std::string& dir, TLanguage* language = nullptr) {
     Project = SmallProject(dir);
     Ini = std::make_unique<TMemIniFile>(Project);
-    Form = std::make_unique<TfrmTimeActionSetup>(nullptr, language ? language : Lang.get());
-    Form->Setup(Ini.get(), 1);
+    Form = std::make_unique<TfrmTimeActionSetup>(nullptr,
+                                                 AutomationContext(Questions, language ? language : Lang.get(), {}, &Openers));
+    TWindowContext setup;
+    setup.ProjectIni = Ini.get();
+    setup.AccessLevel = alConfigurator;
+    Form->Setup(setup);
   }
   std::vector<std::string> Saved() const {
     TTimeActionList list;
@@ -59,7 +61,6 @@ struct TimeActionForm : ::testing::Test {
     QTimer::singleShot(0, [action] { action(); });
     return Form->ShowModal();
   }
-  void TearDown() override { WindowOpeners() = {}; }
 };
 
 TEST_F(TimeActionForm, TickingADayGoesIntoBothSelectedRowsAndTheNameIntoTheFocused) {
@@ -80,7 +81,7 @@ TEST_F(TimeActionForm, EventButtonGivesTheManagerATimeEventNamedAfterTheAction) 
   Open("fta_event");
   std::optional<TNewEvent> given;
   std::string preselected;
-  WindowOpeners().OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& request) {
+  Openers.OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& request) {
     given = request.NewEvent;
     preselected = request.PreselectedGUID;
     return TEventsManagerResult{mrCancel, given ? given->GUID : std::string()};
@@ -104,11 +105,10 @@ TEST_F(TimeActionForm, CloseBoxAnswers) {
   for (const auto& c : cases) {
     Open("fta_close_" + std::to_string(n++));
     Form->btnAdd->click();
-    const TModalResult result = Run([this, &c] {
-      Answer("Cancel");
+    Questions.Press(mrCancel).Press(c.result == mrOk ? mrYes : mrNo);
+    const TModalResult result = Run([this] {
       Form->reject();
       EXPECT_TRUE(Form->isVisible());
-      Answer(c.answer);
       Form->reject();
     });
     EXPECT_EQ(result, c.result) << c.answer;

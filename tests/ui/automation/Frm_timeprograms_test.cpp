@@ -1,3 +1,4 @@
+#include "AutomationContext.h"
 #include "BuiltInLanguage.h"
 #include "ui/automation/Frm_timeprograms.h"
 
@@ -33,11 +34,6 @@ std::string SmallProject(const std::string& dir) {
   return project;
 }
 
-void Answer(const char* button) {
-  WhenModal([button](QWidget* w) {
-    if (auto* b = Child<QPushButton>(w, button)) b->click();
-  });
-}
 
 void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
@@ -50,13 +46,18 @@ struct TimeProgramsForm : ::testing::Test {
   std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
   std::string Project;
   std::unique_ptr<TMemIniFile> Ini;
+  TScriptedQuestions Questions;
+  TWindowOpeners Openers;
   std::unique_ptr<TfrmTimePrograms> Form;
 
   void Open(const std::string& dir, TLanguage* language = nullptr, uint32_t filter = TimeProgAllKinds) {
     Project = SmallProject(dir);
     Ini = std::make_unique<TMemIniFile>(Project);
-    Form = std::make_unique<TfrmTimePrograms>(nullptr, language ? language : Lang.get());
-    Form->Setup(Ini.get(), "", filter, 1);
+    TWindowContext c = AutomationContext(Questions, language ? language : Lang.get(), {}, &Openers);
+    Form = std::make_unique<TfrmTimePrograms>(nullptr, c);
+    c.ProjectIni = Ini.get();
+    c.AccessLevel = alConfigurator;
+    Form->Setup(c, "", filter);
   }
   std::vector<std::string> Saved() const {
     TTimeProgList list;
@@ -88,6 +89,7 @@ TEST_F(TimeProgramsForm, ATypedSwitchingTimeKeepsItsZeros) {
   Open("ftp_zeros");
   TCasovyProgram* hall = Form->Presenter.FocusedProgram();
   ASSERT_NE(hall, nullptr);
+  Questions.Press(mrNo);
   Run([this] {
     ASSERT_TRUE(Form->edtTime->isVisible());
     Form->edtTime->setFocus();
@@ -95,7 +97,6 @@ TEST_F(TimeProgramsForm, ATypedSwitchingTimeKeepsItsZeros) {
     QTest::keyClicks(Form->edtTime, QStringLiteral("21:30"));
     EXPECT_EQ(Form->edtTime->displayText(), QStringLiteral("21:30"));
     QTest::keyClick(Form->edtTime, Qt::Key_Return);
-    Answer("No");
     Form->reject();
   });
   bool stored = false;
@@ -119,11 +120,10 @@ TEST_F(TimeProgramsForm, CloseAnswersAndOkWrites) {
   for (const auto& c : cases) {
     Open("ftp_close_" + std::to_string(n++));
     Form->btnAdd->click();
-    const TModalResult result = Run([this, &c] {
-      Answer("Cancel");
+    Questions.Press(mrCancel).Press(c.result == mrOk ? mrYes : mrNo);
+    const TModalResult result = Run([this] {
       Form->reject();
       EXPECT_TRUE(Form->isVisible());
-      Answer(c.answer);
       Form->reject();
     });
     EXPECT_EQ(result, c.result) << c.answer;
@@ -223,13 +223,12 @@ TEST_F(TimeProgramsForm, EventButtonGivesTheManagerATimeEventNamedAfterSideAndPr
   Focus(*Form, 1);
   std::optional<TNewEvent> given;
   std::string preselected;
-  WindowOpeners().OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& request) {
+  Openers.OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& request) {
     given = request.NewEvent;
     preselected = request.PreselectedGUID;
     return TEventsManagerResult{mrCancel, {}};
   };
   Form->btnBinarDeAct_NoLang->click();
-  WindowOpeners() = {};
   ASSERT_TRUE(given);
   EXPECT_EQ(preselected, given->GUID);
   EXPECT_EQ(given->GroupMask, 0x80u);
@@ -245,7 +244,7 @@ TEST_F(TimeProgramsForm, DayAndMonthNamesComeFromTheLanguage) {
   EXPECT_EQ(Form->pgcTyden->tabText(0).toStdString(), "pondělí");
   EXPECT_EQ(Form->pgcTyden->tabText(6).toStdString(), "neděle");
   EXPECT_EQ(Form->cbbMonthStart->itemText(0).toStdString(), "leden");
-  TfrmTimeActionSetup actions(nullptr, czech.get());
+  TfrmTimeActionSetup actions(nullptr, AutomationContext(Questions, czech.get()));
   EXPECT_EQ(actions.chklstDayOfWeek->item(0)->text().toStdString(), "Po");
   EXPECT_EQ(actions.chklstMonthOfYear->item(11)->text().toStdString(), "prosinec");
 }
@@ -260,20 +259,12 @@ TEST_F(TimeProgramsForm, OffLineTheStateColumnKeepsItsDots) {
 TEST_F(TimeProgramsForm, ExportWritesTheChosenKindAndPreviewShowsTheFocusedChart) {
   Open("ftp_export");
   const std::string file = MakeTestDir("ftp_export_out") + "/programs";
-  Form->PickExportFile = [&](const std::string& filter) {
-    EXPECT_NE(filter.find("*.csv"), std::string::npos);
-    return std::pair<std::string, int>{file, 4};
-  };
-  // Yes: all programs; then No to opening the file, asked by a second box.
-  WhenModal([](QWidget* first) {
-    Child<QPushButton>(first, "Yes")->click();
-    std::function<void(QWidget*)> second = [first, &second](QWidget* w) {
-      if (w == first) return WhenModal(second);
-      Child<QPushButton>(w, "No")->click();
-    };
-    WhenModal(second);
-  });
+  // Yes: all programs; then No to opening the file.
+  Questions.Choose(file, 4).Press(mrYes).No();
   Form->btnExport_NoLang->click();
+  ASSERT_EQ(Questions.Asked.size(), 3u);
+  EXPECT_NE(Questions.Asked[0].File.Filter.find("*.csv"), std::string::npos);
+  EXPECT_TRUE(Questions.AllAnswered());
   std::string csv;
   ReadWholeFile(file + ".csv", csv);
   for (const std::string& caption : Saved()) EXPECT_NE(csv.find(caption), std::string::npos) << caption;
@@ -292,8 +283,13 @@ TEST_F(TimeProgramsLive, TheStateColumnShowsEachTemperatureProgramsHeatingStateI
   const std::string project = SmallProject("ftp_live");
   TMemIniFile ini(project);
   ConnectAndStart();
-  TfrmTimePrograms form(nullptr);
-  form.Setup(&ini, "", TimeProgAllKinds, 1, Thread.get());
+  TScriptedQuestions questions;
+  TWindowContext c = AutomationContext(questions, nullptr);
+  TfrmTimePrograms form(nullptr, c);
+  c.ProjectIni = &ini;
+  c.AccessLevel = alConfigurator;
+  c.CommThread = Thread.get();
+  form.Setup(c, "", TimeProgAllKinds);
   ASSERT_TRUE(form.Subscribed());
   form.Presenter.Programs[0].Object->Position[0] = 1000;
   Put(paR, 1000 + TimeProgStateByte, {0x24});

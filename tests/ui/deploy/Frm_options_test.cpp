@@ -12,6 +12,7 @@
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -38,12 +39,20 @@ class OptionsForm : public ::testing::Test {
     QTimer::singleShot(0, [action] { action(); });
     return form.ShowModal();
   }
+  // The dialog's context: the language given and the scripted questions, or the questions given.
+  TWindowContext Context(TLanguage* language = nullptr, TQuestions* questions = nullptr) {
+    TWindowContext c;
+    c.Language = language;
+    c.Questions = questions ? questions : &Questions;
+    return c;
+  }
   std::string Dir;
   std::unique_ptr<TMemIniFile> Project, Global;
+  TScriptedQuestions Questions;
 };
 
 TEST_F(OptionsForm, ANewProjectShowsItsDefaultsAndOkWritesThem) {
-  TfrmOptions form(nullptr);
+  TfrmOptions form(nullptr, Context());
   ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
   for (QCheckBox* on : {form.chkFullUseUsedObject, form.chkExportForVisualization, form.chkIMExtended, form.chExportSEL,
                         form.chkUseInMenu, form.chkUseInMenuIMG, form.chkCreate_Heating, form.chkCreate_Alarm,
@@ -69,7 +78,8 @@ TEST_F(OptionsForm, ANewProjectShowsItsDefaultsAndOkWritesThem) {
 
 // The SCADA path's button opens a save dialog, which takes a file that does not exist yet.
 TEST_F(OptionsForm, TheExportPathTakesANewFile) {
-  TfrmOptions form(nullptr);
+  TQtQuestions dialogs(nullptr);  // the test answers the file dialog itself
+  TfrmOptions form(nullptr, Context(nullptr, &dialogs));
   ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
   // The path is taken only inside the home folder.
   const std::string home = Dir + "/home";
@@ -103,14 +113,14 @@ TEST_F(OptionsForm, TheExportPathTakesANewFile) {
 TEST_F(OptionsForm, CancelAndABlankNameWriteNothing) {
   const std::string project = Read(Dir + "/project.oxrm"), global = Read(Dir + "/OXR.ini");
   {
-    TfrmOptions form(nullptr);
+    TfrmOptions form(nullptr, Context());
     ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
     form.edtProjectName->setText("Jiný");
     EXPECT_EQ(Run(form, [&] { form.btnCancel_GlobalLang->click(); }), mrCancel);
   }
   EXPECT_EQ(Read(Dir + "/project.oxrm"), project);
   EXPECT_EQ(Read(Dir + "/OXR.ini"), global);
-  TfrmOptions blank(nullptr);
+  TfrmOptions blank(nullptr, Context());
   ASSERT_TRUE(blank.Setup(Global.get(), Project.get()));
   blank.edtProjectName->setText("  ");
   EXPECT_EQ(Run(blank, [&] {
@@ -120,7 +130,7 @@ TEST_F(OptionsForm, CancelAndABlankNameWriteNothing) {
             }),
             mrCancel);
   EXPECT_EQ(Read(Dir + "/project.oxrm"), project);
-  TfrmOptions none(nullptr);
+  TfrmOptions none(nullptr, Context());
   EXPECT_FALSE(none.Setup(nullptr, Project.get()));
 }
 
@@ -131,15 +141,13 @@ TEST_F(OptionsForm, AnExportPathOutsideTheHomeFolderIsRefusedWhenPickedAndOnOk) 
   const std::string saved = had ? had : "";
   setenv("HOME", home.c_str(), 1);
   const std::string project = Read(Dir + "/project.oxrm");
-  std::vector<std::string> refused;
   {
-    TfrmOptions form(nullptr);
+    TfrmOptions form(nullptr, Context());
     ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
-    form.ShowRefusal = [&](const std::string& reason) { refused.push_back(reason); };
-    form.PickExportPath = [&](const std::string&) { return Dir + "/elsewhere/house.pub"; };
+    Questions.Choose(Dir + "/elsewhere/house.pub");
     form.btnPathClick();
     EXPECT_EQ(form.edtPath->text(), QString());
-    form.PickExportPath = [&](const std::string&) { return home + "/scada/house.pub"; };
+    Questions.Choose(home + "/scada/house.pub");
     form.btnPathClick();
     EXPECT_EQ(form.edtPath->text(), QString::fromStdString(home + "/scada/house.pub"));
     form.edtPath->setText(QString::fromStdString(home + "/../house.pub"));
@@ -152,7 +160,9 @@ TEST_F(OptionsForm, AnExportPathOutsideTheHomeFolderIsRefusedWhenPickedAndOnOk) 
               mrCancel);
   }
   had ? setenv("HOME", saved.c_str(), 1) : unsetenv("HOME");
+  const std::vector<std::string> refused = Questions.Texts(TScriptedQuestions::TKind::Tell);
   ASSERT_EQ(refused.size(), 2u);
+  EXPECT_TRUE(Questions.Asked[0].File.NoOverwriteQuestion) << "a file that does not exist yet is the usual choice";
   EXPECT_NE(refused[0].find("outside the home folder"), std::string::npos) << refused[0];
   EXPECT_NE(refused[1].find("house.exp: the export path lies outside"), std::string::npos) << refused[1];
   EXPECT_EQ(Read(Dir + "/project.oxrm"), project);
@@ -164,16 +174,16 @@ TEST_F(OptionsForm, TheCompanyPictureIsCopiedAndCleared) {
   const std::string source = MakeTestDir("logo") + "/logo.png";
   ASSERT_TRUE(logo.save(QString::fromStdString(source)));
   {
-    TfrmOptions form(nullptr);
+    TfrmOptions form(nullptr, Context());
     ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
-    form.PickPicture = [&] { return source; };
+    Questions.Choose(source);
     form.btnLoadCompanyImage->click();
     EXPECT_FALSE(form.imgCompanyImage->pixmap().isNull());
     EXPECT_EQ(Run(form, [&] { form.btnOK_GlobalLang->click(); }), mrOk);
   }
   EXPECT_TRUE(std::filesystem::exists(Dir + "/logo.png"));
   EXPECT_EQ(Project->ReadString("WWW", "CompanyImageFile", ""), "logo.png");
-  TfrmOptions again(nullptr);
+  TfrmOptions again(nullptr, Context());
   ASSERT_TRUE(again.Setup(Global.get(), Project.get()));
   EXPECT_FALSE(again.imgCompanyImage->pixmap().isNull());  // shown from the project folder
   again.btnClearCompanyImage->click();
@@ -185,7 +195,7 @@ TEST_F(OptionsForm, TheCompanyPictureIsCopiedAndCleared) {
 TEST_F(OptionsForm, EveryPanelInCzechAt150PercentFont) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);
-  TfrmOptions form(nullptr, lang.get());
+  TfrmOptions form(nullptr, Context(lang.get()));
   ASSERT_TRUE(form.Setup(Global.get(), Project.get()));
   form.show();
   EXPECT_EQ(form.cbbtSelection_NoLang->topLevelItem(0)->text(0), "Nastavení projektu");

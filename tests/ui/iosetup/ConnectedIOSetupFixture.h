@@ -1,10 +1,11 @@
 #pragma once
-// The IO editor on a connection to the virtual controller: the project, its modules and the
-// window, which is closed before the connection goes.
+// The IO editor on a connection to the virtual controller: the project, its modules, the questions
+// the test scripts and the window, which is closed before the connection goes.
 #include <memory>
 #include <string>
 
 #include "ConnectedWindowFixture.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "model/Hardware.h"
 #include "platform/FileIO.h"
@@ -27,5 +28,6 @@ class ConnectedIOSetupTest : public ConnectedWindowTest {
 
   std::unique_ptr<TMemIniFile> Ini;
   THardwareList Hardware;
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmIOSetup> Form;
 };

@@ -9,6 +9,7 @@
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "model/FBType.h"
 #include "platform/FileIO.h"
@@ -44,10 +45,10 @@ void SelectRows(TListView* v, std::initializer_list<int> rows, int focused) {
   for (int r : rows) v->topLevelItem(r)->setSelected(true);
 }
 
-std::unique_ptr<TfrmIOSetup> Open(TAlarmProject& p, TLanguage* lang, TPLCCommThread* thread = nullptr,
-                                  TAccessLevel level = alAdmin) {
-  auto f = std::make_unique<TfrmIOSetup>(nullptr, lang);
-  f->Setup(p.Ini.get(), &p.Hardware, thread, level);
+std::unique_ptr<TfrmIOSetup> Open(TAlarmProject& p, TQuestions& questions, TLanguage* lang,
+                                  TPLCCommThread* thread = nullptr, TAccessLevel level = alAdmin) {
+  auto f = std::make_unique<TfrmIOSetup>(nullptr, EditorContext(questions, lang));
+  f->Setup(SetupContext(p.Ini.get(), &p.Hardware, thread, level));
   f->show();
   f->pgcMainSetup->setCurrentWidget(f->tsAlarm);
   return f;
@@ -56,7 +57,8 @@ std::unique_ptr<TfrmIOSetup> Open(TAlarmProject& p, TLanguage* lang, TPLCCommThr
 
 TEST(IOSetupAlarm, ZonesAreAddedRepointedAndEditedAsMarked) {
   TAlarmProject p("iosetup_alarm_zones");
-  auto f = Open(p, nullptr);
+  TScriptedQuestions questions;
+  auto f = Open(p, questions, nullptr);
   const int32_t input = TIOAddress::Make(1, 0, 1).FileValue();
   std::optional<int32_t> answer = input;
   f->PickZoneInput = [&](int32_t) { return answer; };
@@ -100,7 +102,8 @@ TEST(IOSetupAlarm, ZonesAreAddedRepointedAndEditedAsMarked) {
 TEST(IOSetupAlarm, AZonesGroupTicksShowAgainAfterReopening) {
   TAlarmProject p("iosetup_alarm_reopen");
   {
-    auto f = Open(p, nullptr);
+    TScriptedQuestions questions;
+    auto f = Open(p, questions, nullptr);
     f->PickZoneInput = [](int32_t) { return std::optional<int32_t>(TIOAddress::Make(1, 0, 1).FileValue()); };
     f->btnAlarmAreaADDClick(false);
     ASSERT_EQ(f->lvAlarmArea51->topLevelItemCount(), 1);
@@ -115,17 +118,19 @@ TEST(IOSetupAlarm, AZonesGroupTicksShowAgainAfterReopening) {
     return rows;
   };
   p.Ini = std::make_unique<TMemIniFile>(p.File);
-  auto f = Open(p, nullptr);
+  TScriptedQuestions questions;
+  auto f = Open(p, questions, nullptr);
   ASSERT_EQ(f->lvAlarmArea51->currentItem(), f->lvAlarmArea51->topLevelItem(0));
   EXPECT_EQ(ticked(*f), std::vector<int>{2});
-  f->Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f->Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f->pgcMainSetup->setCurrentWidget(f->tsAlarm);
   EXPECT_EQ(ticked(*f), std::vector<int>{2});
 }
 
 TEST(IOSetupAlarm, GroupsUsersAndTiming) {
   TAlarmProject p("iosetup_alarm_groups");
-  auto f = Open(p, nullptr);
+  TScriptedQuestions questions;
+  auto f = Open(p, questions, nullptr);
   ASSERT_GE(f->lvAlarmGroup->topLevelItemCount(), 16);
   SelectRows(f->lvAlarmGroup, {1}, 1);
   f->edtAlarmGroupName->setFocus();
@@ -183,7 +188,8 @@ TEST(IOSetupAlarm, GroupsUsersAndTiming) {
 
 TEST(IOSetupAlarm, TheDefaultCodeWarningShowsOnlyForAUserWhoHasIt) {
   TAlarmProject p("iosetup_alarm_nouser");
-  auto f = Open(p, nullptr);
+  TScriptedQuestions questions;
+  auto f = Open(p, questions, nullptr);
   f->pgcAlarm->setCurrentIndex(2);
   QApplication::processEvents();
   ASSERT_EQ(f->lvAlarmUsers->topLevelItemCount(), 0);
@@ -207,7 +213,8 @@ TEST(IOSetupAlarm, TheAlarmPagesInCzechAt150PercentFont) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);
   TAlarmProject p("iosetup_alarm_pictures");
-  auto f = Open(p, lang.get());
+  TScriptedQuestions questions;
+  auto f = Open(p, questions, lang.get());
   f->resize(1024, 768);
   f->PickZoneInput = [](int32_t) { return std::optional<int32_t>(TIOAddress::Make(1, 0, 1).FileValue()); };
   f->btnAlarmAreaADDClick(false);
@@ -249,12 +256,10 @@ TEST_F(IOSetupAlarmOnline, CommandsSetTheirBitAtLevelOneOrTwoAfterAQuestion) {
     bool Sent;
   } cases[] = {{alUser, true, false}, {alAdmin, false, false}, {alConfigurator, true, true}};
   for (const auto& c : cases) {
-    auto f = Open(p, nullptr, Thread.get(), c.Level);
-    int asked = 0;
-    f->ConfirmAlarmCommand = [&](const std::string&) {
-      ++asked;
-      return c.Confirm;
-    };
+    TScriptedQuestions questions;
+    auto f = Open(p, questions, nullptr, Thread.get(), c.Level);
+    if (c.Level != alUser)
+      for (int i = 0; i < 4; ++i) c.Confirm ? questions.Yes() : questions.No();
     SelectRows(f->lvAlarmGroup, {0}, 0);
     EXPECT_EQ(f->btnLockAlarmGroup->isEnabled(), c.Level != alUser);
     EXPECT_EQ(f->btnLockAlarmGroup->toolTip().isEmpty(), c.Level != alUser);
@@ -266,26 +271,26 @@ TEST_F(IOSetupAlarmOnline, CommandsSetTheirBitAtLevelOneOrTwoAfterAQuestion) {
       f->OnAlarmGroupClick(button);
       EXPECT_EQ(CommandByte(3000), c.Sent ? bit : 0) << button->objectName().toStdString();
     }
-    EXPECT_EQ(asked, c.Level == alUser ? 0 : 4);
+    EXPECT_EQ(questions.Asked.size(), c.Level == alUser ? 0u : 4u);
     // A 24-hour group is always guarded; a group without an alarm-group block sends nothing.
     SelectRows(f->lvAlarmGroup, {9}, 9);
     EXPECT_FALSE(f->btnLockAlarmGroup->isEnabled());
     EXPECT_FALSE(f->btnUnLockAlarmGroup->isEnabled());
     SelectRows(f->lvAlarmGroup, {1}, 1);
-    asked = 0;
+    const std::size_t asked = questions.Asked.size();
     f->OnAlarmGroupClick(f->btnAlarmTest);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(questions.Asked.size(), asked);
     f->hide();
   }
 }
 
-// As the program makes the editor, nobody fills the question: the editor asks itself and sends
-// only after Yes.
+// With the program's questions the editor asks in its own dialog and sends only after Yes.
 TEST_F(IOSetupAlarmOnline, WithoutAGivenQuestionTheEditorAsksItsOwn) {
   TAlarmProject p("iosetup_alarm_own_question");
   p.GroupPoint(0).FBType = fbAG;
   p.GroupPoint(0).FBAddress = 3000;
-  auto f = Open(p, nullptr, Thread.get(), alConfigurator);
+  TQtQuestions questions(nullptr);
+  auto f = Open(p, questions, nullptr, Thread.get(), alConfigurator);
   SelectRows(f->lvAlarmGroup, {0}, 0);
   for (const auto& [answer, sent] : {std::pair{"No", uint8_t{0}}, std::pair{"Yes", uint8_t{0x04}}}) {
     const uint8_t zero = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ConnectedIOSetupFixture.h"
+#include "IOSetupContext.h"
 #include "common/Globals.h"
 #include "deploy/SaveConfigToController.h"
 #include "generator/image/ImageAcquisition.h"
@@ -25,6 +26,23 @@ namespace {
 // A project with two plans, events and alarm zones, made for the generator's tests.
 const fs::path kProjectData = fs::path(OXR_TEST_DATA).parent_path().parent_path().parent_path() / "generator" / "data" / "count";
 
+// The build's messages as they come, each with whether the editor was enabled while it was shown.
+class TBuildMessages : public TScriptedQuestions {
+ public:
+  void Tell(QWidget* owner, const std::string& text, bool error) override {
+    TScriptedQuestions::Tell(owner, text, error);
+    if (error)
+      Errors.push_back(text);
+    else if (text == kExportFilesWarningDefault)
+      Warnings.push_back(text);
+    else
+      Notes.push_back(text);
+    EnabledDuringMessage.push_back(owner && owner->isEnabled());
+  }
+  std::vector<std::string> Warnings, Errors, Notes;
+  std::vector<bool> EnabledDuringMessage;
+};
+
 class IOSetupBuild : public ConnectedIOSetupTest {
  protected:
   IOSetupBuild() : Folders(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
@@ -34,15 +52,12 @@ class IOSetupBuild : public ConnectedIOSetupTest {
     fs::create_directories(Dir);
     for (const auto& e : fs::directory_iterator(kProjectData)) fs::copy_file(e.path(), Dir + "/" + e.path().filename().string());
     ASSERT_TRUE(WriteVcFirmwareFiles(GeneratorFirmwareDir(), '2', '5'));
-    WindowOpeners().ConfirmRemotePLC = [this](const std::string&) {
-      ++Questions;
+    Openers.ConfirmRemotePLC = [this](const std::string&) {
+      ++RemoteQuestions;
       return Answer;
     };
   }
   void TearDown() override {
-    WindowOpeners() = {};
-    NoBackup = 0;
-    DebugMode = 0;
     ConnectedIOSetupTest::TearDown();
   }
   void Open(const std::vector<std::pair<const char*, int>>& setup = {}) {
@@ -55,24 +70,15 @@ class IOSetupBuild : public ConnectedIOSetupTest {
     Hardware.push_back(std::make_unique<THardware_Module>(mtSystemModule, 0, 0));
     Hardware.push_back(std::make_unique<THardware_Module>(3119, 5, 1));
     ConnectAndStart();
-    Form = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
-    Form->Setup(Ini.get(), &Hardware, Thread.get(), alConfigurator);
-    Form->ShowBuildMessage = [this](const std::string& text, bool error) {
-      if (error)
-        Errors.push_back(text);
-      else if (text == kExportFilesWarningDefault)
-        Warnings.push_back(text);
-      else
-        Notes.push_back(text);
-      EnabledDuringMessage.push_back(Form->isEnabled());
-    };
+    Form = std::make_unique<TfrmIOSetup>(nullptr, EditorContext(Messages, nullptr, &Openers));
+    Form->Setup(SetupContext(Ini.get(), &Hardware, Thread.get(), alConfigurator, Switches));
     Form->show();
   }
   void Build() {
-    Warnings.clear();
-    Errors.clear();
-    Notes.clear();
-    EnabledDuringMessage.clear();
+    Messages.Warnings.clear();
+    Messages.Errors.clear();
+    Messages.Notes.clear();
+    Messages.EnabledDuringMessage.clear();
     Controller.ClearDatagramLog();
     Form->btnGeneruj->click();
   }
@@ -82,9 +88,14 @@ class IOSetupBuild : public ConnectedIOSetupTest {
 
   TScopedFolders Folders;
   std::string Dir;
-  std::vector<std::string> Warnings, Errors, Notes;
-  std::vector<bool> EnabledDuringMessage;
-  int Questions = 0;
+  TWindowOpeners Openers;
+  TProgramSwitches Switches;
+  TBuildMessages Messages;
+  std::vector<std::string>& Warnings = Messages.Warnings;
+  std::vector<std::string>& Errors = Messages.Errors;
+  std::vector<std::string>& Notes = Messages.Notes;
+  std::vector<bool>& EnabledDuringMessage = Messages.EnabledDuringMessage;
+  int RemoteQuestions = 0;
   bool Answer = true;
 };
 }  // namespace
@@ -94,7 +105,7 @@ TEST_F(IOSetupBuild, HaltsDuringTheBuildAndRunsAfterIt) {
   Form->State.Modified = true;
   Build();
   EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : Errors.front());
-  EXPECT_EQ(Questions, 1);
+  EXPECT_EQ(RemoteQuestions, 1);
   const auto words = Controller.CommandWords();
   ASSERT_GE(words.size(), 2u);
   EXPECT_EQ(words.front(), kHaltCommandWord);
@@ -144,8 +155,8 @@ TEST_F(IOSetupBuild, NoBackupWithDebugLeavesOutPagesAndImages) {
   for (const TCase& c : {TCase{1, 1, false}, TCase{1, 0, true}, TCase{0, 1, true}}) {
     SCOPED_TRACE(testing::Message() << int(c.NoBackup) << int(c.Debug));
     fs::remove_all(Web());
-    NoBackup = c.NoBackup;
-    DebugMode = c.Debug;
+    Switches.NoBackup = c.NoBackup;
+    Switches.Debug = c.Debug;
     Open();
     Build();
     EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : Errors.front());
@@ -164,7 +175,7 @@ TEST_F(IOSetupBuild, ADeclinedQuestionSendsNothing) {
   Answer = false;
   Open();
   Build();
-  EXPECT_EQ(Questions, 1);
+  EXPECT_EQ(RemoteQuestions, 1);
   EXPECT_TRUE(Controller.CommandWords().empty());
   EXPECT_EQ(FileStoreWrites(), 0u);
   EXPECT_FALSE(FileExists(Work() + "oxr.exp"));

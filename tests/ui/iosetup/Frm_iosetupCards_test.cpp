@@ -7,6 +7,7 @@
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -49,8 +50,9 @@ void Select(TTableView* v, std::initializer_list<int> rows, int focused) {
 TEST(IOSetupCards, TheLevelGoesToEveryMarkedReaderAndTheNameToTheFocusedOne) {
   TCardProject p("iosetup_cards_edit");
   p.Card(2).LevelCondition = ifGreaterThan;
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsInputs);
   f.pgcInputs->setCurrentIndex(3);
@@ -79,8 +81,9 @@ TEST(IOSetupCards, TheCardReaderPageInCzechAt150PercentFont) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);
   TCardProject p("iosetup_cards_picture");
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.resize(1024, 768);
   f.pgcMainSetup->setCurrentWidget(f.tsInputs);

@@ -9,6 +9,7 @@
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "automation/AutomaticEvents.h"
 #include "automation/RoomModuleEdit.h"
@@ -24,7 +25,6 @@ namespace {
 class IOSetupEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    Saved = WindowOpeners();
     File = MakeTestDir("iosetup_events") + "/project.oxr";
     ASSERT_TRUE(WriteFileAtomic(File, "[SETUP]\r\nNAME=x\r\n"));
     Ini = std::make_unique<TMemIniFile>(File);
@@ -37,7 +37,6 @@ class IOSetupEvents : public ::testing::Test {
     s->Caption = "System";
     Hardware.push_back(std::move(s));
   }
-  void TearDown() override { WindowOpeners() = Saved; }
   // A thermometer module and one heating circuit besides the inputs.
   void AddHeating() {
     auto m = std::make_unique<THardware_Module>(3107, 3, 3);
@@ -58,8 +57,8 @@ class IOSetupEvents : public ::testing::Test {
     ASSERT_TRUE(MasterEvent_SaveAllToFile(&list, File, false));
   }
   std::unique_ptr<TfrmIOSetup> Open(TLanguage* language = nullptr) {
-    auto f = std::make_unique<TfrmIOSetup>(nullptr, language);
-    f->Setup(Ini.get(), &Hardware, nullptr, alAdmin);
+    auto f = std::make_unique<TfrmIOSetup>(nullptr, EditorContext(Questions, language, &Openers));
+    f->Setup(SetupContext(Ini.get(), &Hardware, nullptr, alAdmin));
     f->show();
     f->pgcMainSetup->setCurrentWidget(f->tsInputs);
     f->pgcInputs->setCurrentIndex(0);
@@ -70,7 +69,8 @@ class IOSetupEvents : public ::testing::Test {
     return *Hardware[0]->Groups[0]->Points[0].Data.As<TDataDI>();
   }
 
-  TWindowOpeners Saved;
+  TScriptedQuestions Questions;
+  TWindowOpeners Openers;
   std::string File;
   std::unique_ptr<TMemIniFile> Ini;
   THardwareList Hardware;
@@ -80,7 +80,7 @@ class IOSetupEvents : public ::testing::Test {
 }  // namespace
 
 TEST_F(IOSetupEvents, ANewEventNamedAfterTheInputIsSavedSelectedAndStored) {
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+  Openers.OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
     const std::optional<TNewEvent>& e = r.NewEvent;
     Asked.push_back(e);
     if (e) SaveEvent(e->GUID, e->Caption);
@@ -109,7 +109,7 @@ TEST_F(IOSetupEvents, ANewEventNamedAfterTheInputIsSavedSelectedAndStored) {
 }
 
 TEST_F(IOSetupEvents, CancellingTheManagerLeavesNoEntryForTheEventItDidNotSave) {
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+  Openers.OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
     const std::optional<TNewEvent>& e = r.NewEvent;
     Asked.push_back(e);
     return TEventsManagerResult{mrCancel, e ? e->GUID : std::string()};
@@ -124,7 +124,7 @@ TEST_F(IOSetupEvents, CancellingTheManagerLeavesNoEntryForTheEventItDidNotSave) 
 }
 
 TEST_F(IOSetupEvents, WithoutAFocusedAlarmGroupNothingHappensAndTheManagerButtonReloads) {
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+  Openers.OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
     const std::optional<TNewEvent>& e = r.NewEvent;
     Asked.push_back(e);
     SaveEvent("{B0}", "made in the manager");
@@ -151,7 +151,7 @@ TEST_F(IOSetupEvents, WithoutAFocusedAlarmGroupNothingHappensAndTheManagerButton
 // the page's record.
 TEST_F(IOSetupEvents, PageTextsNameTheNewEventsOfTheGsmAndHeatingPages) {
   AddHeating();
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+  Openers.OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
     Requests.push_back(r);
     if (r.NewEvent) SaveEvent(r.NewEvent->GUID, r.NewEvent->Caption);
     return TEventsManagerResult{r.NewEvent ? mrOk : mrCancel, r.PreselectedGUID};
@@ -238,7 +238,7 @@ TEST_F(IOSetupEvents, PageTextsNameTheNewEventsOfTheGsmAndHeatingPages) {
 }
 
 TEST_F(IOSetupEvents, WithoutTheManagerAMessageAndNothingChanges) {
-  WindowOpeners() = {};
+  Openers = {};
   auto f = Open();
   f->State.Modified = false;
   std::string message;
@@ -260,7 +260,7 @@ TEST_F(IOSetupEvents, AVoiceCommandNamesItsEventAndTheIRCodeNone) {
   for (auto& g : m->Groups)
     if (g) g->Used = true;
   Hardware.insert(Hardware.begin() + 1, std::move(m));
-  WindowOpeners().OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
+  Openers.OpenEventsManager = [this](QWidget*, const TEventsManagerRequest& r) {
     Requests.push_back(r);
     return TEventsManagerResult{mrCancel, r.PreselectedGUID};
   };

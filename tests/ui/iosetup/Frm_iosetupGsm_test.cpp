@@ -11,6 +11,7 @@
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "automation/Gsm.h"
 #include "automation/Udalosti.h"
@@ -39,8 +40,9 @@ void ShowGsm(TfrmIOSetup& f, int sub) {
 
 TEST(IOSetupGsm, AProjectWithoutAGsmFileShowsEmptyPagesAndAddsWithinTheLimits) {
   TGsmProject p("iosetup_gsm");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ShowGsm(f, tsSMSIn);
   for (TListView* l : {f.lvTelNumbers, f.lvSMSOut, f.lvSMSIn, f.lvActiveSMS}) EXPECT_EQ(l->topLevelItemCount(), 0);
@@ -77,8 +79,9 @@ TEST(IOSetupGsm, AProjectWithoutAGsmFileShowsEmptyPagesAndAddsWithinTheLimits) {
 
 TEST(IOSetupGsm, TheGateOrPinAloneMarksTheWindowChanged) {
   TGsmProject p("iosetup_gsm_pin");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ShowGsm(f, tsGSMSetup);
   EXPECT_EQ(f.edtPIN->maxLength(), 4);
@@ -91,8 +94,9 @@ TEST(IOSetupGsm, TheGateOrPinAloneMarksTheWindowChanged) {
 
 TEST(IOSetupGsm, ShowingAListPageShowsItsFocusedRowAfresh) {
   TGsmProject p("iosetup_gsm_switch");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ShowGsm(f, tsTelNumbers);
   f.btnAdd_TelNumber->click();
@@ -156,30 +160,22 @@ struct TGsmEventsProject : TGsmProject {
     EXPECT_TRUE(SaveGSM(Ini.get(), &gsm));
   }
 };
-
-class TOpenerScope {
- public:
-  TOpenerScope() : FSaved(WindowOpeners()) {}
-  ~TOpenerScope() { WindowOpeners() = FSaved; }
-
- private:
-  TWindowOpeners FSaved;
-};
 }  // namespace
 
 // Every refill of the event combos shows the focused row's stored event again: an edit of another
 // field of the row then keeps the event, and the new-event button offers that event instead of
 // making a second one.
 TEST(IOSetupGsm, EveryRefillShowsTheFocusedRowsEventAgain) {
-  TOpenerScope openers;
+  TWindowOpeners openers;
   std::vector<TEventsManagerRequest> requests;
-  WindowOpeners().OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& r) {
+  openers.OpenEventsManager = [&](QWidget*, const TEventsManagerRequest& r) {
     requests.push_back(r);
     return TEventsManagerResult{mrCancel, r.PreselectedGUID};
   };
   TGsmEventsProject p;
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr, &openers));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ASSERT_EQ(f.State.Events.size(), 2u);
   auto& gsm = *f.State.GSMSetup;
@@ -260,8 +256,9 @@ TEST(IOSetupGsm, PagesInCzechAt150PercentFont) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);
   TGsmProject p("iosetup_gsm_pictures");
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.resize(f.minimumSize());
   f.show();
   ShowGsm(f, tsTelNumbers);
@@ -293,8 +290,9 @@ TEST_F(IOSetupNotice, ValuesPutIntoTheControllerShowAtTheNextNotice) {
   inputs.Area = paX;
   inputs.Address = 1500;
   p.Hardware.push_back(std::move(m));
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsInputs);
   f.pgcInputs->setCurrentIndex(tsVstupy);

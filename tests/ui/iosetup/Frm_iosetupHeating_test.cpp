@@ -9,6 +9,7 @@
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "automation/HeatingCircuitEdit.h"
 #include "platform/FileIO.h"
@@ -60,10 +61,12 @@ struct THeatingProject {
 
 struct THeatingPage {
   THeatingProject Project;
-  TfrmIOSetup Form{nullptr, nullptr};
+  TScriptedQuestions Questions;
+  TWindowOpeners Openers;
+  TfrmIOSetup Form;
   THeatingPage(const std::string& dir, int circuits, TLanguage* language = nullptr)
-      : Project(dir, circuits), Form(nullptr, language) {
-    Form.Setup(Project.Ini.get(), &Project.Hardware, nullptr, alAdmin);
+      : Project(dir, circuits), Form(nullptr, EditorContext(Questions, language, &Openers)) {
+    Form.Setup(SetupContext(Project.Ini.get(), &Project.Hardware, nullptr, alAdmin));
     Form.show();
     Form.pgcMainSetup->setCurrentWidget(Form.tsVytapeni);
   }
@@ -158,17 +161,12 @@ TEST(IOSetupHeating, The65thCircuitIsRefusedAndDeletingAsksFirst) {
   f.btnAddOkruhVytapeni->click();
   EXPECT_EQ(f.lvOkruhyVytapeni->topLevelItemCount(), 64);
   EXPECT_EQ(f.State.Heating.size(), 64u);
-  std::string asked;
-  bool answer = false;
-  f.ConfirmDeleteCircuit = [&](const std::string& q) {
-    asked = q;
-    return answer;
-  };
+  page.Questions.No().Yes();
   page.Focus(0);
   f.btnDeleteOkruhVytapeni->click();
-  EXPECT_FALSE(asked.empty());
+  ASSERT_EQ(page.Questions.Texts(TScriptedQuestions::TKind::Confirm).size(), 1u);
+  EXPECT_FALSE(page.Questions.Asked[0].Text.empty());
   EXPECT_EQ(f.State.Heating.size(), 64u) << "No keeps it";
-  answer = true;
   const std::string second = page.Circuit(1).GUID;
   f.btnDeleteOkruhVytapeni->click();
   ASSERT_EQ(f.State.Heating.size(), 63u);
@@ -209,14 +207,14 @@ TEST(IOSetupHeating, TheWeekProgramButtonsGoThroughTheOpener) {
   std::string preselected;
   std::optional<uint32_t> filter = 99u;
   TWeekProgramChoice answer{"{TEMP-2}", 0};
-  WindowOpeners().OpenWeekPrograms = [&](QWidget*, const std::string& guid, std::optional<uint32_t> kind) {
+  page.Openers.OpenWeekPrograms = [&](QWidget*, const std::string& guid, std::optional<uint32_t> kind) {
     preselected = guid;
     filter = kind;
     return answer;
   };
   int timeActions = 0;
   TTimeActionsRequest handed;
-  WindowOpeners().OpenTimeActions = [&](QWidget*, const TTimeActionsRequest& request) {
+  page.Openers.OpenTimeActions = [&](QWidget*, const TTimeActionsRequest& request) {
     ++timeActions;
     handed = request;
   };
@@ -249,13 +247,13 @@ TEST(IOSetupHeating, TheWeekProgramButtonsGoThroughTheOpener) {
   // The time actions' events manager counts with the groups as the editor holds them.
   EXPECT_EQ(handed.LightingGroups, &f.State.LightingGroups);
   EXPECT_EQ(handed.BinaryGroups, &f.State.BinaryGroups);
-  WindowOpeners() = {};
 }
 
 TEST(IOSetupHeating, CtrlDownInADescriptionMovesAlongTheListAndStaysOnTheLast) {
   THeatingProject project("iosetup_heating_keys", 0);
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(project.Ini.get(), &project.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(project.Ini.get(), &project.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsInputs);
   f.pgcInputs->setCurrentIndex(tsTeplomery);

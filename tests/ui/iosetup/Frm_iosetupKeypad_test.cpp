@@ -8,6 +8,7 @@
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "RecordingScheduler.h"
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
@@ -43,6 +44,14 @@ struct TKeypadProject {
 };
 
 const THWData_ZUM2& Flags(const THardware_Module& m) { return *m.HWData.As<THWData_ZUM2>(); }
+
+// What the editor told, with whether as an error, in order.
+std::vector<std::pair<std::string, bool>> Told(const TScriptedQuestions& questions) {
+  std::vector<std::pair<std::string, bool>> told;
+  for (const TScriptedQuestions::TAsked& a : questions.Asked)
+    if (a.Kind == TScriptedQuestions::TKind::Tell) told.emplace_back(a.Text, a.Error);
+  return told;
+}
 }  // namespace
 
 TEST(IOSetupKeypad, FlagsGoToTheMarkedKeypadsAndTheNameToTheFocusedOne) {
@@ -50,8 +59,9 @@ TEST(IOSetupKeypad, FlagsGoToTheMarkedKeypadsAndTheNameToTheFocusedOne) {
   THardware_Module& hall = p.AddKeypad(3, "Hall");
   THardware_Module& garage = p.AddKeypad(4, "Garage");
   THardware_Module& cellar = p.AddKeypad(5, "Cellar");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsZum2);
   ASSERT_EQ(f.lvKEYList->topLevelItemCount(), 3);
@@ -93,8 +103,9 @@ TEST(IOSetupKeypad, TheKeypadPageInCzechAt150PercentFont) {
   TKeypadProject p("iosetup_keypad_picture");
   p.AddKeypad(3, "Předsíň");
   p.AddKeypad(4, "Garáž");
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.resize(1024, 768);
   f.pgcMainSetup->setCurrentWidget(f.tsZum2);
@@ -132,38 +143,37 @@ TEST_F(IOSetupKeypadOnline, TheWriteRunsOnTheStepRunnerWithTheLevelAndAConfirmat
     bool Sent;
   } cases[] = {{alUser, true, false}, {alAdmin, false, false}, {alConfigurator, true, true}};
   for (const auto& c : cases) {
-    TfrmIOSetup f(nullptr, lang.get());
+    TScriptedQuestions questions;
+    TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
     auto scheduler = std::make_unique<TRecordingScheduler>();
     TRecordingScheduler* waits = scheduler.get();
     f.SetKeypadScheduler(std::move(scheduler));
-    int asked = 0;
-    f.ConfirmKeypadWrite = [&](const std::string& question) {
-      ++asked;
-      EXPECT_NE(question.find("Předsíň"), std::string::npos);
-      return c.Confirm;
-    };
-    std::vector<std::pair<std::string, bool>> results;
-    f.KeypadWriteResult = [&](const std::string& text, bool error) { results.emplace_back(text, error); };
-    f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), c.Level);
+    if (c.Level != alUser) (c.Confirm ? questions.Yes() : questions.No());
+    auto asked = [&] { return questions.Texts(TScriptedQuestions::TKind::Confirm).size(); };
+    auto results = [&] { return Told(questions); };
+    f.Setup(SetupContext(p.Ini.get(), &p.Hardware, Thread.get(), c.Level));
     f.show();
     f.pgcMainSetup->setCurrentWidget(f.tsZum2);
     EXPECT_EQ(f.btnKeyTextSave->isEnabled(), c.Level != alUser);
     EXPECT_EQ(f.btnKeyTextSave->toolTip().isEmpty(), c.Level != alUser);
     f.btnKeyTextSaveClick();
-    EXPECT_EQ(asked, c.Level == alUser ? 0 : 1);
+    EXPECT_EQ(asked(), c.Level == alUser ? 0u : 1u);
+    if (c.Level != alUser) {
+      EXPECT_NE(questions.Asked.at(0).Text.find("Předsíň"), std::string::npos);
+    }
     EXPECT_EQ(f.KeypadWriteRunning(), c.Sent);
     if (c.Sent) {
       EXPECT_FALSE(f.tsZum2->isEnabled());
       ASSERT_NE(f.KeypadInfo(), nullptr);
       f.btnKeyTextSaveClick();  // a second click while the first runs
-      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(asked(), 1u);
       waits->RunAll();
       EXPECT_FALSE(f.KeypadWriteRunning());
       EXPECT_TRUE(f.tsZum2->isEnabled());
       EXPECT_EQ(f.KeypadInfo(), nullptr);
-      ASSERT_EQ(results.size(), 1u);
-      EXPECT_EQ(results[0].first, "Writing firmware finished succesfully.");
-      EXPECT_FALSE(results[0].second);
+      ASSERT_EQ(results().size(), 1u);
+      EXPECT_EQ(results()[0].first, "Writing firmware finished succesfully.");
+      EXPECT_FALSE(results()[0].second);
       // Only the focused keypad, at its own bus address.
       Bus.With<TVcBusMaster>(3, 1, [](TVcBusMaster& m) {
         EXPECT_EQ(m.WrittenOffsets().size(), 44u);
@@ -172,23 +182,24 @@ TEST_F(IOSetupKeypadOnline, TheWriteRunsOnTheStepRunnerWithTheLevelAndAConfirmat
         EXPECT_EQ(m.Image(0x104, 5)[0], 0xFF);
       });
     } else {
-      EXPECT_TRUE(results.empty());
+      EXPECT_TRUE(results().empty());
     }
     f.hide();
   }
 }
 
-// As the program makes the editor, nobody fills the question or the result: the editor asks
-// itself, writes after Yes and tells how it ended.
+// With the program's questions the editor asks in its own dialog, writes after Yes and tells how
+// it ended in its own message.
 TEST_F(IOSetupKeypadOnline, WithoutAGivenQuestionTheEditorAsksAndTellsItself) {
   auto lang = BuiltInLanguage(1033);
   TKeypadProject p("iosetup_keypad_own_question");
   p.AddKeypad(3, "Hall");
-  TfrmIOSetup f(nullptr, lang.get());
+  TQtQuestions questions(lang.get());
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
   auto scheduler = std::make_unique<TRecordingScheduler>();
   TRecordingScheduler* waits = scheduler.get();
   f.SetKeypadScheduler(std::move(scheduler));
-  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alConfigurator);
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, Thread.get(), alConfigurator));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsZum2);
   bool asked = false;
@@ -215,15 +226,15 @@ TEST_F(IOSetupKeypadOnline, AnUnreadableKeypadFileFailsBeforeTheControllerIsTouc
   ASSERT_TRUE(WriteFileAtomic(lang->ProgramFolder() + "/lang/1033_ENU.keyb_lng", "no section here\n"));
   TKeypadProject p("iosetup_keypad_badfile");
   p.AddKeypad(3, "Hall");
-  TfrmIOSetup f(nullptr, lang.get());
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
   f.SetKeypadScheduler(std::make_unique<TRecordingScheduler>());
-  f.ConfirmKeypadWrite = [](const std::string&) { return true; };
-  std::vector<std::pair<std::string, bool>> results;
-  f.KeypadWriteResult = [&](const std::string& text, bool error) { results.emplace_back(text, error); };
-  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin);
+  questions.Yes();
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin));
   const std::size_t commandsBefore = Controller.CommandWords().size();
   f.btnKeyTextSaveClick();
   EXPECT_FALSE(f.KeypadWriteRunning());
+  const auto results = Told(questions);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].first, "Writing firmware failed.");
   EXPECT_TRUE(results[0].second);

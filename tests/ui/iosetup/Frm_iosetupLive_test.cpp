@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "ConnectedIOSetupFixture.h"
+#include "IOSetupContext.h"
 #include "model/FBType.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 
@@ -27,23 +28,17 @@ class IOSetupLive : public ConnectedIOSetupTest {
     outputs.Points[1].FBType = fbSA;
     outputs.Points[1].FBAddress = kActuatorBlock;
     Hardware.push_back(std::move(m));
-    Form = std::make_unique<TfrmIOSetup>(nullptr, nullptr);
-    Form->Setup(Ini.get(), &Hardware, Thread.get(), level);
+    Form = std::make_unique<TfrmIOSetup>(nullptr, EditorContext(Questions));
+    Form->Setup(SetupContext(Ini.get(), &Hardware, Thread.get(), level));
     Form->show();
     Form->pgcMainSetup->setCurrentWidget(Form->tsOutputs);
     Form->pgcOutputs->setCurrentIndex(tsVystupy);
-    Form->ConfirmSwitch = [this](const std::string& question) {
-      Questions.push_back(question);
-      return Answer;
-    };
   }
   void Focus(int row) {
     TTableView* v = Form->lvSeznamVystupu;
     v->selectionModel()->setCurrentIndex(v->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   uint8_t OutputByte() { return Get(paY, kGroupAddress, 1).at(0); }
-  std::vector<std::string> Questions;
-  bool Answer = true;
 };
 }  // namespace
 
@@ -51,9 +46,11 @@ TEST_F(IOSetupLive, TheDoubleClickWritesTheOppositeOfTheStateColumn) {
   Open(alConfigurator);
   Put(paY, kGroupAddress, {0x00});
   Focus(0);
+  Questions.Yes().Yes().Yes();
   Form->lvSeznamVystupuDblClick();
-  ASSERT_EQ(Questions.size(), 1u);
-  EXPECT_NE(Questions[0].find("Kitchen ~ "), std::string::npos) << "the question names the point";
+  const auto asked = Questions.Texts(TScriptedQuestions::TKind::Confirm);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("Kitchen ~ "), std::string::npos) << "the question names the point";
   EXPECT_EQ(OutputByte() & 0x01, 0x01);
   Form->PointListModel(TPointList::Outputs)->Rows[0].SubItems[2] = "ON";
   Form->lvSeznamVystupuDblClick();
@@ -65,16 +62,17 @@ TEST_F(IOSetupLive, TheDoubleClickWritesTheOppositeOfTheStateColumn) {
   EXPECT_EQ(Datagrams(16).size(), bitWrites + 2);
   EXPECT_EQ(Get(paR, kActuatorBlock, 1).at(0) & 0x04, 0x00);
   EXPECT_EQ(OutputByte() & 0x02, 0x00) << "not the output image";
+  EXPECT_TRUE(Questions.AllAnswered());
 }
 
 TEST_F(IOSetupLive, NoWritesNothingAndTheUserLevelIsNotAsked) {
   Open(alConfigurator);
   Put(paY, kGroupAddress, {0x00});
   Focus(0);
-  Answer = false;
+  Questions.No();
   const std::size_t bitWrites = Datagrams(16).size();
   Form->lvSeznamVystupuDblClick();
-  EXPECT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions.Asked.size(), 1u);
   EXPECT_EQ(Datagrams(16).size(), bitWrites);
   EXPECT_EQ(OutputByte(), 0x00);
   EXPECT_TRUE(Form->lvSeznamVystupu->toolTip().isEmpty());
@@ -85,7 +83,7 @@ TEST_F(IOSetupLive, RefusedAtTheUserLevel) {
   Focus(0);
   const std::size_t bitWrites = Datagrams(16).size();
   Form->lvSeznamVystupuDblClick();
-  EXPECT_TRUE(Questions.empty());
+  EXPECT_TRUE(Questions.Asked.empty());
   EXPECT_EQ(Datagrams(16).size(), bitWrites);
   EXPECT_FALSE(Form->lvSeznamVystupu->toolTip().isEmpty()) << "the tool tip says why";
 }
@@ -113,16 +111,10 @@ TEST_F(IOSetupLive, AFailedWriteIsShown) {
   Open(alAdmin);
   Focus(0);
   Controller.InjectFault(TVcFault::DropReply, 1000);
-  bool shown = false;
-  // The link gives up only after its repeats: wait for the message as long as that takes.
-  WhenModal(
-      [&](QWidget* w) {
-        shown = true;
-        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-        else w->close();
-      },
-      3000);
+  Questions.Yes();
   Form->lvSeznamVystupuDblClick();
   Controller.ClearFaults();
-  EXPECT_TRUE(shown);
+  ASSERT_EQ(Questions.Texts(TScriptedQuestions::TKind::Tell).size(), 1u);
+  EXPECT_TRUE(Questions.Asked.back().Error);
+  EXPECT_NE(Questions.Asked.back().Text.find("Kitchen ~ "), std::string::npos) << "the message names the point";
 }

@@ -9,6 +9,7 @@
 #include "BuiltInLanguage.h"
 #include "ConnectedIOSetupFixture.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "automation/RoomModuleEdit.h"
 
 namespace {
@@ -51,8 +52,8 @@ class IOSetupNoticeRows : public ConnectedIOSetupTest {
     return Hardware.back().get();
   }
   void Open(TLanguage* language = nullptr) {
-    Form = std::make_unique<TfrmIOSetup>(nullptr, language);
-    Form->Setup(Ini.get(), &Hardware, Thread.get(), alAdmin);
+    Form = std::make_unique<TfrmIOSetup>(nullptr, EditorContext(Questions, language));
+    Form->Setup(SetupContext(Ini.get(), &Hardware, Thread.get(), alAdmin));
     Form->resize(Form->minimumSize());
     Form->show();
   }

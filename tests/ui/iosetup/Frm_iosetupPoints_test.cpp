@@ -13,6 +13,7 @@
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "automation/GenerationInputs.h"
 #include "platform/FileIO.h"
@@ -68,8 +69,9 @@ TEST(IOSetupPoints, BinaryInputsTakeTheSendingBoxWhereTheModuleCan) {
   TPointsProject p("iosetup_points_inputs");
   p.Add(3109, 1, "Hall");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ASSERT_EQ(f.PointListModel(TPointList::Inputs)->RowCount(), 14 + 4) << "and the system module's";
   EXPECT_TRUE(f.grpNastaveniVstupu->isVisible());
@@ -101,8 +103,9 @@ TEST(IOSetupPoints, BinaryOutputsAndTheirGroups) {
   p.Add(3107, 3, "Bath");
   p.AddSystem();
   SaveBinaryGroups(p.Ini.get(), {{"Lights", 1}, {"Pumps", 2}, {"Fans", 4}});
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
   f.pgcOutputs->setCurrentIndex(tsVystupy);
@@ -111,10 +114,7 @@ TEST(IOSetupPoints, BinaryOutputsAndTheirGroups) {
   EXPECT_EQ(f.chklstBinarniSkupiny->item(0)->text(), "Fans") << "sorted by name";
   Select(f.lvSeznamVystupu, {0, 1, 2}, 0);
 
-  f.InputText = [](const std::string&, std::string& text) {
-    text = "Blinds";
-    return true;
-  };
+  questions.Type("Blinds");
   f.mniGroupAddClick(f.mniGroupAdd);
   ASSERT_EQ(f.chklstBinarniSkupiny->count(), 4);
   QListWidgetItem* blinds = Entry(f.chklstBinarniSkupiny, "Blinds");
@@ -134,7 +134,7 @@ TEST(IOSetupPoints, BinaryOutputsAndTheirGroups) {
   EXPECT_EQ(PointOf(f, TPointList::Outputs, 4).Caption, "Pump");
 
   // Deleting the group clears its bit in every output, also of rows not shown.
-  f.ConfirmDelete = [](const std::string&) { return true; };
+  questions.Yes();
   HW_SetBit(p.Hardware[1]->Groups[1]->Points[3].Data.As<TDataDO>()->Groups, 2, 1);
   f.chklstBinarniSkupiny->setCurrentItem(Entry(f.chklstBinarniSkupiny, "Blinds"));
   f.mniGroupAddClick(f.mniGroupDelete);
@@ -143,12 +143,17 @@ TEST(IOSetupPoints, BinaryOutputsAndTheirGroups) {
   EXPECT_TRUE(p.Hardware[1]->Groups[1]->Points[3].Changed);
 
   // Full: the add item is disabled and refused.
-  for (int i = 0; i < 29; ++i) f.mniGroupAddClick(f.mniGroupAdd);
+  for (int i = 0; i < 29; ++i) {
+    questions.Type("Blinds");
+    f.mniGroupAddClick(f.mniGroupAdd);
+  }
   EXPECT_EQ(f.State.BinaryGroups.size(), 32u);
   f.pmSkupiny_NoLangPopup();
   EXPECT_FALSE(f.mniGroupAdd->isEnabled());
   f.mniGroupAddClick(f.mniGroupAdd);
   EXPECT_EQ(f.chklstBinarniSkupiny->count(), 32);
+  EXPECT_TRUE(questions.AllAnswered());
+  EXPECT_EQ(questions.Asked.size(), 31u) << "the full list asks for no name";
   f.hide();
 }
 
@@ -156,8 +161,9 @@ TEST(IOSetupPoints, LightingLevelsAndTheLevelExit) {
   TPointsProject p("iosetup_points_lighting");
   p.Add(3102, 4, "Dimmer");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
   f.pgcOutputs->setCurrentIndex(tsOsvetleni);
@@ -186,8 +192,9 @@ TEST(IOSetupPoints, TypedTimesKeepTheirZeros) {
   TPointsProject p("iosetup_points_zeros");
   p.Add(3102, 4, "Dimmer");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
   f.pgcOutputs->setCurrentIndex(tsOsvetleni);
@@ -232,8 +239,9 @@ TEST(IOSetupPoints, ThermometersTakeTheSendingValue) {
   p.Add(3107, 8, "Room");
   p.Add(3107, 9, "Hall");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcInputs->setCurrentIndex(tsTeplomery);
   ASSERT_GE(f.PointListModel(TPointList::Thermometers)->RowCount(), 2);
@@ -258,8 +266,9 @@ TEST(IOSetupPoints, AnalogInputsSettingsToAllTestValuesToTheCurrentRow) {
   p.Add(3325, 6, "Tank");
   p.Add(3339, 7, "Other");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcInputs->setCurrentIndex(tsInputsAI);
   ASSERT_GE(f.PointListModel(TPointList::AnalogInputs)->RowCount(), 5);
@@ -316,8 +325,9 @@ TEST(IOSetupPoints, AnalogInputsSettingsToAllTestValuesToTheCurrentRow) {
 TEST(IOSetupPoints, CountersTimersAndSystemEvents) {
   TPointsProject p("iosetup_points_system");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsSystem);
   f.pgcSystem->setCurrentIndex(tsCounters);
@@ -379,8 +389,9 @@ TEST(IOSetupPoints, EveryPointPageInCzechAt150PercentFont) {
   p.Add(3325, 4, "Kotelna");
   p.AddSystem();
   SaveBinaryGroups(p.Ini.get(), {{"Světla", 1}, {"Čerpadla", 2}});
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   struct TShot {
     QWidget* Main;
@@ -417,8 +428,9 @@ TEST(IOSetupPoints, AtTheSmallestScreenEveryListShowsItsStateColumn) {
   p.Add(3102, 3, "Stmívač");
   p.Add(3325, 4, "Kotelna");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   const QSize opening =
       f.layout()->totalSizeHint().expandedTo(f.layout()->totalMinimumSize()).expandedTo(QSize(776, 673)).boundedTo(QSize(1024, 768));

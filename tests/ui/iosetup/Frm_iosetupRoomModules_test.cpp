@@ -11,6 +11,7 @@
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "common/Globals.h"
 #include "automation/RoomModuleEdit.h"
@@ -48,8 +49,9 @@ void ShowTamik(TfrmIOSetup& f, int sub) {
 TEST(IOSetupRoomModules, ATypeWithoutVoiceShowsNoVoiceContentAndLevelsAreStored) {
   TRoomProject p("iosetup_tamik");
   THardware_Module* plain = p.Add(kTamikPlainType, 4, "Room");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ShowTamik(f, tsTamikOsvetleni);
   f.lvSeznamTamikChange(true);
@@ -67,8 +69,9 @@ TEST(IOSetupRoomModules, ATypeWithoutVoiceShowsNoVoiceContentAndLevelsAreStored)
 TEST(IOSetupRoomModules, IRCodesAreAddedNamedAfterTheLabelAndOddCodesRefused) {
   TRoomProject p("iosetup_ir");
   p.Add(kTamikVoiceType, 4, "Room");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   ShowTamik(f, tsTamikIR);
   f.edtTamikIRKod->setText("1A2B");
@@ -102,13 +105,10 @@ TEST_F(IOSetupRoomOnline, TheIRTestNeedsTheLevelAndAYes) {
     std::vector<uint8_t> Bytes;
   } cases[] = {{alUser, true, {0x20, 0, 0}}, {alConfigurator, false, {0x20, 0, 0}}, {alAdmin, true, {0x1A, 0x2B, 0}}};
   for (const Case& c : cases) {
-    TfrmIOSetup f(nullptr, nullptr);
-    f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), c.Level);
-    int asked = 0;
-    f.ConfirmRoomCommand = [&](const std::string&) {
-      ++asked;
-      return c.Answer;
-    };
+    TScriptedQuestions questions;
+    TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+    f.Setup(SetupContext(p.Ini.get(), &p.Hardware, Thread.get(), c.Level));
+    if (c.Level != alUser) (c.Answer ? questions.Yes() : questions.No());
     f.show();
     ShowTamik(f, tsTamikIR);
     f.lvSeznamTamikChange(true);
@@ -118,7 +118,7 @@ TEST_F(IOSetupRoomOnline, TheIRTestNeedsTheLevelAndAYes) {
     }
     f.edtTamikIRKod->setText("1A2B");
     f.btnIRTestClick();
-    EXPECT_EQ(asked, c.Level == alUser ? 0 : 1);
+    EXPECT_EQ(questions.Asked.size(), c.Level == alUser ? 0u : 1u);
     EXPECT_EQ(Get(paY, 120, 3), c.Bytes) << c.Level;
     f.hide();
   }
@@ -130,9 +130,10 @@ TEST(IOSetupRoomModules, DeleteAllMarksEveryMessageUntrainedOffLine) {
   TDataVOICE* voice = TamikVoice(*m);
   if (!voice) GTEST_SKIP() << "the catalogue gives this type no voice record";
   voice->Messages = {{"light", 0x03}, {"heat", 0x04}};
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
-  f.ConfirmRoomCommand = [](const std::string&) { return true; };
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
+  questions.Yes();
   f.show();
   ShowTamik(f, tsTamikHlas);
   f.lvSeznamTamikChange(true);
@@ -151,17 +152,15 @@ TEST(IOSetupRoomModules, ExportProposesTheSafeProjectNameAndAddsHtml) {
   TRoomProject p("iosetup_export", "[SETUP]\r\n");
   p.Add(kTamikPlainType, 4, "Room");
   setenv("OXR_MY_DOCUMENTS", p.Dir.c_str(), 1);
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
-  std::string proposed;
-  f.PickExportFile = [&](const std::string& name, const std::string&) {
-    proposed = name;
-    return std::pair<std::string, int>{name, 1};
-  };
-  f.AskOpenExport = [](const std::string&) { return false; };
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
+  questions.Choose(p.Dir + "/modulelist").No();
   f.btnExport->click();
   unsetenv("OXR_MY_DOCUMENTS");
-  EXPECT_EQ(proposed, p.Dir + "/modulelist");
+  ASSERT_EQ(questions.Texts(TScriptedQuestions::TKind::PickFile).size(), 1u);
+  EXPECT_EQ(questions.Texts(TScriptedQuestions::TKind::PickFile)[0], p.Dir + "/modulelist");
+  EXPECT_TRUE(questions.AllAnswered()) << "the open question";
   EXPECT_TRUE(FileExists(p.Dir + "/modulelist.html"));
 }
 
@@ -172,12 +171,10 @@ TEST(IOSetupRoomModules, ExportLabelsItsRowsInTheWindowsLanguageAndUsesTheHtmlFo
   GlobalIni = std::make_unique<TMemIniFile>(p.Dir + "/OXR.ini");
   GlobalIni->WriteString("HTML", "Font", "Verdana");
   GlobalIni->WriteInteger("HTML", "Size", 3);
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
-  f.PickExportFile = [&](const std::string&, const std::string&) {
-    return std::pair<std::string, int>{p.Dir + "/list", 1};
-  };
-  f.AskOpenExport = [](const std::string&) { return false; };
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
+  questions.Choose(p.Dir + "/list").No();
   f.btnExport->click();
   GlobalIni.reset();
   std::string html;
@@ -188,8 +185,9 @@ TEST(IOSetupRoomModules, ExportLabelsItsRowsInTheWindowsLanguageAndUsesTheHtmlFo
 
 TEST(IOSetupRoomModules, ScadaNamesTakeOnlyIdentifierCharacters) {
   TRoomProject p("iosetup_scada");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.edtNameForSCADA_CNTR->setEnabled(true);
   f.edtNameForSCADA_CNTR->setFocus();
@@ -206,8 +204,9 @@ TEST(IOSetupRoomModules, TamikAndPtvPagesInCzechAt150PercentFont) {
   TRoomProject p("iosetup_room_pictures");
   p.Add(kTamikVoiceType, 4, "Pokoj");
   p.Add(3157, 5, "Ovladač");
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.resize(f.minimumSize());
   f.show();
   const char* names[] = {"voice", "ir", "light"};

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "automation/PointEdit.h"
 #include "automation/Vytapeni.h"
@@ -70,8 +71,9 @@ TEST(IOSetupSelectIO, TheBoilerButtonOffersBinaryOutputsAndStoresTheChoiceInTheF
     z.Caption = "Okruh " + std::to_string(i + 1);
     OkruhVytapeni_Save(p.Ini.get(), &z, false, i);
   }
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsVytapeni);
   f.lvOkruhyVytapeni->setCurrentItem(f.lvOkruhyVytapeni->topLevelItem(1));
@@ -97,8 +99,9 @@ TEST(IOSetupSelectIO, TheBoilerButtonOffersBinaryOutputsAndStoresTheChoiceInTheF
 
 TEST(IOSetupSelectIO, ADirectControlOutputGoesIntoTheSelectedAnalogInputsOnly) {
   TPickProject p("iosetup_selectio_direct");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcInputs->setCurrentIndex(tsInputsAI);
   TPointRowsModel* model = f.PointListModel(TPointList::AnalogInputs);
@@ -128,8 +131,9 @@ TEST(IOSetupSelectIO, ADirectControlOutputGoesIntoTheSelectedAnalogInputsOnly) {
 
 TEST(IOSetupSelectIO, TheAlarmGroupPointButtonsStoreIntoTheMarkedGroupsAndShowAgain) {
   TPickProject p("iosetup_selectio_alarm");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsAlarm);
   ASSERT_GE(f.lvAlarmGroup->topLevelItemCount(), 3);
@@ -163,8 +167,9 @@ TEST(IOSetupSelectIO, TheAlarmGroupPointButtonsStoreIntoTheMarkedGroupsAndShowAg
 
 TEST(IOSetupSelectIO, TheActiveSMSPointGoesIntoTheFocusedCommandAndItsRow) {
   TPickProject p("iosetup_selectio_sms");
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.pgcMainSetup->setCurrentWidget(f.tsGSM);
   f.pgcGSM->setCurrentIndex(tsActiveSMS);

@@ -14,6 +14,7 @@
 #include "ConnectedWindowFixture.h"
 #include "FileTestUtil.h"
 #include "FormScreenshot.h"
+#include "IOSetupContext.h"
 #include "TestEnvironment.h"
 #include "automation/Alarm.h"
 #include "automation/Gsm.h"
@@ -72,7 +73,8 @@ class IOSetup : public ConnectedWindowTest {};
 }  // namespace
 
 TEST_F(IOSetup, PagesNamesAndFixedLists) {
-  TfrmIOSetup f(nullptr, nullptr);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
   ASSERT_EQ(f.pgcMainSetup->count(), 9);
   const char* mains[] = {"tsInputs", "tsOutputs", "tsVytapeni", "tsTamik", "tsAlarm", "tsSystem", "tsGSM", "tsZum2", "tsPTV"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(f.pgcMainSetup->widget(i)->objectName(), mains[i]);
@@ -88,7 +90,7 @@ TEST_F(IOSetup, PagesNamesAndFixedLists) {
     EXPECT_NE(f.EventCombo(name), nullptr) << name;
   TestProject p("iosetup_fixed");
   p.AddSystem();
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   EXPECT_GE(f.width(), 776);
   EXPECT_GE(f.height(), 673);
@@ -107,7 +109,8 @@ TEST_F(IOSetup, KeypadLanguagesFromTheLanguageFolder) {
   ASSERT_TRUE(ForceDirectories(dir));
   for (const char* name : {"1029_CSY.keyb_lng", "1033_ENU.keyb_lng", "abc_X.keyb_lng", "X.keyb_lng"})
     ASSERT_TRUE(WriteFileAtomic(dir + "/" + name, "[x]\r\n"));
-  TfrmIOSetup f(nullptr, lang.get());
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
   EXPECT_EQ(f.cbbKeyLangList->count(), 2);
   EXPECT_EQ(f.cbbKeyLangList->currentIndex(), 0);
   EXPECT_TRUE(FileExists(dir + "/X.keyb_lng")) << "nothing is deleted";
@@ -117,22 +120,24 @@ TEST_F(IOSetup, TabsOfAbsentModuleKindsAreHidden) {
   TestProject p("iosetup_tabs");
   p.Add(3119, 1, "Plain");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   for (QWidget* t : {f.tsZum2, f.tsTamik, f.tsPTV}) EXPECT_FALSE(f.pgcMainSetup->isTabVisible(f.pgcMainSetup->indexOf(t)));
   p.Add(3112, 2, "Keypad");
   p.Add(3123, 3, "Room");
   p.Add(3157, 4, "Control");
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   for (QWidget* t : {f.tsZum2, f.tsTamik, f.tsPTV}) EXPECT_TRUE(f.pgcMainSetup->isTabVisible(f.pgcMainSetup->indexOf(t)));
   EXPECT_EQ(f.lvKEYList->topLevelItemCount(), 1);
 }
 
 TEST_F(IOSetup, AProjectWithoutModulesOrSystemModuleOpensWithEmptyLists) {
   TestProject p("iosetup_empty");
-  TfrmIOSetup f(nullptr, nullptr);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
   f.State.SelectedUnits = {77, 78};  // another project's units
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   EXPECT_EQ(Rows(f, TPointList::Inputs), 0);
   EXPECT_EQ(f.edtSelect->text(), "");
   f.pgcMainSetup->setCurrentWidget(f.tsSystem);
@@ -150,8 +155,9 @@ TEST_F(IOSetup, APageChangeRebuildsOnlyTheShownList) {
   TestProject p("iosetup_switch");
   p.Add(3127, 1, "Hall");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   EXPECT_EQ(Rows(f, TPointList::Inputs), 8 + 4);
   EXPECT_EQ(Rows(f, TPointList::Outputs), 0) << "not shown yet";
   f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
@@ -173,8 +179,9 @@ TEST_F(IOSetup, TheFilterNarrowsTheListAndTheSelectionIsKeptByIndex) {
   p.Add(3127, 1, "Hall");
   p.Add(3107, 2, "Kitchen", 1, 0);
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   ASSERT_EQ(Rows(f, TPointList::Inputs), 8 + 2 + 4);
   TTableView* v = f.lvSeznamVstupy;
   v->selectionModel()->setCurrentIndex(v->model()->index(5, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -205,8 +212,9 @@ TEST_F(IOSetup, AClickTogglesTheNodeWhoseCheckIndicatorWasHit) {
   p.Add(3127, 1, "Alpha");
   p.Add(3127, 2, "Beta");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   f.btnShowUnits_NoLangClick();
   QTreeWidget* t = f.tvUnitSelect_NoLang;
@@ -227,8 +235,9 @@ TEST_F(IOSetup, AClickTogglesTheNodeWhoseCheckIndicatorWasHit) {
 TEST_F(IOSetup, ShortcutsNeedCtrlAndShiftAndBackspaceReturns) {
   TestProject p("iosetup_keys");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.pgcMainSetup->setCurrentWidget(f.tsOutputs);
   f.pgcOutputs->setCurrentIndex(tsOsvetleni);
   Key(&f, Qt::Key_1, Qt::ControlModifier);
@@ -251,8 +260,9 @@ TEST_F(IOSetup, CardReadersOnTheAlarmPage) {
   TestProject p("iosetup_cards");
   p.Add(3133, 1, "Door");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.pgcMainSetup->setCurrentWidget(f.tsAlarm);
   EXPECT_EQ(f.cbbReadCardCode->count(), 1);
   EXPECT_TRUE(f.cbbReadCardCode->isEnabled());
@@ -264,14 +274,15 @@ TEST_F(IOSetup, CardReadersOnTheAlarmPage) {
 TEST_F(IOSetup, OkNeverAsksCancelAfterAnEditAsks) {
   TestProject p("iosetup_close");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
+  TQtQuestions questions(nullptr);  // the test answers the dialogs themselves
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
   struct Case {
     bool Edit;
     bool Ok;
     bool Asks;
   } cases[] = {{true, true, false}, {false, false, false}, {true, false, true}};
   for (const Case& c : cases) {
-    f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+    f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
     f.State.Modified = c.Edit;
     bool asked = false;
     WhenModal([&](QWidget*) {
@@ -285,7 +296,7 @@ TEST_F(IOSetup, OkNeverAsksCancelAfterAnEditAsks) {
   // A failed write keeps the window open.
   TestProject q("iosetup_close_failed");
   q.AddSystem();
-  f.Setup(q.Ini.get(), &q.Hardware, nullptr, alAdmin);
+  f.Setup(SetupContext(q.Ini.get(), &q.Hardware, nullptr, alAdmin));
   ASSERT_TRUE(ForceDirectories(Alarm_FileName(q.File)));
   bool reported = false, stillOpen = false;
   WhenModal([&](QWidget*) {
@@ -306,8 +317,9 @@ TEST_F(IOSetup, ADamagedSideFileIsNamedInOneMessageWhenTheWindowOpens) {
   p.AddSystem();
   const std::string gsm = GSM_FileName(p.File);
   ASSERT_TRUE(WriteFileAtomic(gsm, "not an INI file at all"));
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TQtQuestions questions(nullptr);  // the test answers the dialogs themselves
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   QString message;
   int messages = 0;
   WhenModal([&](QWidget*) {
@@ -335,8 +347,9 @@ TEST_F(IOSetup, AKeptDamagedFileKeepsTheWindowOpenAndNamesTheFile) {
   p.AddSystem();
   const std::string gsm = GSM_FileName(p.File);
   ASSERT_TRUE(WriteFileAtomic(gsm, "not an INI file at all"));
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TQtQuestions questions(nullptr);  // the test answers the dialogs themselves
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   // Each dialog over the window in turn: its text is kept and the button clicked; after the first
   // the PIN is typed and OK clicked, after the third the window is looked at and cancelled.
   const char* answers[] = {"OK", "No", "OK", "No"};
@@ -395,8 +408,9 @@ TEST_F(IOSetup, TheSubscriptionLivesWhileTheWindowIsOpen) {
   ConnectAndStart();
   TestProject p("iosetup_link");
   p.AddSystem();
-  TfrmIOSetup f(nullptr, nullptr);
-  f.Setup(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, Thread.get(), alAdmin));
   EXPECT_TRUE(f.btnGeneruj->isEnabled());
   EXPECT_EQ(f.Subscription(), nullptr);
   f.show();
@@ -425,8 +439,9 @@ TEST_F(IOSetup, EveryMainPageInCzechAt150PercentFont) {
   p.Add(3157, 5, "Ovladač", 1, 0);
   p.Add(3133, 6, "Dveře", 2, 0);
   p.AddSystem();
-  TfrmIOSetup f(nullptr, lang.get());
-  f.Setup(p.Ini.get(), &p.Hardware, nullptr, alAdmin);
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
   f.show();
   EXPECT_EQ(f.tsInputs->windowTitle(), QString());
   EXPECT_EQ(f.pgcMainSetup->tabText(0), QString::fromUtf8("Vstupy"));
