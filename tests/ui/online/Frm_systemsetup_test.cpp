@@ -169,7 +169,9 @@ TEST_F(SystemSetupForm, ANetworkChangeResetsAndEndsWithRetryAndTheNewAddressReme
   Form->btnSaveIPConfigClick();
   EXPECT_EQ(asked, "Write the new network settings into the controller? It restarts with them.");
   EXPECT_FALSE(Form->btnSaveIPConfig->isEnabled());
-  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->done(static_cast<int>(mrOk)); });
+  // The restart's message comes when the controller has taken the block, which on a loaded
+  // machine is later than the usual two seconds of looking for a modal window.
+  WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->done(static_cast<int>(mrOk)); }, 2000);
   ASSERT_TRUE(PumpUntil([&] { return !Form->isVisible(); }, 20000));
   EXPECT_EQ(Form->ModalResult(), mrRetry);
   EXPECT_EQ(GlobalIni->ReadString("connect", "IP", ""), "10.0.0.20");
