@@ -8,6 +8,7 @@
 
 #include "bench/BenchFolder.h"
 #include "bench/BestTimes.h"
+#include "bench/LargestProject.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +16,11 @@
 #include <string>
 
 #include "deploy/Projectbackup.h"
-#include "platform/FileIO.h"
-#include "tests/generator/MaximalProject.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr double kGoal = 1.5;
-constexpr int kPictures = 10;
-constexpr std::size_t kPictureBytes = 933000 / kPictures;
 
 struct TFixture {
   std::string Dir;
@@ -38,14 +35,7 @@ TFixture& Fixture() {
     setenv("OXR_COMMON_APPDATA", (fx.Dir + "/appdata").c_str(), 1);
     fx.Project = fx.Dir + "/project";
     fs::create_directories(fx.Project);
-    MakeMaximalProject(fx.Project);
-    // Pictures do not compress: bytes of a generator stand in for them.
-    uint32_t x = 11;
-    for (int i = 0; i < kPictures; ++i) {
-      std::string picture(kPictureBytes, 0);
-      for (char& c : picture) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
-      if (!WriteFileAtomic(fx.Project + "/PLAN" + std::to_string(i + 1) + ".jpg", picture, nullptr)) std::abort();
-    }
+    MakeLargestProject(fx.Project, 2000);
     for (const auto& e : fs::directory_iterator(fx.Project)) fx.Bytes += e.file_size();
     return fx;
   }();
