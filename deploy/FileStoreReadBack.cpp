@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "deploy/DeployFiles.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 void Note(std::vector<std::string>* notes, std::string text) {
-  if (notes) notes->push_back(std::move(text));
+  if (notes && !text.empty()) notes->push_back(std::move(text));
 }
 
 // A fresh private folder at the path, anything there before removed.
@@ -71,6 +72,18 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
   const std::string restoreDir = restore.back() == '/' ? restore.substr(0, restore.size() - 1) : restore;
   const std::string fresh = restoreDir + ".new";
   if (!FreshFolder(fresh, notes)) return false;
+  // The previous read is of no use to this one: it is moved aside at once and removed on a second
+  // thread while the store is read.
+  const std::string previous = restoreDir + ".old";
+  std::error_code leftover;
+  fs::remove_all(previous, leftover);
+  std::future<std::string> removal;
+  if (::rename(restoreDir.c_str(), previous.c_str()) == 0)
+    removal = std::async(std::launch::async, [previous] {
+      std::error_code ec;
+      fs::remove_all(previous, ec);
+      return ec ? "cannot delete " + previous + ": " + ec.message() : std::string();
+    });
   struct TSwap {
     const std::string& Fresh;
     const std::string& Restore;
@@ -106,6 +119,7 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
           UnpackFileStoreImage(image, info, index, fresh, notes);
         });
   }
+  if (removal.valid()) Note(notes, removal.get());
   if (!walk.Stop.empty()) Note(notes, "reading the controller's file store: " + walk.Stop);
   if (walk.Damaged && damage) *damage = walk.Stop;
   if (walk.ReadFailed) return false;
