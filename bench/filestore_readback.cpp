@@ -1,8 +1,8 @@
 // Reading a project's file store back from the virtual controller on loopback and unpacking it (a
 // web set of 400 small files beside the backup), against reading the same number of bytes from the
-// store and nothing else: the unpacking's local cost on top of the link. It reports its figure and
-// gates on nothing yet: the creates and renames of hundreds of small files still keep it about twice
-// the bare read, above the 1.5 times it is meant to reach.
+// store and nothing else: the unpacking's local cost on top of the link. The goal is 1.5 times the
+// bare read; it reports its figure against that goal and gates on nothing, as creating the 400 files
+// and removing the 400 of the previous read still keep it about twice the bare read on loopback.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -118,7 +118,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double ratio = whole / link;
-  std::printf("file-store read back: %llu bytes, %.1f ms against %.1f ms for the bytes alone, %.2fx (reported, no gate)\n",
-              static_cast<unsigned long long>(Fixture().ImageBytes), whole * 1e3, link * 1e3, ratio);
+  constexpr double kGoal = 1.5;
+  std::printf("file-store read back: %llu bytes, %.1f ms against %.1f ms for the bytes alone, %.2fx (goal < %.1fx, %s; "
+              "reported, no gate: the files' creation and the previous read's removal cost about as much as the "
+              "link on loopback)\n",
+              static_cast<unsigned long long>(Fixture().ImageBytes), whole * 1e3, link * 1e3, ratio, kGoal,
+              ratio < kGoal ? "met" : "not met");
   return 0;
 }

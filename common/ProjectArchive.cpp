@@ -100,3 +100,13 @@ bool ScrambleProjectArchive(const std::string& path) {
     return false;
   }
 }
+
+bool ScrambleProjectArchiveTo(const std::string& source, const std::string& target) {
+  if (source.empty() || target.empty()) return false;
+  try {
+    return Convert(source, target);
+  } catch (const std::exception&) {
+    DebugOut("{OXR} catch::ScrambleProjectArchiveTo");
+    return false;
+  }
+}

@@ -10,3 +10,5 @@ constexpr uint8_t ArchiveScrambleByte = 0xA7;
 // existing one, so a failed conversion leaves no half file behind. Either form holds the project's
 // passwords, so the target is readable by its owner only.
 bool ScrambleProjectArchive(const std::string& path);
+// The same into a target of the caller's choosing, also through a temporary file beside it.
+bool ScrambleProjectArchiveTo(const std::string& source, const std::string& target);

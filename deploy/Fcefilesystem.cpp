@@ -148,9 +148,13 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
   }
   std::string error;
   std::vector<uint8_t> image;
+  // The images are not flushed: they are remade for every upload, read back by it at once and
+  // checked whole by their CRCs there, so one cut by a crash is refused, never sent.
+  constexpr bool kFlushImages = false;
   const std::string plansFile = backup + "FS_plans.kpx";
   if (WriteFileStoreImage(&image, FileStorePlansList(projectIni.FileName(), notes), "FS_plans.kpx", 0, notes)) {
-    if (!WritePrivateFile(plansFile, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &error)) {
+    if (!WritePrivateFile(plansFile, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &error,
+                          kFlushImages)) {
       Note(notes, error);
       return false;
     }
@@ -175,7 +179,7 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
                            kFileStoreOtherSlot, notes))
     return false;
   if (!WritePrivateFile(backup + "FS_other.kpx", std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
-                        &error)) {
+                        &error, kFlushImages)) {
     Note(notes, error);
     return false;
   }

@@ -1,8 +1,13 @@
 #include "deploy/FileStoreReadBack.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "deploy/DeployFiles.h"
@@ -18,24 +23,37 @@ namespace fs = std::filesystem;
 
 namespace {
 void Note(std::vector<std::string>* notes, std::string text) {
-  if (notes) notes->push_back(std::move(text));
+  if (notes && !text.empty()) notes->push_back(std::move(text));
 }
 
-// The folder, created when missing (private: the images carry the access file), emptied.
-bool EmptyFolder(const std::string& folder, std::vector<std::string>* notes) {
+// A fresh private folder at the path, anything there before removed.
+bool FreshFolder(const std::string& folder, std::vector<std::string>* notes) {
   std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (ec) Note(notes, "cannot delete " + folder + ": " + ec.message());
   if (!ForceDirectories(folder)) {
     Note(notes, "cannot create " + folder);
     return false;
   }
   ::chmod(folder.c_str(), 0700);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code removeError;
-    fs::remove_all(it->path(), removeError);
-    if (removeError) Note(notes, "cannot delete " + it->path().string() + ": " + removeError.message());
-  }
-  if (ec) Note(notes, "cannot empty " + folder + ": " + ec.message());
   return true;
+}
+
+// The unpacked folder takes the restore folder's place in one exchange, and what was there goes.
+// The files are written straight under their names in the fresh folder, so the restore folder
+// shows the whole read or the previous one, never files being written.
+void SwapIn(const std::string& fresh, const std::string& restore, std::vector<std::string>* notes) {
+  std::error_code ec;
+  if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, restore.c_str(), RENAME_EXCHANGE) != 0) {
+    fs::remove_all(restore, ec);
+    if (ec) Note(notes, "cannot delete " + restore + ": " + ec.message());
+    if (::rename(fresh.c_str(), restore.c_str()) != 0) {
+      Note(notes, "cannot move " + fresh + " to " + restore + ": " + std::strerror(errno));
+      return;
+    }
+  }
+  fs::remove_all(fresh, ec);
+  if (ec) Note(notes, "cannot delete " + fresh + ": " + ec.message());
 }
 }  // namespace
 
@@ -50,9 +68,31 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
     Note(notes, "the common application data folder is unknown");
     return false;
   }
-  if (!EmptyFolder(restore, notes)) return false;
+  // Unpacked beside the restore folder and swapped in whole once the walk ends, whatever its end.
+  const std::string restoreDir = restore.back() == '/' ? restore.substr(0, restore.size() - 1) : restore;
+  const std::string fresh = restoreDir + ".new";
+  if (!FreshFolder(fresh, notes)) return false;
+  // The previous read is of no use to this one: it is moved aside at once and removed on a second
+  // thread while the store is read.
+  const std::string previous = restoreDir + ".old";
+  std::error_code leftover;
+  fs::remove_all(previous, leftover);
+  std::future<std::string> removal;
+  if (::rename(restoreDir.c_str(), previous.c_str()) == 0)
+    removal = std::async(std::launch::async, [previous] {
+      std::error_code ec;
+      fs::remove_all(previous, ec);
+      return ec ? "cannot delete " + previous + ": " + ec.message() : std::string();
+    });
+  struct TSwap {
+    const std::string& Fresh;
+    const std::string& Restore;
+    std::vector<std::string>* Notes;
+    ~TSwap() { SwapIn(Fresh, Restore, Notes); }
+  };
   TFileStoreWalk walk;
   {
+    const TSwap swap{fresh, restoreDir, notes};
     const TCommAccess access(*thread);
     if (!access.Granted()) {
       Note(notes, "the controller's link is busy");
@@ -76,9 +116,10 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
         },
         kFileStoreAddress, kFileStoreSize,
         [&](int index, const std::vector<uint8_t>& image, const TFileStoreImageInfo& info) {
-          UnpackFileStoreImage(image, info, index, restore, notes);
+          UnpackFileStoreImage(image, info, index, fresh, notes);
         });
   }
+  if (removal.valid()) Note(notes, removal.get());
   if (!walk.Stop.empty()) Note(notes, "reading the controller's file store: " + walk.Stop);
   if (walk.Damaged && damage) *damage = walk.Stop;
   if (walk.ReadFailed) return false;

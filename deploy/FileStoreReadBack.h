@@ -7,8 +7,10 @@
 class TMessageTarget;
 class TPLCCommThread;
 
-// Empties the restore folder and walks the controller's file store from its start under exclusive
-// access to the link, keeping each checked image as <index>.kpx and unpacking its files. The result
+// Walks the controller's file store from its start under exclusive access to the link, keeping each
+// checked image as <index>.kpx and unpacking its files into a fresh folder beside the restore folder
+// ("RESTORE.new"), which then takes the restore folder's place whole; the previous read is moved
+// aside ("RESTORE.old") at the start and removed on a second thread meanwhile. The result
 // is the restore folder's path when the walk ended (also at an image that did not check, whose
 // reason is in the notes; the images before stay), else empty: no thread, not connected, no access,
 // a failed read. *damage gets the reason when the walk stopped at an image that does not check, so

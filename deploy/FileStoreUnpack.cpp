@@ -1,6 +1,12 @@
 #include "deploy/FileStoreUnpack.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -37,6 +43,41 @@ std::string FolderJoiningCase(const std::string& base, const std::vector<std::st
   return at.string();
 }
 
+// The file made anew with the bytes, private to the user. Written in place: the restore folder is
+// a fresh one that is swapped in whole once the store is unpacked, so no reader sees a file cut.
+bool WriteUnpackedFile(const std::string& path, std::string_view content, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
+    return false;
+  };
+  if (fd < 0) return fail("cannot create");
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      const int saved = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      errno = saved;
+      return fail("cannot write");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // An entry written twice keeps the mode of its first file; the bytes are private whatever it was.
+  if (::fchmod(fd, 0600) != 0 || ::close(fd) != 0) {
+    const int saved = errno;
+    ::unlink(path.c_str());
+    errno = saved;
+    return fail("cannot write");
+  }
+  return true;
+}
+
 std::vector<std::string> Parts(std::string_view path) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -61,9 +102,10 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
   }
   bool ok = true;
   std::string error;
-  // Not flushed: the restore folder is a work folder emptied before every read and only taken from
+  // Not flushed: the restore folder is a work folder made afresh for every read and only taken from
   // once the whole store is unpacked, so a crash loses nothing the controller does not still hold.
-  constexpr bool kFlush = false;
+  // The folders already joined, by their path in lower case, as most entries share a few.
+  std::map<std::string, std::string> folders;
   const char* bytes = reinterpret_cast<const char*>(image.data());
   // The controller's names are matched without case, as the folders are joined.
   std::set<std::string> written;
@@ -93,13 +135,20 @@ bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreIma
     std::vector<std::string> parts = Parts(rel);
     const std::string file = parts.back();
     parts.pop_back();
-    const std::string folder = FolderJoiningCase(root, parts);
-    if (folder.empty() || !WritePrivateFile(folder + "/" + file, std::string_view(bytes + e.Offset, e.Length), &error, kFlush)) {
+    std::string key;
+    for (const std::string& part : parts) key += LowerAscii(part) + "/";
+    auto known = folders.find(key);
+    if (known == folders.end()) {
+      std::string folder = FolderJoiningCase(root, parts);
+      known = folder.empty() ? known : folders.emplace(key, std::move(folder)).first;
+    }
+    const std::string folder = known == folders.end() ? std::string() : known->second;
+    if (folder.empty() || !WriteUnpackedFile(folder + "/" + file, std::string_view(bytes + e.Offset, e.Length), &error)) {
       Note(notes, folder.empty() ? "cannot create the folder for " + e.Name : error);
       ok = false;
     }
   }
-  if (!WritePrivateFile(root + std::to_string(index) + ".kpx", std::string_view(bytes, image.size()), &error, kFlush)) {
+  if (!WriteUnpackedFile(root + std::to_string(index) + ".kpx", std::string_view(bytes, image.size()), &error)) {
     Note(notes, error);
     ok = false;
   }

@@ -64,8 +64,14 @@ constexpr uint64_t kOtherEnd = uint64_t{kFileStoreAddress} + kFileStoreOtherSlot
 constexpr uint64_t kStoreEnd = uint64_t{kFileStoreAddress} + kFileStoreSize;
 }  // namespace
 
+TBuildBackup MakeBuildBackup(const std::string& projectFile) {
+  TBuildBackup made;
+  made.Archive = CreateBackup(projectFile, false, &made.Error);
+  return made;
+}
+
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
-                                        bool& plansUploaded) {
+                                        bool& plansUploaded, const TBuildBackup* made) {
   DebugOut("{OXR} MakeAndWriteAllKPXFile");
   TKPXUploadResult result;
   auto fail = [&](std::string text) {
@@ -73,9 +79,10 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
     return result;
   };
   if (thread == nullptr) return fail("no connection to the controller");
+  const TBuildBackup backupMade = made ? *made : MakeBuildBackup(projectFile);
+  const std::string& archive = backupMade.Archive;
+  if (archive.empty()) return fail("the project backup could not be made: " + backupMade.Error);
   std::string error;
-  const std::string archive = CreateBackup(projectFile, false, &error);
-  if (archive.empty()) return fail("the project backup could not be made: " + error);
   const std::string backup = WorkFolder("BACKUP");
   const std::string web = WorkFolder("WEB");
   TMemIniFile ini(projectFile);

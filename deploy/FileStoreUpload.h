@@ -22,10 +22,19 @@ struct TKPXUploadResult {
   std::vector<std::string> Notes;   // what the user should hear of, the failure last
 };
 
-// Makes the partial backup archive of the project file, builds both images into the work folder
+// The partial backup archive of a project (CreateBackup(projectFile, false)): its path, or empty
+// with the reason.
+struct TBuildBackup {
+  std::string Archive;
+  std::string Error;
+};
+TBuildBackup MakeBuildBackup(const std::string& projectFile);
+
+// Makes the partial backup archive of the project file (or takes the one made beforehand, `made`,
+// when given), builds both images into the work folder
 // BACKUP and writes them into the controller: FS_other every time, FS_plans while plansUploaded is
 // clear, which it sets once the whole plans image is in. Both images are checked before anything is
 // written. Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
 // file store, not a failure).
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
-                                        bool& plansUploaded);
+                                        bool& plansUploaded, const TBuildBackup* made = nullptr);

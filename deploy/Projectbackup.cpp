@@ -102,22 +102,17 @@ TBackupFileResult WriteProjectBackupFile(const std::string& projectFile, const s
     result.Reason = error;
     return result;
   }
-  // The work copies are as secret as the project; they go once the chosen file is written or not.
-  const std::string scrambled = ChangeFileExt(archive, ".PIZ");
-  struct TWorkCopies {
-    std::string Zip, Piz;
-    ~TWorkCopies() {
+  // The work copy is as secret as the project; it goes once the chosen file is written or not.
+  struct TWorkCopy {
+    std::string Zip;
+    ~TWorkCopy() {
       std::error_code ignored;
       fs::remove(Zip, ignored);
-      fs::remove(Piz, ignored);
     }
-  } copies{archive, scrambled};
-  if (!ScrambleProjectArchive(archive)) {
-    result.Reason = "cannot scramble the archive " + archive;
-    return result;
-  }
-  if (!CopyFileReplacing(scrambled, chosenFile, &error, true)) {
-    result.Reason = error;
+  } copy{archive};
+  // Scrambled straight into a temporary file beside the chosen one, flushed and renamed over it.
+  if (!ScrambleProjectArchiveTo(archive, chosenFile)) {
+    result.Reason = "cannot write the backup file " + chosenFile;
     return result;
   }
   result.Ok = true;

@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "automation/Timeactions.h"
 #include "automation/Udalosti.h"
@@ -163,6 +165,9 @@ class TSaveConfigRun {
         return false;
       }
     }
+    // The project's files stand as the file store will take them: their archive is packed while
+    // the pages are made, as the pages write only the web folder and the archive only its own.
+    FBackup = std::async(std::launch::async, MakeBuildBackup, In.ProjectIni->FileName());
     TWebProject project;
     project.ProjectIni = In.ProjectIni;
     project.ProjectFile = In.ProjectIni->FileName();
@@ -187,7 +192,10 @@ class TSaveConfigRun {
     });
     bool plansUploaded = false;
     bool& plans = In.PlansUploaded ? *In.PlansUploaded : plansUploaded;
-    const TKPXUploadResult store = MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans);
+    std::optional<TBuildBackup> made;
+    if (FBackup.valid()) made = FBackup.get();
+    const TKPXUploadResult store =
+        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr);
     if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
     for (const std::string& n : store.Notes) Say(n);
     R.FileStoreWritten = store.Ok && store.Supported;
@@ -199,6 +207,8 @@ class TSaveConfigRun {
   TSaveConfigResult& R;
   std::unique_ptr<TTimeProgList> FOwnPrograms;
   std::string FPublication;
+  // Declared last, so that a run that ends early waits for the archive before anything else goes.
+  std::future<TBuildBackup> FBackup;
 };
 
 // Every output the run would write where a check can tell beforehand that it cannot: a run that

@@ -36,7 +36,14 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::vector<std::string>
     if (it->is_directory(step)) {
       fs::create_directories(target, step);
     } else if (it->is_regular_file(step)) {
-      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, step);
+      // A second name of the web folder's file: the page set is made anew in a fresh folder every
+      // time and never changed in place, and its files are on the disk already, flushed before it
+      // was swapped in. A copy where a link cannot be made (another file system).
+      fs::create_hard_link(it->path(), target, step);
+      if (step) {
+        step.clear();
+        fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, step);
+      }
     }
     if (step) {
       failures.push_back(target.string() + ": " + Reason(step));

@@ -10,7 +10,8 @@ std::string SoftwareControllerFolder();
 
 // Copies webFolder's access file to controllerFolder + "PSW.TXT" (owner only), then builds
 // controllerFolder + "Root/WWW" beside the old one from webFolder's tree (without the access
-// file) and the five login and logout resources and swaps it in, so that a failed copy leaves the
+// file; each file a second name of the web folder's, which is made anew and flushed by every page
+// set, a copy on another file system) and the five login and logout resources and swaps it in, so that a failed copy leaves the
 // previous root whole. False with "file: reason" lines in failures when anything could not be
 // written.
 bool CopyWebForSoftwareController(const std::string& webFolder, const std::string& controllerFolder,

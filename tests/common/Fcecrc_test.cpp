@@ -41,6 +41,8 @@ TEST(Crc, Crc16MatchesTheBitwiseRegister) {
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   for (int i = 255; i >= 0; i -= 3) all += static_cast<char>(i);
-  for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{255}, all.size()})
-    EXPECT_EQ(Crc16(all.data(), n), bitwise(all.substr(0, n))) << n;
+  // Every length and start, so that each length of the tail after the eight-byte steps is met.
+  for (std::size_t start = 0; start < 9; ++start)
+    for (std::size_t n = 0; start + n <= all.size(); ++n)
+      ASSERT_EQ(Crc16(all.data() + start, n), bitwise(all.substr(start, n))) << start << " " << n;
 }

@@ -45,3 +45,20 @@ TEST(ScrambleProjectArchive, TargetNamesEmptySourcesAndFailures) {
   for (auto& e : std::filesystem::directory_iterator(dir)) files += e.path().filename().string().find(".tmp") != std::string::npos;
   EXPECT_EQ(files, 0);
 }
+
+TEST(ScrambleProjectArchive, IntoAChosenFileReplacesItOwnerOnly) {
+  std::string dir = MakeTestDir("piz3");
+  PutFile(dir + "/backup.zip", "PK archive bytes");
+  PutFile(dir + "/Hall.piz", "an older backup");
+  std::filesystem::permissions(dir + "/Hall.piz", std::filesystem::perms::all);
+  ASSERT_TRUE(ScrambleProjectArchiveTo(dir + "/backup.zip", dir + "/Hall.piz"));
+  EXPECT_EQ(std::filesystem::status(dir + "/Hall.piz").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(ScrambleProjectArchiveTo(dir + "/Hall.piz", dir + "/back.zip"));
+  EXPECT_EQ(GetFile(dir + "/back.zip"), "PK archive bytes");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/backup.PIZ"));
+
+  EXPECT_FALSE(ScrambleProjectArchiveTo(dir + "/backup.zip", dir + "/no/such/folder/Hall.piz"));
+  EXPECT_FALSE(ScrambleProjectArchiveTo(dir + "/missing.zip", dir + "/Hall.piz"));
+  EXPECT_NE(GetFile(dir + "/Hall.piz"), "");
+}

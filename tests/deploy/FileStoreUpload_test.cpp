@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -289,6 +290,29 @@ TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
     EXPECT_FALSE(PlansUploaded);
     EXPECT_EQ(Flash(0, 66), std::vector<uint8_t>(66, 0xFF));
   }
+}
+
+TEST_F(Upload, ReadBackReplacesTheRestoreFolderWholeAndLeavesNoStagingBeside) {
+  ASSERT_TRUE(Run().Ok);
+  const std::string staging = Restore().substr(0, Restore().size() - 1) + ".new/";
+  PutFile(Restore() + "stale.txt", "old");
+  PutFile(staging + "left.txt", "of an interrupted read");
+  std::string result;
+  ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result));
+  EXPECT_EQ(result, Restore());
+  EXPECT_FALSE(fs::exists(staging));
+  std::vector<std::string> names;
+  for (const std::string& entry : TreeContents(Restore())) names.push_back(entry.substr(0, entry.find('=')));
+  for (const char* gone : {"stale.txt", "left.txt"})
+    EXPECT_EQ(std::find(names.begin(), names.end(), gone), names.end()) << gone;
+  EXPECT_EQ(GetFile(Restore() + "0.kpx"), Backup("FS_other.kpx"));
+  struct stat st{};
+  ASSERT_EQ(::stat(Restore().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A second read in a row finds its own previous one and replaces it the same way.
+  ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result));
+  EXPECT_EQ(GetFile(Restore() + "1.kpx"), Backup("FS_plans.kpx"));
+  EXPECT_FALSE(fs::exists(staging));
 }
 
 TEST_F(Upload, BuildUploadReadBackGivesTheFixtureBack) {
