@@ -158,6 +158,7 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, TLanguage* language)
   auto* bands = new QWidget(scroll);
   auto* bandLayout = new QVBoxLayout(bands);
   bandLayout->setContentsMargins(0, 0, 0, 0);
+  bandLayout->setSpacing(0);
   scroll->setWidget(bands);
   right->addWidget(scroll, 1);
 
@@ -165,6 +166,8 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, TLanguage* language)
   QWidget* pointsBox = BandContent(grpTP4Setup, true);
   auto* points = new QGridLayout(pointsBox);
   points->setContentsMargins(0, 0, 0, 0);
+  // Tight rows, so that the week schedule below fits a 1024 x 768 screen at a large font.
+  points->setVerticalSpacing(1);
   const char* names[8] = {"edtMinimum",    "edtUtlum",     "edtNormal",    "edtKomfort",
                           "edtKlimKomfort", "edtKlimNormal", "edtKlimUtlum", "edtKlimMinimum"};
   const char* labels[8] = {"lblHeatMinimum", "lblHeatUtlum", "lblHeatNormal", "lblHeatKomfort",

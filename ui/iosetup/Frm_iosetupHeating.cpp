@@ -2,7 +2,6 @@
 // focused circuit's settings and their write into the circuits the edit applies to.
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -12,26 +11,12 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
+#include "ui/iosetup/SettingsScroll.h"
 
 using namespace iosetup_pages;
 
 namespace {
 constexpr const char* kTimeMask = "99:99:99.999;0";
-
-// Scrolls its settings only downwards: as wide as they need, so that nothing is cut at the side.
-class TSettingsScroll : public QScrollArea {
- public:
-  using QScrollArea::QScrollArea;
-  QSize minimumSizeHint() const override { return Widen(QScrollArea::minimumSizeHint()); }
-  QSize sizeHint() const override { return Widen(QScrollArea::sizeHint()); }
-
- private:
-  QSize Widen(QSize size) const {
-    if (widget())
-      size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
-    return size;
-  }
-};
 
 uint32_t ComboObject(const QComboBox* combo) {
   return combo->currentIndex() < 0 ? TIOAddress::None : combo->currentData().value<uint32_t>();
@@ -59,9 +44,6 @@ void TfrmIOSetup::BuildHeatingPage() {
 
   // The settings are taller than the page at a large font: they scroll.
   auto* scroll = NewControl<TSettingsScroll>(tsVytapeni, "sbNastaveniOkruhu_NoLang");
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFrameShape(QFrame::NoFrame);
   NEW_CONTROL(grpNastaveniOkruhu, scroll, "Settings");
   scroll->setWidget(grpNastaveniOkruhu);
   row->addWidget(scroll, 1);

@@ -153,6 +153,28 @@ TEST_F(TimeProgramsForm, PicturesInCzechAtOneAndAHalfFont) {
   Form->hide();
 }
 
+// At 150 % font in Czech the window fits a 1024 x 768 screen inside a window manager's frame.
+TEST_F(TimeProgramsForm, FitsA1024x768ScreenInCzechAt150PercentFont) {
+  TFontScale scale(150);
+  auto czech = BuiltInLanguage(1029);
+  Open("ftp_fit", czech.get());
+  Form->show();
+  QApplication::processEvents();
+  const QSize room = ClientRoomOf1024x768();
+  const QSize need = LayoutMinimum(Form.get());
+  EXPECT_LE(need.width(), room.width());
+  EXPECT_LE(need.height(), room.height());
+  Form->resize(room);
+  // Each kind of program: temperature, on and off, sector.
+  for (int row = 0; row < Form->lvSeznamProgramu->topLevelItemCount(); ++row) {
+    Form->lvSeznamProgramu->setCurrentItem(Form->lvSeznamProgramu->topLevelItem(row));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(ScrollingOutsideLists(Form.get()), std::vector<std::string>()) << "row " << row;
+    EXPECT_FALSE(SaveScreenshot(Form.get(), "frmTimePrograms_cs_150_1024x768_" + std::to_string(row)).empty());
+  }
+  Form->hide();
+}
+
 void Focus(TfrmTimePrograms& form, int row) {
   form.lvSeznamProgramu->setCurrentItem(form.lvSeznamProgramu->topLevelItem(row));
 }
