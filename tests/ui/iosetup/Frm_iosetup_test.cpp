@@ -444,11 +444,7 @@ TEST_F(IOSetup, FitsA1024x768ScreenInCzechAt150PercentFont) {
       const QSize need = LayoutMinimum(&f);
       EXPECT_LE(need.width(), room.width()) << where;
       EXPECT_LE(need.height(), room.height()) << where;
-      // The heating circuit's settings are still taller than the page at this font: they scroll
-      // downwards only.
-      const std::vector<std::string> allowed =
-          where == "tsVytapeni" ? std::vector<std::string>{"sbNastaveniOkruhu_NoLang"} : std::vector<std::string>();
-      EXPECT_EQ(ScrollingOutsideLists(&f), allowed) << where;
+      EXPECT_EQ(ScrollingOutsideLists(&f), std::vector<std::string>()) << where;
       if (page->isVisibleTo(&f)) {
         EXPECT_FALSE(SaveScreenshot(&f, "iosetup_cs_150_1024x768_" + where).empty());
       }
