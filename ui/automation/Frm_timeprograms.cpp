@@ -431,6 +431,7 @@ void TfrmTimePrograms::BuildScada(QWidget* parent) {
 void TfrmTimePrograms::Setup(TMemIniFile* projectIni, const std::string& preselectedGuid, uint32_t kindFilter,
                              int accessLevel, TPLCCommThread* thread) {
   Presenter.NoneText = Text(GlobalKey("txtNonCheckOrNewEvent"), "nic/nova");
+  Presenter.NewName = Text(GlobalKey("textNewWeekProgram"), "New week program");
   Presenter.Setup(projectIni, preselectedGuid, kindFilter, accessLevel);
   cbbTyp->setEnabled(Presenter.KindChoiceEnabled());
   btnAdd->setEnabled(Presenter.CanAdd());

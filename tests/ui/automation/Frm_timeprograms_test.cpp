@@ -153,6 +153,27 @@ TEST_F(TimeProgramsForm, PicturesInCzechAtOneAndAHalfFont) {
   Form->hide();
 }
 
+// A new program is named in the window's language, never by a number; a second new one gets a
+// number after the name.
+TEST_F(TimeProgramsForm, NewProgramsAreNamedFromTheLanguageFile) {
+  const struct {
+    int Lcid;
+    const char* First;
+    const char* Second;
+  } cases[] = {{1029, "Nový týdenní program", "Nový týdenní program 2"}, {1033, "New week program", "New week program 2"}};
+  for (const auto& c : cases) {
+    auto language = BuiltInLanguage(c.Lcid);
+    Open("ftp_new_name_" + std::to_string(c.Lcid), language.get());
+    const int before = Form->lvSeznamProgramu->topLevelItemCount();
+    Form->btnAdd->click();
+    Form->btnAdd->click();
+    ASSERT_EQ(Form->lvSeznamProgramu->topLevelItemCount(), before + 2) << c.Lcid;
+    EXPECT_EQ(Form->lvSeznamProgramu->topLevelItem(before)->text(0).toStdString(), c.First) << c.Lcid;
+    EXPECT_EQ(Form->lvSeznamProgramu->topLevelItem(before + 1)->text(0).toStdString(), c.Second) << c.Lcid;
+    EXPECT_EQ(Form->edtTimeName->text().toStdString(), c.Second) << c.Lcid;
+  }
+}
+
 // At 150 % font in Czech the window fits a 1024 x 768 screen inside a window manager's frame.
 TEST_F(TimeProgramsForm, FitsA1024x768ScreenInCzechAt150PercentFont) {
   TFontScale scale(150);
