@@ -356,7 +356,7 @@ void TfrmOptions::btnPathClick() {
     start = S(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) + "/" + S(edtProjectName->text());
   const std::string chosen = PickExportPath ? PickExportPath(start) : std::string();
   if (chosen.empty()) return;
-  if (const std::string problem = ScadaExportPathProblem(chosen, ScadaHomeFolder()); !problem.empty()) {
+  if (const std::string problem = ScadaExportPathProblem(chosen, ScadaHomeFolder(), Language()); !problem.empty()) {
     if (ShowRefusal) ShowRefusal(problem);
     return;
   }
@@ -386,7 +386,7 @@ bool TfrmOptions::CloseQuery(TModalResult& result) {
     return false;
   }
   // A build would stop at this path after the controller had its new program.
-  if (const std::string problem = ScadaExportPathProblem(o.VisualExportPath, ScadaHomeFolder()); !problem.empty()) {
+  if (const std::string problem = ScadaExportPathProblem(o.VisualExportPath, ScadaHomeFolder(), Language()); !problem.empty()) {
     ShowPage(1, 0);
     edtPath->setFocus();
     if (ShowRefusal) ShowRefusal(problem);
