@@ -17,7 +17,9 @@ TControllerProject TfrmMain::LoadProjectFromController() {
 }
 
 void TfrmMain::ProjectLoadFailed(const TControllerProject& loaded) {
-  ShowMessage(GlobalText(GlobalKey("textMSG_LoadProjectError"), "Nepovedlo se stahnout project.") + "\n" + loaded.Error,
+  // The details are in the log, in English.
+  ShowMessage(GlobalText(GlobalKey("textMSG_LoadProjectError"), "Nepovedlo se stahnout project.") + "\n" +
+                  (loaded.ErrorKey ? GlobalText(loaded.ErrorKey, loaded.ErrorDefault) : loaded.Error),
               true);
   EndProgram();
 }

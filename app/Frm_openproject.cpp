@@ -55,6 +55,8 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
   connect(btngrpProjekty, &QListWidget::itemActivated, this, [this] {
     if (FList.HasProjects()) SetModalResult(mrOk);
   });
+  // Enter in the list opens the highlighted project whichever button had the focus before.
+  btngrpProjekty->installEventFilter(this);
   btnNewProject->setEnabled(!TradeFairMode);
   SetCloseBox(false);
 
@@ -138,6 +140,18 @@ void TfrmOpenProject::Refill() {
     btngrpProjekty->scrollToItem(btngrpProjekty->currentItem());
   }
   for (QPushButton* b : {btnDeleteProject, btnOpenProject, btnBackupProject}) b->setEnabled(FList.HasProjects());
+}
+
+bool TfrmOpenProject::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == btngrpProjekty && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (FList.HasProjects() && FList.SelectedIndex() >= 0) SetModalResult(mrOk);
+      return true;
+    }
+  }
+  return TDialogForm::eventFilter(watched, event);
 }
 
 void TfrmOpenProject::keyPressEvent(QKeyEvent* event) {

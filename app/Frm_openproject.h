@@ -57,6 +57,7 @@ class TfrmOpenProject : public TDialogForm {
   void btnRestoreBackupProjectClick();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -10,7 +10,10 @@ class TPLCCommThread;
 struct TControllerProject {
   // The unpacked project file in the restore folder; empty when none was obtained.
   std::string ProjectFile;
-  // Why not, in English for the log.
+  // Why not: the key and English text of the reason the user is told, and the details in English
+  // for the log.
+  const char* ErrorKey = nullptr;
+  const char* ErrorDefault = "";
   std::string Error;
   bool Ok() const { return !ProjectFile.empty(); }
 };

@@ -222,7 +222,14 @@ bool TTimeProgramManager::Add() {
   Modified = true;
   auto program = std::make_unique<TCasovyProgram>(tpTeplota, true);
   if (KindFilter != TimeProgAllKinds) program->Kind = KindFilter;
-  std::string caption = program->Caption;
+  std::string caption = NewName;
+  auto taken = [this](const std::string& name) {
+    for (const auto& p : Programs)
+      if (p.Caption == name || (p.Object && p.Object->Caption == name)) return true;
+    return false;
+  };
+  for (int n = 2; taken(caption); ++n) caption = NewName + " " + std::to_string(n);
+  program->Caption = caption;
   Programs.push_back({std::move(caption), std::move(program)});
   Rows.push_back({Programs.size() - 1, true, kProgramStateUnknown});
   Focus(static_cast<int>(Rows.size()) - 1);

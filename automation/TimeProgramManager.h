@@ -99,6 +99,8 @@ class TTimeProgramManager {
   TEventList EventList;
   bool EventsLoaded = false;
   std::string NoneText = "nic/nova";
+  // The name of a new program (in the window's language); a second one gets " 2", and so on.
+  std::string NewName = "New week program";
   std::array<TEventChoice, 2> Choices;
 
   void Setup(TMemIniFile* projectIni, std::string_view preselectedGuid, uint32_t kindFilter, int accessLevel);

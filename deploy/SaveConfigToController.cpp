@@ -129,6 +129,7 @@ class TSaveConfigRun {
     sources.Events = settings.ExportEvents ? &events : nullptr;
     sources.ExtendedInputs = settings.ExtendedInputs;
     sources.AllPoints = settings.AllPoints;
+    sources.Texts = In.Language;
 
     const std::string work = GeneratorWorkDir();
     const std::string home = ScadaHomeFolder();
@@ -222,7 +223,8 @@ std::vector<std::string> OutputProblems(const TSaveConfigInput& in) {
   if (in.WebAndFileStore) folder(WorkFolder("WEB"), "WEB");
   if (in.CopyForSoftwareController) folder(SoftwareControllerFolder(), "VirtuPLC");
   if (in.ProjectIni->ReadInteger("SETUP", "ExportForVisualization", 1) != 0) {
-    const std::string problem = ScadaExportPathProblem(ReadScadaSettings(*in.ProjectIni).ExportPath, ScadaHomeFolder());
+    const std::string problem = ScadaExportPathProblem(ReadScadaSettings(*in.ProjectIni).ExportPath, ScadaHomeFolder(),
+                                                       in.Language);
     if (!problem.empty()) problems.push_back(problem);
   }
   return problems;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSection = "Hardware";
 constexpr const char* kDefaultSlot = "0;0;0xFFFFFFFF;";
-constexpr const char* kDefaultCaption = "not used";
+constexpr const char* kDefaultCaption = IOLogUnusedCaption;
 
 std::string SlotKey(int slot, const char* suffix) { return "LOG_" + std::to_string(slot) + suffix; }
 

@@ -10,6 +10,8 @@
 #include "model/IOTypes.h"
 
 constexpr int IOLogSlotCount = 24;
+// The caption of a slot the file does not name; windows show it in their own language.
+constexpr const char* IOLogUnusedCaption = "not used";
 
 struct TIOLogFileItem {
   std::string Caption;     // UTF-8 in memory and in the file

@@ -142,7 +142,7 @@ TIOLogPresenter::TFields TIOLogPresenter::Fields(int slot) const {
   TFields f;
   if (slot < 0 || slot >= static_cast<int>(FSlots.size())) return f;
   const TIOLogFileItem& s = FSlots[static_cast<size_t>(slot)];
-  return {s.Caption, MsToTimeTextShort(static_cast<uint32_t>(std::max(0, s.IntervalMs))), s.Enabled != 0, s.IO};
+  return {s.Caption == IOLogUnusedCaption ? UnusedCaption : s.Caption, MsToTimeTextShort(static_cast<uint32_t>(std::max(0, s.IntervalMs))), s.Enabled != 0, s.IO};
 }
 
 std::string TIOLogPresenter::RowInterval(int slot) const { return Fields(slot).IntervalText; }
@@ -150,7 +150,7 @@ std::string TIOLogPresenter::RowInterval(int slot) const { return Fields(slot).I
 void TIOLogPresenter::EditSlot(int slot, const std::string& caption, const std::string& intervalText, bool enabled) {
   if (slot < 0 || slot >= static_cast<int>(FSlots.size())) return;
   TIOLogFileItem& s = FSlots[static_cast<size_t>(slot)];
-  s.Caption = Utf8Prefix(caption, 30);
+  s.Caption = caption == UnusedCaption ? std::string(IOLogUnusedCaption) : Utf8Prefix(caption, 30);
   s.IntervalMs = static_cast<int32_t>(TimeTextToMs(intervalText, 99));
   s.Enabled = enabled ? 1 : 0;
   FModified = true;

@@ -83,6 +83,9 @@ class TIOLogPresenter {
     bool Enabled = false;
     TIOAddress IO;
   };
+  // What the window shows for a slot's stored caption "not used", and stores again when the user
+  // leaves it so.
+  std::string UnusedCaption = IOLogUnusedCaption;
   // The fields of a slot, as the window fills them (nothing is marked changed).
   TFields Fields(int slot) const;
   // The user edited a field of the slot: caption (cut to 30), interval text ("hh:mm:ss", at most

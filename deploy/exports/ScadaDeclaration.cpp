@@ -203,5 +203,6 @@ std::vector<std::string> MakeScadaDeclarationLines(const TScadaSources& src) {
 
 TScadaWriteResult ExportForReli_WAGO(const TScadaSources& sources, const std::string& workFolder,
                                      const std::string& exportPath, const std::string& homeFolder) {
-  return WriteScadaFiles(MakeScadaDeclarationLines(sources), workFolder, "oxr.exp", exportPath, ".exp", homeFolder);
+  return WriteScadaFiles(MakeScadaDeclarationLines(sources), workFolder, "oxr.exp", exportPath, ".exp", homeFolder,
+                         sources.Texts);
 }

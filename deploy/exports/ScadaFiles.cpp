@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "common/TextProvider.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -24,14 +25,15 @@ bool Inside(const std::string& path, const std::string& folder) {
   return true;
 }
 
-void WriteOne(TScadaWriteResult& result, const std::string& path, const std::string& text) {
+void WriteOne(TScadaWriteResult& result, const std::string& path, const std::string& text, TGlobalTextProvider* texts) {
   std::string error;
   if (!ForceDirectories(ExtractFilePath(path))) {
     result.Ok = false;
-    result.Failures.push_back(path + ": the folder cannot be created");
+    result.Failures.push_back(path + ": " + GlobalTextOr(texts, "textMSG_ScadaFolderNotMade", "the folder cannot be created"));
   } else if (!WriteFileAtomic(path, text, &error)) {
     result.Ok = false;
-    result.Failures.push_back(path + ": " + (error.empty() ? "cannot be written" : error));
+    result.Failures.push_back(path + ": " + GlobalTextOr(texts, "textMSG_ScadaFileNotWritten", "cannot be written") +
+                              (error.empty() ? "" : " (" + error + ")"));
   } else {
     result.Written.push_back(path);
   }
@@ -49,44 +51,56 @@ std::string ScadaHomeFolder() {
   return home && *home ? std::string(home) : std::string();
 }
 
-std::string ScadaExportPathProblem(const std::string& exportPath, const std::string& homeFolder) {
+namespace {
+std::string OutsideHome(const std::string& copy, const std::string& homeFolder, TGlobalTextProvider* texts) {
+  return copy + ": " +
+         GlobalTextOr(texts, "textMSG_ScadaOutsideHome", "the export path lies outside the home folder") + " " +
+         homeFolder;
+}
+}  // namespace
+
+std::string ScadaExportPathProblem(const std::string& exportPath, const std::string& homeFolder,
+                                   TGlobalTextProvider* texts) {
   if (exportPath.empty()) return {};
   for (const char* extension : {".exp", ".pub"}) {
     const std::string copy = ChangeFileExt(exportPath, extension);
     if (!homeFolder.empty() && !Inside(copy, homeFolder))
-      return copy + ": the export path lies outside the home folder " + homeFolder;
+      return OutsideHome(copy, homeFolder, texts);
     std::error_code ec;
-    if (fs::is_directory(copy, ec)) return copy + ": is a folder";
+    if (fs::is_directory(copy, ec)) return copy + ": " + GlobalTextOr(texts, "textMSG_ScadaIsAFolder", "is a folder");
     // The nearest folder that is there must take the file (and the folders still missing).
     fs::path folder = fs::absolute(copy, ec).parent_path();
     while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
-    if (!fs::is_directory(folder, ec)) return copy + ": " + folder.string() + " is no folder";
+    if (!fs::is_directory(folder, ec))
+      return copy + ": " + GlobalTextOr(texts, "textMSG_ScadaIsNoFolder", "this is no folder:") + " " + folder.string();
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-      return copy + ": the folder " + folder.string() + " cannot be written";
+      return copy + ": " + GlobalTextOr(texts, "textMSG_ScadaFolderNotWritable", "this folder cannot be written:") + " " +
+             folder.string();
   }
   return {};
 }
 
 TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const std::string& workFolder,
                                   const std::string& fileName, const std::string& exportPath,
-                                  const std::string& extension, const std::string& homeFolder) {
+                                  const std::string& extension, const std::string& homeFolder,
+                                  TGlobalTextProvider* texts) {
   TScadaWriteResult result;
   const std::string text = ScadaFileText(lines);
   if (workFolder.empty()) {
     result.Ok = false;
-    result.Failures.push_back(fileName + ": the work folder is unknown");
+    result.Failures.push_back(fileName + ": " + GlobalTextOr(texts, "textMSG_ScadaNoWorkFolder", "the work folder is unknown"));
     return result;
   }
   std::string work = workFolder;
   if (work.back() != '/') work += '/';
-  WriteOne(result, work + fileName, text);
+  WriteOne(result, work + fileName, text, texts);
   if (!result.Ok || exportPath.empty()) return result;
   const std::string copy = ChangeFileExt(exportPath, extension);
   if (!homeFolder.empty() && !Inside(copy, homeFolder)) {
     result.Ok = false;
-    result.Failures.push_back(copy + ": the export path lies outside the home folder " + homeFolder);
+    result.Failures.push_back(OutsideHome(copy, homeFolder, texts));
     return result;
   }
-  WriteOne(result, copy, text);
+  WriteOne(result, copy, text, texts);
   return result;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class TGlobalTextProvider;
+
 struct TScadaWriteResult {
   bool Ok = true;
   std::vector<std::string> Written;   // the files written
@@ -15,13 +17,15 @@ struct TScadaWriteResult {
 std::string ScadaFileText(const std::vector<std::string>& lines);
 // workFolder + fileName, then, when exportPath is not empty, exportPath with its extension replaced
 // by extension. An export path outside homeFolder (after resolving ".." and links) is not written
-// and reported; an empty homeFolder allows any path.
+// and reported; an empty homeFolder allows any path. The reasons are the texts' (English without).
 TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const std::string& workFolder,
                                   const std::string& fileName, const std::string& exportPath,
-                                  const std::string& extension, const std::string& homeFolder);
+                                  const std::string& extension, const std::string& homeFolder,
+                                  TGlobalTextProvider* texts = nullptr);
 // Why the two copies beside exportPath could not be written, empty when they can (or when there is
 // no export path): outside homeFolder, a folder of that name, or no folder there that takes them.
 // Nothing is created.
-std::string ScadaExportPathProblem(const std::string& exportPath, const std::string& homeFolder);
+std::string ScadaExportPathProblem(const std::string& exportPath, const std::string& homeFolder,
+                                   TGlobalTextProvider* texts = nullptr);
 // The user's home folder ($HOME), the only place an export path may point into.
 std::string ScadaHomeFolder();

@@ -168,5 +168,6 @@ std::vector<std::string> MakeScadaPublicationLines(const TScadaSources& src) {
 
 TScadaWriteResult ExportForReli_PUB(const TScadaSources& sources, const std::string& workFolder,
                                     const std::string& exportPath, const std::string& homeFolder) {
-  return WriteScadaFiles(MakeScadaPublicationLines(sources), workFolder, "oxr.pub", exportPath, ".pub", homeFolder);
+  return WriteScadaFiles(MakeScadaPublicationLines(sources), workFolder, "oxr.pub", exportPath, ".pub", homeFolder,
+                         sources.Texts);
 }

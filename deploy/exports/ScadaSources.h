@@ -11,6 +11,8 @@
 #include "automation/Udalosti.h"
 #include "model/HardwareServices.h"
 
+class TGlobalTextProvider;
+
 struct TScadaSources {
   const THardwareList* Hardware = nullptr;
   const TTimeProgList* TimePrograms = nullptr;
@@ -18,6 +20,7 @@ struct TScadaSources {
   const TEventList* Events = nullptr;  // null: the project does not export its events
   bool ExtendedInputs = false;         // "IMExtended"
   bool AllPoints = false;              // "ExportSelected" is 0
+  TGlobalTextProvider* Texts = nullptr;  // the reasons of a failed write; null: English
 };
 
 // The project's SETUP keys as the build run reads them: the export path and the three flags.

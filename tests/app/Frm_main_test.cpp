@@ -301,6 +301,89 @@ TEST_F(MainWindow, EnterInThePickersListOpensTheHighlightedProject) {
   EXPECT_EQ(picker.ModalResult(), mrOk);
 }
 
+// Enter with the focus in the list opens the project highlighted there, whatever the user did with
+// the buttons before: the restore's file dialog cancelled, a click or the arrow keys in the list.
+TEST_F(MainWindow, EnterInThePickersListOpensTheHighlightedProjectAfterAnyButton) {
+  MakeNamedProject("Alpha");
+  MakeNamedProject("Beta");
+  MakeNamedProject("Gamma");
+  enum class TBefore { RestoreCancelled, RestoreFocusedByTab, BackupFocused };
+  enum class TInList { ClickSecond, ArrowDown, ArrowDownUp };
+  struct TCase {
+    TBefore Before;
+    TInList InList;
+    Qt::Key Key;
+  } const cases[] = {
+      {TBefore::RestoreCancelled, TInList::ClickSecond, Qt::Key_Return},
+      {TBefore::RestoreCancelled, TInList::ArrowDown, Qt::Key_Return},
+      {TBefore::RestoreCancelled, TInList::ArrowDownUp, Qt::Key_Enter},
+      {TBefore::RestoreFocusedByTab, TInList::ClickSecond, Qt::Key_Enter},
+      {TBefore::BackupFocused, TInList::ArrowDown, Qt::Key_Return},
+  };
+  for (const TCase& c : cases) {
+    const std::string where = "case " + std::to_string(&c - cases);
+    TfrmOpenProject picker(nullptr);
+    picker.Setup(ProjectsFolder() + "Alpha/project.oxrm");
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    ASSERT_EQ(picker.btngrpProjekty->count(), 3) << where;
+    bool dialogSeen = false;
+    switch (c.Before) {
+      case TBefore::RestoreCancelled:
+        // The real file dialog, cancelled.
+        WhenModal([&](QWidget* dialog) {
+          dialogSeen = qobject_cast<QFileDialog*>(dialog) != nullptr;
+          QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        picker.btnRestoreBackupProject->setFocus();
+        QTest::mouseClick(picker.btnRestoreBackupProject, Qt::LeftButton);
+        EXPECT_TRUE(dialogSeen) << where;
+        ASSERT_TRUE(picker.isVisible()) << where;
+        // The window manager gives the picker back its activation once the dialog has gone.
+        QApplication::setActiveWindow(&picker);
+        break;
+      case TBefore::RestoreFocusedByTab:
+        for (int i = 0; i < 10 && FocusIn(&picker) != picker.btnRestoreBackupProject; ++i)
+          QTest::keyClick(&picker, Qt::Key_Tab);
+        ASSERT_EQ(FocusIn(&picker), picker.btnRestoreBackupProject) << where;
+        break;
+      case TBefore::BackupFocused: picker.btnBackupProject->setFocus(); break;
+    }
+    // No button but "Open project" answers Enter by itself.
+    for (QPushButton* b : picker.findChildren<QPushButton*>()) {
+      EXPECT_FALSE(b->autoDefault()) << where << " " << b->objectName().toStdString();
+      EXPECT_EQ(b->isDefault(), b == picker.btnOpenProject) << where << " " << b->objectName().toStdString();
+    }
+    int expected = 0;
+    switch (c.InList) {
+      case TInList::ClickSecond: {
+        QListWidget* list = picker.btngrpProjekty;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        expected = 1;
+        break;
+      }
+      case TInList::ArrowDown:
+        picker.btngrpProjekty->setFocus();
+        QTest::keyClick(picker.btngrpProjekty, Qt::Key_Down);
+        expected = 1;
+        break;
+      case TInList::ArrowDownUp:
+        picker.btngrpProjekty->setFocus();
+        QTest::keyClick(picker.btngrpProjekty, Qt::Key_Down);
+        QTest::keyClick(picker.btngrpProjekty, Qt::Key_Down);
+        QTest::keyClick(picker.btngrpProjekty, Qt::Key_Up);
+        expected = 1;
+        break;
+    }
+    ASSERT_TRUE(picker.btngrpProjekty->hasFocus()) << where;
+    ASSERT_EQ(picker.btngrpProjekty->currentRow(), expected) << where;
+    QTest::keyClick(picker.btngrpProjekty, c.Key, c.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_FALSE(picker.isVisible()) << where;
+    EXPECT_EQ(picker.ModalResult(), mrOk) << where;
+    EXPECT_EQ(picker.List().SelectedCaption(), picker.btngrpProjekty->item(expected)->text().toStdString()) << where;
+  }
+}
+
 // From the keyboard alone: Tab to "Smazat projekt", Space, Tab to "Ne", Enter keeps the project.
 TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
   const std::string hall = MakeNamedProject("Hall");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "BuiltInLanguage.h"
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
@@ -145,6 +146,32 @@ TEST_F(LoadFromController, ARestoreFromAControllerWithoutABackupEndsTheProgram) 
   EXPECT_TRUE(Main.ProgramEnded);
   EXPECT_FALSE(Main.Ws.ProjectOpen());
   EXPECT_TRUE(Said(Main.Ws.Language->GetGlobalText("textMSG_LoadProjectError", "").c_str()));
+  // The reason is in the window's language too, and the English details stay in the log.
+  EXPECT_TRUE(Said(Main.Ws.Language->GetGlobalText("textMSG_LoadProjectNoBackup", "").c_str()));
+  EXPECT_FALSE(Said("the controller holds no project backup"));
+}
+
+// Each reason a load from the controller gives comes from the language files.
+TEST(ReadProjectFromController, TheReasonsAreInBothLanguageFiles) {
+  const struct {
+    int Lcid;
+    const char* Key;
+    const char* Text;
+  } cases[] = {
+      {1029, "textMSG_LoadProjectNotConnected", "Program není připojen k řídicímu systému."},
+      {1029, "textMSG_LoadProjectStoreUnread", "Souborový prostor řídicího systému se nepodařilo přečíst."},
+      {1029, "textMSG_LoadProjectNoBackup", "Řídicí systém nemá zálohu projektu, kterou by šlo přečíst."},
+      {1033, "textMSG_LoadProjectNotConnected", "The program is not connected to a controller."},
+      {1033, "textMSG_LoadProjectStoreUnread", "The controller's file store could not be read."},
+      {1033, "textMSG_LoadProjectNoBackup", "The controller holds no project backup that could be read."},
+  };
+  for (const auto& c : cases) {
+    auto language = BuiltInLanguage(c.Lcid);
+    EXPECT_EQ(language->GetGlobalText(c.Key, "?"), c.Text) << c.Lcid << " " << c.Key;
+  }
+  const TControllerProject r = ReadProjectFromController(nullptr, nullptr, 1 << 20);
+  ASSERT_NE(r.ErrorKey, nullptr);
+  EXPECT_STREQ(r.ErrorKey, "textMSG_LoadProjectNotConnected");
 }
 
 TEST(ReadProjectFromController, WithoutAThreadNothingIsRead) {

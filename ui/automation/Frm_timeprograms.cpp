@@ -160,6 +160,7 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, const TWindowContext& context
   auto* bands = new QWidget(scroll);
   auto* bandLayout = new QVBoxLayout(bands);
   bandLayout->setContentsMargins(0, 0, 0, 0);
+  bandLayout->setSpacing(0);
   scroll->setWidget(bands);
   right->addWidget(scroll, 1);
 
@@ -167,6 +168,8 @@ TfrmTimePrograms::TfrmTimePrograms(QWidget* owner, const TWindowContext& context
   QWidget* pointsBox = BandContent(grpTP4Setup, true);
   auto* points = new QGridLayout(pointsBox);
   points->setContentsMargins(0, 0, 0, 0);
+  // Tight rows, so that the week schedule below fits a 1024 x 768 screen at a large font.
+  points->setVerticalSpacing(1);
   const char* names[8] = {"edtMinimum",    "edtUtlum",     "edtNormal",    "edtKomfort",
                           "edtKlimKomfort", "edtKlimNormal", "edtKlimUtlum", "edtKlimMinimum"};
   const char* labels[8] = {"lblHeatMinimum", "lblHeatUtlum", "lblHeatNormal", "lblHeatKomfort",
@@ -422,6 +425,7 @@ void TfrmTimePrograms::BuildScada(QWidget* parent) {
 void TfrmTimePrograms::Setup(const TWindowContext& context, const std::string& preselectedGuid, uint32_t kindFilter) {
   TPLCCommThread* thread = context.CommThread;
   Presenter.NoneText = Text(GlobalKey("txtNonCheckOrNewEvent"), "nic/nova");
+  Presenter.NewName = Text(GlobalKey("textNewWeekProgram"), "New week program");
   Presenter.Setup(context.ProjectIni, preselectedGuid, kindFilter, static_cast<int>(context.AccessLevel));
   cbbTyp->setEnabled(Presenter.KindChoiceEnabled());
   btnAdd->setEnabled(Presenter.CanAdd());

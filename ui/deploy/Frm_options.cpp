@@ -347,7 +347,7 @@ void TfrmOptions::btnPathClick() {
   const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, start, "*.pub|*.pub|*.exp|*.exp", true});
   if (!pick) return;
   const std::string chosen = pick->File();
-  if (const std::string problem = ScadaExportPathProblem(chosen, ScadaHomeFolder()); !problem.empty()) {
+  if (const std::string problem = ScadaExportPathProblem(chosen, ScadaHomeFolder(), Language()); !problem.empty()) {
     FQuestions.Tell(this, problem, true);
     return;
   }
@@ -380,7 +380,7 @@ bool TfrmOptions::CloseQuery(TModalResult& result) {
     return false;
   }
   // A build would stop at this path after the controller had its new program.
-  if (const std::string problem = ScadaExportPathProblem(o.VisualExportPath, ScadaHomeFolder()); !problem.empty()) {
+  if (const std::string problem = ScadaExportPathProblem(o.VisualExportPath, ScadaHomeFolder(), Language()); !problem.empty()) {
     ShowPage(1, 0);
     edtPath->setFocus();
     FQuestions.Tell(this, problem, true);

@@ -1,5 +1,6 @@
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
+#include "ui/iosetup/SettingsScroll.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -176,10 +177,8 @@ QWidget* TfrmIOSetup::BuildPointPage(QWidget* page, TTableView*& view, const cha
   connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, changed);
   connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, changed);
   // The settings scroll rather than push the window beyond the screen at a large font.
-  auto* scroll = new QScrollArea(page);
+  auto* scroll = new TSettingsScroll(page);
   scroll->setObjectName(QString::fromUtf8(name) + "_Scroll_NoLang");
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   auto* settings = new QWidget(scroll);
   settings->setObjectName(QString::fromUtf8(name) + "_Settings_NoLang");
   auto* form = new QFormLayout(settings);
@@ -243,6 +242,8 @@ void TfrmIOSetup::BuildPages() {
   FMainPages = {tsInputs, tsOutputs, tsVytapeni, tsTamik, tsAlarm, tsSystem, tsGSM, tsZum2, tsPTV};
   auto sub = [&](QWidget* host, QTabWidget*& control, const char* name) {
     auto* l = new QVBoxLayout(host);
+    // The inner page control has a frame of its own.
+    l->setContentsMargins(0, 0, 0, 0);
     control = NewControl<QTabWidget>(host, name);
     l->addWidget(control);
   };
@@ -288,6 +289,9 @@ void TfrmIOSetup::BuildPages() {
                                   {"Module", "Group", "Output", "State", "Minimum", "Maximum"}, {"cbbAOutAct", "cbbAOutDeact"});
   NEW_CONTROL(chklstSkupinyOsvetleni, light);
   static_cast<QFormLayout*>(light->layout())->addRow(chklstSkupinyOsvetleni);
+  // A few groups show at once; more scroll inside the list, so that the page fits a small screen.
+  for (QListWidget* l : {chklstBinarniSkupiny, chklstSkupinyOsvetleni})
+    l->setMinimumHeight(3 * l->fontMetrics().height() + 2 * l->frameWidth());
 
   QWidget *tsCountersPage, *tsTimersPage, *tsSystemEventsPage;
   page(pgcSystem, tsCountersPage, "tsCounters", "Counters");

@@ -2,7 +2,6 @@
 // focused circuit's settings and their write into the circuits the edit applies to.
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -12,26 +11,12 @@
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/iosetup/Frm_iosetup.h"
 #include "ui/iosetup/PointPageHelpers.h"
+#include "ui/iosetup/SettingsScroll.h"
 
 using namespace iosetup_pages;
 
 namespace {
 constexpr const char* kTimeMask = "99:99:99.999;0";
-
-// Scrolls its settings only downwards: as wide as they need, so that nothing is cut at the side.
-class TSettingsScroll : public QScrollArea {
- public:
-  using QScrollArea::QScrollArea;
-  QSize minimumSizeHint() const override { return Widen(QScrollArea::minimumSizeHint()); }
-  QSize sizeHint() const override { return Widen(QScrollArea::sizeHint()); }
-
- private:
-  QSize Widen(QSize size) const {
-    if (widget())
-      size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
-    return size;
-  }
-};
 
 uint32_t ComboObject(const QComboBox* combo) {
   return combo->currentIndex() < 0 ? TIOAddress::None : combo->currentData().value<uint32_t>();
@@ -59,15 +44,20 @@ void TfrmIOSetup::BuildHeatingPage() {
 
   // The settings are taller than the page at a large font: they scroll.
   auto* scroll = NewControl<TSettingsScroll>(tsVytapeni, "sbNastaveniOkruhu_NoLang");
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setFrameShape(QFrame::NoFrame);
   NEW_CONTROL(grpNastaveniOkruhu, scroll, "Settings");
   scroll->setWidget(grpNastaveniOkruhu);
   row->addWidget(scroll, 1);
   auto* settings = new QVBoxLayout(grpNastaveniOkruhu);
+  // Two columns, so that the settings fit the page of a 1024 x 768 screen at a large font: the
+  // heating beside the rest.
+  auto* columns = new QHBoxLayout;
+  auto* leftColumn = new QVBoxLayout;
+  auto* rightColumn = new QVBoxLayout;
+  columns->addLayout(leftColumn, 1);
+  columns->addLayout(rightColumn, 1);
+  settings->addLayout(columns);
   auto* top = new QFormLayout;
-  settings->addLayout(top);
+  leftColumn->addLayout(top);
   NEW_CONTROL(edtNazevOkruhu, grpNastaveniOkruhu);
   top->addRow(NewControl<QLabel>(grpNastaveniOkruhu, "lblNazevOkruhu", "Name"), edtNazevOkruhu);
   NEW_CONTROL(cbbVytapeniTeplomer, grpNastaveniOkruhu);
@@ -79,7 +69,7 @@ void TfrmIOSetup::BuildHeatingPage() {
   NEW_CONTROL(btnNastaveniTydenihoProgramu, grpVytapeniTydeniProgram, "Setup time/week schedule");
   week->addWidget(cbbVytapeniTydeniProgram);
   week->addWidget(btnNastaveniTydenihoProgramu, 0, Qt::AlignLeft);
-  settings->addWidget(grpVytapeniTydeniProgram);
+  leftColumn->addWidget(grpVytapeniTydeniProgram);
 
   NEW_CONTROL(grpTSetup, grpNastaveniOkruhu, "Thermoregulation");
   auto* thermostat = new QFormLayout(grpTSetup);
@@ -87,7 +77,7 @@ void TfrmIOSetup::BuildHeatingPage() {
   thermostat->addRow(NewControl<QLabel>(grpTSetup, "lblOvladacTerm", "Select Setpoint unit"), cbbOvladacTerm);
   NEW_CONTROL(edtOkruhHystereze, grpTSetup);
   thermostat->addRow(NewControl<QLabel>(grpTSetup, "lblOkruhHystereze", "Hysteresis"), edtOkruhHystereze);
-  settings->addWidget(grpTSetup);
+  leftColumn->addWidget(grpTSetup);
 
   // A read-only edit showing a point with its "*" button that picks it.
   auto pointRow = [this](QWidget* parent, QFormLayout* form, QLineEdit*& edit, const char* editName,
@@ -98,6 +88,9 @@ void TfrmIOSetup::BuildHeatingPage() {
     button = NewControl<QToolButton>(parent, buttonName);
     button->setText(QStringLiteral("*"));
     auto* line = new QHBoxLayout;
+    // A nested layout takes its spacing from the form's, which has none of its own once its
+    // rows are tightened.
+    line->setSpacing(form->horizontalSpacing());
     line->addWidget(edit, 1);
     line->addWidget(button);
     form->addRow(NewControl<QLabel>(parent, ("lbl" + std::string(editName).substr(3)).c_str(), label), line);
@@ -109,6 +102,7 @@ void TfrmIOSetup::BuildHeatingPage() {
   auto* heating = new QFormLayout(grpNastaveniVytapeni);
   // The long captions go above their fields rather than widen the page.
   heating->setRowWrapPolicy(QFormLayout::WrapAllRows);
+  heating->setVerticalSpacing(2);
   pointRow(grpNastaveniVytapeni, heating, edtJednotkaVytapeni, "edtJednotkaVytapeni", btnJednotkaVytapeni,
            "btnJednotkaVytapeni", "Heat control valve");
   pointRow(grpNastaveniVytapeni, heating, edtRizeniVytapeni, "edtRizeniVytapeni", btnRizeniVytapeni, "btnRizeniVytapeni",
@@ -134,7 +128,8 @@ void TfrmIOSetup::BuildHeatingPage() {
            "Critical temperature exceeded");
   eventRow("cbbKT_DEActivate_NoLang", lblKT_DEActivate_Action_GlobalLang, "lblKT_DEActivate_Action_GlobalLang",
            "Critical temperature left");
-  settings->addWidget(grpNastaveniVytapeni);
+  rightColumn->addWidget(grpNastaveniVytapeni);
+  rightColumn->addStretch(1);
 
   NEW_CONTROL(grpNastaveniChlazeni, grpNastaveniOkruhu, "Setup the cooling");
   auto* cooling = new QFormLayout(grpNastaveniChlazeni);
@@ -143,8 +138,16 @@ void TfrmIOSetup::BuildHeatingPage() {
            "btnJednotkaChlazeni", "Cool control valve");
   pointRow(grpNastaveniChlazeni, cooling, edtVystupChlazeni, "edtVystupChlazeni", btnVystupChlazeni, "btnVystupChlazeni",
            "Cooler control");
-  settings->addWidget(grpNastaveniChlazeni);
+  leftColumn->addWidget(grpNastaveniChlazeni);
+  leftColumn->addStretch(1);
   settings->addStretch(1);
+  // Long point and event names do not widen the columns; the open list shows them whole.
+  for (QComboBox* c : {cbbVytapeniTydeniProgram, cbbOvladacTerm, cbbKritickaTeplotaOkruhu,
+                       EventCombo("cbbKT_Activate_NoLang"), EventCombo("cbbKT_DEActivate_NoLang")}) {
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
+  }
+  for (QLabel* l : {lblKT_Activate_Action_GlobalLang, lblKT_DEActivate_Action_GlobalLang}) l->setWordWrap(true);
 
   connect(lvOkruhyVytapeni, &QTreeWidget::currentItemChanged, this, [this] { lvOkruhyVytapeniChange(); });
   connect(btnAddOkruhVytapeni, &QPushButton::clicked, this, [this] { btnAddOkruhVytapeniClick(); });

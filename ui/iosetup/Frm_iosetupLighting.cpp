@@ -37,6 +37,8 @@ void TfrmIOSetup::BuildLightingDetails() {
   QWidget* light = findChild<QWidget*>("lvSeznamOsvetleni_Settings_NoLang");
   grpNastaveniOsvetleni = AddSettingsBox(light, "grpNastaveniOsvetleni");
   auto* form = new QFormLayout(grpNastaveniOsvetleni);
+  // Tight rows, so that the groups below still fit a 1024 x 768 screen at a large font.
+  form->setVerticalSpacing(2);
   NEW_CONTROL(edtOsvetleniPopis, grpNastaveniOsvetleni);
   form->addRow(edtOsvetleniPopis);
   auto edit = [&](QLineEdit*& member, const char* name, const char* label, bool time) {

@@ -155,6 +155,7 @@ TfrmIOLog::TfrmIOLog(QWidget* owner, const TMemIniFile* projectIni, const THardw
   BindModalResult(btnCancel_GlobalLang, mrCancel);
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
 
+  FPresenter.UnusedCaption = Text(GlobalKey("txtNotUsed"), IOLogUnusedCaption);
   {
     FUpdating = true;
     for (int i = 0; i < static_cast<int>(FPresenter.Slots().size()); ++i) {

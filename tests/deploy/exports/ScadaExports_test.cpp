@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "BuiltInLanguage.h"
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "deploy/exports/ScadaDeclaration.h"
@@ -243,6 +244,36 @@ TEST_F(ScadaExportsTest, RepeatedNamesAreNumberedAlikeInBothFilesAndEveryNameIsG
   }
   EXPECT_EQ(MakeScadaDeclarationLines(Sources), declaration);
   EXPECT_EQ(MakeScadaPublicationLines(Sources), publication);
+}
+
+// The reasons speak the window's language; the paths stay as they are.
+TEST(ScadaExportPathProblem, SaysWhyInTheLanguageOfTheTexts) {
+  const std::string home = MakeTestDir("scadapathlanguage");
+  ForceDirectories(home + "/taken.exp");
+  PutFile(home + "/file", "x");
+  const struct {
+    int Lcid;
+    std::string Path, Problem;
+  } cases[] = {
+      {1029, home + "/../elsewhere.pub", "elsewhere.exp: cesta exportu leží mimo domovskou složku " + home},
+      {1029, home + "/taken.pub", home + "/taken.exp: je to složka"},
+      {1029, home + "/file/house.pub", home + "/file/house.exp: toto není složka: " + home + "/file"},
+      {1033, home + "/../elsewhere.pub", "elsewhere.exp: the export path lies outside the home folder " + home},
+      {1033, home + "/taken.pub", home + "/taken.exp: is a folder"},
+      {1033, home + "/file/house.pub", home + "/file/house.exp: this is no folder: " + home + "/file"},
+  };
+  for (const auto& c : cases) {
+    auto language = BuiltInLanguage(c.Lcid);
+    const std::string problem = ScadaExportPathProblem(c.Path, home, language.get());
+    EXPECT_TRUE(problem.ends_with(c.Problem)) << c.Lcid << ": " << problem;
+  }
+  // The write itself says it the same way.
+  auto czech = BuiltInLanguage(1029);
+  const TScadaWriteResult outside =
+      WriteScadaFiles({"X"}, home + "/work", "oxr.pub", home + "/../elsewhere.pub", ".pub", home, czech.get());
+  ASSERT_EQ(outside.Failures.size(), 1u);
+  EXPECT_NE(outside.Failures[0].find(": cesta exportu leží mimo domovskou složku " + home), std::string::npos)
+      << outside.Failures[0];
 }
 
 TEST(ScadaExportPathProblem, TellsBeforehandWhatTheWriteWouldRefuse) {

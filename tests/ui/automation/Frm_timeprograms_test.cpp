@@ -153,6 +153,49 @@ TEST_F(TimeProgramsForm, PicturesInCzechAtOneAndAHalfFont) {
   Form->hide();
 }
 
+// A new program is named in the window's language, never by a number; a second new one gets a
+// number after the name.
+TEST_F(TimeProgramsForm, NewProgramsAreNamedFromTheLanguageFile) {
+  const struct {
+    int Lcid;
+    const char* First;
+    const char* Second;
+  } cases[] = {{1029, "Nový týdenní program", "Nový týdenní program 2"}, {1033, "New week program", "New week program 2"}};
+  for (const auto& c : cases) {
+    auto language = BuiltInLanguage(c.Lcid);
+    Open("ftp_new_name_" + std::to_string(c.Lcid), language.get());
+    const int before = Form->lvSeznamProgramu->topLevelItemCount();
+    Form->btnAdd->click();
+    Form->btnAdd->click();
+    ASSERT_EQ(Form->lvSeznamProgramu->topLevelItemCount(), before + 2) << c.Lcid;
+    EXPECT_EQ(Form->lvSeznamProgramu->topLevelItem(before)->text(0).toStdString(), c.First) << c.Lcid;
+    EXPECT_EQ(Form->lvSeznamProgramu->topLevelItem(before + 1)->text(0).toStdString(), c.Second) << c.Lcid;
+    EXPECT_EQ(Form->edtTimeName->text().toStdString(), c.Second) << c.Lcid;
+  }
+}
+
+// At 150 % font in Czech the window fits a 1024 x 768 screen inside a window manager's frame.
+TEST_F(TimeProgramsForm, FitsA1024x768ScreenInCzechAt150PercentFont) {
+  TFontScale scale(150);
+  auto czech = BuiltInLanguage(1029);
+  Open("ftp_fit", czech.get());
+  Form->show();
+  QApplication::processEvents();
+  const QSize room = ClientRoomOf1024x768();
+  const QSize need = LayoutMinimum(Form.get());
+  EXPECT_LE(need.width(), room.width());
+  EXPECT_LE(need.height(), room.height());
+  Form->resize(room);
+  // Each kind of program: temperature, on and off, sector.
+  for (int row = 0; row < Form->lvSeznamProgramu->topLevelItemCount(); ++row) {
+    Form->lvSeznamProgramu->setCurrentItem(Form->lvSeznamProgramu->topLevelItem(row));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(ScrollingOutsideLists(Form.get()), std::vector<std::string>()) << "row " << row;
+    EXPECT_FALSE(SaveScreenshot(Form.get(), "frmTimePrograms_cs_150_1024x768_" + std::to_string(row)).empty());
+  }
+  Form->hide();
+}
+
 void Focus(TfrmTimePrograms& form, int row) {
   form.lvSeznamProgramu->setCurrentItem(form.lvSeznamProgramu->topLevelItem(row));
 }

@@ -165,6 +165,25 @@ TEST_F(DeviceManagerForm, ThePictureInCzechAtOneAndAHalfTheFont) {
   Form->hide();
 }
 
+// At 150 % font in Czech the window fits a 1024 x 768 screen inside a window manager's frame.
+TEST_F(DeviceManagerForm, FitsA1024x768ScreenInCzechAt150PercentFont) {
+  auto czech = BuiltInLanguage(1029);
+  TFontScale scale(150);
+  Open(Project("dm_fit", {{3110, 0x10, 0, 0, "Chodba"}, {3311, 0x11, 0, 0, "Pokoj 12"}, {3148, 0x12, 0, 0, "Kotelna"}}),
+       czech.get());
+  Form->show();
+  QApplication::processEvents();
+  const QSize room = ClientRoomOf1024x768();
+  const QSize need = LayoutMinimum(Form.get());
+  EXPECT_LE(need.width(), room.width());
+  EXPECT_LE(need.height(), room.height());
+  Form->resize(room);
+  QApplication::processEvents();
+  EXPECT_EQ(ScrollingOutsideLists(Form.get()), std::vector<std::string>());
+  EXPECT_FALSE(SaveScreenshot(Form.get(), "frmSpravceZarizeni_cs_150_1024x768").empty());
+  Form->hide();
+}
+
 }  // namespace
 
 namespace {

@@ -127,6 +127,24 @@ TEST(IOSetupAlarm, AZonesGroupTicksShowAgainAfterReopening) {
   EXPECT_EQ(ticked(*f), std::vector<int>{2});
 }
 
+// A new alarm user is named from the language file of the window.
+TEST(IOSetupAlarm, ANewUserIsNamedInTheWindowsLanguage) {
+  const struct {
+    int Lcid;
+    const char* Name;
+  } cases[] = {{1029, "Jméno uživatele"}, {1033, "User name"}};
+  for (const auto& c : cases) {
+    auto lang = BuiltInLanguage(c.Lcid);
+    TAlarmProject p("iosetup_alarm_new_user_" + std::to_string(c.Lcid));
+    TScriptedQuestions questions;
+    auto f = Open(p, questions, lang.get());
+    const size_t before = f->State.Users.size();
+    f->btnAlarmUsersAdd->click();
+    ASSERT_EQ(f->State.Users.size(), before + 1) << c.Lcid;
+    EXPECT_EQ(f->State.Users.back()->Name, c.Name) << c.Lcid;
+  }
+}
+
 TEST(IOSetupAlarm, GroupsUsersAndTiming) {
   TAlarmProject p("iosetup_alarm_groups");
   TScriptedQuestions questions;

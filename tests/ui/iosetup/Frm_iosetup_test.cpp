@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -425,6 +426,45 @@ TEST_F(IOSetup, TheSubscriptionLivesWhileTheWindowIsOpen) {
   const int notices = f.Notices();
   PumpPolls(3);
   EXPECT_EQ(f.Notices(), notices);
+}
+
+// At 150 % font in Czech the window fits a 1024 x 768 screen inside a window manager's frame on
+// every page.
+TEST_F(IOSetup, FitsA1024x768ScreenInCzechAt150PercentFont) {
+  auto lang = BuiltInLanguage(1029);
+  TFontScale scale(150);
+  TestProject p("iosetup_fit");
+  p.Add(3127, 1, "Hala");
+  p.Add(3104, 2, "Stmívač", 0, 1);
+  p.Add(3112, 3, "Klávesnice");
+  p.Add(3123, 4, "Pokoj");
+  p.AddSystem();
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, lang.get()));
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
+  f.show();
+  // A heating circuit, so that its settings show.
+  f.btnAddOkruhVytapeni->click();
+  const QSize room = ClientRoomOf1024x768();
+  f.resize(room);
+  // Each page of each page control in turn, the main pages outermost.
+  for (QTabWidget* pages : f.findChildren<QTabWidget*>())
+    for (int i = 0; i < pages->count(); ++i) {
+      QWidget* page = pages->widget(i);
+      for (QWidget* w = page; w && w != &f; w = w->parentWidget())
+        if (auto* host = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+          host->setCurrentWidget(w);
+      QApplication::processEvents();
+      const std::string where = page->objectName().toStdString();
+      const QSize need = LayoutMinimum(&f);
+      EXPECT_LE(need.width(), room.width()) << where;
+      EXPECT_LE(need.height(), room.height()) << where;
+      EXPECT_EQ(ScrollingOutsideLists(&f), std::vector<std::string>()) << where;
+      if (page->isVisibleTo(&f)) {
+        EXPECT_FALSE(SaveScreenshot(&f, "iosetup_cs_150_1024x768_" + where).empty());
+      }
+    }
+  f.hide();
 }
 
 TEST_F(IOSetup, EveryMainPageInCzechAt150PercentFont) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
 #include "tests/online/OnlineFixture.h"
 #include "FormScreenshot.h"
@@ -83,6 +84,31 @@ TEST_F(IOLog, OffLineOnlyTheSetUpPageIsUsableAndFillingMarksNothing) {
   LoadIOLogSetup(Project->FileName(), &saved);
   EXPECT_EQ(saved[3].Caption, "Kotel");
   EXPECT_EQ(saved[3].IntervalMs, 3723000);
+}
+
+// A slot the project does not name shows "not used" in the window's language, in the list and its
+// field, and is stored as before when another of its fields is changed.
+TEST_F(IOLog, AnUnusedSlotIsNamedInTheWindowsLanguageAndStoredAsBefore) {
+  const struct {
+    int Lcid;
+    const char* Shown;
+  } cases[] = {{1029, "nepoužito"}, {1033, "not used"}};
+  for (const auto& c : cases) {
+    auto language = BuiltInLanguage(c.Lcid);
+    Project = std::make_unique<TMemIniFile>(MakeTestDir("iolog_unused_" + std::to_string(c.Lcid)) + "/project.oxr");
+    auto f = Make(false, alAdmin, language.get());
+    EXPECT_EQ(f->lvIOList->topLevelItem(1)->text(0).toStdString(), c.Shown) << c.Lcid;
+    f->lvIOList->setCurrentItem(f->lvIOList->topLevelItem(1));
+    EXPECT_EQ(f->edtNazevIO->text().toStdString(), c.Shown) << c.Lcid;
+    f->medtRefresh->setText(QStringLiteral("00:00:05"));
+    f->OnDataChange();
+    WhenModal([&](QWidget*) { f->btnOK_GlobalLang->click(); });
+    EXPECT_EQ(f->ShowModal(), mrOk) << c.Lcid;
+    TIOLogList saved;
+    LoadIOLogSetup(Project->FileName(), &saved);
+    EXPECT_EQ(saved[1].Caption, "not used") << c.Lcid;
+    EXPECT_EQ(saved[1].IntervalMs, 5000) << c.Lcid;
+  }
 }
 
 // The interval field shows its empty places as zeros and is read as shown; one past its limits
