@@ -857,7 +857,7 @@ void TfrmMain::actLogViewExecute() {
 
 void TfrmMain::actIOLogExecute() {
   if (!Ws.ProjectOpen()) return;
-  TfrmIOLog form(this, Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel, Ws.Language.get());
+  TfrmIOLog form(this, WindowContext());
   form.RefreshControls();
   (void)form.ShowModal();
 }
@@ -866,13 +866,9 @@ void TfrmMain::actSystemSetupExecute() {
   if (!Ws.CommThread) return;
   TModalResult result = mrCancel;
   {
-    TfrmSystemSetup form(this, Ws.Language.get());
+    TfrmSystemSetup form(this, WindowContext());
     TSystemSetupContext context;
-    context.Thread = Ws.CommThread.get();
-    context.Project = Ws.ProjectIni.get();
-    context.Level = Ws.AccessLevel;
     context.Extended = DebugMode != 0 || MakeSystemKeyboardState()->DebugChordHeld();
-    context.ConfirmRemote = [this](QWidget*) { return ConfirmRemotePLC(""); };
     context.Rebuild = [this](QWidget*) { actSaveConfigToSYSExecute(); };
     form.Setup(context);
     result = form.ShowModal();
@@ -1152,7 +1148,7 @@ void TfrmMain::actSpravceZarizeniExecute() {
   std::vector<std::string> notes;
   // The manager works on a copy of the units; the list is loaded again whatever came of it.
   try {
-    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), Ws.CommThread.get(), Ws.AccessLevel);
+    TfrmSpravceZarizeni manager(nullptr, WindowContext());
     manager.ShowAddresses = showAddresses;
     manager.Setup(Ws.ProjectIni.get());
     LastResult = RunDeviceManager ? RunDeviceManager(manager) : manager.ShowModal();
