@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -123,21 +122,17 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
 
   RunPicker = [](TfrmOpenProject& picker) { return picker.ShowModal(); };
   AskProjectName = [this](std::string& name) {
-    return ShowInputBox(windowTitle().toStdString(), GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {},
-                        {}, Ws.Language.get());
+    return FQuestions->AskText(this, GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
   };
   ChooseBackupTarget = [this](const std::string& proposed) {
-    const std::string chosen =
-        QFileDialog::getSaveFileName(this, windowTitle(), Q(BackupDialogStart(GlobalIni.get(), proposed)),
-                                     QtFileFilter(BackupFileFilter(Ws.Language.get())))
-            .toStdString();
+    const auto pick = FQuestions->PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
+                                                  BackupFileFilter(Ws.Language.get())});
+    const std::string chosen = pick ? pick->File() : std::string();
     RememberBackupDialogFolder(GlobalIni.get(), chosen);
     return chosen;
   };
-  ShowMessage = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Ws.Language.get()); };
-  Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
-    return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
-  };
+  ShowMessage = [this](const std::string& text, bool error) { FQuestions->Tell(this, text, error); };
+  Ask = [this](const std::string& text, TMsgDlgButtons buttons) { return FQuestions->Ask(this, text, buttons); };
   RunConnect = [](TfrmConnect& form) { return form.ShowModal(); };
   // The plan's live behaviour follows the connection the workspace holds at the moment it is asked.
   ControllerRunning = [this] { return Ws.CommThread && Ws.CommThread->CommState() == csRun; };

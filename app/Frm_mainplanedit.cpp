@@ -132,7 +132,7 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
   };
   ShowPopup = [](QMenu* m, QPoint global) { m->popup(global); };
   AskText = [this](const std::string& prompt, std::string& text) {
-    return ShowInputBox(windowTitle().toStdString(), prompt, text, {}, {}, Ws.Language.get());
+    return Questions().AskText(this, prompt, text);
   };
 }
 
