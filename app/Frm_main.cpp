@@ -1042,7 +1042,7 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
     Ws.ProjectFromController = false;
     for (;;) {
       Ws.NewProjectCreated = false;
-      TfrmOpenProject picker(this, Ws.Language.get());
+      TfrmOpenProject picker(this, WindowContext(TContextLink::LeftOut));
       picker.Setup(GlobalIni ? GlobalIni->ReadString("MainSetup", "LastProject", "") : "");
       picker.btnLoadFromPLC->setEnabled(Ws.CommThread != nullptr);
       picker.btnNewProject->setEnabled(!TradeFairMode && Ws.AccessLevel == alAdmin);
