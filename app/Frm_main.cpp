@@ -965,7 +965,7 @@ void TfrmMain::EndProgram() {
 void TfrmMain::actConnectExecute(bool fromMenu) {
   try {
     StatusPanels[3]->setText("");
-    TfrmConnect form(this, Ws, GlobalIni.get(), Ws.Language.get());
+    TfrmConnect form(this, Ws, GlobalIni.get(), WindowContext());
     form.Hooks.MainWnd = &FMainTarget;
     form.Hooks.SoftwareControllerPort = SoftwareControllerPort(std::getenv("OXR_CONTROLLER_PORT"));
     form.btnFirmware->setVisible(EnableFlashCU != 0);
