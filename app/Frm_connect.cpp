@@ -51,8 +51,12 @@ bool SoftwareControllerAnswers(uint16_t port) {
 }
 }  // namespace
 
-TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLanguage* language)
-    : TDialogForm(owner, "frmConnect", language), Ws(ws), FIni(ini) {
+TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, const TWindowContext& context)
+    : TDialogForm(owner, "frmConnect", context.Language),
+      Ws(ws),
+      FIni(ini),
+      FQuestions(*context.Questions),
+      FOpeners(context.Openers) {
   setWindowTitle("Connect");
   SetDesignedSize(530, 375);
   auto* layout = new QVBoxLayout(this);
@@ -157,9 +161,7 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLang
   // A first start keeps the main window's language: one language from the start.
   DefaultLcid = RegistryLanguage(TRegistry(), Language() && Language()->LanguageId() ? Language()->LanguageId() : 1033);
 
-  ShowMessage = [this](const std::string& text, bool warning) {
-    ShowMessageBox(this, text, !warning, Language());
-  };
+  ShowMessage = [this](const std::string& text, bool warning) { FQuestions.Tell(this, text, !warning); };
   SetOnCloseQuery([this](TModalResult& result) { return FormCloseQuery(result); });
 }
 

@@ -17,6 +17,8 @@
 #include "app/ConnectSettings.h"
 #include "app/Workspace.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TMemIniFile;
 class TfrmInfo;
@@ -26,7 +28,8 @@ class TfrmConnect : public TDialogForm {
 
  public:
   // `ini` is OXR.ini (null: nothing is read or stored); the sequence's thread goes to ws.CommThread.
-  TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, TLanguage* language);
+  // The context's language, questions and openers; the connection it makes goes into ws.
+  TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, const TWindowContext& context);
   ~TfrmConnect() override;
 
   QGroupBox* grpConnectionType = nullptr;
@@ -65,13 +68,11 @@ class TfrmConnect : public TDialogForm {
   TConnectResult LastResult;
   // The machine's language when OXR.ini names none (the registry's "lang", else 1033).
   int DefaultLcid = 1033;
-  // Messages; tests give their own. warning: the firmware recommendation.
+  // Messages; tests give their own. warning: the firmware recommendation. Fallback: told through the
+  // context's questions, set by the constructor.
   std::function<void(const std::string& text, bool warning)> ShowMessage;
   // The connection test's echo requests (tests give their own).
   TPinger Ping = PingOnce;
-  // Asked before the firmware updater is started for an address outside this computer's network;
-  // empty: the main window's question.
-  std::function<bool(const std::string& address)> ConfirmRemote;
   // The firmware updater's start. Fallback: StartFirmwareUpdater while it is empty.
   std::function<bool(const std::string& address, std::string& error)> StartUpdater;
 
@@ -104,6 +105,8 @@ class TfrmConnect : public TDialogForm {
 
   TWorkspace& Ws;
   TMemIniFile* FIni;
+  TQuestions& FQuestions;
+  TWindowOpeners* FOpeners;
   std::vector<std::string> FHistory;
   std::unique_ptr<TfrmInfo> FInfo;
 };

@@ -50,7 +50,8 @@ void TfrmConnect::btnFirmwareClick() {
                 false);
     return;
   }
-  const bool agreed = ConfirmRemote ? ConfirmRemote(address) : ConfirmRemotePLC(address);
+  // Without the program's remote question nothing is confirmed.
+  const bool agreed = FOpeners && FOpeners->ConfirmRemotePLC && FOpeners->ConfirmRemotePLC(address);
   if (!agreed) return;
   std::string error;
   const bool started = StartUpdater ? StartUpdater(address, error) : StartFirmwareUpdater(address, error);

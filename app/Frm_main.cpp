@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -123,21 +122,17 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
 
   RunPicker = [](TfrmOpenProject& picker) { return picker.ShowModal(); };
   AskProjectName = [this](std::string& name) {
-    return ShowInputBox(windowTitle().toStdString(), GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {},
-                        {}, Ws.Language.get());
+    return FQuestions->AskText(this, GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
   };
   ChooseBackupTarget = [this](const std::string& proposed) {
-    const std::string chosen =
-        QFileDialog::getSaveFileName(this, windowTitle(), Q(BackupDialogStart(GlobalIni.get(), proposed)),
-                                     QtFileFilter(BackupFileFilter(Ws.Language.get())))
-            .toStdString();
+    const auto pick = FQuestions->PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
+                                                  BackupFileFilter(Ws.Language.get())});
+    const std::string chosen = pick ? pick->File() : std::string();
     RememberBackupDialogFolder(GlobalIni.get(), chosen);
     return chosen;
   };
-  ShowMessage = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Ws.Language.get()); };
-  Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
-    return ConfirmDialog(windowTitle().toStdString(), text, buttons, Ws.Language.get(), this);
-  };
+  ShowMessage = [this](const std::string& text, bool error) { FQuestions->Tell(this, text, error); };
+  Ask = [this](const std::string& text, TMsgDlgButtons buttons) { return FQuestions->Ask(this, text, buttons); };
   RunConnect = [](TfrmConnect& form) { return form.ShowModal(); };
   // The plan's live behaviour follows the connection the workspace holds at the moment it is asked.
   ControllerRunning = [this] { return Ws.CommThread && Ws.CommThread->CommState() == csRun; };
@@ -857,7 +852,7 @@ void TfrmMain::actLogViewExecute() {
 
 void TfrmMain::actIOLogExecute() {
   if (!Ws.ProjectOpen()) return;
-  TfrmIOLog form(this, Ws.ProjectIni.get(), &Ws.HardwareList, Ws.CommThread.get(), Ws.AccessLevel, Ws.Language.get());
+  TfrmIOLog form(this, WindowContext());
   form.RefreshControls();
   (void)form.ShowModal();
 }
@@ -866,13 +861,9 @@ void TfrmMain::actSystemSetupExecute() {
   if (!Ws.CommThread) return;
   TModalResult result = mrCancel;
   {
-    TfrmSystemSetup form(this, Ws.Language.get());
+    TfrmSystemSetup form(this, WindowContext());
     TSystemSetupContext context;
-    context.Thread = Ws.CommThread.get();
-    context.Project = Ws.ProjectIni.get();
-    context.Level = Ws.AccessLevel;
     context.Extended = DebugMode != 0 || MakeSystemKeyboardState()->DebugChordHeld();
-    context.ConfirmRemote = [this](QWidget*) { return ConfirmRemotePLC(""); };
     context.Rebuild = [this](QWidget*) { actSaveConfigToSYSExecute(); };
     form.Setup(context);
     result = form.ShowModal();
@@ -974,7 +965,7 @@ void TfrmMain::EndProgram() {
 void TfrmMain::actConnectExecute(bool fromMenu) {
   try {
     StatusPanels[3]->setText("");
-    TfrmConnect form(this, Ws, GlobalIni.get(), Ws.Language.get());
+    TfrmConnect form(this, Ws, GlobalIni.get(), WindowContext());
     form.Hooks.MainWnd = &FMainTarget;
     form.Hooks.SoftwareControllerPort = SoftwareControllerPort(std::getenv("OXR_CONTROLLER_PORT"));
     form.btnFirmware->setVisible(EnableFlashCU != 0);
@@ -1051,7 +1042,7 @@ void TfrmMain::actProjectOpenExecute(bool withPicker) {
     Ws.ProjectFromController = false;
     for (;;) {
       Ws.NewProjectCreated = false;
-      TfrmOpenProject picker(this, Ws.Language.get());
+      TfrmOpenProject picker(this, WindowContext(TContextLink::LeftOut));
       picker.Setup(GlobalIni ? GlobalIni->ReadString("MainSetup", "LastProject", "") : "");
       picker.btnLoadFromPLC->setEnabled(Ws.CommThread != nullptr);
       picker.btnNewProject->setEnabled(!TradeFairMode && Ws.AccessLevel == alAdmin);
@@ -1152,7 +1143,7 @@ void TfrmMain::actSpravceZarizeniExecute() {
   std::vector<std::string> notes;
   // The manager works on a copy of the units; the list is loaded again whatever came of it.
   try {
-    TfrmSpravceZarizeni manager(nullptr, Ws.Language.get(), Ws.CommThread.get(), Ws.AccessLevel);
+    TfrmSpravceZarizeni manager(nullptr, WindowContext());
     manager.ShowAddresses = showAddresses;
     manager.Setup(Ws.ProjectIni.get());
     LastResult = RunDeviceManager ? RunDeviceManager(manager) : manager.ShowModal();

@@ -7,7 +7,7 @@
 void TfrmMain::actImageManagerExecute() {
   if (!DesignMode() || !Ws.ProjectOpen()) return;
   {
-    TfrmImageManager manager(this, Ws.Language.get());
+    TfrmImageManager manager(this, WindowContext(TContextLink::LeftOut));
     manager.ImageLibFolder = ExtractFilePath(ProgramPath()) + "ImageLib";
     manager.Setup(*Ws.ProjectIni);
     if (RunImageManager(manager) == mrOk) Ws.PlansUploaded = false;

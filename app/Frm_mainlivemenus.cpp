@@ -178,7 +178,7 @@ void TfrmMain::OnPlanObjectClick(TMyOXR_Image* o) {
 
 void TfrmMain::ShowSimulator(TMyOXR_Image* o) {
   if (!o) return;
-  TfrmSimulateObject simulator(this, Ws.CommThread.get(), Ws.Language.get());
+  TfrmSimulateObject simulator(this, WindowContext());
   if (!simulator.Setup(o->Address, &Ws.HardwareList)) return;
   const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   const QPoint panel = imgFloor->mapToGlobal(QPoint(0, 0));

@@ -8,7 +8,7 @@ void TfrmMain::actShowMonitorExecute() {
   if (!Ws.CommThread) return;
   if (!Monitor) {
     const bool extended = MakeSystemKeyboardState()->DebugChordHeld();
-    Monitor = std::make_unique<TfrmMonitor>(Ws.CommThread.get(), &Ws.HardwareList, Ws.Language.get(), extended);
+    Monitor = std::make_unique<TfrmMonitor>(WindowContext(), extended);
     Monitor->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     Monitor->show();
     // Below the main window's title bar, its right edge on the main window's right edge.

@@ -132,7 +132,7 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
   };
   ShowPopup = [](QMenu* m, QPoint global) { m->popup(global); };
   AskText = [this](const std::string& prompt, std::string& text) {
-    return ShowInputBox(windowTitle().toStdString(), prompt, text, {}, {}, Ws.Language.get());
+    return Questions().AskText(this, prompt, text);
   };
 }
 
@@ -258,8 +258,7 @@ void TfrmMain::ApplyObjectSetup(TMyOXR_Image* object, const TfrmObjectSetup& dia
 }
 
 void TfrmMain::RunObjectSetup(TMyOXR_Image* object) {
-  TfrmObjectSetup dialog(this, Ws.Language.get());
-  dialog.HardwareList = &Ws.HardwareList;
+  TfrmObjectSetup dialog(this, WindowContext(TContextLink::LeftOut));
   dialog.TimePrograms = &Ws.TimePrograms;
   dialog.Graphics = &Ws.PlanGraphics;
   dialog.PlanObjects = &Ws.PlanObjects;
@@ -370,7 +369,7 @@ void StorePlanOptions(TMemIniFile& plan, const TfrmPlansSetup& dialog, const TWo
 void TfrmMain::actPlansAddExecute() {
   if (!Ws.ProjectOpen()) return;
   Ws.PlansUploaded = false;
-  TfrmPlansSetup dialog(this, Ws.Language.get());
+  TfrmPlansSetup dialog(this, WindowContext(TContextLink::LeftOut));
   dialog.SetDemoFolder(ExtractFilePath(ProgramPath()) + "Plans");
   dialog.FillPlanPictureList(PlanPictureChoices(Ws.ProjectDir, KeysAndCaptions(Ws), ""));
   if (RunPlansSetupDialog(dialog) != mrOk) return;
@@ -398,7 +397,7 @@ void TfrmMain::actPlansSetupExecute() {
   const int index = Ws.ShownPlanIndex;
   if (!Ws.ProjectOpen() || index < 0 || index >= int(Ws.Plans.size()) || !Ws.PlanIni) return;
   Ws.PlansUploaded = false;
-  TfrmPlansSetup dialog(this, Ws.Language.get());
+  TfrmPlansSetup dialog(this, WindowContext(TContextLink::LeftOut));
   dialog.SetDemoFolder(ExtractFilePath(ProgramPath()) + "Plans");
   dialog.Picture = QImage();
   dialog.PicturePath = Ws.ProjectDir + Ws.CurrentPlanKey + ".jpg";

@@ -1,6 +1,5 @@
 #include "app/Frm_openproject.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -21,8 +20,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmOpenProject", language) {
+TfrmOpenProject::TfrmOpenProject(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmOpenProject", context.Language), FQuestions(*context.Questions) {
   setWindowTitle("Select-Open project");
   SetDesignedSize(610, 340);
   auto* layout = new QHBoxLayout(this);
@@ -57,32 +56,28 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, TLanguage* language)
   });
   // Enter in the list opens the highlighted project whichever button had the focus before.
   btngrpProjekty->installEventFilter(this);
-  btnNewProject->setEnabled(!TradeFairMode);
+  btnNewProject->setEnabled(!context.Switches.TradeFair);
   SetCloseBox(false);
 
   ChooseBackupTarget = [this](const std::string& proposed) {
-    const std::string chosen =
-        QFileDialog::getSaveFileName(this, windowTitle(), Q(BackupDialogStart(GlobalIni.get(), proposed)),
-                                     QtFileFilter(BackupFileFilter(Language())))
-            .toStdString();
+    const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
+                                                 BackupFileFilter(Language())});
+    const std::string chosen = pick ? pick->File() : std::string();
     RememberBackupDialogFolder(GlobalIni.get(), chosen);
     return chosen;
   };
   ChooseBackupSource = [this] {
-    const std::string chosen = QFileDialog::getOpenFileName(this, windowTitle(), Q(BackupDialogFolder(GlobalIni.get())),
-                                                            QtFileFilter(BackupFileFilter(Language())))
-                                   .toStdString();
+    const auto pick =
+        FQuestions.PickFile(this, {TFilePickKind::Open, {}, BackupDialogFolder(GlobalIni.get()), BackupFileFilter(Language())});
+    const std::string chosen = pick ? pick->File() : std::string();
     RememberBackupDialogFolder(GlobalIni.get(), chosen);
     return chosen;
   };
   AskProjectName = [this](std::string& name) {
-    return ShowInputBox(windowTitle().toStdString(), Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name, {}, {},
-                        Language());
+    return FQuestions.AskText(this, Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
   };
-  ShowMessage = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Language()); };
-  Ask = [this](const std::string& text, TMsgDlgButtons buttons) {
-    return ConfirmDialog(windowTitle().toStdString(), text, buttons, Language(), this);
-  };
+  ShowMessage = [this](const std::string& text, bool error) { FQuestions.Tell(this, text, error); };
+  Ask = [this](const std::string& text, TMsgDlgButtons buttons) { return FQuestions.Ask(this, text, buttons); };
   // The first picker has nothing behind it to go back to: closing it (close box or Escape) quits
   // the program, after asking; No keeps the picker.
   SetOnCloseQuery([this](TModalResult& result) {

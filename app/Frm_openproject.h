@@ -11,12 +11,14 @@
 #include "app/OpenProjectList.h"
 #include "platform/Archive.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TfrmOpenProject : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmOpenProject(QWidget* owner, TLanguage* language = nullptr);
+  TfrmOpenProject(QWidget* owner, const TWindowContext& context);
 
   // Fills the list and preselects the last project (also after delete and restore).
   void Setup(const std::string& lastProject);
@@ -61,6 +63,7 @@ class TfrmOpenProject : public TDialogForm {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  TQuestions& FQuestions;
   void Refill();
   std::string Text(const char* key, const char* def);
   // Whether the folder holding file is the open project's; then that project is closed first.

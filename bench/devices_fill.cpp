@@ -17,7 +17,11 @@ constexpr double kGoalSeconds = 0.016;
 
 TfrmSpravceZarizeni& Form() {
   static TfrmSpravceZarizeni* form = [] {
-    auto* f = new TfrmSpravceZarizeni(nullptr, nullptr, nullptr, 2);
+    static TQtQuestions questions(nullptr);
+    TWindowContext context;
+    context.AccessLevel = alAdmin;
+    context.Questions = &questions;
+    auto* f = new TfrmSpravceZarizeni(nullptr, context);
     TDeviceList& list = f->Devices();
     const int types[] = {3311, 3148, 3110, 3324};
     for (int i = 0; i < kMaxLineUnits; ++i) {

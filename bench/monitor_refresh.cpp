@@ -89,7 +89,9 @@ TFixture& Fixture() {
     for (int n = 0; n < 32; ++n) fx.Counters.Values[static_cast<std::size_t>(n)] = 1000u * n + 7;
     fx.CountersMoved = fx.Counters;
     for (int n : {3, 17, 29}) fx.CountersMoved.Values[static_cast<std::size_t>(n)] = 1000u * n + 8;
-    fx.Form = std::make_unique<TfrmMonitor>(nullptr, &fx.Hardware, nullptr, true);
+    TWindowContext context;
+    context.Hardware = &fx.Hardware;
+    fx.Form = std::make_unique<TfrmMonitor>(context, true);
     fx.Form->show();
     QApplication::processEvents();
     return fx;

@@ -57,8 +57,11 @@ std::string& Dir() {
 }
 
 void BM_PickerOpen(benchmark::State& state) {
+  TQtQuestions questions(nullptr);
+  TWindowContext context;
+  context.Questions = &questions;
   for (auto _ : state) {
-    TfrmOpenProject picker(nullptr);
+    TfrmOpenProject picker(nullptr, context);
     picker.Setup("");
     if (picker.List().Entries().size() != kProjects) state.SkipWithError("projects missing");
     benchmark::DoNotOptimize(&picker);

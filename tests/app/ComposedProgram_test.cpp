@@ -3,6 +3,7 @@
 #include "ComposedProgram.h"
 
 #include "FileTestUtil.h"
+#include "FirmwareFiles.h"
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +21,12 @@
 #include "tests/online/OnlineFixture.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "tools/virtual-controller/VcBusLines.h"
+#include "tools/virtual-controller/VcBusUnits.h"
+#include "tools/virtual-controller/VcFlashChannel.h"
+#include "tools/virtual-controller/VcRfMaster.h"
+#include "online/FirmwarePackage.h"
+#include "platform/FileIO.h"
+#include "ui/devices/Frm_bond.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
 #include "ui/online/Frm_simulateobject.h"
 
@@ -64,6 +71,115 @@ TEST_F(ComposedProgram, TheDeviceManagerReadsTheUnitsTheControllerFound) {
   int units = 0;
   for (const auto& m : Main->Ws.HardwareList) units += m && m->TypeCode != mtSystemModule;
   EXPECT_EQ(units, 2) << "the read unit is in the project";
+}
+
+// The bus of simulated units behind the virtual controller, alive until the program has let go of
+// the connection.
+class ComposedBus : public ComposedProgram {
+ protected:
+  void SetUp() override {
+    ComposedProgram::SetUp();
+    Bus.Install(Controller);
+  }
+  TVcBusUnits Bus;
+};
+
+// Started with the firmware switch, the device manager opened from the menu loads a unit's
+// firmware from the program's firmware folder into the unit on the bus, asked and reported.
+TEST_F(ComposedBus, TheDeviceManagerLoadsAUnitsFirmware) {
+  const uint8_t flash = EnableFlashCU;
+  EnableFlashCU = 1;
+  const std::string image(40, '\x5A');
+  PutFile(JoinPath(GeneratorFirmwareDir(), UnitFirmwareFileName(3111)), KpxFile("RWB-X", "1.1", IntelHexOf(image)));
+  Bus.Emplace<TVcFlashChannel>(0, 2);
+  Bus.With<TVcFlashChannel>(0, 2, [](TVcFlashChannel& c) {
+    c.Units[0x10] = {3111, "RWB-X", '1', '0'};
+    c.Script.BusyPolls = 0;
+  });
+  WriteProject("[OBJECTS]\r\n", {{3111, 0x10}});
+  Start();
+  std::string question, report;
+  bool shown = false, enabled = false;
+  WhenModalOf("TfrmSpravceZarizeni", [&](QWidget* w) {
+    auto* manager = static_cast<TfrmSpravceZarizeni*>(w);
+    manager->FocusRow(0);
+    shown = manager->btnFlashFirmware->isVisible();
+    enabled = manager->btnFlashFirmware->isEnabled();
+    WhenModalOf("TfrmMessageDialog", [&, manager](QWidget* box) {
+      if (auto* text = Child<QLabel>(box, "Message")) question = text->text().toStdString();
+      Child<QPushButton>(box, "Yes")->click();
+      WhenModalOf("TfrmMessageDialog", [&, manager](QWidget* done) {
+        if (auto* text = Child<QLabel>(done, "Message")) report = text->text().toStdString();
+        Child<QPushButton>(done, "OK")->click();
+        QTimer::singleShot(0, manager, [manager] { manager->btnCancel_GlobalLang->click(); });
+      }, 3000);  // the unit's loader takes its time
+    });
+    manager->btnFlashFirmware->click();
+  });
+  Main->Command("actSpravceZarizeni")->trigger();
+  EnableFlashCU = flash;
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(enabled);
+  EXPECT_NE(question.find("RWB-X v1.0"), std::string::npos) << question;
+  EXPECT_EQ(report, "Nahrávání proběhlo úspěšně.");
+  Bus.With<TVcFlashChannel>(0, 2, [&](TVcFlashChannel& c) {
+    ASSERT_GE(c.Units[0x10].Image.size(), image.size());
+    EXPECT_EQ(std::string(c.Units[0x10].Image.begin(), c.Units[0x10].Image.begin() + 40), image);
+  });
+}
+
+// The RF line's bonding from the device manager opened from the menu: the RF master's table gets
+// the bonded module, and the modules it lists come into the project with the manager's OK.
+TEST_F(ComposedBus, TheDeviceManagerBondsAnRfModuleAndAdoptsTheTable) {
+  Bus.Emplace<TVcRfMaster>(0, 4);
+  Bus.With<TVcRfMaster>(0, 4, [](TVcRfMaster& m) { m.Slots[0] = {3201, 0x1A2B, "Chodba", 0, true}; });
+  WriteProject("[OBJECTS]\r\n");
+  Start();
+  bool enabled = false, bonded = false;
+  int stage = 0;
+  std::function<void()> watch;
+  WhenModalOf("TfrmSpravceZarizeni", [&](QWidget* w) {
+    auto* manager = static_cast<TfrmSpravceZarizeni*>(w);
+    manager->tbcRWB_NoLangE2->setCurrentIndex(2);
+    enabled = manager->btnBond007->isEnabled();
+    WhenModalOf("TfrmMessageDialog", [&](QWidget* halt) {
+      Child<QPushButton>(halt, "Yes")->click();
+      WhenModalOf("TfrmBond", [&](QWidget* b) {
+        auto* bond = static_cast<TfrmBond*>(b);
+        // From timers: the window's own waits run meanwhile.
+        watch = [&, bond] {
+          if (stage == 0 && bond->Rows().size() == 1 && !bond->Running()) {
+            stage = 1;
+            bond->btnBOND_Single->click();
+          } else if (stage == 1 && !bond->Running()) {
+            stage = 2;
+            bonded = bond->Rows().size() == 2;
+            WhenModalOf("TfrmMessageDialog", [](QWidget* run) { Child<QPushButton>(run, "Yes")->click(); });
+            bond->btnOK_GlobalLang->click();
+            return;
+          }
+          QTimer::singleShot(20, watch);
+        };
+        watch();
+      });
+    });
+    manager->btnBond007->click();
+    QTimer::singleShot(0, manager, [manager] { manager->btnOK_GlobalLang->click(); });
+  });
+  Main->Command("actSpravceZarizeni")->trigger();
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(bonded);
+  TVcRfMaster seen;
+  Bus.With<TVcRfMaster>(0, 4, [&](TVcRfMaster& m) { seen = m; });
+  EXPECT_EQ(seen.Commands.size(), 1u) << "one bonding";
+  int used = 0;
+  for (const TVcRfModule& slot : seen.Slots) used += slot.InUse;
+  EXPECT_EQ(used, 2) << "the bonded module is in the RF table";
+  std::vector<int> addresses;
+  for (const auto& m : Main->Ws.HardwareList)
+    if (m && m->Line == kRFLine) addresses.push_back(m->BusAddress);
+  EXPECT_EQ(addresses.size(), 2u) << "the project holds the RF master's modules";
+  EXPECT_NE(std::find(addresses.begin(), addresses.end(), 0x1A2B), addresses.end());
 }
 
 // "Save configuration to controller" from the tool bar: the build's header names the program's

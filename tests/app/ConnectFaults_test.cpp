@@ -9,6 +9,7 @@
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "app/Frm_connect.h"
+#include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
@@ -21,6 +22,17 @@
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
+
+// A connection dialog on its own: its boxes are the program's, the remote question the test's.
+TWindowOpeners ConnectOpeners;
+TWindowContext ConnectContext(TLanguage* language) {
+  static TQtQuestions questions(nullptr);
+  TWindowContext c;
+  c.Language = language;
+  c.Questions = &questions;
+  c.Openers = &ConnectOpeners;
+  return c;
+}
 // An absolute read (service 2) that starts inside [from, from + size).
 std::function<bool(const TVcRequest&)> ReadsAt(uint32_t from, uint32_t size) {
   return [from, size](const TVcRequest& r) {
@@ -56,7 +68,7 @@ TEST(ConnectFaults, AFaultedConnectShowsWhyKeepsNoThreadAndStoresTheSettings) {
     TWorkspace ws;
     TDirectMessageTarget mainWnd;
     std::vector<std::string> shown;
-    TfrmConnect form(nullptr, ws, &ini, lang.get());
+    TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
     form.Hooks.MainWnd = &mainWnd;
     // The waits count 50 ms a turn of the loop, so that the 15 s bound passes quickly.
     uint32_t clock = 1000;

@@ -11,10 +11,22 @@
 #include "app/ConnectionTest.h"
 #include "app/FirmwareUpdater.h"
 #include "app/Frm_connect.h"
+#include "ui/forms/WindowOpeners.h"
 #include "platform/FileIO.h"
 #include "platform/Tick.h"
 
 namespace {
+
+// A connection dialog on its own: its boxes are the program's, the remote question the test's.
+TWindowOpeners ConnectOpeners;
+TWindowContext ConnectContext(TLanguage* language) {
+  static TQtQuestions questions(nullptr);
+  TWindowContext c;
+  c.Language = language;
+  c.Questions = &questions;
+  c.Openers = &ConnectOpeners;
+  return c;
+}
 struct TPingLog {
   std::vector<std::string> Addresses;
   std::vector<uint16_t> Sequences;
@@ -73,7 +85,7 @@ TEST(ConnectionTest, AMalformedAddressOrARefusingSystemSaysWhy) {
 TEST(ConnectionTest, TheDialogShowsTheCountOrTheReason) {
   TWorkspace ws;
   auto lang = BuiltInLanguage(1033);
-  TfrmConnect form(nullptr, ws, nullptr, lang.get());
+  TfrmConnect form(nullptr, ws, nullptr, ConnectContext(lang.get()));
   std::vector<std::string> shown;
   form.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
   TPingLog log;
@@ -130,11 +142,11 @@ TEST(FirmwareUpdater, StartsTheProgramOfTheFirmwareFolderWithItsArguments) {
 TEST(FirmwareUpdater, TheDialogAsksForARemoteControllerAndReportsAMissingProgram) {
   TWorkspace ws;
   auto lang = BuiltInLanguage(1033);
-  TfrmConnect form(nullptr, ws, nullptr, lang.get());
+  TfrmConnect form(nullptr, ws, nullptr, ConnectContext(lang.get()));
   std::vector<std::string> shown, asked, started;
   form.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
   bool agree = false;
-  form.ConfirmRemote = [&](const std::string& address) {
+  ConnectOpeners.ConfirmRemotePLC = [&](const std::string& address) {
     asked.push_back(address);
     return agree;
   };
@@ -157,4 +169,5 @@ TEST(FirmwareUpdater, TheDialogAsksForARemoteControllerAndReportsAMissingProgram
   form.btnFirmwareClick();
   EXPECT_EQ(asked.size(), 2u) << "a malformed address is not even asked about";
   EXPECT_EQ(shown.size(), 2u);
+  ConnectOpeners.ConfirmRemotePLC = {};
 }

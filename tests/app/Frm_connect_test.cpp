@@ -26,6 +26,17 @@
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
+
+// A connection dialog on its own: its boxes are the program's, the remote question the test's.
+TWindowOpeners ConnectOpeners;
+TWindowContext ConnectContext(TLanguage* language) {
+  static TQtQuestions questions(nullptr);
+  TWindowContext c;
+  c.Language = language;
+  c.Questions = &questions;
+  c.Openers = &ConnectOpeners;
+  return c;
+}
 TMemIniFile Settings(const std::string& text) {
   TMemIniFile ini;
   ini.SetText(text);
@@ -38,7 +49,7 @@ TEST(ConnectDialog, ProposesWhatTheSettingsSay) {
   auto lang = BuiltInLanguage(1033);
   {
     TMemIniFile ini = Settings("[connect]\nVirtuPLC=1\n");
-    TfrmConnect form(nullptr, ws, &ini, lang.get());
+    TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
     form.show();
     EXPECT_TRUE(form.rbOffLine->isChecked()) << "no LastConnection: off line";
     EXPECT_TRUE(form.rbAdmin->isChecked());
@@ -48,7 +59,7 @@ TEST(ConnectDialog, ProposesWhatTheSettingsSay) {
   }
   {
     TMemIniFile ini = Settings("[connect]\nconfig=0\nUSEPORT=1\nPORT=abc\n[MainSetup]\nLastConnection=1\n");
-    TfrmConnect form(nullptr, ws, &ini, lang.get());
+    TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
     form.show();
     EXPECT_TRUE(form.rbConnectCPU->isChecked());
     EXPECT_TRUE(form.rbUser->isChecked());
@@ -65,7 +76,7 @@ TEST(ConnectDialog, ClosingStoresTheSettingsAlsoWhenCancelled) {
   TWorkspace ws;
   auto lang = BuiltInLanguage(1033);
   TMemIniFile ini = Settings("[connect]\nIP=10.1.1.1\n[IPHistory]\nIP0=10.1.1.1\n");
-  TfrmConnect form(nullptr, ws, &ini, lang.get());
+  TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
   QTimer::singleShot(0, &form, [&form] {
     form.edtIPAdresa->setEditText("10.2.2.2");
     form.rbKonfig->setChecked(true);
@@ -87,7 +98,7 @@ TEST(ConnectDialog, TheRegistrysLanguageIsProposedWhenTheSettingsNameNone) {
   lang->AvailableLanguages = {{"English", 1033}, {"Czech", 1029}};
   TMemIniFile ini = Settings("[connect]\nIP=10.1.1.1\n");
   {
-    TfrmConnect form(nullptr, ws, &ini, lang.get());
+    TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(form.cbbLanguage->currentData().toInt(), 1029);
@@ -102,7 +113,7 @@ TEST(ConnectDialog, ScreenshotsInCzechAtOneAndAHalfTheFont) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);
   TMemIniFile ini = Settings("[MainSetup]\nLastConnection=1\n");
-  TfrmConnect form(nullptr, ws, &ini, lang.get());
+  TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
   form.show();
   QApplication::processEvents();
   EXPECT_EQ(form.rbConnectCPU->text(), QString::fromUtf8("Připojit k CPU"));

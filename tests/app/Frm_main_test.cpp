@@ -35,6 +35,14 @@
 
 
 namespace {
+
+// A picker on its own: its boxes and file dialogs are the program's, answered as they are shown.
+TWindowContext PickerContext() {
+  static TQtQuestions questions(nullptr);
+  TWindowContext c;
+  c.Questions = &questions;
+  return c;
+}
 std::string Read(const std::string& path) {
   std::string s;
   ReadWholeFile(path, s);
@@ -225,7 +233,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
   for (const TCloseCase& c : cases) {
     TfrmMain main;
     WorkOffLine(main);
-    TfrmOpenProject picker(&main, main.Ws.Language.get());
+    TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
     picker.Setup("");
     picker.SetCloseBox(false);
     EXPECT_FALSE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -245,7 +253,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
     }
   }
   // Later pickers have the close box and close without a question.
-  TfrmOpenProject later(nullptr);
+  TfrmOpenProject later(nullptr, PickerContext());
   later.Setup("");
   later.SetCloseBox(true);
   later.Ask = [](const std::string&, TMsgDlgButtons) -> TModalResult {
@@ -275,7 +283,7 @@ TEST_F(MainWindow, EnterOnAFocusedPickerButtonPressesIt) {
     TModalResult Expected;
   } const cases[] = {{"btnNewProject", mrAbort}, {"btnOpenProject", mrOk}};
   for (const TEnterCase& c : cases) {
-    TfrmOpenProject picker(nullptr);
+    TfrmOpenProject picker(nullptr, PickerContext());
     picker.Setup("");
     picker.show();
     auto* button = picker.findChild<QPushButton*>(c.Button);
@@ -289,7 +297,7 @@ TEST_F(MainWindow, EnterOnAFocusedPickerButtonPressesIt) {
 // After a button had the focus, Enter in the project list opens the highlighted project.
 TEST_F(MainWindow, EnterInThePickersListOpensTheHighlightedProject) {
   MakeNamedProject("Hall");
-  TfrmOpenProject picker(nullptr);
+  TfrmOpenProject picker(nullptr, PickerContext());
   picker.Setup("");
   picker.show();
   QApplication::setActiveWindow(&picker);
@@ -322,7 +330,7 @@ TEST_F(MainWindow, EnterInThePickersListOpensTheHighlightedProjectAfterAnyButton
   };
   for (const TCase& c : cases) {
     const std::string where = "case " + std::to_string(&c - cases);
-    TfrmOpenProject picker(nullptr);
+    TfrmOpenProject picker(nullptr, PickerContext());
     picker.Setup(ProjectsFolder() + "Alpha/project.oxrm");
     picker.show();
     QApplication::setActiveWindow(&picker);
@@ -389,7 +397,7 @@ TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
   const std::string hall = MakeNamedProject("Hall");
   TfrmMain main;
   WorkOffLine(main);
-  TfrmOpenProject picker(&main, main.Ws.Language.get());
+  TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
   picker.Setup(hall);
   picker.show();
   for (int i = 0; i < 10 && FocusIn(&picker) != picker.btnDeleteProject; ++i) QTest::keyClick(&picker, Qt::Key_Tab);
@@ -411,7 +419,7 @@ TEST_F(MainWindow, DeleteAnsweredNoFromTheKeyboardKeepsTheProject) {
 
 TEST_F(MainWindow, ThePickersFileDialogsStartInTheDocumentsThenWhereTheUserWas) {
   const std::string hall = MakeNamedProject("Hall");
-  TfrmOpenProject picker(nullptr);
+  TfrmOpenProject picker(nullptr, PickerContext());
   picker.Setup(hall);
   auto dialogFolder = [](std::string& folder, std::string& file) {
     WhenModal([&folder, &file](QWidget* w) {
@@ -521,7 +529,7 @@ TEST_F(MainWindow, NoWindowsMinimumExceeds1024x768) {
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
   main.show();
-  TfrmOpenProject picker(&main, main.Ws.Language.get());
+  TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
   picker.Setup("");
   picker.show();
   TfrmSplashScreen splash(nullptr, {"oxr"});
@@ -584,7 +592,7 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
           EXPECT_TRUE(button && button->isVisible()) << a->objectName().toStdString() << suffix;
         }
 
-    TfrmOpenProject picker(&main, main.Ws.Language.get());
+    TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
     picker.Setup(main.Ws.ProjectFile);
     picker.show();
     EXPECT_FALSE(SaveScreenshot(&picker, "openproject" + suffix).empty());
@@ -663,7 +671,7 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
   const std::string hall = main.Ws.ProjectFile;
   ASSERT_TRUE(main.actProjectCloseExecute());
 
-  TfrmOpenProject picker(nullptr);
+  TfrmOpenProject picker(nullptr, PickerContext());
   std::vector<std::pair<std::string, bool>> shown;
   picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
   picker.Setup(hall);
@@ -697,7 +705,7 @@ TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
   WorkOffLine(main);
   Quiet(main);
   ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
-  TfrmOpenProject picker(&main, main.Ws.Language.get());
+  TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
   std::vector<std::pair<std::string, bool>> shown;
   picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
   picker.Setup("");

@@ -85,7 +85,7 @@ TEST(MainWindowOnScreens, OneScreen) {
   EXPECT_TRUE(screen.contains(QRect(main.statStatus_NoLang->mapToGlobal(QPoint(0, 0)), main.statStatus_NoLang->size())));
   EXPECT_FALSE(SaveScreenshot(&main, c->Picture).empty());
   if (c->Lcid == 1033 && std::string(c->Scale) == "1") {
-    TfrmOpenProject picker(&main, main.Ws.Language.get());
+    TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
     picker.Setup(main.Ws.ProjectFile);
     picker.show();
     EXPECT_TRUE(screen.contains(picker.frameGeometry()));

@@ -49,8 +49,12 @@ bool TBondRowsModel::SetCellText(int row, int column, const QString& text) {
   return true;
 }
 
-TfrmBond::TfrmBond(QWidget* owner, TLanguage* language, TPLCCommThread* thread, int accessLevel)
-    : TDialogForm(owner, "frmBond", language), FThread(thread), FAccessLevel(accessLevel) {
+TfrmBond::TfrmBond(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmBond", context.Language),
+      FQuestions(*context.Questions),
+      FOpeners(context.Openers),
+      FThread(context.CommThread),
+      FAccessLevel(context.AccessLevel) {
   setWindowTitle(QStringLiteral("RF moduly"));
   SetDesignedSize(720, 520);
   auto* layout = new QVBoxLayout(this);
@@ -177,15 +181,14 @@ TfrmBond::TfrmBond(QWidget* owner, TLanguage* language, TPLCCommThread* thread, 
   connect(btnCreateBackupFiles, &QPushButton::clicked, this, [this] { btnCreateBackupFilesClick(); });
   SetOnCloseQuery([this](TModalResult& result) { return CloseQuery(result); });
 
-  Ask = [this](const std::string& text) {
-    return ConfirmDialog(windowTitle().toStdString(), text, mbYesNo, Language(), this) == mrYes;
-  };
-  Tell = [this](const std::string& text, bool error) { ShowMessageBox(this, text, error, Language()); };
-  ConfirmRemote = [] { return ConfirmRemotePLC(""); };
   EnableControls(true);
 }
 
 TfrmBond::~TfrmBond() = default;
+
+bool TfrmBond::Ask(const std::string& text) { return FQuestions.Confirm(this, text); }
+
+void TfrmBond::Tell(const std::string& text, bool error) { FQuestions.Tell(this, text, error); }
 
 std::string TfrmBond::Text(const char* key, const char* def) const {
   return Language() ? Language()->GetText(kSection, key, true, def) : std::string(def);
@@ -227,7 +230,8 @@ void TfrmBond::EnableControls(bool on) {
 
 bool TfrmBond::Start(TRfJob job) {
   if (!FThread || FAccessLevel == 0 || FRunner.Running()) return false;
-  if (ConfirmRemote && !ConfirmRemote()) return false;
+  // Without the program's remote question nothing is confirmed.
+  if (AskRemote && !(FOpeners && FOpeners->ConfirmRemotePLC && FOpeners->ConfirmRemotePLC(""))) return false;
   const TRfJobKind kind = job.Kind;
   auto op = std::make_unique<TRfBond>(*FThread, MasterLine, MasterAddress, std::move(job), FView, Clock);
   TRfBond* running = op.get();

@@ -17,6 +17,8 @@
 #include "online/RfBond.h"
 #include "ui/common/TimerStepScheduler.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 #include "ui/forms/Frm_TableView.h"
 
 class TPLCCommThread;
@@ -39,8 +41,9 @@ class TfrmBond : public TDialogForm {
   Q_OBJECT
 
  public:
-  // thread: null while off line; accessLevel 0-2 (the commands need 1 or 2).
-  TfrmBond(QWidget* owner, TLanguage* language, TPLCCommThread* thread, int accessLevel);
+  // The context's link null while off line; the commands need the configurator's or the
+  // administrator's level.
+  TfrmBond(QWidget* owner, const TWindowContext& context);
   ~TfrmBond() override;
 
   std::string ProjectFile;
@@ -94,12 +97,9 @@ class TfrmBond : public TDialogForm {
   void btnSCAN_STARTClick();
   void btnCreateBackupFilesClick();
 
-  // The window's questions and messages; tests answer them. Ask: Yes or No.
-  std::function<bool(const std::string& text)> Ask;
-  std::function<void(const std::string& text, bool error)> Tell;
-  // The remote-controller question before each operation; the device manager, which asked already,
-  // answers it for the window.
-  std::function<bool()> ConfirmRemote;
+  // The remote-controller question (the context's openers) before each operation; the device
+  // manager, which asked already, turns it off for the window.
+  bool AskRemote = true;
   // The clock of the busy waits and the scan (milliseconds); tests set it.
   TRfClock Clock;
 
@@ -116,6 +116,12 @@ class TfrmBond : public TDialogForm {
   std::string PingReport() const;
   std::string ScanReport() const;
 
+  // The window's questions, under its title.
+  bool Ask(const std::string& text);
+  void Tell(const std::string& text, bool error);
+
+  TQuestions& FQuestions;
+  TWindowOpeners* FOpeners;
   TPLCCommThread* FThread;
   int FAccessLevel;
   TRfMasterView FView;

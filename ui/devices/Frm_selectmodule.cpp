@@ -10,8 +10,8 @@
 #include "lang/Fce_language.h"
 #include "model/ModuleTypePicker.h"
 
-TfrmSelectModule::TfrmSelectModule(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmSelectModule", language) {
+TfrmSelectModule::TfrmSelectModule(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmSelectModule", context.Language) {
   setWindowTitle(QStringLiteral("Select unit"));
   SetDesignedSize(626, 350);
   auto* layout = new QVBoxLayout(this);

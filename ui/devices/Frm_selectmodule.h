@@ -6,12 +6,13 @@
 #include <optional>
 
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/WindowContext.h"
 
 class TfrmSelectModule : public TDialogForm {
   Q_OBJECT
 
  public:
-  TfrmSelectModule(QWidget* owner, TLanguage* language);
+  TfrmSelectModule(QWidget* owner, const TWindowContext& context);
 
   TListView* lvModules = nullptr;
   QWidget* pnlButtons = nullptr;

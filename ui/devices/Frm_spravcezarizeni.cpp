@@ -107,11 +107,13 @@ void TLineLoadBars::paintEvent(QPaintEvent*) {
   p.drawLine(mark, 0, mark, h);
 }
 
-TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TPLCCommThread* thread,
-                                         int accessLevel)
-    : TDialogForm(owner, "frmSpravceZarizeni", language),
-      FThread(thread),
-      FAccessLevel(accessLevel),
+TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmSpravceZarizeni", context.Language),
+      FContext(context),
+      FQuestions(*context.Questions),
+      FSwitches(context.Switches),
+      FThread(context.CommThread),
+      FAccessLevel(context.AccessLevel),
       FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowTitle(QStringLiteral("Správce zařízení"));
   SetDesignedSize(750, 600);
@@ -130,7 +132,7 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   pbMemory_NoLang->setObjectName(QStringLiteral("pbMemory_NoLang"));
   loadColumn->addWidget(pbMemory_NoLang);
   NEW_CONTROL(btnFlashFirmwareMA, this, QStringLiteral("Firmware MA"));
-  btnFlashFirmwareMA->setVisible(EnableFlashCU != 0);
+  btnFlashFirmwareMA->setVisible(FSwitches.EnableFlashCU);
   loadColumn->addWidget(btnFlashFirmwareMA, 0, Qt::AlignRight);
   top->addLayout(loadColumn, 1);
   layout->addLayout(top);
@@ -170,7 +172,7 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   scada->addWidget(lblNameForSCADA);
   scada->addWidget(edtNameForSCADA);
   NEW_CONTROL(btnFlashFirmware, grpNastaveni, QStringLiteral("Firmware"));
-  btnFlashFirmware->setVisible(EnableFlashCU != 0);
+  btnFlashFirmware->setVisible(FSwitches.EnableFlashCU);
   for (QWidget* w : std::initializer_list<QWidget*>{lblJednotka, lblJednotkaPopis, edtJednotkaPopis, lblFAddress,
                                                    edtFAddress, btnModuleSetup, chkDeviceUsed, grpSCADA,
                                                    btnFlashFirmware})
@@ -222,7 +224,7 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TP
   NEW_CONTROL(btnCancel_GlobalLang, this, QStringLiteral("Cancel"));
   NEW_CONTROL(btnHelp_GlobalLang, this, QStringLiteral("Help"));
   btnHelp_GlobalLang->setEnabled(false);
-  btnOK_GlobalLang->setEnabled(TradeFairMode == 0);
+  btnOK_GlobalLang->setEnabled(!FSwitches.TradeFair);
   buttons->addWidget(chKeybUSE);
   buttons->addWidget(eKeyb);
   buttons->addWidget(pbProgress, 1);
@@ -348,9 +350,9 @@ void TfrmSpravceZarizeni::Setup(TMemIniFile* projectIni) {
   view.Line = SelectedLine();
   view.ShowAllDevices = chkShowAllDevices->isChecked();
   view.ShowAllIO = chkShowAllIO->isChecked();
-  view.DebugMode = DebugMode != 0;
+  view.DebugMode = FSwitches.Debug;
   view.ShowAddresses = ShowAddresses;
-  view.HDMode = HDMode != 0;
+  view.HDMode = FSwitches.HD;
   FModel->BoldUnits = view.ShowAllDevices;
   FModel->Rows = BuildUnitRows(FDevices.Modules, view, Language());
   FModel->RowsReset();
@@ -408,7 +410,7 @@ void TfrmSpravceZarizeni::lvSeznamZarizeniClick() {
   } else if (row->IsGroup()) {
     lblJednotkaPopis->setText(Q(Language() ? Language()->GetText("frmSpravceZarizeni", "lblZarizeniPopis", true, "")
                                            : std::string()));
-    chkDeviceUsed->setEnabled(!row->Group->UsedLocked && (!row->Group->AlwaysUsed || HDMode != 0));
+    chkDeviceUsed->setEnabled(!row->Group->UsedLocked && (!row->Group->AlwaysUsed || FSwitches.HD));
     chkDeviceUsed->setChecked(row->Group->Used || row->Group->AlwaysUsed);
   } else {
     lblJednotkaPopis->setText(Q(Language() ? Language()->GetText("frmSpravceZarizeni", "lblIOPopis", true, "")
@@ -488,7 +490,7 @@ void TfrmSpravceZarizeni::btnAddUnitClick(bool replaceFocused) {
   THardware_Module* old = replaceFocused && focused && focused->IsUnit() ? focused->Module : nullptr;
   const int master = SelectedMaster(), line = SelectedLine();
   if (!old && LineUnitCount(FDevices.Modules, master, line) >= kMaxLineUnits) return;
-  TfrmSelectModule picker(this, Language());
+  TfrmSelectModule picker(this, FContext);
   const TOfferedTypes offered = OfferedTypesFor(master, line);
   picker.Setup(old ? old->TypeCode : 0, offered.Wired, offered.RF);
   const auto chosen = picker.Choose();
@@ -501,7 +503,7 @@ void TfrmSpravceZarizeni::btnAddUnitClick(bool replaceFocused) {
     unit = FDevices.ReplaceUnit(old, type, Language());
   } else {
     unit = FDevices.AddUnit(type, master, line, Language());
-    if (!unit) ShowMessageBox(this, Text(Language(), FDevices.Refusal), true, Language());
+    if (!unit) FQuestions.Tell(this, Text(Language(), FDevices.Refusal), true);
   }
   if (unit) {
     unit->Line = static_cast<uint8_t>(line);
@@ -530,7 +532,7 @@ void TfrmSpravceZarizeni::btnChangeClick() {
   const TUnitRow* row = Focused();
   if (!row || !row->IsUnit()) return;
   THardware_Module* unit = row->Module;
-  TfrmSelectModule picker(this, Language());
+  TfrmSelectModule picker(this, FContext);
   for (THardware_Module* other : FDevices.ExchangeCandidates(unit))
     picker.AddRow(Q(BusAddressText(other->BusAddress)), Q(other->Caption),
                   QVariant::fromValue(reinterpret_cast<quintptr>(other)));
@@ -544,7 +546,7 @@ void TfrmSpravceZarizeni::btnChangeClick() {
 void TfrmSpravceZarizeni::btnModuleSetupClick() {
   const TUnitRow* row = Focused();
   if (!row || !row->IsUnit()) return;
-  TfrmUnitSetup dialog(this, Language());
+  TfrmUnitSetup dialog(this, FContext);
   if (!dialog.Setup(row->Module)) return;
   if (dialog.ShowModal() == mrOk) {
     // What the dialog wrote is in the unit now: Cancel must ask before dropping it.
@@ -564,12 +566,10 @@ void TfrmSpravceZarizeni::btnReloadClick() {
     FInfo.reset();
     return;
   }
-  bool restart = ConfirmDialog(windowTitle().toStdString(),
-                               GlobalTextOr(Language(), "textINFO_HardRestart",
-                                            "Přejete si provést důkladnou analýzu připojených jednotek?"),
-                               mbYesNo, Language(), this) == mrYes;
+  bool restart = FQuestions.Confirm(this, GlobalTextOr(Language(), "textINFO_HardRestart",
+                                                       "Přejete si provést důkladnou analýzu připojených jednotek?"));
   // HALT and the reset of a controller that looks remote need the user's word.
-  if (restart) restart = ConfirmRemotePLC("");
+  if (restart) restart = ConfirmRemote();
   const bool moreMasters = (QApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
                                                                  Qt::AltModifier)) != 0;
   FRead = std::make_unique<TUnitConfigurationRead>(*FThread, restart, moreMasters);
@@ -588,7 +588,7 @@ void TfrmSpravceZarizeni::Button1Click() {
   std::string error;
   if (dir.empty() || !ForceDirectories(dir) ||
       !WriteFileAtomic(JoinPath(dir, "XMLDESC.XML"), UnitsXmlDescription(FDevices.Modules), &error))
-    ShowMessageBox(this, error.empty() ? dir : error, true, Language());
+    FQuestions.Tell(this, error.empty() ? dir : error, true);
 }
 
 void TfrmSpravceZarizeni::ReadNextStep() {
@@ -618,18 +618,18 @@ void TfrmSpravceZarizeni::EndRead(bool failed) {
   for (QWidget* w : std::initializer_list<QWidget*>{btnAddUnit, btnDeleteUnit, btnDeleteAll, lvSeznamZarizeni,
                                                    grpNastaveni})
     w->setEnabled(true);
-  btnOK_GlobalLang->setEnabled(TradeFairMode == 0);
+  btnOK_GlobalLang->setEnabled(!FSwitches.TradeFair);
   // What the read added or replaced is an edit of the list like any other.
   if (counts.Added + counts.Replaced > 0) FDevices.Changed = true;
   Setup();
   if (failed) {
-    ShowMessageBox(this, failure, true, Language());
+    FQuestions.Tell(this, failure, true);
     return;
   }
-  ShowMessageBox(this,
+  FQuestions.Tell(this,
                  ReadReportText(GlobalTextOr(Language(), "textINFO_Config", kReadReportDefault),
                                 GlobalTextOr(Language(), "textINFO_ConfigSkipped", kReadSkippedDefault), counts),
-                 false, Language());
+                 false);
 }
 
 intptr_t TfrmSpravceZarizeni::WndProc(const TMessage& message) {
@@ -661,20 +661,25 @@ intptr_t TfrmSpravceZarizeni::WndProc(const TMessage& message) {
   return 0;
 }
 
+bool TfrmSpravceZarizeni::ConfirmRemote() {
+  // Without the program's remote question nothing is confirmed.
+  return FContext.Openers && FContext.Openers->ConfirmRemotePLC && FContext.Openers->ConfirmRemotePLC("");
+}
+
 bool TfrmSpravceZarizeni::CloseQuery(TModalResult& result) {
   if (FRead || FFlashRunner.Running()) return false;
-  if (TradeFairMode) {
+  if (FSwitches.TradeFair) {
     result = mrCancel;
     return true;
   }
   if (FDevices.Changed && result != mrOk) {
-    const TModalResult answer = ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this);
+    const TModalResult answer = FQuestions.Ask(this, "", mbYesNoCancel);
     if (answer == mrCancel) return false;
     if (answer == mrYes) result = mrOk;
   }
   if (result != mrOk) return true;
   if (const TCloseProblem problem = FDevices.CheckForClose()) {
-    ShowMessageBox(this, Text(Language(), problem), false, Language());
+    FQuestions.Tell(this, Text(Language(), problem), false);
     return false;
   }
   SaveOnOk();
@@ -691,8 +696,7 @@ void TfrmSpravceZarizeni::SaveOnOk() {
   if (!ok) s.Offset = 0;
   s.ShowAllDevices = chkShowAllDevices->isChecked();
   if (!FDevices.Save(ProjectIni, s))
-    ShowMessageBox(this, GlobalTextOr(Language(), "textProjectSaveFailed", "Projekt se nepodařilo uložit."), true,
-                   Language());
+    FQuestions.Tell(this, GlobalTextOr(Language(), "textProjectSaveFailed", "Projekt se nepodařilo uložit."), true);
 }
 
 bool TfrmSpravceZarizeni::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@
 #include "platform/QtMessages.h"
 #include "ui/common/TimerStepScheduler.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 #include "ui/forms/Frm_TableView.h"
 
 class TMemIniFile;
@@ -64,8 +66,8 @@ class TfrmSpravceZarizeni : public TDialogForm {
   Q_OBJECT
 
  public:
-  // thread: the program's communication thread, null when off line; accessLevel 0-2.
-  TfrmSpravceZarizeni(QWidget* owner, TLanguage* language, TPLCCommThread* thread, int accessLevel);
+  // The context's link null when off line; the RF tools window is made with the same context.
+  TfrmSpravceZarizeni(QWidget* owner, const TWindowContext& context);
   ~TfrmSpravceZarizeni() override;
 
   QTabBar* tbcMasterIndex_NoLang = nullptr;
@@ -157,7 +159,11 @@ class TfrmSpravceZarizeni : public TDialogForm {
   void EndRead(bool failed);
   bool CloseQuery(TModalResult& result);
   void SaveOnOk();
+  bool ConfirmRemote();
 
+  TWindowContext FContext;
+  TQuestions& FQuestions;
+  TProgramSwitches FSwitches;
   TPLCCommThread* FThread;
   int FAccessLevel;
   TDeviceList FDevices;

@@ -12,17 +12,17 @@ void TfrmSpravceZarizeni::btnBond007Click() {
   if (!FThread || FAccessLevel == 0 || FRead || FFlashRunner.Running()) return;
   std::string question = Language() ? Language()->GetText("frmSpravceZarizeni", "btnBond007_HALT", true, "") : "";
   for (std::size_t at; (at = question.find("\\n")) != std::string::npos;) question.replace(at, 2, "\n");
-  if (ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) != mrYes) return;
-  if (!ConfirmRemotePLC("")) return;
+  if (!FQuestions.Confirm(this, question)) return;
+  if (!ConfirmRemote()) return;
   const int master = SelectedMaster();
   const auto target = RfMasterTarget(master, SelectedLine());
   if (!target) return;
-  TfrmBond bond(this, Language(), FThread, FAccessLevel);
+  TfrmBond bond(this, FContext);
   bond.ProjectFile = ProjectIni ? ProjectIni->FileName() : std::string();
   bond.MasterLine = target->Line;
   bond.MasterAddress = target->Address;
   // Asked once above for everything the window does.
-  bond.ConfirmRemote = [] { return true; };
+  bond.AskRemote = false;
   FToolsOpen = true;
   const TModalResult closed = bond.ShowModal();
   FToolsOpen = false;
@@ -32,15 +32,14 @@ void TfrmSpravceZarizeni::btnBond007Click() {
   const TRfAdoptionResult result = AdoptRfModules(
       FDevices, master, rows,
       [this](const THardware_Module& candidate, const TBondRow& row) {
-        return ConfirmDialog(windowTitle().toStdString(), RfReplaceQuestion(candidate, row), mbYesNo, Language(),
-                             this) == mrYes;
+        return FQuestions.Confirm(this, RfReplaceQuestion(candidate, row));
       },
       Language());
   Setup();
   if (!result.NotAdded.empty())
-    ShowMessageBox(this,
+    FQuestions.Tell(this,
                    GlobalTextOr(Language(), "textRFNoFreeModuleID",
                                 "Projekt nemá žádné volné ID jednotky, některé RF moduly nebyly přidány.") +
                        " (" + std::to_string(result.NotAdded.size()) + ")",
-                   true, Language());
+                   true);
 }

@@ -16,24 +16,22 @@
 
 namespace {
 
-// The run's questions as modal boxes over the window, the progress popup out of their way.
+// The run's questions asked through the window's questions, the progress popup out of their way.
 class TFlashBoxes : public TFlashQuestions {
  public:
-  TFlashBoxes(QWidget* owner, TLanguage* language, std::unique_ptr<TfrmInfo>& info)
-      : FOwner(owner), FLanguage(language), FInfo(info) {}
+  TFlashBoxes(QWidget* owner, TQuestions& questions, std::unique_ptr<TfrmInfo>& info)
+      : FOwner(owner), FQuestions(questions), FInfo(info) {}
   bool Confirm(const std::string& text) override {
     if (FInfo) FInfo->hide();
-    auto dialog = CreateTranslatedMessageDialog(text, mtConfirmation, mbYesNo, FLanguage, FOwner);
-    dialog->setWindowTitle(FOwner->windowTitle());
-    const bool yes = dialog->ShowModal() == mrYes;
+    const bool yes = FQuestions.Confirm(FOwner, text);
     if (FInfo) FInfo->show();
     return yes;
   }
-  void Refuse(const std::string& text) override { ShowMessageBox(FOwner, text, true, FLanguage); }
+  void Refuse(const std::string& text) override { FQuestions.Tell(FOwner, text, true); }
 
  private:
   QWidget* FOwner;
-  TLanguage* FLanguage;
+  TQuestions& FQuestions;
   std::unique_ptr<TfrmInfo>& FInfo;
 };
 
@@ -42,7 +40,7 @@ class TFlashBoxes : public TFlashQuestions {
 void TfrmSpravceZarizeni::btnFlashFirmwareMAClick(QPushButton* sender) {
   // The buttons follow the level too, but a click must not depend on their enabling.
   if (!FThread || FAccessLevel == 0 || FFlashRunner.Running() || FRead) return;
-  if (!ConfirmRemotePLC("")) return;
+  if (!ConfirmRemote()) return;
   const auto master = BusMasterTarget(SelectedMaster());
   if (!master) return;
   TFlashTarget target{true, master->Line, master->Address, 0, 0};
@@ -63,13 +61,13 @@ void TfrmSpravceZarizeni::btnFlashFirmwareMAClick(QPushButton* sender) {
   const std::string path = JoinPath(GeneratorFirmwareDir(), file);
   TFirmwarePrepared prepared = PrepareFirmware(path, GeneratorWorkDir());
   if (!prepared.Package) {
-    ShowMessageBox(this, GlobalTextOr(Language(), prepared.ErrorKey, prepared.ErrorKey), true, Language());
+    FQuestions.Tell(this, GlobalTextOr(Language(), prepared.ErrorKey, prepared.ErrorKey), true);
     return;
   }
   const QString fileTime = QFileInfo(QString::fromStdString(path)).lastModified().toString(QStringLiteral("d.M.yyyy H:mm:ss"));
   FFlashInfo = std::make_unique<TfrmInfo>(Language());
   FFlashInfo->ShowText("textINFO_NowWriteFirmware");
-  FFlashQuestions = std::make_unique<TFlashBoxes>(this, Language(), FFlashInfo);
+  FFlashQuestions = std::make_unique<TFlashBoxes>(this, FQuestions, FFlashInfo);
   pbProgress->setValue(0);
   pbProgress->show();
   for (QWidget* w : std::initializer_list<QWidget*>{btnOK_GlobalLang, btnAddUnit, btnDeleteUnit, btnDeleteAll,
@@ -86,15 +84,14 @@ void TfrmSpravceZarizeni::btnFlashFirmwareMAClick(QPushButton* sender) {
         for (QWidget* w : std::initializer_list<QWidget*>{btnAddUnit, btnDeleteUnit, btnDeleteAll, lvSeznamZarizeni,
                                                          tbcMasterIndex_NoLang, tbcRWB_NoLangE2})
           w->setEnabled(true);
-        btnOK_GlobalLang->setEnabled(TradeFairMode == 0);
+        btnOK_GlobalLang->setEnabled(!FSwitches.TradeFair);
         EnableOnlineButtons(OnlineAllowed());
         btnBond007->setEnabled(SelectedMaster() == 0 && SelectedLine() == kRFLine && OnlineAllowed());
         lvSeznamZarizeniClick();
         // No exclusive access: nothing was sent, nothing to say.
         if (!result.Succeeded && result.Message.empty() && !result.Cancelled) return;
         if (result.Succeeded) {
-          ShowMessageBox(this, GlobalTextOr(Language(), "textINFO_WriteFirmwareOK", "textINFO_WriteFirmwareOK"), false,
-                         Language());
+          FQuestions.Tell(this, GlobalTextOr(Language(), "textINFO_WriteFirmwareOK", "textINFO_WriteFirmwareOK"), false);
           return;
         }
         std::string text = GlobalTextOr(Language(), "textINFO_WriteFirmwareFALSE", "textINFO_WriteFirmwareFALSE");
@@ -107,7 +104,7 @@ void TfrmSpravceZarizeni::btnFlashFirmwareMAClick(QPushButton* sender) {
                                         "Jednotka nepotvrdila dokončení nahrávání.");
         else if (result.Message == "textINFO_FirmwareNothingWritten")
           text += "\n\n" + GlobalTextOr(Language(), "textINFO_FirmwareNothingWritten", "Nic nebylo nahráno.");
-        ShowMessageBox(this, text, true, Language());
+        FQuestions.Tell(this, text, true);
       },
       [this](const TStepOperation& o) {
         if (o.ProgressMax() > 0) {

@@ -49,8 +49,8 @@ void FillTypes(QComboBox* combo, const TAITypeList& list) {
 
 }  // namespace
 
-TfrmUnitSetup::TfrmUnitSetup(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmUnitSetup", nullptr), FTexts(language) {
+TfrmUnitSetup::TfrmUnitSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmUnitSetup", nullptr), FTexts(context.Language) {
   SetKeepPlacement(false);
   auto* layout = new QVBoxLayout(this);
 

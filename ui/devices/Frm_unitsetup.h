@@ -14,13 +14,14 @@
 
 #include "model/UnitSetup.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/WindowContext.h"
 
 class TfrmUnitSetup : public TDialogForm {
   Q_OBJECT
 
  public:
   // The dialog sets its own texts from the language in Setup.
-  TfrmUnitSetup(QWidget* owner, TLanguage* language);
+  TfrmUnitSetup(QWidget* owner, const TWindowContext& context);
 
   QGroupBox* grpBINAR_INPUTS = nullptr;
   std::array<QCheckBox*, 7> chkDI{};

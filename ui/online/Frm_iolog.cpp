@@ -1,7 +1,6 @@
 #include "ui/online/Frm_iolog.h"
 
 #include <QGridLayout>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -34,37 +33,19 @@ QString TArchiveRowsModel::CellText(int row, int column) const {
   return Q(column == 0 ? r.Time : column == 1 ? r.Caption : r.Value);
 }
 
-TfrmIOLog::TfrmIOLog(QWidget* owner, const TMemIniFile* projectIni, const THardwareList* hardware,
-                     TPLCCommThread* thread, TAccessLevel level, TLanguage* language)
-    : TDialogForm(owner, "frmIOLog", language),
-      FProjectIni(projectIni),
-      FHardware(hardware),
-      FThread(thread),
-      FLevel(level),
-      FPresenter(projectIni ? projectIni->FileName() : std::string()),
+TfrmIOLog::TfrmIOLog(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmIOLog", context.Language),
+      FQuestions(*context.Questions),
+      FProjectIni(context.ProjectIni),
+      FHardware(context.Hardware),
+      FThread(context.CommThread),
+      FLevel(context.AccessLevel),
+      FPresenter(context.ProjectIni ? context.ProjectIni->FileName() : std::string()),
       FPickerCurrent(0),
       FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowTitle(QStringLiteral("Setup and reading archive state of input or outputs"));
   SetDesignedSize(700, 480);
   SetKeepPlacement(false);
-  AskSave = [this] {
-    switch (ConfirmDialog(S(windowTitle()), "", mbYesNoCancel, Language(), this)) {
-      case mrYes: return TIOLogPresenter::TCloseAnswer::Yes;
-      case mrNo: return TIOLogPresenter::TCloseAnswer::No;
-      default: return TIOLogPresenter::TCloseAnswer::Cancel;
-    }
-  };
-  ConfirmClear = [this](const std::string& question) {
-    return ConfirmDialog(S(windowTitle()), question, mbYesNo, Language(), this) == mrYes;
-  };
-  AskOpen = ConfirmClear;
-
-  PickExportFile = [this](const std::string& proposed, const std::string& filter) {
-    QString chosen;
-    const QString filters = QtFileFilter(filter);
-    const QString file = QFileDialog::getSaveFileName(this, windowTitle(), QString::fromStdString(proposed), filters, &chosen);
-    return std::pair<std::string, int>{file.toStdString(), static_cast<int>(filters.split(";;").indexOf(chosen)) + 1};
-  };
 
   auto* layout = new QVBoxLayout(this);
   NEW_CONTROL(pgc_NoLang, this);
@@ -306,8 +287,8 @@ void TfrmIOLog::btnStopReadClick() {
 
 void TfrmIOLog::btnClearDBXClick() {
   if (FThread == nullptr || FReadSub || FClearSub || !(FLevel == alConfigurator || FLevel == alAdmin)) return;
-  if (ConfirmClear && !ConfirmClear(Text(GlobalKey("textMSG_ConfirmArchiveClear"),
-                                         "Clear the archive in the controller? Its records are lost.")))
+  if (!FQuestions.Confirm(this, Text(GlobalKey("textMSG_ConfirmArchiveClear"),
+                                     "Clear the archive in the controller? Its records are lost.")))
     return;
   btnReadData->setEnabled(false);
   btnClearDBX->setEnabled(false);
@@ -390,18 +371,26 @@ void TfrmIOLog::btnExportClick() {
   rows.reserve(FRows.size());
   for (const TArchiveRow& r : FRows) rows.push_back({r.Time, {r.Caption, r.Value}});
   TMemIniFile noSettings;
-  TExportIOLog exporter(Language(), &rows, GlobalIni ? GlobalIni.get() : &noSettings, AskOpen);
-  const auto [file, index] =
-      PickExportFile ? PickExportFile(ProposedExportFile(FProjectIni), exporter.GetFilter()) : std::pair<std::string, int>{};
-  if (file.empty()) return;
-  if (!exporter.Export(file, index > 0 ? index : 1)) ShowMessageBox(this, exporter.LastError(), true, Language());
+  TExportIOLog exporter(Language(), &rows, GlobalIni ? GlobalIni.get() : &noSettings,
+                       [this](const std::string& question) { return FQuestions.Confirm(this, question); });
+  const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, ProposedExportFile(FProjectIni), exporter.GetFilter()});
+  if (!pick) return;
+  if (!exporter.Export(pick->File(), pick->FilterIndex > 0 ? pick->FilterIndex : 1)) FQuestions.Tell(this, exporter.LastError(), true);
+}
+
+TIOLogPresenter::TCloseAnswer TfrmIOLog::AskSave() {
+  switch (FQuestions.Ask(this, "", mbYesNoCancel)) {
+    case mrYes: return TIOLogPresenter::TCloseAnswer::Yes;
+    case mrNo: return TIOLogPresenter::TCloseAnswer::No;
+    default: return TIOLogPresenter::TCloseAnswer::Cancel;
+  }
 }
 
 bool TfrmIOLog::CloseQuery(TModalResult& result) {
   std::string error;
-  const auto outcome = FPresenter.CloseQuery(result == mrOk, AskSave, &error);
+  const auto outcome = FPresenter.CloseQuery(result == mrOk, [this] { return AskSave(); }, &error);
   if (outcome == TIOLogPresenter::TCloseOutcome::Stay) {
-    if (!error.empty()) ShowMessageBox(this, error, true, Language());
+    if (!error.empty()) FQuestions.Tell(this, error, true);
     return false;
   }
   FLabelSub.Reset();

@@ -21,6 +21,8 @@
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TPLCCommThread;
 class TMemIniFile;
@@ -39,9 +41,8 @@ class TfrmIOLog : public TDialogForm {
   Q_OBJECT
 
  public:
-  // thread null: off line, only the set-up page. The set-up is that of the project file.
-  TfrmIOLog(QWidget* owner, const TMemIniFile* projectIni, const THardwareList* hardware, TPLCCommThread* thread,
-            TAccessLevel level, TLanguage* language = nullptr);
+  // The context's link null: off line, only the set-up page. The set-up is that of the context's project.
+  TfrmIOLog(QWidget* owner, const TWindowContext& context);
   ~TfrmIOLog() override;
 
   QTabWidget* pgc_NoLang = nullptr;
@@ -89,12 +90,6 @@ class TfrmIOLog : public TDialogForm {
   bool Downloading() const { return static_cast<bool>(FReadSub); }
   bool Clearing() const { return static_cast<bool>(FClearSub); }
 
-  // Replaceable for tests: the save question, the clear question, the export file choice (file,
-  // filter index from 1; empty: cancelled) and the export's open question.
-  std::function<TIOLogPresenter::TCloseAnswer()> AskSave;
-  std::function<bool(const std::string& question)> ConfirmClear;
-  std::function<std::pair<std::string, int>(const std::string& proposed, const std::string& filter)> PickExportFile;
-  std::function<bool(const std::string& question)> AskOpen;
   // Datagrams of a download per notice.
   int DatagramsPerNotice = 40;
 
@@ -113,7 +108,9 @@ class TfrmIOLog : public TDialogForm {
   uint32_t ArchiveAddress() const;
   TSubscription Subscribe();
   std::string Text(const char* key, const char* def) const;
+  TIOLogPresenter::TCloseAnswer AskSave();
 
+  TQuestions& FQuestions;
   const TMemIniFile* FProjectIni;
   const THardwareList* FHardware;
   TPLCCommThread* FThread;

@@ -67,11 +67,11 @@ void TMonitorGridModel::CellsChanged(bool all) {
   }
 }
 
-TfrmMonitor::TfrmMonitor(TPLCCommThread* thread, const THardwareList* hardware, TLanguage* language, bool extendedViews)
-    : TWindowForm(nullptr, "frmMonitor", language),
-      FThread(thread),
-      FViews(hardware, extendedViews || DebugMode != 0, language),
-      FExtended(extendedViews || DebugMode != 0),
+TfrmMonitor::TfrmMonitor(const TWindowContext& context, bool extendedViews)
+    : TWindowForm(nullptr, "frmMonitor", context.Language),
+      FThread(context.CommThread),
+      FViews(context.Hardware, extendedViews || context.Switches.Debug, context.Language),
+      FExtended(extendedViews || context.Switches.Debug),
       FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowTitle(QStringLiteral("Monitor"));
   SetDesignedSize(305, 382);
@@ -115,9 +115,9 @@ TfrmMonitor::TfrmMonitor(TPLCCommThread* thread, const THardwareList* hardware, 
   connect(cbbMonitorSelect, &QComboBox::currentIndexChanged, this, [this] { cbbMonitorSelectChange(); });
   connect(mniCopyToCLB_NoLang, &QAction::triggered, this, [this] { mniCopyToCLB_NoLangClick(); });
   connect(btnStayOnTop_NoLang, &QToolButton::toggled, this, [this](bool down) { btnStayOnTop_NoLangClick(down); });
-  if (thread != nullptr) {
+  if (FThread != nullptr) {
     TOrvanMap map;
-    if (GetTOrvanMap(thread, &map, false)) FViews.SetMap(map);
+    if (GetTOrvanMap(FThread, &map, false)) FViews.SetMap(map);
     Subscribe();
   }
   {

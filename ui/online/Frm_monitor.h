@@ -14,6 +14,7 @@
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
 #include "ui/forms/Frm_TableView.h"
+#include "ui/forms/WindowContext.h"
 
 class TPLCCommThread;
 
@@ -43,8 +44,9 @@ class TfrmMonitor : public TWindowForm {
   Q_OBJECT
 
  public:
-  // Without a thread the window shows its views and refreshes nothing.
-  TfrmMonitor(TPLCCommThread* thread, const THardwareList* hardware, TLanguage* language, bool extendedViews);
+  // Without the context's link the window shows its views and refreshes nothing. Every view with
+  // extendedViews or the debug switch.
+  TfrmMonitor(const TWindowContext& context, bool extendedViews);
   ~TfrmMonitor() override;
 
   QComboBox* cbbMonitorSelect = nullptr;

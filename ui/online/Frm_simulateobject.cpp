@@ -14,9 +14,9 @@ const char* kButtonNames40[4] = {"Shape2", "Shape8", "Shape3", "Shape9"};
 const char* kButtonNames20[2] = {"Shape1", "Shape6"};
 }  // namespace
 
-TfrmSimulateObject::TfrmSimulateObject(QWidget* owner, TPLCCommThread* thread, TLanguage* language)
-    : TDialogForm(owner, "frmSimulateObject", language),
-      FThread(thread),
+TfrmSimulateObject::TfrmSimulateObject(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmSimulateObject", context.Language),
+      FThread(context.CommThread),
       FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowFlags(windowFlags() | Qt::Tool);
   SetDesignedSize(264, 254);

@@ -12,6 +12,7 @@
 #include "online/Simulator.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/WindowContext.h"
 
 class TPLCCommThread;
 
@@ -20,7 +21,7 @@ class TfrmSimulateObject : public TDialogForm {
 
  public:
   // Without a thread the window opens, subscribes nothing and does nothing on clicks.
-  TfrmSimulateObject(QWidget* owner, TPLCCommThread* thread, TLanguage* language = nullptr);
+  TfrmSimulateObject(QWidget* owner, const TWindowContext& context);
   ~TfrmSimulateObject() override;
 
   QWidget* pnlKVL2_80_NoLang = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/WindowOpeners.h"
 
 namespace {
 
@@ -36,8 +37,14 @@ QLineEdit* AddressEdit(QLineEdit* edit) {
 
 }  // namespace
 
-TfrmSystemSetup::TfrmSystemSetup(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmSystemSetup", language),
+TfrmSystemSetup::TfrmSystemSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmSystemSetup", context.Language),
+      FQuestions(*context.Questions),
+      FOpeners(context.Openers),
+      FThread(context.CommThread),
+      FProject(context.ProjectIni),
+      FLevel(context.AccessLevel),
+      FDebug(context.Switches.Debug),
       FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowTitle(QStringLiteral("System setup and information"));
   setWindowFlag(Qt::Tool, true);
@@ -205,18 +212,18 @@ TfrmSystemSetup::~TfrmSystemSetup() {
 
 void TfrmSystemSetup::Setup(const TSystemSetupContext& context) {
   FContext = context;
-  FContext.Extended = FContext.Extended || DebugMode != 0;
+  FContext.Extended = FContext.Extended || FDebug;
   if (FContext.FirmwareDir.empty()) FContext.FirmwareDir = GeneratorFirmwareDir();
   static_cast<QStackedLayout*>(mmoInfo->parentWidget()->layout())
       ->setCurrentWidget(FContext.Extended ? static_cast<QWidget*>(mmoInfo) : pnlImage_NoLang);
   pnlImage_NoLang->setVisible(!FContext.Extended);
-  FSession = std::make_unique<TSystemSetupSession>(FContext.Thread, &FTarget, FContext.Extended, Language());
+  FSession = std::make_unique<TSystemSetupSession>(FThread, &FTarget, FContext.Extended, Language());
   FSession->SetComputerClock([] {
     const QDateTime now = QDateTime::currentDateTime();
     return std::pair<std::string, std::string>(QLocale().toString(now.date(), QLocale::ShortFormat).toStdString(),
                                                now.time().toString(QStringLiteral("HH:mm:ss")).toStdString());
   });
-  FPasswords = LoadPasswordEdits(FContext.Project, FContext.Level);
+  FPasswords = LoadPasswordEdits(FProject, FLevel);
   for (size_t i = 0; i < 3; ++i) {
     FPasswordEdits[i]->setText(QString::fromStdString(FPasswords[i].Text));
     FPasswordEdits[i]->setEnabled(FPasswords[i].Enabled);
@@ -270,7 +277,7 @@ void TfrmSystemSetup::btnSetDateTimeClick() {
 
 void TfrmSystemSetup::btnSaveIPConfigClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
-  if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
+  if (!ConfirmRemote()) return;
   const TNetworkCheck check = CheckNetworkSettings(edtIP->text().toStdString(), edtIPMask->text().toStdString(),
                                                    edtProxy->text().toStdString());
   if (!check.Ok()) {
@@ -289,7 +296,7 @@ void TfrmSystemSetup::btnSaveIPConfigClick() {
 
 void TfrmSystemSetup::btnSaveNewVersionPRGClick() {
   if (!FSession || FSession->Thread() == nullptr) return;
-  if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
+  if (!ConfirmRemote()) return;
   if (!ConfirmChange(GlobalKey("textMSG_ConfirmNewSW"), "Write the new system software into the controller?")) return;
   if (FSession->QueueSoftware(FContext.FirmwareDir)) btnSaveNewVersionPRG->setEnabled(false);
 }
@@ -297,7 +304,7 @@ void TfrmSystemSetup::btnSaveNewVersionPRGClick() {
 void TfrmSystemSetup::btnSavePasswordClick() {
   TPLCCommThread* thread = FSession ? FSession->Thread() : nullptr;
   if (thread != nullptr) {
-    if (FContext.ConfirmRemote && !FContext.ConfirmRemote(this)) return;
+    if (!ConfirmRemote()) return;
     // Storing the digests ends with the controller in RUN; from HALT that question is the one asked.
     const bool agreed = thread->CommState() == csHalt
                             ? ConfirmChange(GlobalKey("textMSG_PasswordSetupRunQuestion"),
@@ -308,11 +315,11 @@ void TfrmSystemSetup::btnSavePasswordClick() {
   }
   const TPasswordEdits edits = PasswordEdits();
   if (thread != nullptr && FSession->QueuePasswords(edits)) btnSavePassword->setEnabled(false);
-  if (FContext.Project != nullptr) {
-    StorePasswordsInProject(*FContext.Project, edits);
-    if (!FContext.Project->UpdateFile())
-      ShowMessageBox(this, GlobalTextOr(Language(), GlobalKey("textMSG_ProjectNotSaved"), "The project file could not be written."),
-                     true, Language());
+  if (FProject != nullptr) {
+    StorePasswordsInProject(*FProject, edits);
+    if (!FProject->UpdateFile())
+      FQuestions.Tell(this, GlobalTextOr(Language(), GlobalKey("textMSG_ProjectNotSaved"), "The project file could not be written."),
+                      true);
   }
 }
 
@@ -368,12 +375,15 @@ void TfrmSystemSetup::ShowInfo(const TSetupNotice& n) {
 }
 
 void TfrmSystemSetup::Message(const char* key, const char* english, bool error) {
-  ShowMessageBox(this, GlobalTextOr(Language(), key, english), error, Language());
+  FQuestions.Tell(this, GlobalTextOr(Language(), key, english), error);
 }
 
 bool TfrmSystemSetup::ConfirmChange(const char* key, const char* english) {
-  return ConfirmDialog(windowTitle().toStdString(), GlobalTextOr(Language(), key, english), mbYesNo, Language(), this) ==
-         mrYes;
+  return FQuestions.Confirm(this, GlobalTextOr(Language(), key, english));
+}
+
+bool TfrmSystemSetup::ConfirmRemote() {
+  return FOpeners == nullptr || !FOpeners->ConfirmRemotePLC || FOpeners->ConfirmRemotePLC("");
 }
 
 void TfrmSystemSetup::Finished(const TSetupNotice& n) {
@@ -407,9 +417,8 @@ void TfrmSystemSetup::Finished(const TSetupNotice& n) {
         break;
       }
       if (FContext.Rebuild &&
-          ConfirmDialog(windowTitle().toStdString(),
-                        GlobalTextOr(Language(), GlobalKey("textMSG_NewSWWrite"), "Save finished. Save actual config to controler?"),
-                        mbYesNo, Language(), this) == mrYes)
+          FQuestions.Confirm(this, GlobalTextOr(Language(), GlobalKey("textMSG_NewSWWrite"),
+                                                "Save finished. Save actual config to controler?")))
         FContext.Rebuild(this);
       break;
     case TSetupRequest::Password:

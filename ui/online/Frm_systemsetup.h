@@ -20,18 +20,15 @@
 #include "online/SystemSetupSession.h"
 #include "platform/QtMessages.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TMemIniFile;
 class TPLCCommThread;
 
+// What the dialog is opened with beside the window context.
 struct TSystemSetupContext {
-  TPLCCommThread* Thread = nullptr;  // null: the dialog only stores the project's passwords
-  TMemIniFile* Project = nullptr;    // the open project's file; null without a project
-  TAccessLevel Level = alAdmin;
   bool Extended = false;  // the listing instead of the picture (also in debug mode)
-  // Asked before the network, password and software requests, before the dialog's own question
-  // (asked on every path); false cancels. Empty: no question of its own.
-  std::function<bool(QWidget* owner)> ConfirmRemote;
   // The main window's "Save configuration to controller", offered after new system software.
   // Empty: no question.
   std::function<void(QWidget* owner)> Rebuild;
@@ -42,7 +39,11 @@ class TfrmSystemSetup : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmSystemSetup(QWidget* owner, TLanguage* language = nullptr);
+  // The context's link null: the dialog only stores the passwords of the context's project (null
+  // without one), as its access level allows. Before the network, password and software requests,
+  // ahead of the dialog's own question (asked on every path), the openers' ConfirmRemotePLC is asked;
+  // without one no question of its own.
+  TfrmSystemSetup(QWidget* owner, const TWindowContext& context);
   ~TfrmSystemSetup() override;
 
   // Before ShowModal. The information subscription starts when the dialog is shown.
@@ -110,6 +111,14 @@ class TfrmSystemSetup : public TDialogForm {
   void EnableIdleButtons();
   TPasswordEdits PasswordEdits() const;
 
+  bool ConfirmRemote();
+
+  TQuestions& FQuestions;
+  TWindowOpeners* FOpeners;
+  TPLCCommThread* FThread;
+  TMemIniFile* FProject;
+  TAccessLevel FLevel;
+  bool FDebug;
   TSystemSetupContext FContext;
   TPasswordEdits FPasswords;
   TQtMessageTarget FTarget;

@@ -3,7 +3,6 @@
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -28,8 +27,8 @@ std::string& LastImageFolder() {
   return folder;
 }
 
-TfrmImageManager::TfrmImageManager(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmImageManager", language) {
+TfrmImageManager::TfrmImageManager(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmImageManager", context.Language), FQuestions(*context.Questions) {
   setWindowTitle("Image library");
   SetDesignedSize(578, 353);
   auto* layout = new QVBoxLayout(this);
@@ -98,22 +97,6 @@ TfrmImageManager::TfrmImageManager(QWidget* owner, TLanguage* language)
   BindModalResult(btnCancel_GlobalLang, mrCancel);
   SetDefaultButton(btnOK_GlobalLang);
 
-  PickFiles = [this](const std::string& folder, const std::string& fileName) {
-    // EMF and WMF have no decoder here.
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        this, windowTitle(), Q(fileName.empty() ? folder : JoinPath(folder, fileName)),
-        "All images (*.jpg *.jpeg *.bmp *.png *.gif);;JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;PNG (*.png);;GIF (*.gif)");
-    std::vector<std::string> files;
-    for (const QString& f : chosen) files.push_back(f.toStdString());
-    return files;
-  };
-  Ask = [this](const std::string& text) {
-    const std::string title = QCoreApplication::applicationName().isEmpty()
-                                  ? windowTitle().toStdString()
-                                  : QCoreApplication::applicationName().toStdString();
-    return ConfirmDialog(title, text, mbYesNo, Language(), this) == mrYes;
-  };
-  ShowError = [this](const std::string& text) { ShowMessageBox(this, text, true, Language()); };
   connect(btnAdd2, &QPushButton::clicked, this, [this] { btnAddClick(true); });
   connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(false); });
   connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
@@ -134,6 +117,15 @@ TfrmImageManager::TfrmImageManager(QWidget* owner, TLanguage* language)
 }
 
 std::string TfrmImageManager::Text(const char* key, const char* def) const { return GlobalTextOr(Language(), key, def); }
+
+bool TfrmImageManager::Ask(const std::string& text) {
+  const std::string title = QCoreApplication::applicationName().isEmpty()
+                                ? windowTitle().toStdString()
+                                : QCoreApplication::applicationName().toStdString();
+  return FQuestions.Confirm(this, text, title);
+}
+
+void TfrmImageManager::ShowError(const std::string& text) { FQuestions.Tell(this, text, true); }
 
 bool TfrmImageManager::Setup(const TMemIniFile& projectIni) {
   std::string error;
@@ -199,8 +191,12 @@ void TfrmImageManager::btnAddClick(bool fromImageLib) {
     folder = ImageLibFolder;
   else if (!LastImageFolder().empty())
     folder = LastImageFolder();
-  const std::vector<std::string> files = PickFiles(folder, "");
-  if (files.empty()) return;
+  // EMF and WMF have no decoder here.
+  const auto pick = FQuestions.PickFile(
+      this, {TFilePickKind::OpenMany, {}, folder,
+             "All images (*.jpg *.jpeg *.bmp *.png *.gif);;JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;PNG (*.png);;GIF (*.gif)"});
+  if (!pick || pick->Files.empty()) return;
+  const std::vector<std::string>& files = pick->Files;
   if (!fromImageLib) LastImageFolder() = ExtractFilePath(files.front());
   std::vector<std::string> errors;
   int shown = -1;

@@ -14,6 +14,8 @@
 
 #include "plans/ImageLibrary.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TMemIniFile;
 
@@ -25,7 +27,7 @@ class TfrmImageManager : public TDialogForm {
 
  public:
   // Opens the trash (the work folder "TRASH") and empties it.
-  TfrmImageManager(QWidget* owner, TLanguage* language = nullptr);
+  TfrmImageManager(QWidget* owner, const TWindowContext& context);
 
   // Lists the library of the project whose settings these are and shows the first picture.
   bool Setup(const TMemIniFile& projectIni);
@@ -33,11 +35,6 @@ class TfrmImageManager : public TDialogForm {
   TImageLibrary Library;
   // The program's "ImageLib", where btnAdd2 starts.
   std::string ImageLibFolder;
-  // The open dialog (several files): the chosen files, none when cancelled; tests replace it.
-  std::function<std::vector<std::string>(const std::string& folder, const std::string& fileName)> PickFiles;
-  // A Yes/No question; true for Yes.
-  std::function<bool(const std::string& text)> Ask;
-  std::function<void(const std::string& text)> ShowError;
 
   void btnAddClick(bool fromImageLib);
   void btnRemoveClick();
@@ -64,4 +61,9 @@ class TfrmImageManager : public TDialogForm {
  private:
   void FillList(int chosen);
   std::string Text(const char* key, const char* def) const;
+  // A Yes/No question under the program's name; true for Yes.
+  bool Ask(const std::string& text);
+  void ShowError(const std::string& text);
+
+  TQuestions& FQuestions;
 };

@@ -26,7 +26,8 @@ QString PlainHeader(const std::string& text) {
 }
 }  // namespace
 
-TfrmObjectSetup::TfrmObjectSetup(QWidget* owner, TLanguage* language) : TDialogForm(owner, "frmObjectSetup", language) {
+TfrmObjectSetup::TfrmObjectSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmObjectSetup", context.Language), HardwareList(context.Hardware), FQuestions(*context.Questions) {
   setWindowTitle("Object setup");
   SetDesignedSize(406, 482);
   BuildControls();
@@ -374,7 +375,7 @@ bool TfrmObjectSetup::CloseQuery(TModalResult& result) {
     if (Preview) Preview(EditedObject);
   }
   if (result != mrOk && Changed) {
-    const TModalResult answer = ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this);
+    const TModalResult answer = FQuestions.Ask(this, "", mbYesNoCancel);
     if (answer == mrCancel) return false;
     if (answer == mrYes) result = mrOk;
   }
@@ -391,6 +392,6 @@ bool TfrmObjectSetup::StoreScada() {
   THardware_Module* module = HW_FindModule(HardwareList, &FAddress, &index);
   if (!module || index < 0) return true;
   if (HW_SaveToFile(FProjectIni, module, false, index)) return true;
-  ShowMessageBox(this, FProjectIni->FileName() + ": SCADA", true, Language());
+  FQuestions.Tell(this, FProjectIni->FileName() + ": SCADA", true);
   return false;
 }

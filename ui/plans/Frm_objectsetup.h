@@ -20,6 +20,8 @@
 
 #include "plans/ObjectSetup.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TMemIniFile;
 class TPlanGraphics;
@@ -28,7 +30,8 @@ class TfrmObjectSetup : public TDialogForm {
   Q_OBJECT
 
  public:
-  TfrmObjectSetup(QWidget* owner, TLanguage* language = nullptr);
+  // The dialog lists the context's modules, unless HardwareList is set otherwise.
+  TfrmObjectSetup(QWidget* owner, const TWindowContext& context);
 
   // Set before LoadFromObject.
   THardwareList* HardwareList = nullptr;
@@ -117,6 +120,7 @@ class TfrmObjectSetup : public TDialogForm {
   std::array<QComboBox*, kHeatStateCount> cbbtp4s{};
 
  private:
+  TQuestions& FQuestions;
   void BuildHiddenPages();
   void FillPageTexts();
   void LoadPages(const TObjectSetupValues& values);

@@ -1,7 +1,6 @@
 #include "ui/plans/Frm_planssetup.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -16,7 +15,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TfrmPlansSetup::TfrmPlansSetup(QWidget* owner, TLanguage* language) : TDialogForm(owner, "frmPlansSetup", language) {
+TfrmPlansSetup::TfrmPlansSetup(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmPlansSetup", context.Language), FQuestions(*context.Questions) {
   setWindowTitle("Plan setup");
   SetDesignedSize(400, 480);
   auto* layout = new QVBoxLayout(this);
@@ -81,20 +81,12 @@ TfrmPlansSetup::TfrmPlansSetup(QWidget* owner, TLanguage* language) : TDialogFor
   BindModalResult(btnCancel_GlobalLang, mrCancel);
   SetDefaultButton(btnOK_GlobalLang);
 
-  PickPicture = [this](const std::string& start) {
-    // EMF and WMF have no decoder here; PNG and GIF have.
-    return QFileDialog::getOpenFileName(this, windowTitle(), Q(start),
-                                        "All (*.jpg *.jpeg *.bmp *.png *.gif);;JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;"
-                                        "PNG (*.png);;GIF (*.gif)")
-        .toStdString();
-  };
   PickColour = [this](QColor& c) {
     const QColor chosen = QColorDialog::getColor(c, this);
     if (!chosen.isValid()) return false;
     c = chosen;
     return true;
   };
-  ShowError = [this](const std::string& text) { ShowMessageBox(this, text, true, Language()); };
   connect(lbledtPlanCaption, &QLineEdit::textChanged, this, [this] { Changed = true; });
   connect(btnLoadImage, &QPushButton::clicked, this, [this] { btnLoadImageClick(); });
   connect(btnDemoPlans, &QPushButton::clicked, this, [this] { btnDemoPlansClick(); });
@@ -102,7 +94,7 @@ TfrmPlansSetup::TfrmPlansSetup(QWidget* owner, TLanguage* language) : TDialogFor
   connect(pnlColor, &QPushButton::clicked, this, [this] { btn1_NoLangClick(); });
   SetOnCloseQuery([this](TModalResult& result) {
     if (result == mrOk || !Changed) return true;
-    const TModalResult answer = ConfirmDialog(windowTitle().toStdString(), "", mbYesNoCancel, Language(), this);
+    const TModalResult answer = FQuestions.Ask(this, "", mbYesNoCancel);
     if (answer == mrCancel) return false;
     if (answer == mrYes) result = mrOk;
     return true;
@@ -133,7 +125,7 @@ bool TfrmPlansSetup::LoadPicture(const std::string& path) {
   QImage picture;
   TLoadedImage loaded{&picture};
   if (!LoadImageFile(path, loaded)) {
-    ShowError(path + ": " + loaded.Error);
+    FQuestions.Tell(this, path + ": " + loaded.Error, true);
     return false;
   }
   Picture = picture;
@@ -143,8 +135,12 @@ bool TfrmPlansSetup::LoadPicture(const std::string& path) {
 }
 
 void TfrmPlansSetup::btnLoadImageClick() {
-  const std::string chosen = PickPicture(FDialogFolder);
-  if (chosen.empty()) return;
+  // EMF and WMF have no decoder here; PNG and GIF have.
+  const auto pick = FQuestions.PickFile(
+      this, {TFilePickKind::Open, {}, FDialogFolder,
+             "All (*.jpg *.jpeg *.bmp *.png *.gif);;JPEG (*.jpg *.jpeg);;Bitmaps (*.bmp);;PNG (*.png);;GIF (*.gif)"});
+  if (!pick) return;
+  const std::string chosen = pick->File();
   FDialogFolder = ExtractFilePath(chosen);
   if (LoadPicture(chosen)) Changed = true;
 }

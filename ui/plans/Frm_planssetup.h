@@ -13,12 +13,14 @@
 
 #include "plans/PlanCommands.h"
 #include "ui/forms/Frm_Form.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
 class TfrmPlansSetup : public TDialogForm {
   Q_OBJECT
 
  public:
-  TfrmPlansSetup(QWidget* owner, TLanguage* language = nullptr);
+  TfrmPlansSetup(QWidget* owner, const TWindowContext& context);
 
   bool Changed = false;
   // The file last loaded or chosen for the picture.
@@ -27,11 +29,8 @@ class TfrmPlansSetup : public TDialogForm {
   // The folder of the demonstration backgrounds (the program's "Plans"); its white picture is
   // the new plan's picture.
   void SetDemoFolder(const std::string& folder);
-  // The file dialog: the chosen file, empty when cancelled; tests replace it.
-  std::function<std::string(const std::string& startFolder)> PickPicture;
+  // The colour dialog; true with a colour chosen. Fallback: Qt's colour dialog, set by the constructor.
   std::function<bool(QColor& colour)> PickColour;
-  // The text of a failure for the message box; tests replace the box.
-  std::function<void(const std::string& text)> ShowError;
 
   // Loads the picture file; a failure is named and leaves picture and path as they were.
   bool LoadPicture(const std::string& path);
@@ -57,6 +56,7 @@ class TfrmPlansSetup : public TDialogForm {
   QPushButton *btnOK_GlobalLang = nullptr, *btnCancel_GlobalLang = nullptr;
 
  private:
+  TQuestions& FQuestions;
   void ShowPicture();
   std::string FDialogFolder;
   std::string FDemoFolder;

@@ -6,6 +6,8 @@
 #include "BuiltInLanguage.h"
 #include "ConnectedWindowFixture.h"
 #include "FormScreenshot.h"
+#include "ScriptedQuestions.h"
+#include "ui/forms/WindowOpeners.h"
 #include "lang/Fce_language.h"
 #include "tests/link/CommThreadFixture.h"
 #include "tools/virtual-controller/VcBusUnits.h"
@@ -22,8 +24,9 @@ class BondWindow : public ConnectedWindowTest {
   TVcBusUnits Bus;
   Recorded<uint16_t> Commands;
   std::unique_ptr<TfrmBond> Form;
-  std::vector<std::string> Asked, Told;
-  bool Answer = true;
+  TScriptedQuestions Questions;
+  TWindowOpeners Openers;
+  using K = TScriptedQuestions::TKind;
 
   void SetUp() override {
     ConnectedWindowTest::SetUp();
@@ -44,15 +47,16 @@ class BondWindow : public ConnectedWindowTest {
   }
   void Open(int level, TLanguage* language = nullptr) {
     ConnectAndStart();
-    Form = std::make_unique<TfrmBond>(nullptr, language, Thread.get(), level);
+    Openers.ConfirmRemotePLC = [](const std::string&) { return true; };
+    TWindowContext context;
+    context.Language = language;
+    context.CommThread = Thread.get();
+    context.AccessLevel = static_cast<TAccessLevel>(level);
+    context.Openers = &Openers;
+    context.Questions = &Questions;
+    Form = std::make_unique<TfrmBond>(nullptr, context);
     Form->MasterLine = 0;
     Form->MasterAddress = 4;
-    Form->ConfirmRemote = [] { return true; };
-    Form->Ask = [this](const std::string& text) {
-      Asked.push_back(text);
-      return Answer;
-    };
-    Form->Tell = [this](const std::string& text, bool) { Told.push_back(text); };
     Form->show();
   }
   bool Idle() { return PumpUntil([&] { return !Form->Running(); }, 10000); }
@@ -86,12 +90,13 @@ TEST_F(BondWindow, BondingAddsTheRowAndClosingAsksWhetherToRunAgain) {
   Bus.With<TVcRfMaster>(0, 4, [&](TVcRfMaster& m) { seen = m; });
   ASSERT_EQ(seen.Commands.size(), 1u);
   EXPECT_EQ(seen.Commands[0], (std::vector<uint8_t>{1, 0x80}));
-  EXPECT_TRUE(Told.empty());
+  EXPECT_TRUE(Questions.Texts(K::Tell).empty());
 
-  Answer = true;
+  Questions.Yes();
   Form->done(static_cast<int>(mrOk));
-  ASSERT_FALSE(Asked.empty());
-  EXPECT_EQ(Asked.back(), "Přepnout řídicí systém zpět do režimu RUN?");
+  ASSERT_FALSE(Questions.Texts(K::Confirm).empty());
+  EXPECT_EQ(Questions.Texts(K::Confirm).back(), "Přepnout řídicí systém zpět do režimu RUN?");
+  EXPECT_TRUE(Questions.AllAnswered());
   const auto words = Commands.Values();
   ASSERT_FALSE(words.empty());
   EXPECT_EQ(words.back(), 0x00B9);
@@ -103,24 +108,25 @@ TEST_F(BondWindow, ARunRefusedAtClosingIsTold) {
   Form->rbOverRouter->setChecked(true);
   Form->btnBOND_Single->click();
   ASSERT_TRUE(Idle());
-  ASSERT_TRUE(Told.empty());
+  ASSERT_TRUE(Questions.Texts(K::Tell).empty());
   Controller.SetHandler(9, [inner = Controller.Handler(9)](TVcMemory& m, const TVcRequest& r) {
     if (r.Data.size() == 2 && r.Data[0] == 0x00 && r.Data[1] == 0xB9) return TVcReply::Refused();
     return inner(m, r);
   });
-  Answer = true;
+  Questions.Yes();
   Form->done(static_cast<int>(mrOk));
-  ASSERT_EQ(Told.size(), 1u);
-  EXPECT_EQ(Told[0], "The controller did not take the command. RUN");
+  const auto told = Questions.Texts(K::Tell);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The controller did not take the command. RUN");
 }
 
 TEST_F(BondWindow, ReleasingAndClearingAskFirst) {
   Open(2);
   ASSERT_TRUE(PumpUntil([&] { return Form->Rows().size() == 3 && !Form->Running(); }, 10000));
-  Answer = false;
+  Questions.No().No();
   Form->btnBOND_ClearNET->click();
   Form->btnBOND_ClearAll->click();
-  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Questions.Texts(K::Confirm).size(), 2u);
   EXPECT_FALSE(Form->Running());
   TVcRfMaster seen;
   Bus.With<TVcRfMaster>(0, 4, [&](TVcRfMaster& m) { seen = m; });
@@ -135,12 +141,13 @@ TEST_F(BondWindow, TheChannelIsSetWithoutAQuestionOnAnEmptyListAndClosingNamesBo
   Form->edtChanellNumber->setValue(53);
   Form->btnSetChanel->click();
   ASSERT_TRUE(Idle());
-  EXPECT_TRUE(Asked.empty());
+  EXPECT_TRUE(Questions.Asked.empty());
   EXPECT_EQ(Form->View().CurrentChannel, 53);
-  Answer = false;
+  Questions.No();
   Form->done(static_cast<int>(mrCancel));
-  ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0].rfind("Došlo ke změně komunikačního RF kanálu z 50 na 53.", 0), 0u) << Asked[0];
+  const auto asked = Questions.Texts(K::Confirm);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].rfind("Došlo ke změně komunikačního RF kanálu z 50 na 53.", 0), 0u) << asked[0];
   EXPECT_TRUE(Form->isVisible()) << "No keeps the window open";
 }
 

@@ -10,8 +10,14 @@
 
 namespace {
 
+TWindowContext Context(TLanguage* language) {
+  TWindowContext c;
+  c.Language = language;
+  return c;
+}
+
 TEST(SelectModuleForm, NoSwitchListsNothingAndOKChoosesNothing) {
-  TfrmSelectModule picker(nullptr, nullptr);
+  TfrmSelectModule picker(nullptr, Context(nullptr));
   picker.Setup(0, false, false);
   EXPECT_EQ(picker.lvModules->topLevelItemCount(), 0);
   WhenModal([](QWidget* w) { Child<QPushButton>(w, "btnOK_GlobalLang")->click(); });
@@ -19,7 +25,7 @@ TEST(SelectModuleForm, NoSwitchListsNothingAndOKChoosesNothing) {
 }
 
 TEST(SelectModuleForm, ADoubleClickBelowTheRowsConfirmsTheFocusedRow) {
-  TfrmSelectModule picker(nullptr, nullptr);
+  TfrmSelectModule picker(nullptr, Context(nullptr));
   picker.Setup(3209, false, true);
   ASSERT_EQ(picker.lvModules->topLevelItemCount(), 11);
   WhenModal([&picker](QWidget*) {
@@ -32,7 +38,7 @@ TEST(SelectModuleForm, ADoubleClickBelowTheRowsConfirmsTheFocusedRow) {
 }
 
 TEST(SelectModuleForm, AnUnofferedCurrentTypeFocusesNoRow) {
-  TfrmSelectModule picker(nullptr, nullptr);
+  TfrmSelectModule picker(nullptr, Context(nullptr));
   picker.Setup(3201, true, false);
   EXPECT_EQ(picker.lvModules->topLevelItemCount(), 53);
   EXPECT_FALSE(picker.FocusedData().has_value());
@@ -41,12 +47,12 @@ TEST(SelectModuleForm, AnUnofferedCurrentTypeFocusesNoRow) {
 TEST(SelectModuleForm, TheCurrentRowIsInViewAtTheEndOfTheLongList) {
   auto lang = BuiltInLanguage(1029);
   TFontScale scale(150);
-  TfrmSelectModule picker(nullptr, lang.get());
+  TfrmSelectModule picker(nullptr, Context(lang.get()));
   picker.Setup(0, true, true);
   ASSERT_EQ(picker.lvModules->topLevelItemCount(), 64);
   QTreeWidgetItem* last = picker.lvModules->topLevelItem(63);
   const int32_t lastCode = last->data(0, Qt::UserRole).toInt();
-  TfrmSelectModule again(nullptr, lang.get());
+  TfrmSelectModule again(nullptr, Context(lang.get()));
   again.Setup(lastCode, true, true);
   again.show();
   QApplication::processEvents();

@@ -17,6 +17,7 @@ class DeviceManagerOnline : public ConnectedWindowTest {
  protected:
   std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1029);
   std::unique_ptr<TMemIniFile> Ini;
+  TQtQuestions Questions{Lang.get()};
   std::unique_ptr<TfrmSpravceZarizeni> Form;
 
   void Open(int level) {
@@ -30,7 +31,12 @@ class DeviceManagerOnline : public ConnectedWindowTest {
       list.AddUnit(type, 0, 0, nullptr)->BusAddress = address;
     ASSERT_TRUE(list.Save(Ini.get(), {}));
     ConnectAndStart();
-    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, Lang.get(), Thread.get(), level);
+    TWindowContext context;
+    context.Language = Lang.get();
+    context.CommThread = Thread.get();
+    context.AccessLevel = static_cast<TAccessLevel>(level);
+    context.Questions = &Questions;
+    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, context);
     Form->Setup(Ini.get());
     Form->show();
   }

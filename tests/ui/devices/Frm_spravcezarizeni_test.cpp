@@ -48,13 +48,21 @@ void Answer(const char* button) {
 struct DeviceManagerForm : ::testing::Test {
   std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1033);
   std::unique_ptr<TMemIniFile> Ini;
+  // The window's boxes are answered as they are shown.
+  TQtQuestions Questions{nullptr};
+  TProgramSwitches Switches;
   std::unique_ptr<TfrmSpravceZarizeni> Form;
   std::string Path;
 
   void Open(const std::string& path, TLanguage* language = nullptr) {
     Path = path;
     Ini = std::make_unique<TMemIniFile>(path);
-    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, language ? language : Lang.get(), nullptr, 2);
+    TWindowContext context;
+    context.Language = language ? language : Lang.get();
+    context.AccessLevel = alAdmin;
+    context.Questions = &Questions;
+    context.Switches = Switches;
+    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, context);
     Form->Setup(Ini.get());
   }
   int SavedUnits() const {
@@ -67,7 +75,6 @@ struct DeviceManagerForm : ::testing::Test {
     QTimer::singleShot(0, [action] { action(); });
     return Form->ShowModal();
   }
-  void TearDown() override { TradeFairMode = 0; }
 };
 
 TEST_F(DeviceManagerForm, ListsTheUnitsOfTheSelectedMasterAndLine) {
@@ -143,7 +150,7 @@ TEST_F(DeviceManagerForm, AStoredShowAllOptionListsTheGroupsAndCountsAsAChange) 
 }
 
 TEST_F(DeviceManagerForm, InTradeFairModeOKIsOffAndClosingNeitherAsksNorSaves) {
-  TradeFairMode = 1;
+  Switches.TradeFair = true;
   Open(Project("dm_fair", {{3110, 0x10, 0, 0, "A"}}));
   EXPECT_FALSE(Form->btnOK_GlobalLang->isEnabled());
   Form->btnDeleteUnitClick();

@@ -53,6 +53,10 @@ class DeviceManagerTools : public ConnectedWindowTest {
   TVcBusUnits Bus;
   std::unique_ptr<TLanguage> Lang = BuiltInLanguage(1029);
   std::unique_ptr<TMemIniFile> Ini;
+  // The window's boxes are answered as they are shown.
+  TQtQuestions Questions{Lang.get()};
+  TWindowOpeners Openers;
+  TProgramSwitches Switches;
   std::unique_ptr<TfrmSpravceZarizeni> Form;
   std::function<void()> Watch;
   int Stage = 0;
@@ -60,13 +64,11 @@ class DeviceManagerTools : public ConnectedWindowTest {
   void SetUp() override {
     ConnectedWindowTest::SetUp();
     Bus.Install(Controller);
-    WindowOpeners().ConfirmRemotePLC = [](const std::string&) { return true; };
+    Openers.ConfirmRemotePLC = [](const std::string&) { return true; };
   }
   void TearDown() override {
     if (Form) Form->hide();
     Form.reset();
-    WindowOpeners().ConfirmRemotePLC = {};
-    EnableFlashCU = 0;
     ConnectedWindowTest::TearDown();
   }
   void Open(const std::string& name, const std::vector<std::pair<int, int>>& units) {
@@ -76,7 +78,14 @@ class DeviceManagerTools : public ConnectedWindowTest {
     for (auto [type, address] : units) list.AddUnit(type, 0, 0, nullptr)->BusAddress = address;
     ASSERT_TRUE(list.Save(Ini.get(), {}));
     ConnectAndStart();
-    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, Lang.get(), Thread.get(), 2);
+    TWindowContext context;
+    context.Language = Lang.get();
+    context.CommThread = Thread.get();
+    context.AccessLevel = alAdmin;
+    context.Openers = &Openers;
+    context.Questions = &Questions;
+    context.Switches = Switches;
+    Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, context);
     Form->Setup(Ini.get());
     Form->show();
   }
@@ -103,7 +112,6 @@ TEST_F(DeviceManagerTools, BondingOnTheRfLineAddsWhatTheRfMasterFound) {
     WhenModalOver(halt, [&](QWidget* w) {
       auto* bond = qobject_cast<TfrmBond*>(w);
       ASSERT_NE(bond, nullptr);
-      bond->Ask = [](const std::string&) { return false; };
       // Looked at from timers: this runs inside the window's own waits, which must go on.
       Watch = [&, bond] {
         if (Stage == 0 && bond->Rows().size() == 2 && !bond->Running()) {
@@ -111,6 +119,8 @@ TEST_F(DeviceManagerTools, BondingOnTheRfLineAddsWhatTheRfMasterFound) {
           bond->btnBOND_Single->click();
         } else if (Stage == 1 && !bond->Running()) {
           bonded = bond->Rows().size() == 3;
+          // Not back to RUN.
+          WhenModalOver(bond, [](QWidget* run) { Child<QPushButton>(run, "No")->click(); });
           bond->btnOK_GlobalLang->click();
           return;
         }
@@ -129,7 +139,7 @@ TEST_F(DeviceManagerTools, BondingOnTheRfLineAddsWhatTheRfMasterFound) {
 }
 
 TEST_F(DeviceManagerTools, AUnitIsFlashedFromTheFirmwareFolder) {
-  EnableFlashCU = 1;
+  Switches.EnableFlashCU = true;
   const std::string image(40, '\x5A');
   PutFile(JoinPath(GeneratorFirmwareDir(), UnitFirmwareFileName(3111)), KpxFile("RWB-X", "1.1", IntelHexOf(image)));
   Bus.Emplace<TVcFlashChannel>(0, 2);
@@ -161,7 +171,7 @@ TEST_F(DeviceManagerTools, AUnitIsFlashedFromTheFirmwareFolder) {
 }
 
 TEST_F(DeviceManagerTools, AMissingFirmwareFileSendsNothing) {
-  EnableFlashCU = 1;
+  Switches.EnableFlashCU = true;
   Bus.Emplace<TVcFlashChannel>(0, 2);
   Open("dm_flash_missing", {{3109, 0x10}});
   Form->FocusRow(0);

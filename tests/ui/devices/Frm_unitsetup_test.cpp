@@ -14,6 +14,12 @@ TZarizeni* FirstOfKind(THardware_Module& m, int kind) {
   return nullptr;
 }
 
+TWindowContext Context(TLanguage* language) {
+  TWindowContext c;
+  c.Language = language;
+  return c;
+}
+
 TEST(UnitSetupForm, OKWritesTheShownRowsAndCancelNothing) {
   auto lang = BuiltInLanguage(1033);
   THardware_Module unit(3311, 1, 9);
@@ -22,7 +28,7 @@ TEST(UnitSetupForm, OKWritesTheShownRowsAndCancelNothing) {
   outputs->Used = true;
   for (TModalResult how : {mrCancel, mrOk}) {
     outputs->OptionBits = 0;
-    TfrmUnitSetup dialog(nullptr, lang.get());
+    TfrmUnitSetup dialog(nullptr, Context(lang.get()));
     ASSERT_TRUE(dialog.Setup(&unit));
     EXPECT_TRUE(dialog.grpBINAR_OUTPUTS->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.cbbDOUT[7]->isVisibleTo(&dialog));
@@ -38,7 +44,7 @@ TEST(UnitSetupForm, OKWritesTheShownRowsAndCancelNothing) {
 TEST(UnitSetupForm, AUnitWithoutRowsShowsOnlyTheButtons) {
   THardware_Module unit(3110, 1, 9);
   for (auto& g : unit.Groups) g.reset();
-  TfrmUnitSetup dialog(nullptr, nullptr);
+  TfrmUnitSetup dialog(nullptr, Context(nullptr));
   ASSERT_TRUE(dialog.Setup(&unit));
   for (QWidget* g : std::initializer_list<QWidget*>{dialog.grpBINAR_INPUTS, dialog.grpCAQ, dialog.grpANALOG_INPUTS,
                                                    dialog.pnlTEMP, dialog.grpBINAR_OUTPUTS, dialog.grpANALOG_OUTPUTS,
@@ -53,7 +59,7 @@ TEST(UnitSetupForm, PicturesOfTheDialogInCzechAtOneAndAHalfTheFont) {
     THardware_Module unit(type, 1, 9);
     for (auto& g : unit.Groups)
       if (g) g->Used = true;
-    TfrmUnitSetup dialog(nullptr, lang.get());
+    TfrmUnitSetup dialog(nullptr, Context(lang.get()));
     ASSERT_TRUE(dialog.Setup(&unit));
     dialog.show();
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "ConnectedWindowFixture.h"
 #include "tests/online/OnlineFixture.h"
 #include "FormScreenshot.h"
+#include "ScriptedQuestions.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "TestEnvironment.h"
 #include "lang/Fce_language.h"
@@ -37,9 +38,20 @@ class IOLog : public ConnectedWindowTest {
     setenv("OXR_MY_DOCUMENTS", (Dir + "/documents").c_str(), 1);
     Project = std::make_unique<TMemIniFile>(Dir + "/project.oxr");
   }
+  TWindowContext Context(TPLCCommThread* thread, TAccessLevel level = alAdmin, TLanguage* lang = nullptr,
+                         THardwareList* hardware = nullptr) {
+    TWindowContext c;
+    c.Language = lang;
+    c.ProjectIni = Project.get();
+    c.Hardware = hardware;
+    c.CommThread = thread;
+    c.AccessLevel = level;
+    c.Questions = &Questions;
+    return c;
+  }
   std::unique_ptr<TfrmIOLog> Make(bool online, TAccessLevel level = alAdmin, TLanguage* lang = nullptr) {
     if (online) ConnectAndStart();
-    auto f = std::make_unique<TfrmIOLog>(nullptr, Project.get(), nullptr, online ? Thread.get() : nullptr, level, lang);
+    auto f = std::make_unique<TfrmIOLog>(nullptr, Context(online ? Thread.get() : nullptr, level, lang));
     f->RefreshControls();
     return f;
   }
@@ -60,7 +72,9 @@ class IOLog : public ConnectedWindowTest {
 
   std::string Dir;
   std::unique_ptr<TMemIniFile> Project;
+  TScriptedQuestions Questions;
 };
+using K = TScriptedQuestions::TKind;
 }  // namespace
 
 TEST_F(IOLog, OffLineOnlyTheSetUpPageIsUsableAndFillingMarksNothing) {
@@ -137,16 +151,15 @@ TEST_F(IOLog, ATypedIntervalKeepsItsZerosAndShowsWhatIsStored) {
 TEST_F(IOLog, ACancelWithChangesAsksNoDiscardsCancelStays) {
   auto f = Make(false);
   Edit(*f, QStringLiteral("Změna"));
-  int asked = 0;
-  f->AskSave = [&] { return ++asked, TIOLogPresenter::TCloseAnswer::Cancel; };
+  Questions.Press(mrCancel).Press(mrNo);
   WhenModal([&](QWidget*) {
     f->btnCancel_GlobalLang->click();
     EXPECT_TRUE(f->isVisible()) << "Cancel keeps the window";
-    f->AskSave = [&] { return ++asked, TIOLogPresenter::TCloseAnswer::No; };
     f->btnCancel_GlobalLang->click();
   });
   EXPECT_EQ(f->ShowModal(), mrCancel);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Questions.Texts(K::Ask).size(), 2u);
+  EXPECT_TRUE(Questions.AllAnswered());
   EXPECT_FALSE(FileExists(IOLog_FileName(Project->FileName()))) << "No discards";
 }
 
@@ -154,17 +167,18 @@ TEST_F(IOLog, AnUnwritableSetUpFileKeepsTheWindowWithItsEdits) {
   auto f = Make(false);
   ASSERT_TRUE(ForceDirectories(IOLog_FileName(Project->FileName())));  // a folder where the file goes
   Edit(*f, QStringLiteral("Kotel"));
+  Questions.Press(mrNo);
   WhenModal([&](QWidget*) {
-    WhenModal([](QWidget* box) { box->close(); });
     f->btnOK_GlobalLang->click();
-    QTimer::singleShot(300, [&] {
-      EXPECT_TRUE(f->isVisible());
-      EXPECT_TRUE(f->Modified());
-      f->AskSave = [] { return TIOLogPresenter::TCloseAnswer::No; };
-      f->btnCancel_GlobalLang->click();
-    });
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified());
+    ASSERT_EQ(Questions.Asked.size(), 1u);
+    EXPECT_EQ(Questions.Asked[0].Kind, K::Tell);
+    EXPECT_TRUE(Questions.Asked[0].Error) << "the write's failure is told";
+    f->btnCancel_GlobalLang->click();
   });
   EXPECT_EQ(f->ShowModal(), mrCancel);
+  EXPECT_TRUE(Questions.AllAnswered());
 }
 
 TEST_F(IOLog, TheDownloadListsTheRingInTimeOrderAndTheLabelSpansIt) {
@@ -189,13 +203,9 @@ TEST_F(IOLog, TheDownloadListsTheRingInTimeOrderAndTheLabelSpansIt) {
   EXPECT_TRUE(f->btnClearDBX->isEnabled());
   EXPECT_FALSE(f->pbProgress_NoLang->isVisible());
 
-  std::string proposed;
-  f->PickExportFile = [&](const std::string& p, const std::string&) {
-    proposed = p;
-    return std::pair<std::string, int>{p, 2};
-  };
-  f->AskOpen = [](const std::string&) { return false; };
+  Questions.Choose(Dir + "/documents/modulelist", 2).No();
   f->btnExportClick();
+  EXPECT_EQ(Questions.Texts(K::PickFile), std::vector<std::string>{Dir + "/documents/modulelist"});
   EXPECT_TRUE(FileExists(Dir + "/documents/modulelist.csv"));
 }
 
@@ -222,10 +232,9 @@ TEST_F(IOLog, ClearAsksAndWritesAnEmptyHeader) {
   Fill(5, 200);
   auto f = Make(true, alConfigurator);
   f->show();
-  f->ConfirmClear = [](const std::string&) { return false; };
+  Questions.No().Yes();
   f->btnClearDBXClick();
   EXPECT_FALSE(f->Clearing());
-  f->ConfirmClear = [](const std::string&) { return true; };
   f->btnClearDBXClick();
   EXPECT_TRUE(f->Clearing());
   EXPECT_FALSE(f->btnReadData->isEnabled());
@@ -273,7 +282,7 @@ TEST_F(IOLog, BothPagesInCzechAt150PercentFont) {
   ASSERT_TRUE(PumpUntil([&] { return !f->Downloading(); }));
   ASSERT_TRUE(PumpUntil([&] { return f->lblDateTimeInterval_NoLang->text().contains("-->"); }));
   EXPECT_FALSE(SaveScreenshot(f.get(), "frmIOLog_cs_150_data").empty());
-  f->AskSave = [] { return TIOLogPresenter::TCloseAnswer::No; };
+  Questions.Press(mrNo);
   f->close();
 }
 
@@ -284,7 +293,7 @@ TEST_F(IOLog, ThePickersClearStoresNoPointAndShowsAnEmptyText) {
   LoadIOLogSetup(Project->FileName(), &setup);
   setup[0].IO = TIOAddress::Make(7, 0, 1);
   ASSERT_TRUE(SaveIOLogSetup(Project->FileName(), setup));
-  TfrmIOLog f(nullptr, Project.get(), &hardware, nullptr, alAdmin);
+  TfrmIOLog f(nullptr, Context(nullptr, alAdmin, nullptr, &hardware));
   f.RefreshControls();
   EXPECT_FALSE(f.edtIO->text().isEmpty());
   EXPECT_FALSE(f.Modified());

@@ -18,6 +18,15 @@
 namespace {
 class Monitor : public ConnectedWindowTest {
  protected:
+  static TWindowContext Context(TPLCCommThread* thread, THardwareList* hardware = nullptr, TLanguage* lang = nullptr,
+                                bool debug = false) {
+    TWindowContext c;
+    c.Language = lang;
+    c.Hardware = hardware;
+    c.CommThread = thread;
+    c.Switches.Debug = debug;
+    return c;
+  }
   QString Cell(const TfrmMonitor& f, TMonitorGrid grid, int row, int column) {
     QAbstractItemModel* m = f.Grid(grid)->model();
     return m->data(m->index(row, column), Qt::DisplayRole).toString();
@@ -26,22 +35,19 @@ class Monitor : public ConnectedWindowTest {
 }  // namespace
 
 TEST_F(Monitor, ThreeViewsOrTwelveWithTheChordOrDebugMode) {
-  TfrmMonitor plain(nullptr, nullptr, nullptr, false);
+  TfrmMonitor plain(Context(nullptr, nullptr, nullptr), false);
   EXPECT_EQ(plain.cbbMonitorSelect->count(), 3);
   EXPECT_EQ(plain.grdBitsMonitor->contextMenuPolicy(), Qt::DefaultContextMenu);
-  TfrmMonitor chord(nullptr, nullptr, nullptr, true);
+  TfrmMonitor chord(Context(nullptr, nullptr, nullptr), true);
   EXPECT_EQ(chord.cbbMonitorSelect->count(), 12);
   EXPECT_EQ(chord.grdBitsMonitor->contextMenuPolicy(), Qt::CustomContextMenu);
-  const uint8_t saved = DebugMode;
-  DebugMode = 1;
-  TfrmMonitor debug(nullptr, nullptr, nullptr, false);
+  TfrmMonitor debug(Context(nullptr, nullptr, nullptr, true), false);
   EXPECT_EQ(debug.cbbMonitorSelect->count(), 12);
-  DebugMode = saved;
 }
 
 TEST_F(Monitor, OnlyTheVisibleViewIsRefreshedAtTheNotices) {
   ConnectAndStart();
-  TfrmMonitor f(Thread.get(), nullptr, nullptr, true);
+  TfrmMonitor f(Context(Thread.get(), nullptr, nullptr), true);
   ASSERT_NE(f.Subscription(), nullptr);
   const uint16_t bits = f.Views().Map().Word(TOrvanMap::IndxDataSpaceNoREM);
   Put(paR, bits, {0x00, 0x01, 0x00, 0x00});
@@ -72,7 +78,7 @@ TEST_F(Monitor, ARefreshTellsTheGridOnlyTheCellsThatMoved) {
     p.FBAddress = 800 + 4 * n;
   }
   hardware.push_back(std::move(system));
-  TfrmMonitor f(nullptr, &hardware, nullptr, true);
+  TfrmMonitor f(Context(nullptr, &hardware, nullptr), true);
   f.cbbMonitorSelect->setCurrentIndex(1);
   TServedRead read;
   for (std::size_t n = 0; n < 32; ++n) read.Values[n] = static_cast<uint32_t>(100 + n);
@@ -90,7 +96,7 @@ TEST_F(Monitor, ARefreshTellsTheGridOnlyTheCellsThatMoved) {
 
 TEST_F(Monitor, AControllerThatStopsLeavesTheWindowAndItsValues) {
   ConnectAndStart();
-  TfrmMonitor f(Thread.get(), nullptr, nullptr, false);
+  TfrmMonitor f(Context(Thread.get(), nullptr, nullptr), false);
   const uint16_t bits = f.Views().Map().Word(TOrvanMap::IndxDataSpaceNoREM);
   Put(paR, bits, {0xFF, 0x00, 0x00, 0x00});
   ASSERT_TRUE(PumpUntil([&] { return Cell(f, TMonitorGrid::Bits, 0, 1) == "1"; }));
@@ -107,7 +113,7 @@ TEST_F(Monitor, EveryViewInCzechAt150PercentFont) {
   lang.SetLanguage(1029);
   TFontScale scale(150);
   ConnectAndStart();
-  TfrmMonitor f(Thread.get(), nullptr, &lang, true);
+  TfrmMonitor f(Context(Thread.get(), nullptr, &lang), true);
   f.show();
   EXPECT_EQ(f.cbbMonitorSelect->itemText(0).toStdString(), "Sledování bitů");
   for (int i = 0; i < f.cbbMonitorSelect->count(); ++i) {

@@ -30,6 +30,13 @@ void Mouse(QWidget* w, QEvent::Type type) {
   QApplication::sendEvent(w, &e);
 }
 
+TWindowContext Context(TPLCCommThread* thread, TLanguage* lang = nullptr) {
+  TWindowContext c;
+  c.Language = lang;
+  c.CommThread = thread;
+  return c;
+}
+
 class SimulatorWindow : public ConnectedWindowTest {
  protected:
   uint8_t Input() {
@@ -49,7 +56,7 @@ class SimulatorWindow : public ConnectedWindowTest {
 TEST_F(SimulatorWindow, AFourButtonUnitPressesAndReleasesItsLowerRightButton) {
   Hardware.push_back(Unit(3126, 9, {0, 1, 2, 3}));
   ConnectAndStart();
-  TfrmSimulateObject f(nullptr, Thread.get());
+  TfrmSimulateObject f(nullptr, Context(Thread.get()));
   ASSERT_TRUE(f.Setup(TIOAddress::Make(9, 0, 0), &Hardware));
   EXPECT_EQ(f.Panel(), f.pnlKVL2_40_NoLang);
   ASSERT_EQ(f.Buttons().size(), 4u);
@@ -77,7 +84,7 @@ TEST_F(SimulatorWindow, AFourButtonUnitPressesAndReleasesItsLowerRightButton) {
 TEST_F(SimulatorWindow, ClosingWithAButtonHeldLeavesNoInputSet) {
   Hardware.push_back(Unit(3125, 9, {0}));
   ConnectAndStart();
-  TfrmSimulateObject f(nullptr, Thread.get());
+  TfrmSimulateObject f(nullptr, Context(Thread.get()));
   ASSERT_TRUE(f.Setup(TIOAddress::Make(9, 0, 0), &Hardware));
   f.show();
   ASSERT_TRUE(PumpUntil([&] { return f.Simulator().RecordRead(); }));
@@ -89,11 +96,11 @@ TEST_F(SimulatorWindow, ClosingWithAButtonHeldLeavesNoInputSet) {
 
 TEST_F(SimulatorWindow, OtherTypesAndNoThreadAreHandled) {
   Hardware.push_back(Unit(3128, 9, {0}));
-  TfrmSimulateObject refused(nullptr, nullptr);
+  TfrmSimulateObject refused(nullptr, Context(nullptr));
   EXPECT_FALSE(refused.Setup(TIOAddress::Make(9, 0, 0), &Hardware));
   EXPECT_EQ(refused.Panel(), nullptr);
   Hardware.push_back(Unit(3127, 10, {0}));
-  TfrmSimulateObject offline(nullptr, nullptr);
+  TfrmSimulateObject offline(nullptr, Context(nullptr));
   ASSERT_TRUE(offline.Setup(TIOAddress::Make(10, 0, 0), &Hardware));
   EXPECT_EQ(offline.Buttons().size(), 8u);
   offline.OnKVL08_MouseDown(2);
@@ -108,7 +115,7 @@ TEST_F(SimulatorWindow, EachUnitInCzechAt150PercentFont) {
   TFontScale scale(150);
   for (auto [type, id] : {std::pair{3125, 1}, std::pair{3126, 2}, std::pair{3127, 3}}) {
     Hardware.push_back(Unit(type, static_cast<uint16_t>(id), {0, 1}));
-    TfrmSimulateObject f(nullptr, nullptr, &lang);
+    TfrmSimulateObject f(nullptr, Context(nullptr, &lang));
     ASSERT_TRUE(f.Setup(TIOAddress::Make(static_cast<uint16_t>(id), 0, 0), &Hardware));
     for (QWidget* led : f.Leds()) led->show();
     f.show();

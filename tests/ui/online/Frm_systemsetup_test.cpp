@@ -19,6 +19,8 @@
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowOpeners.h"
 #include "ui/online/Frm_systemsetup.h"
 
 namespace {
@@ -48,9 +50,20 @@ class SystemSetupForm : public ::testing::Test {
     }
     return true;
   }
-  void Open(TSystemSetupContext context, TLanguage* language = nullptr) {
-    context.Thread = Thread.get();
-    Form = std::make_unique<TfrmSystemSetup>(nullptr, language);
+  // The dialog's own boxes are answered as shown, so the questions are the program's.
+  TWindowContext Context(TPLCCommThread* thread, TLanguage* language = nullptr, TMemIniFile* project = nullptr) {
+    Questions = std::make_unique<TQtQuestions>(language);
+    TWindowContext c;
+    c.Language = language;
+    c.ProjectIni = project;
+    c.CommThread = thread;
+    c.AccessLevel = alAdmin;
+    c.Openers = &Openers;
+    c.Questions = Questions.get();
+    return c;
+  }
+  void Open(const TSystemSetupContext& context, TLanguage* language = nullptr) {
+    Form = std::make_unique<TfrmSystemSetup>(nullptr, Context(Thread.get(), language));
     Form->Setup(context);
     Form->show();
     ASSERT_TRUE(PumpUntil([&] { return Form->lblTime_NoLang->text() != "-"; }));
@@ -61,6 +74,8 @@ class SystemSetupForm : public ::testing::Test {
   TDirectMessageTarget MainWnd;
   TQtMessagePump Pump;
   std::unique_ptr<TPLCCommThread> Thread;
+  TWindowOpeners Openers;
+  std::unique_ptr<TQtQuestions> Questions;
   std::unique_ptr<TfrmSystemSetup> Form;
 };
 
@@ -142,12 +157,12 @@ TEST_F(SystemSetupForm, TheFirstNoticeShowsTheNetworkAndTheAddressEditsCheckThei
 
 TEST_F(SystemSetupForm, ADeclinedQuestionSendsNothing) {
   int asked = 0;
-  TSystemSetupContext context;
-  context.ConfirmRemote = [&](QWidget*) {
+  Openers.ConfirmRemotePLC = [&](const std::string& address) {
+    EXPECT_EQ(address, "") << "the connected controller";
     ++asked;
     return false;
   };
-  Open(context);
+  Open({});
   Form->btnSaveIPConfigClick();
   Form->btnSaveNewVersionPRGClick();
   Form->btnSavePasswordClick();
@@ -182,10 +197,8 @@ TEST_F(SystemSetupForm, PasswordsGoIntoTheProjectAlsoWithoutAThread) {
   const std::string path = MakeTestDir("project") + "/p.ini";
   TMemIniFile project(path);
   project.WriteString("MainSetup", "admin", EncodeSecret("old", TScrambleKind::AdminPassword));
-  TfrmSystemSetup f(nullptr);
-  TSystemSetupContext context;
-  context.Project = &project;
-  f.Setup(context);
+  TfrmSystemSetup f(nullptr, Context(nullptr, nullptr, &project));
+  f.Setup({});
   EXPECT_EQ(f.edtPasswordAdmin->text().toStdString(), "old");
   f.edtPasswordAdmin->setText("abc");
   f.edtPasswordUser->setText("");
@@ -311,9 +324,8 @@ TEST_F(SystemSetupForm, SettingTheClockIsShownAndSoIsAFailedSet) {
 // On this computer's network the remote question asks nothing; the dialog still asks before each
 // change of the controller, and No sends nothing.
 TEST_F(SystemSetupForm, EveryControllerChangeIsAskedAlsoOnTheLocalNetwork) {
-  TSystemSetupContext context;
-  context.ConfirmRemote = [](QWidget*) { return true; };
-  Open(context);
+  Openers.ConfirmRemotePLC = [](const std::string&) { return true; };
+  Open({});
   struct Case {
     QPushButton* TfrmSystemSetup::*Button;
     TSetupRequest Request;

@@ -11,6 +11,7 @@
 #include "BuiltInLanguage.h"
 #include "FileTestUtil.h"
 #include "FormScreenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestEnvironment.h"
 #include "common/SpecialFolders.h"
 #include "platform/FileIO.h"
@@ -42,59 +43,60 @@ class ImageManagerForm : public ::testing::Test {
   }
   void Prepare(TfrmImageManager& form) {
     form.ImageLibFolder = Dir + "ImageLib";
-    form.Ask = [this](const std::string& text) {
-      Questions.push_back(text);
-      return true;
-    };
-    form.ShowError = [this](const std::string& text) { Errors.push_back(text); };
     form.Setup(*Project);
   }
+  TWindowContext Context() {
+    TWindowContext c;
+    c.Language = Language.get();
+    c.Questions = &Questions;
+    return c;
+  }
+  std::vector<std::string> Errors() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
   std::unique_ptr<TLanguage> Language;
   std::unique_ptr<TMemIniFile> Project;
   std::string Dir;
-  std::vector<std::string> Questions, Errors;
+  TScriptedQuestions Questions;
 };
 
 TEST_F(ImageManagerForm, TheOpenDialogsStartInTheLibraryOrWhereTheLastAddLeftOff) {
   LastImageFolder().clear();
-  TfrmImageManager form(nullptr, Language.get());
+  TfrmImageManager form(nullptr, Context());
   Prepare(form);
-  std::vector<std::pair<std::string, std::string>> starts;
-  form.PickFiles = [&](const std::string& folder, const std::string& name) {
-    starts.push_back({folder, name});
-    return std::vector<std::string>{Dir + "pictures/red.bmp"};
-  };
+  const std::string red = Dir + "pictures/red.bmp";
+  Questions.ChooseMany({red});
   form.btnAddClick(false);
+  Questions.ChooseMany({red}).Yes();
   form.btnAddClick(true);
+  Questions.ChooseMany({red}).Yes();
   form.btnAddClick(false);
+  EXPECT_EQ(Questions.Texts(TScriptedQuestions::TKind::Confirm).size(), 2u) << "the file is there: replace it?";
+  const auto starts = Questions.Texts(TScriptedQuestions::TKind::PickFile);
   ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[0].first, GetSpecialDir(CSIDL_PERSONAL));
-  EXPECT_EQ(starts[1], (std::pair<std::string, std::string>{Dir + "ImageLib", ""}));
-  EXPECT_EQ(starts[2].first, Dir + "pictures/");
+  EXPECT_EQ(starts[0], GetSpecialDir(CSIDL_PERSONAL));
+  EXPECT_EQ(starts[1], Dir + "ImageLib");
+  EXPECT_EQ(starts[2], Dir + "pictures/");
   LastImageFolder().clear();
 }
 
 TEST_F(ImageManagerForm, AnAddedPictureIsChosenAndShownAndAFileThatIsNoPictureIsNamed) {
-  TfrmImageManager form(nullptr, Language.get());
+  TfrmImageManager form(nullptr, Context());
   Prepare(form);
   EXPECT_EQ(form.lbImages->currentRow(), 0);
   EXPECT_EQ(form.edtName->text(), "door.png");
-  form.PickFiles = [this](const std::string&, const std::string&) {
-    return std::vector<std::string>{Dir + "pictures/text.png", Dir + "pictures/red.bmp"};
-  };
+  Questions.ChooseMany({Dir + "pictures/text.png", Dir + "pictures/red.bmp"});
   form.btnAddClick(false);
   ASSERT_EQ(form.lbImages->count(), 3);
   EXPECT_EQ(form.lbImages->currentItem()->text(), "red.bmp");
   EXPECT_EQ(form.lbImages->currentItem()->data(Qt::UserRole).toInt(), 0xFFFF);
   EXPECT_EQ(form.edtWidth->text(), "40");
   EXPECT_EQ(form.edtHeight->text(), "30");
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_NE(Errors[0].find("text.png: not a picture"), std::string::npos) << Errors[0];
-  EXPECT_TRUE(Questions.empty());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("text.png: not a picture"), std::string::npos) << Errors()[0];
+  EXPECT_EQ(Questions.Asked.size(), 2u) << "the file dialog and the message, no question";
 }
 
 TEST_F(ImageManagerForm, RemovingTheFirstEntryLeavesNothingChosenAndTheFieldsAsTheyWere) {
-  TfrmImageManager form(nullptr, Language.get());
+  TfrmImageManager form(nullptr, Context());
   Prepare(form);
   form.btnRemoveClick();
   EXPECT_EQ(form.lbImages->currentRow(), -1);
@@ -108,11 +110,9 @@ TEST_F(ImageManagerForm, RemovingTheFirstEntryLeavesNothingChosenAndTheFieldsAsT
 
 TEST_F(ImageManagerForm, CancelUndoesTheRunAndRewritesTheLibraryFile) {
   {
-    TfrmImageManager form(nullptr, Language.get());
+    TfrmImageManager form(nullptr, Context());
     Prepare(form);
-    form.PickFiles = [this](const std::string&, const std::string&) {
-      return std::vector<std::string>{Dir + "pictures/red.bmp"};
-    };
+    Questions.ChooseMany({Dir + "pictures/red.bmp"});
     form.btnAddClick(false);
     form.lbImages->setCurrentRow(form.Library.IndexOf("door.png"));
     form.btnRemoveClick();
@@ -128,7 +128,7 @@ TEST_F(ImageManagerForm, CancelUndoesTheRunAndRewritesTheLibraryFile) {
 }
 
 TEST_F(ImageManagerForm, AFailedWriteOfTheLibraryFileNamesItAndKeepsTheWindow) {
-  TfrmImageManager form(nullptr, Language.get());
+  TfrmImageManager form(nullptr, Context());
   Prepare(form);
   // A folder where the library file should be cannot be replaced by a file.
   std::filesystem::create_directories(Dir + "project/house.oxril/x");
@@ -141,14 +141,14 @@ TEST_F(ImageManagerForm, AFailedWriteOfTheLibraryFileNamesItAndKeepsTheWindow) {
   });
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_EQ(closes, 1);
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_NE(Errors[0].find("house.oxril"), std::string::npos) << Errors[0];
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("house.oxril"), std::string::npos) << Errors()[0];
   EXPECT_TRUE(FileExists(Dir + "project/house.oxril"));
 }
 
 TEST_F(ImageManagerForm, CzechAtOneAndAHalfTimesTheFontCutsNoText) {
   TFontScale scale(150);
-  TfrmImageManager form(nullptr, Language.get());
+  TfrmImageManager form(nullptr, Context());
   Prepare(form);
   form.show();
   QApplication::processEvents();

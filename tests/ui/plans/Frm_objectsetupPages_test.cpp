@@ -37,7 +37,15 @@ class ObjectSetupPages : public ::testing::Test {
     form.PlanObjects = &Objects;
     form.Preview = [this](TMyOXR_Image*) { ++Previews; };
   }
+  // The dialog's boxes are answered as they are shown.
+  TWindowContext Context() {
+    TWindowContext c;
+    c.Language = Language.get();
+    c.Questions = &Boxes;
+    return c;
+  }
   std::unique_ptr<TLanguage> Language;
+  TQtQuestions Boxes{nullptr};
   TPlanGraphics Graphics;
   TPlanObjects Objects;
   TMyOXR_Image* Bulb = nullptr;
@@ -46,7 +54,7 @@ class ObjectSetupPages : public ::testing::Test {
 };
 
 TEST_F(ObjectSetupPages, ThePagesStayHiddenAndListTheLibrary) {
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.LoadFromObject(Bulb, Project.get());
   for (QWidget* page : {form.tsUserImageON, form.tsUserImageOFF, form.tsTextOptions, form.ts_NoLang, form.tsHeatState})
@@ -65,7 +73,7 @@ TEST_F(ObjectSetupPages, PictureNamesThatNameNoLibraryFileAreListedAsMissingAndK
   Bulb->ImgOff = "LAMP.PNG";
   Bulb->HeatStates.Images[3] = "old.gif";
   Bulb->HeatStates.Images[4] = "sun.bmp";
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.LoadFromObject(Bulb, Project.get());
   EXPECT_TRUE(form.chkUseImageON->isChecked());
@@ -101,7 +109,7 @@ TEST_F(ObjectSetupPages, TheControlsLoadTheValuesWithinTheirRangesAndOkGetsWhatT
     Bulb->FontColor = 0x00336699;
     Bulb->FrameColor = 0x000000FF;
     Bulb->HeatStates.Texts[10] = "Komfort na hodinu";
-    TfrmObjectSetup form(nullptr, Language.get());
+    TfrmObjectSetup form(nullptr, Context());
     Prepare(form);
     form.LoadFromObject(Bulb, Project.get());
     EXPECT_EQ(form.edtHeight->value(), c.WantHeight);
@@ -125,7 +133,7 @@ TEST_F(ObjectSetupPages, TheControlsLoadTheValuesWithinTheirRangesAndOkGetsWhatT
 TEST_F(ObjectSetupPages, TextOptionsPreviewUntilTheDialogClosesWithoutOk) {
   Bulb->FontHeight = 15;
   Bulb->FontBold = false;
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.PickColour = [](QColor& c) {
     c = QColor(0x11, 0x22, 0x33);

@@ -62,7 +62,15 @@ class ObjectSetupForm : public ::testing::Test {
     form.Preview = [this](TMyOXR_Image*) { ++Previews; };
     form.Apply = [this](TMyOXR_Image* o) { Applied.push_back(o); };
   }
+  // The dialog's boxes are answered as they are shown.
+  TWindowContext Context() {
+    TWindowContext c;
+    c.Language = Language.get();
+    c.Questions = &Boxes;
+    return c;
+  }
   std::unique_ptr<TLanguage> Language;
+  TQtQuestions Boxes{nullptr};
   THardwareList Hardware;
   TTimeProgList Programs;
   TPlanGraphics Graphics;
@@ -74,7 +82,7 @@ class ObjectSetupForm : public ::testing::Test {
 };
 
 TEST_F(ObjectSetupForm, ANewObjectOpensOnTheFirstHeaderAndATypeSetsItsSizeAndDropsThePoint) {
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.LoadFromObject(nullptr, Project.get());
   EXPECT_EQ(form.cbbObjekt->currentIndex(), 0);
@@ -107,7 +115,7 @@ TEST_F(ObjectSetupForm, ANewObjectOpensOnTheFirstHeaderAndATypeSetsItsSizeAndDro
 }
 
 TEST_F(ObjectSetupForm, EditingOnlyCaptionAndPositionAsksNothingAndPutsTheSnapshotBack) {
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   Label->PlanLeft = 120;
   form.LoadFromObject(Label, Project.get());
@@ -129,7 +137,7 @@ TEST_F(ObjectSetupForm, TheCloseQuestionKeepsAppliesOrDiscards) {
     TModalResult Want;
   } cases[] = {{mrYes, mrOk}, {mrNo, mrCancel}};
   for (const TCase& c : cases) {
-    TfrmObjectSetup form(nullptr, Language.get());
+    TfrmObjectSetup form(nullptr, Context());
     Prepare(form);
     form.LoadFromObject(Bulb, Project.get());
     form.cbbObjekt->setCurrentIndex(form.cbbObjekt->findData(otFan));
@@ -157,7 +165,7 @@ TEST_F(ObjectSetupForm, TheCloseQuestionKeepsAppliesOrDiscards) {
 }
 
 TEST_F(ObjectSetupForm, TheLinkMenuListsThePlansAndTheArrowsWrap) {
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.LoadFromObject(Clock, Project.get());
   ASSERT_EQ(form.pmSelectPlan_NoLang->actions().size(), 3);
@@ -174,7 +182,7 @@ TEST_F(ObjectSetupForm, TheLinkMenuListsThePlansAndTheArrowsWrap) {
 }
 
 TEST_F(ObjectSetupForm, OkWritesTheScadaSettingsOfThePoint) {
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.LoadFromObject(Bulb, Project.get());
   EXPECT_EQ(form.edtNameForSCADA->text(), "svetlo");
@@ -190,7 +198,7 @@ TEST_F(ObjectSetupForm, OkWritesTheScadaSettingsOfThePoint) {
 TEST_F(ObjectSetupForm, APointOrProgramThatNoLongerResolvesShowsQuestionMarksAndStaysAsStored) {
   Bulb->Address = TIOAddress::Make(99, 0, 1);
   Clock->GUID = "{GONE}";
-  TfrmObjectSetup form(nullptr, Language.get());
+  TfrmObjectSetup form(nullptr, Context());
   Prepare(form);
   form.LoadFromObject(Bulb, Project.get());
   EXPECT_EQ(form.edtJednotkaVytapeni->text(), "?????");
@@ -206,7 +214,7 @@ TEST_F(ObjectSetupForm, APointOrProgramThatNoLongerResolvesShowsQuestionMarksAnd
 TEST_F(ObjectSetupForm, PicturesOfABulbAndATimeProgramInCzechAt150) {
   TFontScale font(150);
   for (TMyOXR_Image* o : {Bulb, Clock}) {
-    TfrmObjectSetup form(nullptr, Language.get());
+    TfrmObjectSetup form(nullptr, Context());
     Prepare(form);
     form.LoadFromObject(o, Project.get());
     form.show();

@@ -8,6 +8,7 @@
 #include "BuiltInLanguage.h"
 #include "FileTestUtil.h"
 #include "FormScreenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestEnvironment.h"
 #include "ui/plans/Frm_planssetup.h"
 
@@ -48,49 +49,61 @@ class PlansSetupForm : public ::testing::Test {
     picture.save(QString::fromStdString(Dir + "PLAN3.jpg"), "JPG");
     PutFile(Dir + "broken.jpg", "\xFF\xD8 not really");
   }
+  // Scripted, or the program's where a test answers the dialog shown.
+  TWindowContext Context(TQuestions& questions) {
+    TWindowContext c;
+    c.Language = Language.get();
+    c.Questions = &questions;
+    return c;
+  }
   std::unique_ptr<TLanguage> Language;
   std::string Dir;
+  TScriptedQuestions Questions;
+  TQtQuestions Boxes{nullptr};
 };
+using K = TScriptedQuestions::TKind;
 
 TEST_F(PlansSetupForm, ANewPlanAsksOnlyAfterAPictureOrATypedCaption) {
   {
-    TfrmPlansSetup form(nullptr, Language.get());
+    TfrmPlansSetup form(nullptr, Context(Boxes));
     form.chkOnlyColor->setChecked(true);
     form.SetColour(Qt::red);
     EXPECT_FALSE(AskedOnCancel(form));
   }
   {
-    TfrmPlansSetup form(nullptr, Language.get());
-    form.PickPicture = [this](const std::string&) { return Dir + "PLAN2.jpg"; };
+    TfrmPlansSetup form(nullptr, Context(Questions));
+    Questions.Choose(Dir + "PLAN2.jpg").Press(mrNo);
     form.btnLoadImageClick();
     EXPECT_EQ(form.Picture.size(), QSize(64, 48));
-    EXPECT_TRUE(AskedOnCancel(form));
+    QTimer::singleShot(0, [&] { form.btnCancel_GlobalLang->click(); });
+    (void)form.ShowModal();
+    EXPECT_EQ(Questions.Texts(K::Ask).size(), 1u) << "the close question";
+    EXPECT_TRUE(Questions.AllAnswered());
   }
   {
-    TfrmPlansSetup form(nullptr, Language.get());
+    TfrmPlansSetup form(nullptr, Context(Boxes));
     form.lbledtPlanCaption->setText("Sklep");
     EXPECT_TRUE(AskedOnCancel(form));
   }
 }
 
 TEST_F(PlansSetupForm, ACancelledOrFailedPictureChangesNothing) {
-  TfrmPlansSetup form(nullptr, Language.get());
-  std::vector<std::string> errors;
-  form.ShowError = [&](const std::string& text) { errors.push_back(text); };
-  form.PickPicture = [](const std::string&) { return std::string(); };
+  TfrmPlansSetup form(nullptr, Context(Questions));
+  Questions.CancelFile();
   form.btnLoadImageClick();
   EXPECT_FALSE(form.Changed);
   EXPECT_TRUE(form.Picture.isNull());
-  form.PickPicture = [this](const std::string&) { return Dir + "broken.jpg"; };
+  Questions.Choose(Dir + "broken.jpg");
   form.btnLoadImageClick();
   EXPECT_FALSE(form.Changed);
   EXPECT_TRUE(form.PicturePath.empty());
+  const auto errors = Questions.Texts(K::Tell);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("broken.jpg"), std::string::npos);
 }
 
 TEST_F(PlansSetupForm, OnlyPlansWithAPictureAreOfferedAndTheNamedOneIsChosen) {
-  TfrmPlansSetup form(nullptr, Language.get());
+  TfrmPlansSetup form(nullptr, Context(Questions));
   const std::vector<std::pair<std::string, std::string>> plans = {
       {"PLAN1", "Přízemí"}, {"PLAN2", "Patro"}, {"PLAN3", "Sklep"}};
   form.FillPlanPictureList(PlanPictureChoices(Dir, plans, "plan3"));
@@ -102,20 +115,16 @@ TEST_F(PlansSetupForm, OnlyPlansWithAPictureAreOfferedAndTheNamedOneIsChosen) {
 }
 
 TEST_F(PlansSetupForm, TheDemoButtonOpensTheProgramsPlansFolder) {
-  TfrmPlansSetup form(nullptr, Language.get());
+  TfrmPlansSetup form(nullptr, Context(Questions));
   form.SetDemoFolder(Dir + "Plans");
-  std::string start;
-  form.PickPicture = [&](const std::string& folder) {
-    start = folder;
-    return std::string();
-  };
+  Questions.CancelFile();
   form.btnDemoPlansClick();
-  EXPECT_EQ(start, Dir + "Plans");
+  EXPECT_EQ(Questions.Texts(K::PickFile), std::vector<std::string>{Dir + "Plans"});
 }
 
 TEST_F(PlansSetupForm, PictureInCzechAt150) {
   TFontScale font(150);
-  TfrmPlansSetup form(nullptr, Language.get());
+  TfrmPlansSetup form(nullptr, Context(Questions));
   form.LoadPicture(Dir + "PLAN2.jpg");
   form.show();
   QApplication::processEvents();
