@@ -1,6 +1,6 @@
-// The IO editor's page switch over a large project on the offscreen platform: 288 units (three
-// masters, lines 0, 1 and RF, 32 units each, every group used) and the system module, the window at
-// its smallest size. Each switch to one of the eight point pages refills that page's list, runs
+// The IO editor's page switch over the largest project on the offscreen platform: 288 units (three
+// masters, lines 0, 1 and RF, 32 units each, every group used), the system module and 2,000 user
+// events (each in every event list of the editor), the window at its smallest size. Each switch to one of the eight point pages refills that page's list, runs
 // its detail handler once and repaints the list. Loading the project and the controller are kept
 // out. Goal: the best switch to each page under one frame of 16 ms.
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 
 namespace {
 constexpr double kFrame = 0.016;
+constexpr int kEvents = 2000;
 
 struct TPage {
   const char* Name;
@@ -47,7 +48,7 @@ TFixture& Fixture() {
   static TFixture f;
   // Once: the end of main releases the form and then asks for the folder.
   static const bool filled = [] {
-    FillIOSetupBenchProject(f);
+    FillIOSetupBenchProject(f, kEvents);
     return true;
   }();
   (void)filled;
@@ -84,14 +85,20 @@ int main(int argc, char** argv) {
   TBestTimes reporter;
   const bool ran = RunWithBestTimes(argc, argv, reporter);
   const int rows = Fixture().Form->PointListModel(TPointList::Inputs)->RowCount();
+  const std::size_t events = Fixture().Form->State.Events.size();
   Fixture().Form.reset();
   std::error_code ec;
   std::filesystem::remove_all(Fixture().Dir, ec);
   if (!ran) return 1;
+  if (events != static_cast<std::size_t>(kEvents)) {
+    std::fprintf(stderr, "iosetup_pages: %zu of the %d events read\n", events, kEvents);
+    return 1;
+  }
   int missed = 0;
   for (const TPage& page : kPages) {
     const double best = reporter.Best(page.Name);
-    std::printf("iosetup_pages: %s best %.2f ms (%d binary input rows)\n", page.Name, best * 1e3, rows);
+    std::printf("iosetup_pages: %s best %.2f ms (%d binary input rows, %zu events; goal under 16 ms)\n", page.Name,
+                best * 1e3, rows, events);
     if (best <= 0 || best > kFrame) {
       std::fprintf(stderr, "iosetup_pages: %s %s the 16 ms frame\n", page.Name, best <= 0 ? "did not run within" : "misses");
       ++missed;
