@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/ParallelFor.h"
 #include "platform/TextUtils.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string ParamValue(const TEventAction& a) {
   return "0;" + I(a.Delay) + ";";
 }
 
-void ReadParams(const TValueFields& f, TEventAction& a) {
+void ReadParams(const TValueViews& f, TEventAction& a) {
   switch (EventParamForm(a.Code)) {
     case TEventParamForm::ValueDelay:
       ReadIntField(f, 0, a.Param1);
@@ -71,32 +72,36 @@ std::string_view ValueOf(const TMemIniFile::TSectionView& section, std::string_v
   return v ? *v : std::string_view();
 }
 
-// Reads the keys in the order the file stores them, each found at the entry after the last.
-std::unique_ptr<TEventAction> ReadAction(const TMemIniFile::TSectionView& section, std::size_t n, std::string& key) {
+// Reads the keys in the order the file stores them, each found at the entry after the last; key and
+// fields are the caller's, kept from one action to the next.
+std::unique_ptr<TEventAction> ReadAction(const TMemIniFile::TSectionView& section, std::size_t n, std::string& key,
+                                         TValueViews& fields) {
   key = ActionKey(n);
   const std::size_t base = key.size();
-  std::string code = Trim(ValueOf(section, key));
+  const std::string code = Trim(ValueOf(section, key));
   if (code.empty()) return nullptr;
   auto a = std::make_unique<TEventAction>();
-  TValueFields codeFields = SplitValue(code);
+  SplitValue(code, fields);
   int32_t full = 0;
-  ReadIntField(codeFields, 0, full);
+  ReadIntField(fields, 0, full);
   a->Code = static_cast<uint16_t>(full);
   key.append("_IO");
-  TValueFields io = SplitValue(Trim(ValueOf(section, key)));
-  ReadIntField(io, 0, a->TargetIO);
-  ReadTextField(io, 1, a->TargetGUID);
+  const std::string io = Trim(ValueOf(section, key));
+  SplitValue(io, fields);
+  ReadIntField(fields, 0, a->TargetIO);
+  ReadTextField(fields, 1, a->TargetGUID);
   key.resize(base);
   key.append("_PAR1");
-  ReadParams(SplitValue(ValueOf(section, key)), *a);
+  SplitValue(ValueOf(section, key), fields);
+  ReadParams(fields, *a);
   key.resize(base);
   key.append("_Condition");
-  TValueFields c = SplitValue(ValueOf(section, key));
-  ReadIntField(c, 0, a->UseCondition);
-  ReadIntField(c, 1, a->ConditionIO);
-  if (auto v = IntField(c, 2)) a->ConditionFunction = static_cast<int32_t>(*v & 0x0F);
-  ReadFloatField(c, 3, a->ConditionValue);
-  ReadIntField(c, 4, a->ConditionValueInt);
+  SplitValue(ValueOf(section, key), fields);
+  ReadIntField(fields, 0, a->UseCondition);
+  ReadIntField(fields, 1, a->ConditionIO);
+  if (auto v = IntField(fields, 2)) a->ConditionFunction = static_cast<int32_t>(*v & 0x0F);
+  ReadFloatField(fields, 3, a->ConditionValue);
+  ReadIntField(fields, 4, a->ConditionValueInt);
   return a;
 }
 // The numbers n below the count whose ACTIONEVENT_n key the section holds, in ascending order. Every
@@ -163,8 +168,9 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
     ReadIntField(pos, 1, ev->PosBit);
     if (withActions) {
       std::string key;
+      TValueViews fields;
       for (int n : ActionNumbers(keys, count))
-        if (auto a = ReadAction(keys, static_cast<std::size_t>(n), key)) ev->Actions.push_back(std::move(a));
+        if (auto a = ReadAction(keys, static_cast<std::size_t>(n), key, fields)) ev->Actions.push_back(std::move(a));
     }
     return ev;
   } catch (const std::exception& e) {
@@ -218,10 +224,17 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
     LogError("MasterEvent_LoadAllFromFile", "the events file could not be read: " + path, 0);
     return list;
   }
-  for (const std::string& section : ini.ReadSections()) {
-    auto ev = MasterEvent_LoadFromFile(&ini, section, withActions);
+  const std::vector<std::string> sections = ini.ReadSections();
+  // The sections read side by side (thousands of actions are most of an open's wait), then taken
+  // in file order, which gives the IDs and the skipped entries their order.
+  std::vector<std::unique_ptr<TMasterEventList>> read(sections.size());
+  ParallelFor(sections.size(), ParallelThreads(sections.size(), withActions ? 64 : 512),
+              [&](std::size_t i, std::size_t) { read[i] = MasterEvent_LoadFromFile(&ini, sections[i], withActions); });
+  list.reserve(sections.size());
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    auto& ev = read[i];
     if (!ev) {
-      if (load) load->Skip(SideFileEntry(section));
+      if (load) load->Skip(SideFileEntry(sections[i]));
       continue;
     }
     ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);

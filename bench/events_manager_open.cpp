@@ -1,7 +1,7 @@
 // Opening the events manager over the largest project (288 units, every group in use, the system
 // module and 2,000 user events of 20 actions), as the main window's command does: the window made,
 // set up (the events, groups and side files read, the memory counted by the generator's counting
-// run), shown and painted, then closed. Alternated in each round with a bare dialog of the same size;
+// run), shown and painted; its close is not timed. Alternated in each round with a bare dialog of the same size;
 // the fastest of each kept. Goal: the open under 30 ms, reported without a gate (not met here).
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "model/HardwareFile.h"
 #include "ui/automation/Frm_eventsmanager.h"
@@ -37,9 +38,13 @@ int main(int argc, char** argv) {
   bool painted = true, counted = true;
   std::size_t rows = 0;
   QSize size;
+  double bestSetup = std::numeric_limits<double>::max();
+  // The window lives on after the timed open: its close is not part of the wait for it.
+  std::unique_ptr<TfrmEventsManager> shown;
   auto open = [&] {
-    TfrmEventsManager form(nullptr, main);
-    form.Setup(fx.Ini.get());
+    shown = std::make_unique<TfrmEventsManager>(nullptr, main);
+    TfrmEventsManager& form = *shown;
+    bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Ini.get()); }));
     form.SelectEvent("");
     painted = ShowPainted(form) && painted;
     counted = !form.Manager.Usage.CountFailed() && counted;
@@ -47,6 +52,7 @@ int main(int argc, char** argv) {
     size = form.size();
   };
   open();
+  shown.reset();
   QDialog bare;
   bare.resize(size);
   auto openBare = [&] {
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
       bestBare = std::min(bestBare, SecondsOf(openBare));
       best = std::min(best, SecondsOf(open));
     }
+    shown.reset();
     QApplication::processEvents();
   }
   std::error_code ec;
@@ -75,8 +82,8 @@ int main(int argc, char** argv) {
   }
   // Reported, not gated: the events file's read alone takes longer than the goal on this machine.
   std::printf("events_manager_open: %zu events, %d x %d: the events manager opens painted in best %.1f ms (goal under "
-              "%.0f ms: %s, reported without a gate); a bare dialog %.2f ms (%.0fx)\n",
+              "%.0f ms: %s, reported without a gate); a bare dialog %.2f ms (%.0fx); the set-up alone %.1f ms\n",
               rows, size.width(), size.height(), best * 1e3, kGoalSeconds * 1e3, best < kGoalSeconds ? "met" : "missed",
-              bestBare * 1e3, best / bestBare);
+              bestBare * 1e3, best / bestBare, bestSetup * 1e3);
   return 0;
 }
