@@ -1141,11 +1141,11 @@ void TfrmMain::actSpravceZarizeniExecute() {
   if (!Ws.ProjectOpen()) return;
   const bool showAddresses = MakeSystemKeyboardState()->DebugChordHeld();
   std::vector<std::string> notes;
-  // The manager works on a copy of the units; the list is loaded again whatever came of it.
+  // The manager works on a copy of the loaded units; the list is loaded again whatever came of it.
   try {
     TfrmSpravceZarizeni manager(nullptr, WindowContext());
     manager.ShowAddresses = showAddresses;
-    manager.Setup(Ws.ProjectIni.get());
+    manager.Setup(Ws.ProjectIni.get(), Ws.HardwareList, Ws.ModuleIDBitmap);
     LastResult = RunDeviceManager ? RunDeviceManager(manager) : manager.ShowModal();
   } catch (...) {
     ReloadHardwareList(Ws, &notes);

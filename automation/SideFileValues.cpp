@@ -31,6 +31,21 @@ void ReadTextField(const TValueFields& fields, std::size_t index, std::string& t
   if (index < fields.size()) target = fields[index];
 }
 
+void SplitValue(std::string_view value, TValueViews& fields) { ParseParameterViews(value, ";", fields); }
+
+std::optional<long long> IntField(const TValueViews& fields, std::size_t index) {
+  if (index >= fields.size()) return std::nullopt;
+  return ParseInt(fields[index]);
+}
+
+void ReadFloatField(const TValueViews& fields, std::size_t index, float& target) {
+  if (index < fields.size()) target = TextToFloatDef(fields[index], 0.0f);
+}
+
+void ReadTextField(const TValueViews& fields, std::size_t index, std::string& target) {
+  if (index < fields.size()) target = std::string(fields[index]);
+}
+
 std::string SideFloatText(double value) { return FormatFixed(value, 6); }
 
 std::string FlagText(bool value) { return value ? "1" : "0"; }

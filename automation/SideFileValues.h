@@ -45,6 +45,18 @@ void ReadFloatField(const TValueFields& fields, std::size_t index, float& target
 void ReadWholeFloatField(const TValueFields& fields, std::size_t index, float& target, float noNumber);
 void ReadTextField(const TValueFields& fields, std::size_t index, std::string& target);
 
+// The same fields as views into the value, valid while it is, for readers of many values: the
+// vector keeps its room from one value to the next and no field is copied.
+using TValueViews = std::vector<std::string_view>;
+void SplitValue(std::string_view value, TValueViews& fields);
+std::optional<long long> IntField(const TValueViews& fields, std::size_t index);
+template <class T>
+void ReadIntField(const TValueViews& fields, std::size_t index, T& target) {
+  AssignIntValue(IntField(fields, index), target);
+}
+void ReadFloatField(const TValueViews& fields, std::size_t index, float& target);
+void ReadTextField(const TValueViews& fields, std::size_t index, std::string& target);
+
 // "%f": six decimals and a point, whatever the locale.
 std::string SideFloatText(double value);
 // "1" or "0".

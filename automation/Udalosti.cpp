@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/ParallelFor.h"
 #include "platform/TextUtils.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string ParamValue(const TEventAction& a) {
   return "0;" + I(a.Delay) + ";";
 }
 
-void ReadParams(const TValueFields& f, TEventAction& a) {
+void ReadParams(const TValueViews& f, TEventAction& a) {
   switch (EventParamForm(a.Code)) {
     case TEventParamForm::ValueDelay:
       ReadIntField(f, 0, a.Param1);
@@ -65,43 +66,61 @@ void ReadParams(const TValueFields& f, TEventAction& a) {
   }
 }
 
-std::unique_ptr<TEventAction> ReadAction(const TMemIniFile& ini, const std::string& s, std::size_t n) {
-  const std::string key = ActionKey(n);
-  std::string code = Trim(ini.ReadString(s, key, ""));
+// The key's value, "" when the section lacks it.
+std::string_view ValueOf(const TMemIniFile::TSectionView& section, std::string_view key) {
+  const std::string_view* v = section.Value(key);
+  return v ? *v : std::string_view();
+}
+
+// Reads the keys in the order the file stores them, each found at the entry after the last; key and
+// fields are the caller's, kept from one action to the next.
+std::unique_ptr<TEventAction> ReadAction(const TMemIniFile::TSectionView& section, std::size_t n, std::string& key,
+                                         TValueViews& fields) {
+  key = ActionKey(n);
+  const std::size_t base = key.size();
+  const std::string code = Trim(ValueOf(section, key));
   if (code.empty()) return nullptr;
   auto a = std::make_unique<TEventAction>();
-  TValueFields codeFields = SplitValue(code);
+  SplitValue(code, fields);
   int32_t full = 0;
-  ReadIntField(codeFields, 0, full);
+  ReadIntField(fields, 0, full);
   a->Code = static_cast<uint16_t>(full);
-  TValueFields io = SplitValue(Trim(ini.ReadString(s, key + "_IO", "")));
-  ReadIntField(io, 0, a->TargetIO);
-  ReadTextField(io, 1, a->TargetGUID);
-  ReadParams(SplitValue(ini.ReadString(s, key + "_PAR1", "")), *a);
-  TValueFields c = SplitValue(ini.ReadString(s, key + "_Condition", ""));
-  ReadIntField(c, 0, a->UseCondition);
-  ReadIntField(c, 1, a->ConditionIO);
-  if (auto v = IntField(c, 2)) a->ConditionFunction = static_cast<int32_t>(*v & 0x0F);
-  ReadFloatField(c, 3, a->ConditionValue);
-  ReadIntField(c, 4, a->ConditionValueInt);
+  key.append("_IO");
+  const std::string io = Trim(ValueOf(section, key));
+  SplitValue(io, fields);
+  ReadIntField(fields, 0, a->TargetIO);
+  ReadTextField(fields, 1, a->TargetGUID);
+  key.resize(base);
+  key.append("_PAR1");
+  SplitValue(ValueOf(section, key), fields);
+  ReadParams(fields, *a);
+  key.resize(base);
+  key.append("_Condition");
+  SplitValue(ValueOf(section, key), fields);
+  ReadIntField(fields, 0, a->UseCondition);
+  ReadIntField(fields, 1, a->ConditionIO);
+  if (auto v = IntField(fields, 2)) a->ConditionFunction = static_cast<int32_t>(*v & 0x0F);
+  ReadFloatField(fields, 3, a->ConditionValue);
+  ReadIntField(fields, 4, a->ConditionValueInt);
   return a;
 }
 // The numbers n below the count whose ACTIONEVENT_n key the section holds, in ascending order. Every
 // other number gives no action, so a damaged count (or one huge action number) never makes the
 // reader walk absent keys one by one.
-std::vector<int> ActionNumbers(const TMemIniFile& ini, const std::string& s, int count) {
+std::vector<int> ActionNumbers(const TMemIniFile::TSectionView& section, int count) {
   std::vector<int> numbers;
-  const std::string prefix = "ACTIONEVENT_";
-  for (const std::string& key : ini.ReadSection(s)) {
-    if (key.size() <= prefix.size() || !StartsWithText(key, prefix)) continue;
-    const std::string rest = key.substr(prefix.size());
+  constexpr std::string_view prefix = "ACTIONEVENT_";
+  section.ForEachKey([&](std::string_view key, const std::string_view*) {
+    if (key.size() <= prefix.size() || !StartsWithText(key, prefix)) return;
+    const std::string_view rest = key.substr(prefix.size());
     // only the spelling ActionKey makes: decimal digits, no leading zero
-    if (rest.size() > 10 || (rest.size() > 1 && rest[0] == '0')) continue;
-    if (rest.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (rest.size() > 10 || (rest.size() > 1 && rest[0] == '0')) return;
+    if (rest.find_first_not_of("0123456789") != std::string_view::npos) return;
     const long long n = *ParseInt(rest);
     if (n < count) numbers.push_back(static_cast<int>(n));
-  }
-  std::sort(numbers.begin(), numbers.end());
+  });
+  // Mostly in order already: the file lists them so.
+  if (!std::is_sorted(numbers.begin(), numbers.end())) std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   return numbers;
 }
@@ -128,7 +147,9 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
   if (s.empty()) return nullptr;
   // A section the file holds twice is kept under a fresh name; its keys still carry the old one.
   const std::string k = ini->NameInFile(s);
-  std::string main = Trim(ini->ReadString(s, k, ""));
+  // In the order the file stores the keys: each is then found without a search.
+  const TMemIniFile::TSectionView keys = ini->Section(s);
+  std::string main = Trim(ValueOf(keys, k));
   if (main.empty()) return nullptr;
   try {
     auto ev = std::make_unique<TMasterEventList>(false);
@@ -139,15 +160,17 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
     ReadIntField(f, 3, ev->EventID);
     ReadIntField(f, 4, ev->CanUseOnWWW);
     ReadIntField(f, 5, ev->UseForScada);
-    TValueFields pos = SplitValue(ini->ReadString(s, k + "_POS", ""));
+    ev->Caption = std::string(ValueOf(keys, k + "_Caption"));
+    int count = 0;
+    if (auto v = ParseInt(ValueOf(keys, kCountKey))) count = static_cast<int>(*v);
+    TValueFields pos = SplitValue(ValueOf(keys, k + "_POS"));
     ReadIntField(pos, 0, ev->PosByte);
     ReadIntField(pos, 1, ev->PosBit);
-    ev->Caption = ini->ReadString(s, k + "_Caption", "");
-    int count = 0;
-    if (auto v = ParseInt(ini->ReadString(s, kCountKey, ""))) count = static_cast<int>(*v);
     if (withActions) {
-      for (int n : ActionNumbers(*ini, s, count))
-        if (auto a = ReadAction(*ini, s, static_cast<std::size_t>(n))) ev->Actions.push_back(std::move(a));
+      std::string key;
+      TValueViews fields;
+      for (int n : ActionNumbers(keys, count))
+        if (auto a = ReadAction(keys, static_cast<std::size_t>(n), key, fields)) ev->Actions.push_back(std::move(a));
     }
     return ev;
   } catch (const std::exception& e) {
@@ -201,10 +224,17 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
     LogError("MasterEvent_LoadAllFromFile", "the events file could not be read: " + path, 0);
     return list;
   }
-  for (const std::string& section : ini.ReadSections()) {
-    auto ev = MasterEvent_LoadFromFile(&ini, section, withActions);
+  const std::vector<std::string> sections = ini.ReadSections();
+  // The sections read side by side (thousands of actions are most of an open's wait), then taken
+  // in file order, which gives the IDs and the skipped entries their order.
+  std::vector<std::unique_ptr<TMasterEventList>> read(sections.size());
+  ParallelFor(sections.size(), ParallelThreads(sections.size(), withActions ? 64 : 512),
+              [&](std::size_t i, std::size_t) { read[i] = MasterEvent_LoadFromFile(&ini, sections[i], withActions); });
+  list.reserve(sections.size());
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    auto& ev = read[i];
     if (!ev) {
-      if (load) load->Skip(SideFileEntry(section));
+      if (load) load->Skip(SideFileEntry(sections[i]));
       continue;
     }
     ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);

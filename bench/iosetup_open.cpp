@@ -1,10 +1,10 @@
 // Opening the IO editor over the largest project, as the main window's command does with the form it
-// made at start: set-up (the events file of 2,000 user events of 20 actions read, every event list
-// filled, the first page's list), the window shown and painted, then closed again. Alternated in
-// each round with a bare dialog of the same size shown, painted and closed; the fastest of each
-// kept. It reports its figure and gates on nothing yet: the open takes 44 to 67 ms from one machine
-// and run to another, not always under the 50 ms it is meant to reach; most of it is the INI parse
-// of the events file.
+// made at its first use: set-up (the events file of 2,000 user events of 20 actions read, every
+// event list filled, the first page's list), the window shown and painted, then closed again.
+// Alternated in each round with a bare dialog of the same size shown, painted and closed; the
+// fastest of each kept. Goal: under 50 ms. It reports whether the goal is met and gates on nothing:
+// the open takes 30 to 50 ms from one machine and run to another, most of it the INI parse of the
+// events file, whose actions the editor does not read.
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 
@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "iosetup_open: %s\n", painted ? "the events were not all read" : "a window was not painted");
     return 1;
   }
-  std::printf("iosetup_open: %zu events, %d x %d: the IO editor opens painted in best %.1f ms (reported, no gate), "
-              "a bare dialog in %.2f ms (%.1fx); the set-up alone %.1f ms\n",
-              events, width, height, best * 1e3, bestBare * 1e3, best / bestBare, bestSetup * 1e3);
+  std::printf("iosetup_open: %zu events, %d x %d: the IO editor opens painted in best %.1f ms (goal under 50 ms: %s, "
+              "reported without a gate), a bare dialog in %.2f ms (%.1fx); the set-up alone %.1f ms\n",
+              events, width, height, best * 1e3, best < 0.050 ? "met" : "missed", bestBare * 1e3, best / bestBare,
+              bestSetup * 1e3);
   return 0;
 }

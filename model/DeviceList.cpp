@@ -180,6 +180,12 @@ bool TDeviceList::Load(const TMemIniFile* ini, TGlobalTextProvider* texts) {
   return true;
 }
 
+void TDeviceList::CopyFrom(const THardwareList& units, const TModuleIDBitmap& ids) {
+  Notes.clear();
+  Modules = HW_CopyAll(units);
+  IDBitmap = ids;
+}
+
 int TDeviceList::IndexOf(const THardware_Module* unit) const {
   for (size_t i = 0; i < Modules.size(); ++i)
     if (Modules[i].get() == unit) return static_cast<int>(i);

@@ -100,6 +100,9 @@ class TDeviceList {
 
   // Loads the project's units, sorted; false for no ini.
   bool Load(const TMemIniFile* ini, TGlobalTextProvider* texts);
+  // A copy of units the project has loaded already, with the bitmap of their IDs; the loaded ones
+  // stay as they are whatever is done to the copy.
+  void CopyFrom(const THardwareList& units, const TModuleIDBitmap& ids);
 
   // A new unit without an address on master and line; null when the line is full or no module ID
   // is free (Refusal then says which).

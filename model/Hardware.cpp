@@ -121,6 +121,11 @@ TGroupPoints& TGroupPoints::operator=(TGroupPoints&& other) noexcept {
   return *this;
 }
 
+TGroupPoints::TGroupPoints(const TGroupPoints& other) {
+  for (std::size_t n = 0; n < FPoints.size(); ++n)
+    if (const TIOZarizeni* p = other.Built(n)) FPoints[n].store(new TIOZarizeni(*p), std::memory_order_relaxed);
+}
+
 // Only while no other thread can reach the group: at its end, or when it is moved over.
 void TGroupPoints::Free() {
   for (std::size_t n = FFirstCount; n < FPoints.size(); ++n) {
@@ -191,6 +196,27 @@ THardware_Module::THardware_Module(int32_t typeCode, int32_t busAddress, uint16_
   Caption = HW_GetTypeName(TypeCode, false);
   TKeyTextProvider keyTexts;
   HW_ApplyCatalogue(*this, texts ? *texts : keyTexts);
+}
+
+THardware_Module::THardware_Module(const THardware_Module& other)
+    : Caption(other.Caption),
+      TypeCode(other.TypeCode),
+      BusAddress(other.BusAddress),
+      Line(other.Line),
+      MasterIndex(other.MasterIndex),
+      Changed(other.Changed),
+      HWData(other.HWData),
+      ModuleID(other.ModuleID),
+      IniSection(other.IniSection),
+      IniKey(other.IniKey),
+      ScadaInputs(other.ScadaInputs),
+      ScadaOutputs(other.ScadaOutputs),
+      ScadaInputsAlias(other.ScadaInputsAlias),
+      ScadaOutputsAlias(other.ScadaOutputsAlias),
+      DeclareByGroupType(other.DeclareByGroupType),
+      BusCost(other.BusCost) {
+  for (std::size_t i = 0; i < Groups.size(); ++i)
+    if (other.Groups[i]) Groups[i] = std::make_unique<TZarizeni>(*other.Groups[i]);
 }
 
 std::string HW_GetIOName(const TZarizeni& group, int n) {

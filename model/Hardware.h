@@ -18,6 +18,13 @@ constexpr int kGroupPoints = 64;
 
 class TIOZarizeni {
  public:
+  TIOZarizeni() = default;
+  // Only where a copy is meant (a module copied whole): the copy has its own record.
+  explicit TIOZarizeni(const TIOZarizeni&) = default;
+  TIOZarizeni& operator=(const TIOZarizeni&) = delete;
+  TIOZarizeni(TIOZarizeni&&) = default;
+  TIOZarizeni& operator=(TIOZarizeni&&) = default;
+
   TPointData Data;
   std::string Caption;
   bool Changed = false;
@@ -42,7 +49,8 @@ class TGroupPoints {
  public:
   TGroupPoints() = default;
   ~TGroupPoints();
-  TGroupPoints(const TGroupPoints&) = delete;
+  // Copies the points the other group has built, and only those.
+  explicit TGroupPoints(const TGroupPoints& other);
   TGroupPoints& operator=(const TGroupPoints&) = delete;
   TGroupPoints(TGroupPoints&& other) noexcept;
   TGroupPoints& operator=(TGroupPoints&& other) noexcept;
@@ -97,6 +105,10 @@ class TZarizeni {
  public:
   // count 0-64; ikKEY and ikCARD take their byte sizes from it but have one point only.
   TZarizeni(int32_t kind, int32_t count);
+  explicit TZarizeni(const TZarizeni&) = default;
+  TZarizeni& operator=(const TZarizeni&) = delete;
+  TZarizeni(TZarizeni&&) = default;
+  TZarizeni& operator=(TZarizeni&&) = default;
 
   int32_t Kind;
   std::string Caption;
@@ -133,7 +145,8 @@ class THardware_Module {
   // entries use (null: the keys themselves).
   THardware_Module(int32_t typeCode, int32_t busAddress, uint16_t moduleID,
                    TGlobalTextProvider* texts = nullptr);
-  THardware_Module(const THardware_Module&) = delete;
+  // A deep copy: its own groups, points and records.
+  explicit THardware_Module(const THardware_Module& other);
   THardware_Module& operator=(const THardware_Module&) = delete;
   THardware_Module(THardware_Module&&) = default;
   THardware_Module& operator=(THardware_Module&&) = default;

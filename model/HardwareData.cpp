@@ -18,6 +18,12 @@ int TDataIRin::AssignCodeEvent(const std::string& codeID, const std::string& eve
   return freeSlot;
 }
 
+TDataVOICE::TDataVOICE(const TDataVOICE& other)
+    : Messages(other.Messages), Language(other.Language), Threshold(other.Threshold), QualityInv(other.QualityInv) {
+  Commands.reserve(other.Commands.size());
+  for (const auto& c : other.Commands) Commands.push_back(c ? std::make_unique<TVoiceCommand>(*c) : nullptr);
+}
+
 int32_t TDataVOICE::NextMessageNumber() const {
   std::bitset<256> used;
   for (const auto& m : Messages) used.set(static_cast<uint32_t>(m.Number) & 0xFF);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -203,6 +204,11 @@ class TDataVOICE {
  public:
   static constexpr size_t kMaxCommands = 64;
   TDataVOICE() = default;
+  // Copies the commands too, not their addresses.
+  TDataVOICE(const TDataVOICE& other);
+  TDataVOICE& operator=(const TDataVOICE&) = delete;
+  TDataVOICE(TDataVOICE&&) = default;
+  TDataVOICE& operator=(TDataVOICE&&) = default;
 
   std::vector<std::unique_ptr<TVoiceCommand>> Commands;
   std::vector<TVoiceMessage> Messages;
@@ -273,7 +279,26 @@ class TRecordSlot {
 
   const Storage& Value() const { return v_; }
 
+  // The same kind with a copy of the other slot's record, never its address.
+  void CopyFrom(const TRecordSlot& other) {
+    v_ = std::visit(
+        [](const auto& held) -> Storage {
+          using THeld = std::decay_t<decltype(held)>;
+          if constexpr (TIsUniquePtr<THeld>::value) {
+            if (!held) return std::monostate{};
+            return std::make_unique<typename THeld::element_type>(*held);
+          } else {
+            return held;
+          }
+        },
+        other.v_);
+  }
+
  protected:
+  template <class T>
+  struct TIsUniquePtr : std::false_type {};
+  template <class T>
+  struct TIsUniquePtr<std::unique_ptr<T>> : std::true_type {};
   Storage v_;
 };
 
@@ -284,6 +309,12 @@ class TPointData
                          std::unique_ptr<TDataLight>, std::unique_ptr<TDataIRin>, std::unique_ptr<TDataVOICE>,
                          std::unique_ptr<TDataCARD>, std::unique_ptr<TDataPTVDisplay>> {
  public:
+  TPointData() = default;
+  // Only where a copy is meant: it copies the record.
+  explicit TPointData(const TPointData& other) { CopyFrom(other); }
+  TPointData& operator=(const TPointData&) = delete;
+  TPointData(TPointData&&) = default;
+  TPointData& operator=(TPointData&&) = default;
   // The kind held by a marker entry, 0 when the entry is not a marker.
   int32_t MarkerKind() const {
     const auto* m = std::get_if<TKindMarker>(&v_);
@@ -319,4 +350,11 @@ class THWDataPTV {
   TIOAddress ExternalThermo;
 };
 
-class THWData : public TRecordSlot<std::unique_ptr<THWData_ZUM2>, std::unique_ptr<THWDataPTV>> {};
+class THWData : public TRecordSlot<std::unique_ptr<THWData_ZUM2>, std::unique_ptr<THWDataPTV>> {
+ public:
+  THWData() = default;
+  explicit THWData(const THWData& other) { CopyFrom(other); }
+  THWData& operator=(const THWData&) = delete;
+  THWData(THWData&&) = default;
+  THWData& operator=(THWData&&) = default;
+};

@@ -194,6 +194,13 @@ bool HW_CopyModuleSettings(THardware_Module* target, const THardware_Module* sou
   return true;
 }
 
+THardwareList HW_CopyAll(const THardwareList& list) {
+  THardwareList copy;
+  copy.reserve(list.size());
+  for (const auto& m : list) copy.push_back(m ? std::make_unique<THardware_Module>(*m) : nullptr);
+  return copy;
+}
+
 std::string GetHardwarePopis(const THardwareList* list, const TIOAddress* address, std::string_view templ,
                              std::string_view fallback) {
   if (!address) {

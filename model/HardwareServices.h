@@ -70,6 +70,10 @@ uint16_t HW_FindFreeModuleID(const TModuleIDBitmap* bitmap, uint16_t start, bool
 // The target takes the source's line, master, module ID and a copy of its hardware data.
 bool HW_CopyModuleSettings(THardware_Module* target, const THardware_Module* source);
 
+// A deep copy of every module, in list order (null entries stay null): edits to it never reach the
+// list it came from.
+THardwareList HW_CopyAll(const THardwareList& list);
+
 // The template with "[MO]", "[UN]" and "[IO]" replaced by the module, group and point captions;
 // the fallback when the reference does not resolve. Sets the last error as HW_FindGroup does.
 std::string GetHardwarePopis(const THardwareList* list, const TIOAddress* address, std::string_view templ,

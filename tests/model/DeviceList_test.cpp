@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "FileTestUtil.h"
+#include "HardwareDump.h"
 #include "TestEnvironment.h"
 #include "common/Functions.h"
+#include "model/HardwareFile.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -251,6 +254,42 @@ TEST(DeviceList, SaveWritesTheUnitsAndSettingsThatLoadBack) {
   EXPECT_EQ(rows[0].Address, "0033");
   EXPECT_EQ(rows[0].Name, "Kitchen");
   EXPECT_EQ(rows[0].Channel, "2");
+}
+
+// The manager works on a copy of the project's loaded units: the copy holds every stored field, and
+// no edit of it, down to a voice command of a room module, reaches the project's own.
+TEST(DeviceList, ACopyOfTheLoadedUnitsHoldsThemWholeAndEditsStayInIt) {
+  TMemIniFile ini;
+  ini.SetText(GetFile(std::string(OXR_TEST_DATA) + "/hardware_fixture.oxrm"));
+  TModuleIDBitmap ids{};
+  auto loaded = HW_LoadAll(&ini, &ids, true);
+  ASSERT_NE(loaded, nullptr);
+  const std::string before = hwdump::List(*loaded);
+
+  TDeviceList list;
+  list.CopyFrom(*loaded, ids);
+  ASSERT_EQ(list.Modules.size(), loaded->size());
+  EXPECT_EQ(hwdump::List(list.Modules), before);
+  EXPECT_EQ(list.IDBitmap, ids);
+  for (std::size_t i = 0; i < list.Modules.size(); ++i) EXPECT_NE(list.Modules[i].get(), (*loaded)[i].get());
+
+  THardware_Module& room = *list.Modules[1];
+  auto* voice = room.Groups[6]->Points[0].Data.As<TDataVOICE>();
+  ASSERT_NE(voice, nullptr);
+  ASSERT_FALSE(voice->Commands.empty());
+  voice->Commands[0]->Caption = "edited";
+  room.Caption = "edited";
+  room.Groups[0]->Points[0].Caption = "edited";
+  room.Groups[0]->Used = !room.Groups[0]->Used;
+  list.Modules[2]->HWData.Reset();
+  ASSERT_TRUE(list.DeleteUnit(list.Modules[0].get()));
+  ASSERT_NE(list.AddUnit(3110, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(hwdump::List(*loaded), before);
+  EXPECT_EQ(ids, [&] {
+    TModuleIDBitmap again{};
+    HW_LoadAll(&ini, &again, true);
+    return again;
+  }());
 }
 
 }  // namespace

@@ -331,11 +331,20 @@ void TfrmSpravceZarizeni::EnableOnlineButtons(bool enable) {
 }
 
 void TfrmSpravceZarizeni::Setup(TMemIniFile* projectIni) {
+  if (projectIni) FDevices.Load(projectIni, Language());
+  Bind(projectIni);
+}
+
+void TfrmSpravceZarizeni::Setup(TMemIniFile* projectIni, const THardwareList& units, const TModuleIDBitmap& ids) {
+  FDevices.CopyFrom(units, ids);
+  Bind(projectIni);
+}
+
+void TfrmSpravceZarizeni::Bind(TMemIniFile* projectIni) {
   FFilling = true;
   EnableOnlineButtons(false);
   if (projectIni) {
     ProjectIni = projectIni;
-    FDevices.Load(projectIni, Language());
     const TDeviceSettings settings = ReadDeviceSettings(*projectIni);
     chKeybUSE->setChecked(settings.UseOffset);
     eKeyb->setText(QString::number(settings.Offset));

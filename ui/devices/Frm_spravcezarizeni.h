@@ -114,6 +114,9 @@ class TfrmSpravceZarizeni : public TDialogForm {
   // With settings: binds them and loads the units and the window's settings; then (and without
   // them) refills the list of the selected master and line.
   void Setup(TMemIniFile* projectIni = nullptr);
+  // As Setup with settings, over a copy of the units the project has loaded (with the bitmap of
+  // their IDs) instead of loading them again: Cancel leaves the project's units as they were.
+  void Setup(TMemIniFile* projectIni, const THardwareList& units, const TModuleIDBitmap& ids);
 
   TDeviceList& Devices() { return FDevices; }
   bool Changed() const { return FDevices.Changed; }
@@ -150,6 +153,8 @@ class TfrmSpravceZarizeni : public TDialogForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The rest of a set-up once the units are in: the settings bound and the list refilled.
+  void Bind(TMemIniFile* projectIni);
   void FillLineTabs();
   void EnableOnlineButtons(bool enable);
   bool OnlineAllowed() const;

@@ -1,0 +1,94 @@
+// Opening the device manager over the largest project (288 units, every group in use, and the system
+// module), as the main window's command does: the window made, set up over a copy of the units the
+// project holds, shown and painted, then closed. Alternated in each round with the former open,
+// which loaded the units from the project file a second time, and with a bare dialog of the same
+// size; the fastest of each kept. Goal: the open under 10 ms.
+#include "bench/IOSetupBenchProject.h"
+#include "bench/OffscreenApplication.h"
+#include "bench/PaintedShow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "model/HardwareFile.h"
+#include "ui/devices/Frm_spravcezarizeni.h"
+
+namespace {
+constexpr double kGoalSeconds = 0.010;
+constexpr int kRounds = 41;
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOffscreenApplication app(argv);
+  // A count of rounds may be given, one for a profiler's run.
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  TIOSetupBenchProject fx;
+  FillIOSetupBenchProject(fx, 0, false);
+  fx.Form.reset();
+  if (!HW_SaveAll(fx.Ini.get(), &fx.Hardware)) std::abort();
+  // The project's units as opening the project leaves them.
+  TModuleIDBitmap ids{};
+  auto loaded = HW_LoadAll(fx.Ini.get(), &ids, true);
+  if (!loaded) std::abort();
+  const THardwareList& units = *loaded;
+
+  bool painted = true;
+  std::size_t listed = 0, loadedCount = 0;
+  auto open = [&](bool copy) {
+    TfrmSpravceZarizeni manager(nullptr, nullptr, nullptr, alAdmin);
+    if (copy)
+      manager.Setup(fx.Ini.get(), units, ids);
+    else
+      manager.Setup(fx.Ini.get());
+    painted = ShowPainted(manager) && painted;
+    (copy ? listed : loadedCount) = manager.Devices().Modules.size();
+  };
+  QDialog bare;
+  {
+    TfrmSpravceZarizeni sized(nullptr, nullptr, nullptr, alAdmin);
+    sized.Setup(fx.Ini.get(), units, ids);
+    sized.ensurePolished();
+    bare.resize(sized.sizeHint().expandedTo(sized.minimumSize()));
+  }
+  auto openBare = [&] {
+    painted = ShowPainted(bare) && painted;
+    bare.hide();
+  };
+  double best = std::numeric_limits<double>::max();
+  double bestLoad = best, bestBare = best;
+  for (int round = 0; round < rounds; ++round) {
+    // The order turned every round, so that a stretch of load falls on every side.
+    auto copyOpen = [&] { best = std::min(best, SecondsOf([&] { open(true); })); };
+    auto loadOpen = [&] { bestLoad = std::min(bestLoad, SecondsOf([&] { open(false); })); };
+    auto bareOpen = [&] { bestBare = std::min(bestBare, SecondsOf(openBare)); };
+    if (round % 2 == 0) {
+      copyOpen();
+      loadOpen();
+      bareOpen();
+    } else {
+      bareOpen();
+      loadOpen();
+      copyOpen();
+    }
+    QApplication::processEvents();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(fx.Dir, ec);
+  if (!painted || listed != units.size() || loadedCount != units.size()) {
+    std::fprintf(stderr, "devices_open: %s\n", painted ? "the units were not all listed" : "a window was not painted");
+    return 1;
+  }
+  std::printf("devices_open: %zu units: the device manager opens painted in best %.2f ms (goal under %.0f ms); "
+              "loading the units again instead %.2f ms; a bare dialog %.2f ms\n",
+              units.size(), best * 1e3, kGoalSeconds * 1e3, bestLoad * 1e3, bestBare * 1e3);
+  if (best >= kGoalSeconds) {
+    std::fprintf(stderr, "devices_open: the open misses its %.0f ms\n", kGoalSeconds * 1e3);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,89 @@
+// Opening the events manager over the largest project (288 units, every group in use, the system
+// module and 2,000 user events of 20 actions), as the main window's command does: the window made,
+// set up (the events, groups and side files read, the memory counted by the generator's counting
+// run), shown and painted; its close is not timed. Alternated in each round with a bare dialog of the same size;
+// the fastest of each kept. Goal: the open under 30 ms, reported without a gate (not met here).
+#include "bench/IOSetupBenchProject.h"
+#include "bench/OffscreenApplication.h"
+#include "bench/PaintedShow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "model/HardwareFile.h"
+#include "ui/automation/Frm_eventsmanager.h"
+
+namespace {
+constexpr int kEvents = 2000;
+constexpr double kGoalSeconds = 0.030;
+constexpr int kRounds = 21;
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOffscreenApplication app(argv);
+  // A count of rounds may be given, one for a profiler's run.
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  TIOSetupBenchProject fx;
+  FillIOSetupBenchProject(fx, kEvents, false);
+  fx.Form.reset();
+  if (!HW_SaveAll(fx.Ini.get(), &fx.Hardware)) std::abort();
+  const TEventsManagerMain main{&fx.Hardware, fx.Ini->FileName(), nullptr};
+
+  bool painted = true, counted = true;
+  std::size_t rows = 0;
+  QSize size;
+  double bestSetup = std::numeric_limits<double>::max();
+  // The window lives on after the timed open: its close is not part of the wait for it.
+  std::unique_ptr<TfrmEventsManager> shown;
+  auto open = [&] {
+    shown = std::make_unique<TfrmEventsManager>(nullptr, main);
+    TfrmEventsManager& form = *shown;
+    bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Ini.get()); }));
+    form.SelectEvent("");
+    painted = ShowPainted(form) && painted;
+    counted = !form.Manager.Usage.CountFailed() && counted;
+    rows = form.Manager.Rows.size();
+    size = form.size();
+  };
+  open();
+  shown.reset();
+  QDialog bare;
+  bare.resize(size);
+  auto openBare = [&] {
+    painted = ShowPainted(bare) && painted;
+    bare.hide();
+  };
+  double best = std::numeric_limits<double>::max();
+  double bestBare = best;
+  for (int round = 0; round < rounds; ++round) {
+    // The order turned every round, so that a stretch of load falls on both sides.
+    if (round % 2 == 0) {
+      best = std::min(best, SecondsOf(open));
+      bestBare = std::min(bestBare, SecondsOf(openBare));
+    } else {
+      bestBare = std::min(bestBare, SecondsOf(openBare));
+      best = std::min(best, SecondsOf(open));
+    }
+    shown.reset();
+    QApplication::processEvents();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(fx.Dir, ec);
+  if (!painted || !counted || rows != static_cast<std::size_t>(kEvents)) {
+    std::fprintf(stderr, "events_manager_open: %s\n",
+                 !painted ? "a window was not painted" : !counted ? "the memory count failed" : "the events were not all listed");
+    return 1;
+  }
+  // Reported, not gated: the events file's read alone takes longer than the goal on this machine.
+  std::printf("events_manager_open: %zu events, %d x %d: the events manager opens painted in best %.1f ms (goal under "
+              "%.0f ms: %s, reported without a gate); a bare dialog %.2f ms (%.0fx); the set-up alone %.1f ms\n",
+              rows, size.width(), size.height(), best * 1e3, kGoalSeconds * 1e3, best < kGoalSeconds ? "met" : "missed",
+              bestBare * 1e3, best / bestBare, bestSetup * 1e3);
+  return 0;
+}
