@@ -46,7 +46,7 @@
 #include "tests/generator/MaximalProject.h"
 
 namespace {
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr double kStartGoal = 1.5, kStartWithProjectGoalSeconds = 0.150, kOpenGoal = 1.5, kMemoryGoal = 3.0;
 
 using TClock = std::chrono::steady_clock;
