@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -174,9 +176,11 @@ std::size_t TMemIniFile::TSection::FindKey(std::string_view key) const {
 }
 
 namespace {
-std::mutex& IndexBuildLock() {
-  static std::mutex lock;
-  return lock;
+// Sections read on several threads at once are mostly different ones: a lock of a few, picked by
+// the section's address, lets their first lookups build side by side.
+std::mutex& IndexBuildLock(const void* section) {
+  static std::mutex locks[64];
+  return locks[(reinterpret_cast<std::uintptr_t>(section) / alignof(std::max_align_t)) % 64];
 }
 }  // namespace
 
@@ -188,7 +192,7 @@ TMemIniFile::TSection::TSection(const TSection& other)
 
 void TMemIniFile::TSection::EnsureIndex() const {
   if (FIndexed.load(std::memory_order_acquire)) return;
-  std::lock_guard<std::mutex> hold(IndexBuildLock());
+  std::lock_guard<std::mutex> hold(IndexBuildLock(this));
   if (FIndexed.load(std::memory_order_relaxed)) return;
   BuildIndex();
   FIndexed.store(true, std::memory_order_release);

@@ -226,7 +226,7 @@ class TMemIniFile {
    private:
     // A section of a file loaded is mostly read whole in file order, or not at all: its index is
     // built at the first lookup instead of at the load. Readers on several threads may be first at
-    // once; they build it under one lock.
+    // once; they build it under a lock.
     void EnsureIndex() const;
     void BuildIndex() const;
     mutable TNameIndex FIndex;  // key -> first entry of that name
