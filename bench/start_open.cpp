@@ -41,6 +41,7 @@
 #include "common/Globals.h"
 #include "deploy/ProjectsFolder.h"
 #include "model/HardwareFile.h"
+#include "model/IOTypes.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "tests/generator/MaximalProject.h"
@@ -116,6 +117,28 @@ bool WriteFixture(const std::string& dir) {
     // A project saved once has its identity.
     ini.WriteString("SETUP", "PROJECTID", "{0B000000-0000-0000-0000-00000000FFFF}");
     if (!HW_SaveAll(&ini, &project.Hardware) || !ini.UpdateFile()) return false;
+  }
+  // The first plan's objects bound to the modules' points, as a plan the user has laid out: lamps,
+  // switches, thermometers and fans.
+  {
+    const int types[] = {1, 7, 6, 9};
+    std::string objects = "[OBJECTS]\r\n", sections;
+    int o = 0;
+    for (const auto& m : project.Hardware) {
+      if (m->TypeCode == mtSystemModule) continue;
+      for (std::size_t g = 0; g < m->Groups.size() && o < 200; ++g) {
+        if (!m->Groups[g] || !m->Groups[g]->Used) continue;
+        const std::string name = "Object" + std::to_string(o);
+        const TIOAddress address = TIOAddress::Make(m->ModuleID, static_cast<uint8_t>(g), 0);
+        objects += name + "=" + name + "\r\n";
+        sections += "\r\n[" + name + "]\r\nType=" + std::to_string(types[o % 4]) +
+                    "\r\nAddress=" + std::to_string(address.FileValue()) + "\r\nLeft=" + std::to_string(o % 20 * 38) +
+                    "\r\nTop=" + std::to_string(o / 20 * 56) + "\r\nWidth=32\r\nHeight=32\r\n";
+        ++o;
+      }
+      if (o >= 200) break;
+    }
+    if (o != 200 || !WriteFileAtomic(folder + "/PLAN1.oxrp", objects + sections)) return false;
   }
   QImage picture(800, 600, QImage::Format_RGB32);
   picture.fill(Qt::white);
