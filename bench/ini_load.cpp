@@ -172,7 +172,7 @@ BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitio
 
 // ---- each side in a fresh process
 
-constexpr int kFreshRounds = 15;
+constexpr int kFreshRounds = 21;
 
 // The key list of the lookup child: one "section<TAB>key" a line.
 std::string KeyListPath(const std::string& dir) { return dir + "/keys.txt"; }
