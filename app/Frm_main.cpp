@@ -1082,7 +1082,7 @@ void TfrmMain::OpenProjectFile(const std::string& file) {
   FFirstProjectPicker = false;
   LastResult = mrOk;
   TLifecycleResult r = OpenProject(Ws, file, GlobalIni.get());
-  ShowProjectState();
+  // It ends in showing the project's state, which draws the plan's objects once more.
   ApplyAccessLevelToUi();
   if (!r.Messages.empty()) {
     std::string text;

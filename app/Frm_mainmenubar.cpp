@@ -10,7 +10,8 @@
 namespace {
 // A desktop theme's icon where the desktop has one, else the style's own.
 QIcon CommandIcon(const QWidget* w, const char* theme, QStyle::StandardPixmap fallback) {
-  return QIcon::fromTheme(theme, w->style()->standardIcon(fallback));
+  // The style's icon reads every size it has: made only where the theme has none.
+  return QIcon::hasThemeIcon(theme) ? QIcon::fromTheme(theme) : w->style()->standardIcon(fallback);
 }
 
 // The button that opens what does not fit (Qt's own name for it).

@@ -24,6 +24,8 @@ struct TFreshRun {
   bool Ok = false;
   double Seconds = 0;
   long PeakKiB = 0;  // ru_maxrss of the child
+  // Every number the child wrote, Seconds the first; a child may report parts of its work after it.
+  std::vector<double> Figures;
 };
 
 // Runs this program again as `program --fresh-process <args...>`; the child's main hands such a
@@ -66,9 +68,15 @@ inline TFreshRun RunFreshProcess(const std::vector<std::string>& args) {
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-  char* end = nullptr;
-  run.Seconds = std::strtod(text.c_str(), &end);
-  run.Ok = end != text.c_str() && run.Seconds > 0;
+  for (const char* at = text.c_str();;) {
+    char* end = nullptr;
+    const double figure = std::strtod(at, &end);
+    if (end == at) break;
+    run.Figures.push_back(figure);
+    at = end;
+  }
+  run.Seconds = run.Figures.empty() ? 0 : run.Figures.front();
+  run.Ok = run.Seconds > 0;
   run.PeakKiB = usage.ru_maxrss;
   return run;
 }

@@ -3,8 +3,9 @@
 // must add less than half to taking in that section's text.
 //
 // The same comparison once more with each side in a fresh process of its own, as a program opening
-// one project runs it: the load alone under 1.5 times the split, the load with a lookup of every key
-// under 1.8 times, and the load's peak memory under 1.2 times the split's.
+// one project runs it: the load alone under 1.3 times a split that copies nothing (a view of each
+// line into the text read), the load with a lookup of every key under 1.8 times the split into a
+// string per line, and the load's peak memory under 1.2 times that split's.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -98,6 +100,21 @@ void BM_IniLoadAndLookUpEveryKey(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(fx.Keys.size());
 }
 
+// The lines as views into the text read: the least a reader of lines must do.
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+    std::size_t cut = end;
+    if (cut > start && text[cut - 1] == '\r') --cut;
+    lines.emplace_back(text.data() + start, cut - start);
+    start = end + 1;
+  }
+  return lines;
+}
+
 const std::string& BigSectionText() {
   static const std::string text = [] {
     std::string t = "[POINTS]\r\n";
@@ -155,7 +172,7 @@ BENCHMARK(BM_IniLoadAndLookUpEveryKey)->Unit(benchmark::kMillisecond)->Repetitio
 
 // ---- each side in a fresh process
 
-constexpr int kFreshRounds = 7;
+constexpr int kFreshRounds = 21;
 
 // The key list of the lookup child: one "section<TAB>key" a line.
 std::string KeyListPath(const std::string& dir) { return dir + "/keys.txt"; }
@@ -184,6 +201,14 @@ int RunFreshChild(int argc, char** argv) {
       std::string text;
       if (ReadWholeFile(path, text) != TReadResult::Ok) return false;
       auto lines = SplitLines(text);
+      benchmark::DoNotOptimize(lines.data());
+      return !lines.empty();
+    });
+  if (mode == "views")
+    return ReportFreshProcessWork([&] {
+      std::string text;
+      if (ReadWholeFile(path, text) != TReadResult::Ok) return false;
+      auto lines = SplitLineViews(text);
       benchmark::DoNotOptimize(lines.data());
       return !lines.empty();
     });
@@ -225,7 +250,7 @@ struct TFreshBest {
 };
 
 struct TFreshFigures {
-  TFreshBest Split, Load, Lookup;
+  TFreshBest Split, Views, Load, Lookup;
 };
 
 // Rounds of the three children, the order turned round every other round; run before the parent
@@ -233,12 +258,13 @@ struct TFreshFigures {
 bool RunFreshRounds(TFreshFigures& figures) {
   const std::string dir = MakeBenchFolder();
   const std::string path = dir + "/project.oxrm", keys = KeyListPath(dir);
-  const std::vector<std::string> split{"split", path}, load{"load", path}, lookup{"lookup", path, keys};
+  const std::vector<std::string> split{"split", path}, views{"views", path}, load{"load", path},
+      lookup{"lookup", path, keys};
   bool ok = RunFreshProcess({"write", dir}).Ok;
   if (!ok) std::fprintf(stderr, "ini_load: the fresh process fixture could not be written\n");
   for (int round = 0; ok && round < kFreshRounds; ++round) {
     std::vector<std::pair<const std::vector<std::string>*, TFreshBest*>> order{
-        {&split, &figures.Split}, {&load, &figures.Load}, {&lookup, &figures.Lookup}};
+        {&split, &figures.Split}, {&views, &figures.Views}, {&load, &figures.Load}, {&lookup, &figures.Lookup}};
     if (round % 2) std::reverse(order.begin(), order.end());
     for (const auto& [args, best] : order) {
       const TFreshRun run = RunFreshProcess(*args);
@@ -287,15 +313,17 @@ int main(int argc, char** argv) {
               "(goal < 1.5)\n",
               takeIn * 1e3, deletes * 1e3, deleteRatio);
   if (!freshRan) return 1;
-  const double freshLoad = fresh.Load.Seconds / fresh.Split.Seconds;
+  const double freshLoad = fresh.Load.Seconds / fresh.Views.Seconds;
   const double freshLookup = fresh.Lookup.Seconds / fresh.Split.Seconds;
   const double peak = static_cast<double>(fresh.Load.PeakKiB) / static_cast<double>(fresh.Split.PeakKiB);
-  std::printf("ini_load: fresh processes: load %.1f ms beside read and split %.1f ms, ratio %.2f (goal < 1.5)\n",
-              fresh.Load.Seconds * 1e3, fresh.Split.Seconds * 1e3, freshLoad);
-  std::printf("ini_load: fresh processes: load and look up every key %.1f ms, ratio %.2f (goal < 1.8)\n",
-              fresh.Lookup.Seconds * 1e3, freshLookup);
+  std::printf("ini_load: fresh processes: load %.1f ms beside read and split into line views %.1f ms, ratio %.2f "
+              "(goal < 1.3)\n",
+              fresh.Load.Seconds * 1e3, fresh.Views.Seconds * 1e3, freshLoad);
+  std::printf("ini_load: fresh processes: load and look up every key %.1f ms beside read and split into line strings "
+              "%.1f ms, ratio %.2f (goal < 1.8)\n",
+              fresh.Lookup.Seconds * 1e3, fresh.Split.Seconds * 1e3, freshLookup);
   std::printf("ini_load: fresh processes: peak memory of the load %.1f MiB beside the split's %.1f MiB, ratio %.2f "
               "(goal < 1.2)\n",
               fresh.Load.PeakKiB / 1024.0, fresh.Split.PeakKiB / 1024.0, peak);
-  return ratio < 1.8 && deleteRatio < 1.5 && freshLoad < 1.5 && freshLookup < 1.8 && peak < 1.2 ? 0 : 1;
+  return ratio < 1.8 && deleteRatio < 1.5 && freshLoad < 1.3 && freshLookup < 1.8 && peak < 1.2 ? 0 : 1;
 }

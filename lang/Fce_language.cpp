@@ -155,7 +155,8 @@ bool TLanguage::SetLanguage(int lcid) {
       // The old file goes back to disk first: it may be the copy that is about to be replaced.
       WriteBackActive();
       ForceDirectories(ExtractFilePath(path));
-      WriteFileAtomic(path, *builtIn);
+      // Each start asks for it again: a copy that holds the built-in text already stays as it is.
+      if (!FileHoldsExactly(path, *builtIn)) WriteFileAtomic(path, *builtIn);
       if (!FileExists(path)) return false;
     } else {
       WriteBackActive();

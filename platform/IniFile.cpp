@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,20 +171,57 @@ void TMemIniFile::TEntry::Assign(std::string_view key, std::string_view value) {
 std::string_view TMemIniFile::TSection::KeyAt(std::size_t i) const { return Entries[i].Key; }
 
 std::size_t TMemIniFile::TSection::FindKey(std::string_view key) const {
-  std::size_t pos = Index.Find(key, [this](std::size_t i) { return KeyAt(i); });
+  std::size_t pos = Index().Find(key, [this](std::size_t i) { return KeyAt(i); });
   return pos != TNameIndex::npos && Entries[pos].Deleted ? TNameIndex::npos : pos;
 }
 
+namespace {
+// Sections read on several threads at once are mostly different ones: a lock of a few, picked by
+// the section's address, lets their first lookups build side by side.
+std::mutex& IndexBuildLock(const void* section) {
+  static std::mutex locks[64];
+  return locks[(reinterpret_cast<std::uintptr_t>(section) / alignof(std::max_align_t)) % 64];
+}
+}  // namespace
+
+TMemIniFile::TSection::TSection(const TSection& other)
+    : Name(other.Name), RepeatOf(other.RepeatOf), Entries(other.Entries), Text(other.Text),
+      DeletedCount(other.DeletedCount) {
+  // Copied entries own copies of what the other's own: the index is built afresh for them.
+}
+
+void TMemIniFile::TSection::EnsureIndex() const {
+  if (FIndexed.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> hold(IndexBuildLock(this));
+  if (FIndexed.load(std::memory_order_relaxed)) return;
+  BuildIndex();
+  FIndexed.store(true, std::memory_order_release);
+}
+
+void TMemIniFile::TSection::BuildIndex() const {
+  FIndex.Clear();
+  FIndex.Reserve(Entries.size());
+  FRepeatedKeys = false;
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    if (!Entries[i].Comment && !Entries[i].Deleted &&
+        !FIndex.Add(Entries[i].Key, i, [this](std::size_t k) { return KeyAt(k); }))
+      FRepeatedKeys = true;
+}
+
 void TMemIniFile::TSection::AddToIndex(std::size_t pos) {
-  if (!Index.Add(Entries[pos].Key, pos, [this](std::size_t i) { return KeyAt(i); })) RepeatedKeys = true;
+  EnsureIndex();
+  if (!FIndex.Add(Entries[pos].Key, pos, [this](std::size_t i) { return KeyAt(i); })) FRepeatedKeys = true;
+}
+
+void TMemIniFile::TSection::SetInIndex(std::string_view key, std::size_t pos) {
+  EnsureIndex();
+  FIndex.Set(key, pos, [this](std::size_t i) { return KeyAt(i); });
 }
 
 void TMemIniFile::TSection::Reindex() {
-  Index.Clear();
-  Index.Reserve(Entries.size());
-  RepeatedKeys = false;
-  for (std::size_t i = 0; i < Entries.size(); ++i)
-    if (!Entries[i].Comment && !Entries[i].Deleted) AddToIndex(i);
+  FIndexed.store(false, std::memory_order_relaxed);
+  FIndex.Clear();
+  FRepeatedKeys = false;
 }
 
 void TMemIniFile::TSection::Compact() {
@@ -405,7 +445,7 @@ const std::string_view* TMemIniFile::TSectionView::Value(std::string_view key) c
   if (!FSection) return nullptr;
   const std::vector<TEntry>& entries = FSection->Entries;
   // Without repeated keys a live entry of the name is the one the index holds.
-  if (!FSection->RepeatedKeys && FNext < entries.size()) {
+  if (FNext < entries.size() && !FSection->RepeatedKeys()) {
     const TEntry& e = entries[FNext];
     if (!e.Comment && !e.Deleted && NoCaseEqual(e.Key, key)) return &entries[FNext++].Value;
   }
@@ -447,7 +487,7 @@ bool TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   }
   TSection& s = FindOrAdd(OneLine(section));
   auto keyAt = [&s](std::size_t i) { return s.KeyAt(i); };
-  std::size_t pos = s.Index.Find(key, keyAt);
+  std::size_t pos = s.Index().Find(key, keyAt);
   if (pos != TNameIndex::npos && !s.Entries[pos].Deleted) {
     TEntry& e = s.Entries[pos];
     e.AssignValue(value);
@@ -459,7 +499,7 @@ bool TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   if (pos == TNameIndex::npos)
     s.AddToIndex(s.Entries.size() - 1);
   else
-    s.Index.Set(key, s.Entries.size() - 1, keyAt);  // the name pointed at a deleted entry
+    s.SetInIndex(key, s.Entries.size() - 1);  // the name pointed at a deleted entry
   return true;
 }
 
@@ -656,7 +696,7 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   ++s->DeletedCount;
   // A later entry of the same name must become the one found; rare, so that case pays a compaction.
   // Otherwise compacting once half the entries are gone keeps a delete O(1) amortised.
-  if (s->RepeatedKeys || s->DeletedCount * 2 > s->Entries.size()) s->Compact();
+  if (s->RepeatedKeys() || s->DeletedCount * 2 > s->Entries.size()) s->Compact();
 }
 
 void TMemIniFile::Clear() {

@@ -3,6 +3,7 @@
 // without case, file order and spelling kept, values byte for byte, CRLF written, one atomic update.
 // Lines end in CRLF, LF or a lone CR. A section header met a second time starts a section of its
 // own under a fresh name ("EVENT0~2"), logged, so that its entries are neither merged nor lost.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -198,15 +199,39 @@ class TMemIniFile {
     std::vector<TEntry> Entries;
     // The text given with ReplaceSectionText, which entries view; shared by copies.
     std::shared_ptr<const std::string> Text;
-    TNameIndex Index;  // key -> first entry of that name
     std::size_t DeletedCount = 0;
-    bool RepeatedKeys = false;  // some key is there twice, so a delete may uncover another entry
+
+    TSection() = default;
+    TSection(const TSection& other);
+    TSection& operator=(const TSection&) = delete;
     std::string_view KeyAt(std::size_t i) const;
     // The live entry of the key, or npos.
     std::size_t FindKey(std::string_view key) const;
+    // Some key is there twice, so a delete may uncover another entry.
+    bool RepeatedKeys() const {
+      EnsureIndex();
+      return FRepeatedKeys;
+    }
+    // The index, built for the first lookup; changing the entries calls Reindex.
+    const TNameIndex& Index() const {
+      EnsureIndex();
+      return FIndex;
+    }
     void AddToIndex(std::size_t pos);
+    void SetInIndex(std::string_view key, std::size_t pos);
+    // Drops the index: the next lookup builds it from the entries.
     void Reindex();
     void Compact();
+
+   private:
+    // A section of a file loaded is mostly read whole in file order, or not at all: its index is
+    // built at the first lookup instead of at the load. Readers on several threads may be first at
+    // once; they build it under a lock.
+    void EnsureIndex() const;
+    void BuildIndex() const;
+    mutable TNameIndex FIndex;  // key -> first entry of that name
+    mutable bool FRepeatedKeys = false;
+    mutable std::atomic<bool> FIndexed{false};
   };
   static bool HoldsText(const TSection& s, std::string_view text, const std::vector<TSectionText::TSpan>& spans);
   void SetOwnText(std::string&& text);  // SetText without copying a text read for the object

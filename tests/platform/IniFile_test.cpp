@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 #include "TestEnvironment.h"
 #include "platform/FileIO.h"
@@ -231,4 +234,40 @@ TEST(IniFile, ManyKeysStayFoundAfterEditsAndCopies) {
     EXPECT_EQ(copy.ReadInteger("sec" + std::to_string(i % 7), "key" + std::to_string(i), -1), expected) << i;
   }
   EXPECT_EQ(copy.ReadSections().size(), 6u);
+}
+
+// Sections are indexed at their first lookup; readers on several threads may all be first.
+TEST(IniFile, FirstLookupsOnSeveralThreadsAndAfterCopiesFindEveryKey) {
+  std::string text;
+  for (int s = 0; s < 64; ++s) {
+    text += "[Module" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 50; ++k) text += "Point" + std::to_string(k) + "=" + std::to_string(s * 100 + k) + "\r\n";
+  }
+  TMemIniFile ini;
+  ini.SetText(text);
+  const TMemIniFile copy(ini);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 8; ++t)
+    readers.emplace_back([&ini, &copy, &wrong, t] {
+      for (int s = 0; s < 64; ++s)
+        for (int k = 49; k >= 0; --k) {
+          const TMemIniFile& read = (s + t) % 2 ? ini : copy;
+          if (read.ReadInteger("MODULE" + std::to_string(s), "point" + std::to_string(k), -1) != s * 100 + k) ++wrong;
+        }
+    });
+  for (std::thread& r : readers) r.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(IniFile, ARepeatedKeyMetFirstByADeleteUncoversItsSecondEntry) {
+  TMemIniFile ini;
+  ini.SetText("[A]\r\nKey=1\r\nOther=2\r\nkey=3\r\n");
+  ini.DeleteKey("a", "KEY");
+  EXPECT_EQ(ini.ReadString("A", "Key", ""), "3");
+  TMemIniFile viewed;
+  viewed.SetText("[A]\r\nKey=1\r\nKey=2\r\n");
+  const TMemIniFile::TSectionView view = viewed.Section("A");
+  ASSERT_NE(view.Value("Key"), nullptr);
+  EXPECT_EQ(*view.Value("Key"), "1");  // a repeated key reads its first entry, as ReadString does
 }
