@@ -3,6 +3,7 @@
 // project holds, shown and painted, then closed. Alternated in each round with the former open,
 // which loaded the units from the project file a second time, and with a bare dialog of the same
 // size; the fastest of each kept. Goal: the open under 10 ms.
+#include "bench/BenchContext.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
@@ -37,10 +38,12 @@ int main(int argc, char** argv) {
   if (!loaded) std::abort();
   const THardwareList& units = *loaded;
 
+  TWindowContext context = BenchContext();
+  context.AccessLevel = alAdmin;
   bool painted = true;
   std::size_t listed = 0, loadedCount = 0;
   auto open = [&](bool copy) {
-    TfrmSpravceZarizeni manager(nullptr, nullptr, nullptr, alAdmin);
+    TfrmSpravceZarizeni manager(nullptr, context);
     if (copy)
       manager.Setup(fx.Ini.get(), units, ids);
     else
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
   };
   QDialog bare;
   {
-    TfrmSpravceZarizeni sized(nullptr, nullptr, nullptr, alAdmin);
+    TfrmSpravceZarizeni sized(nullptr, context);
     sized.Setup(fx.Ini.get(), units, ids);
     sized.ensurePolished();
     bare.resize(sized.sizeHint().expandedTo(sized.minimumSize()));

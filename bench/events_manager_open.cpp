@@ -3,6 +3,7 @@
 // set up (the events, groups and side files read, the memory counted by the generator's counting
 // run), shown and painted; its close is not timed. Alternated in each round with a bare dialog of the same size;
 // the fastest of each kept. Goal: the open under 30 ms, reported without a gate (not met here).
+#include "bench/BenchContext.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   // The window lives on after the timed open: its close is not part of the wait for it.
   std::unique_ptr<TfrmEventsManager> shown;
   auto open = [&] {
-    shown = std::make_unique<TfrmEventsManager>(nullptr, main);
+    shown = std::make_unique<TfrmEventsManager>(nullptr, main, BenchContext());
     TfrmEventsManager& form = *shown;
     bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Ini.get()); }));
     form.SelectEvent("");
