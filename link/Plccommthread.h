@@ -156,7 +156,8 @@ class TPLCCommThread {
   void SizeImagePages();
   void Tick();
   bool ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
-  // 1 to 16, another one for each datagram of a block transfer (see ReadBlocks).
+  // 1 to 16, another one for each datagram of a block transfer (see ReadBlocks), from the link's
+  // tags, so that no tagged datagram of another kind goes between two of the same tag.
   uint8_t NextBlockTag();
   bool ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t* cursor);
   void SetLastMessage(std::string text);
@@ -171,7 +172,6 @@ class TPLCCommThread {
 
   std::atomic<TCommState> FCommState{csNoComm};
   std::atomic<bool> FLinkHeld{false};
-  uint32_t FBlockTags = 0;  // used only by the holder of the link
   std::atomic<bool> FResetSimulation{false};
   std::atomic<double> FLastCycleTime{0.0};
   std::atomic<bool> FTerminated{false};

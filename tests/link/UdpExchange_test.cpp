@@ -498,3 +498,23 @@ TEST(UdpLinkOpen, LocalAddressReachesTheController) {
   EXPECT_NE(ip, "127.0.1.1");
   EXPECT_FALSE(ip.empty());
 }
+
+TEST_F(UdpLink, TaggedReplyWhoseTagFailsItsCheckIsTakenForNone) {
+  // Only the tag (a short read of S) comes back damaged, once.
+  auto damageTheTag = [&] {
+    Controller.FaultsOnlyFor([](const TVcRequest& r) {
+      return r.Service == 11 && r.Data.size() == 4 && r.Data[0] == 2 && r.Data[3] <= 16;
+    });
+    Controller.InjectFault(TVcFault::CorruptCheck, 1);
+  };
+  damageTheTag();
+  TPlcRequest r = AreaReadRequest(0, 30, 10);
+  EXPECT_EQ(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, false), -1);
+  EXPECT_EQ(r.Done, 0);
+  damageTheTag();
+  const std::size_t before = Controller.DatagramLog().size();
+  EXPECT_EQ(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, true), 0);
+  EXPECT_TRUE(HoldsX(r));
+  // Asked again after the resynchronisation.
+  EXPECT_EQ(ServicesFrom(before), (std::vector<int>{255, 11, 255, 11}));
+}
