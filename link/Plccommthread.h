@@ -156,8 +156,7 @@ class TPLCCommThread {
   void SizeImagePages();
   void Tick();
   bool ReadBlocks(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream);
-  // 1 to 16, another one for each datagram of a block transfer (see ReadBlocks), from the link's
-  // tags, so that no tagged datagram of another kind goes between two of the same tag.
+  // 1 to 16, another one for each datagram of a block transfer (see ReadBlocks).
   uint8_t NextBlockTag();
   bool ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t* cursor);
   void SetLastMessage(std::string text);

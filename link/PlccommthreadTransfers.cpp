@@ -84,6 +84,7 @@ bool TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant
   return sent;
 }
 
+// The link's tags, so that no tagged datagram of another kind goes between two of the same tag.
 uint8_t TPLCCommThread::NextBlockTag() { return Link.NextDatagramTag(); }
 
 // Every multi-request datagram carries the same sequence number and a data reply carries no
