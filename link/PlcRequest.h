@@ -17,6 +17,9 @@ struct TPlcRequest {
   uint8_t ReplyLength = 0;
   std::array<uint8_t, 300> Data{};
   uint8_t Done = 0;
+  // A tag of the datagram (see TSynPlcCom::CommunicTaggedETH): unless its reply comes back valid,
+  // no reply of the datagram is taken.
+  bool Tag = false;
 };
 
 // A read of length bytes of an area (service 11).

@@ -176,7 +176,6 @@ class TPLCCommThread {
 
   std::atomic<TCommState> FCommState{csNoComm};
   std::atomic<bool> FLinkHeld{false};
-  uint32_t FBlockTags = 0;  // used only by the holder of the link
   std::atomic<bool> FResetSimulation{false};
   std::atomic<double> FLastCycleTime{0.0};
   std::atomic<bool> FTerminated{false};

@@ -12,6 +12,7 @@
 namespace {
 constexpr uint32_t kSimulationRecordSize = 228;
 constexpr int kSimulationRecords = 8;
+constexpr int kQueuedPerDatagram = 4;
 }  // namespace
 
 void TPLCCommThread::Execute() {
@@ -88,20 +89,21 @@ void TPLCCommThread::DrainQueue() {
     FRequestQueue.clear();
     return;
   }
+  // Queued reads of one size follow each other, so each datagram carries a tag beside four of them.
   while (!FTerminated) {
-    TPlcRequest taken[5];
+    TPlcRequest taken[kQueuedPerDatagram];
     int n = 0;
     {
       std::lock_guard<std::mutex> g(FListLock);
-      while (n < 5 && !FRequestQueue.empty()) {
+      while (n < kQueuedPerDatagram && !FRequestQueue.empty()) {
         taken[n++] = FRequestQueue.front();
         FRequestQueue.pop_front();
       }
     }
     if (n == 0) return;
-    TPlcRequest* p[5] = {};
+    TPlcRequest* p[kQueuedPerDatagram] = {};
     for (int i = 0; i < n; ++i) p[i] = &taken[i];
-    if (Link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true) != 0) continue;
+    if (Link.CommunicTaggedETH(p[0], p[1], p[2], p[3], true) != 0) continue;
     std::lock_guard<std::mutex> g(FDataLock);
     for (int i = 0; i < n; ++i) {
       const TPlcRequest& r = taken[i];
@@ -119,7 +121,8 @@ void TPLCCommThread::NotifyWindows() {
 }
 
 void TPLCCommThread::Poll() {
-  int result = Link.CommunicMultiETH(&FStatusRequest, &FSystemRequest, &FMapPointerRequest, nullptr, nullptr, true);
+  // Every poll asks the same, so a poll's reply carries a tag of its own.
+  int result = Link.CommunicTaggedETH(&FStatusRequest, &FSystemRequest, &FMapPointerRequest, nullptr, true);
   if (result != 0 || !FStatusRequest.Done || FStatusRequest.ReplyLength != 2) {
     SetCommState(csCommErr);
   } else {

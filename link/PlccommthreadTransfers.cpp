@@ -18,9 +18,9 @@ constexpr uint32_t kRequestBytes = 200;
 constexpr uint32_t kWriteBytes = PLC_DATA_SIZE - 5;  // the most one write frame carries
 constexpr int kPerDatagram = 5;
 constexpr int kWritesPerDatagram = kPerDatagram - 1;
+constexpr int kPagesPerDatagram = kPerDatagram - 1;
 // A request whose reply failed its check is asked again in a later datagram, this often at most.
 constexpr int kRepeats = 3;
-constexpr uint32_t kTagSpan = 16;
 
 // A part of a block transfer: its offset in the block, its length and how often it was asked again.
 struct TPiece {
@@ -43,13 +43,14 @@ int Exchange(TSynPlcCom& link, TPlcRequest* r, int n) {
   return link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true);
 }
 // Pages that lie past their area's end have length 0 and are left out; with none left, nothing is
-// sent (an empty datagram would only wait for a reply that never comes).
+// sent (an empty datagram would only wait for a reply that never comes). Pages of one size follow
+// each other, so a datagram carries a tag beside its pages.
 void ExchangePages(TSynPlcCom& link, const std::vector<TPlcRequest*>& pages) {
-  TPlcRequest* p[5] = {};
+  TPlcRequest* p[kPagesPerDatagram] = {};
   int n = 0;
   for (TPlcRequest* r : pages)
-    if (r->Length != 0 && n < 5) p[n++] = r;
-  if (n != 0) link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true);
+    if (r->Length != 0 && n < kPagesPerDatagram) p[n++] = r;
+  if (n != 0) link.CommunicTaggedETH(p[0], p[1], p[2], p[3], true);
 }
 }  // namespace
 
@@ -87,7 +88,8 @@ TStatus TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVari
   return {};
 }
 
-uint8_t TPLCCommThread::NextBlockTag() { return static_cast<uint8_t>(1 + FBlockTags++ % kTagSpan); }
+// The link's tags, so that no tagged datagram of another kind goes between two of the same tag.
+uint8_t TPLCCommThread::NextBlockTag() { return Link.NextDatagramTag(); }
 
 // Every multi-request datagram carries the same sequence number and a data reply carries no
 // address, so a duplicated or late reply would line up with a later datagram that asks the same
@@ -218,9 +220,9 @@ bool TPLCCommThread::ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t
     *cursor = c + 1;
     return true;
   }
-  for (uint32_t page = first; page <= last; page += kPerDatagram) {
+  for (uint32_t page = first; page <= last; page += kPagesPerDatagram) {
     std::vector<TPlcRequest*> pages;
-    for (uint32_t i = 0; i < kPerDatagram && page + i <= last; ++i) pages.push_back(&ImageRequests[base + page + i]);
+    for (uint32_t i = 0; i < kPagesPerDatagram && page + i <= last; ++i) pages.push_back(&ImageRequests[base + page + i]);
     ExchangePages(Link, pages);
   }
   return true;

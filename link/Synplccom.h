@@ -98,6 +98,14 @@ class TSynPlcCom {
                       std::vector<uint8_t>& reply);
   int CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
                        TPlcRequest* r5, bool repeat);
+  // Up to four requests and behind them a tag: a read of the system area whose length changes from
+  // one such datagram to the next. Every multi-request datagram carries the same sequence number
+  // and a reply frame names no address, so the reply of a recent datagram of the same shape would
+  // line up; it never carries this datagram's tag. Results as CommunicMultiETH; a reply whose tag
+  // failed its check is taken for none and the datagram asked again.
+  int CommunicTaggedETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4, bool repeat);
+  // 1 to 16, another one for each tagged datagram.
+  uint8_t NextDatagramTag();
   // Sends one status request with a sequence number of its own and drops every datagram that
   // arrives until its reply does; true when that came within `waitMs`. A multi-request datagram
   // that was given up makes the next one do this first, so that its late reply is not taken.
@@ -171,6 +179,7 @@ class TSynPlcCom {
   int FSocket = -1;
   bool FUnsynchronised = false;  // a multi-request datagram was given up; its reply may yet come
   bool FMayHoldStale = false;    // an exchange gave up or met a datagram not its own
+  uint32_t FTags = 0;
   bool FLimited = false;
   uint32_t FLimitStart = 0;
   uint32_t FLimitMs = 0;

@@ -8,6 +8,7 @@
 #include "link/PlcRequest.h"
 #include "link/PlcServices.h"
 #include "link/Synplccom.h"
+#include "model/IOTypes.h"
 #include "platform/ByteOrder.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::size_t MULTI_BUFFER = 7010;
 // As long as an attempt waits for its own reply.
 constexpr uint32_t kResyncWaitMs = 1000;
+constexpr uint32_t kTagSpan = 16;
 
 
 // A record is sent only when its request fits one frame and its reply can be received whole.
@@ -153,6 +155,16 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH reply does not match the requests");
       continue;
     }
+    bool tagged = true;
+    for (std::size_t i = 0; i < count; ++i)
+      if (taken[i]->Tag && !reply.Slots[i].Done) tagged = false;
+    if (!tagged) {
+      // Whose reply this is cannot be told: asked again after the link is resynchronised.
+      DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH the reply's tag failed its check");
+      clearDone();
+      FMayHoldStale = true;
+      return -1;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       TPlcRequest* r = taken[i];
       const TMultiReplySlot& slot = reply.Slots[i];
@@ -190,4 +202,12 @@ int TSynPlcCom::CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* 
   if (r != -1) return r;
   DebugOut("{OXR} [ERR] TSynPlcCom::CommunicMultiETH comm error " + name);
   return -1;
+}
+
+uint8_t TSynPlcCom::NextDatagramTag() { return static_cast<uint8_t>(1 + FTags++ % kTagSpan); }
+
+int TSynPlcCom::CommunicTaggedETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4, bool repeat) {
+  TPlcRequest tag = AreaReadRequest(paS, 0, NextDatagramTag());
+  tag.Tag = true;
+  return CommunicMultiETH(r1, r2, r3, r4, &tag, repeat);
 }

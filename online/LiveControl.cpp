@@ -177,9 +177,10 @@ bool RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
       set.Bit = reset.Bit = static_cast<uint8_t>(plan.CommandBit());
       set.BitValue = 1;
       reset.BitValue = 0;
-      const int first = link.CommunicMultiETH(plan.PulseTime ? &r1 : nullptr, plan.DimmerLevel ? &r2 : nullptr, &set,
-                                              nullptr, nullptr, false);
-      const int second = link.CommunicMultiETH(&reset, nullptr, nullptr, nullptr, nullptr, false);
+      // Acknowledgements carry nothing: only a tag tells whose they are.
+      const int first = link.CommunicTaggedETH(plan.PulseTime ? &r1 : nullptr, plan.DimmerLevel ? &r2 : nullptr, &set,
+                                               nullptr, false);
+      const int second = link.CommunicTaggedETH(&reset, nullptr, nullptr, nullptr, false);
       return first == 0 && set.Done != 0 && second == 0 && reset.Done != 0;
     }
     default:

@@ -208,10 +208,11 @@ TScrollSent TScrollScale::Send(TSynPlcCom& link) {
     set.BitValue = 1;
     clear.BitValue = 0;
   }
-  bool taken = link.CommunicMultiETH(&value, w.PulseBit ? &set : nullptr, nullptr, nullptr, nullptr, false) == 0 &&
+  // acknowledgements carry nothing: only a tag tells whose they are
+  bool taken = link.CommunicTaggedETH(&value, w.PulseBit ? &set : nullptr, nullptr, nullptr, false) == 0 &&
                value.Done != 0 && (!w.PulseBit || set.Done != 0);
   // the bit is cleared even after a refusal, so that it is not left set
-  if (w.PulseBit) taken = link.CommunicMultiETH(&clear, nullptr, nullptr, nullptr, nullptr, false) == 0 &&
+  if (w.PulseBit) taken = link.CommunicTaggedETH(&clear, nullptr, nullptr, nullptr, false) == 0 &&
                           clear.Done != 0 && taken;
   return taken ? TScrollSent::Written : TScrollSent::Failed;
 }

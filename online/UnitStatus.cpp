@@ -119,7 +119,8 @@ std::vector<std::string> TUnitStatus::Notice(TSynTarBusL2& link, const TOrvanMap
     r[n] = AreaReadRequest(ref1->first, ref1->second, 32);
     used[1] = &r[n++];
   }
-  if (n > 0 && link.CommunicMultiETH(&r[0], n > 1 ? &r[1] : nullptr, nullptr, nullptr, nullptr, false) == 0) {
+  // Every notice asks the same two reads: a tag tells this notice's reply from an earlier one's.
+  if (n > 0 && link.CommunicTaggedETH(&r[0], n > 1 ? &r[1] : nullptr, nullptr, nullptr, false) == 0) {
     for (int line = 0; line < 2; ++line) {
       if (!used[line] || !used[line]->Done) continue;
       std::array<uint8_t, 32> b{};

@@ -133,10 +133,11 @@ class CommThreadTest : public ::testing::Test {
     std::size_t target = Polls() + n;
     return PumpUntil([&] { return Polls() >= target; });
   }
+  // A poll: the status request, the system block, the map pointer and the datagram's tag.
   std::size_t Polls() {
     std::size_t n = 0;
     for (const auto& d : Controller.DatagramLog())
-      if (!d.Frames.empty() && d.Frames[0].Service == 10 && d.Frames.size() == 3) ++n;
+      if (!d.Frames.empty() && d.Frames[0].Service == 10 && d.Frames.size() == 4) ++n;
     return n;
   }
   std::size_t Datagrams() { return Controller.DatagramLog().size(); }

@@ -128,12 +128,12 @@ TEST_F(CommThreadTest, MapIsReadOnlyAtAPointerThatArrived) {
   EXPECT_EQ(Copy(Thread->GetMapCopy()), before);
   auto log = Controller.DatagramLog();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log[0].Frames.size(), 3u);
+  EXPECT_EQ(log[0].Frames.size(), 4u);
   for (const auto& d : log)
     for (const auto& f : d.Frames) EXPECT_FALSE(f.Service == 11 && f.Area == paR && f.Length > 2);  // no map read
 }
 
-TEST_F(CommThreadTest, TwelveQueuedReadsGoFiveFiveTwoAndFillTheMirror) {
+TEST_F(CommThreadTest, TwelveQueuedReadsGoFourToADatagramBesideItsTagAndFillTheMirror) {
   ASSERT_TRUE(Connect());
   Controller.WithMemory([](TVcMemory& m) {
     for (std::size_t i = 0x1000; i < 0x1000 + 12 * 16; ++i) m.R[i] = static_cast<uint8_t>(i * 5);
@@ -145,11 +145,16 @@ TEST_F(CommThreadTest, TwelveQueuedReadsGoFiveFiveTwoAndFillTheMirror) {
   ASSERT_TRUE(PumpPolls(1));
   auto log = Controller.DatagramLog();
   ASSERT_GE(log.size(), 4u);
-  EXPECT_EQ(log[0].Frames.size(), 5u);
-  EXPECT_EQ(log[1].Frames.size(), 5u);
-  EXPECT_EQ(log[2].Frames.size(), 2u);
-  EXPECT_EQ(log[3].Frames.size(), 3u);  // the poll of the same cycle
-  EXPECT_EQ(log[2].Frames[1].Address, 0x1000u + 16 * 11);
+  std::vector<uint32_t> tags;
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(log[i].Frames.size(), 5u) << i;
+    EXPECT_EQ(log[i].Frames[3].Address, 0x1000u + 16 * (4 * i + 3)) << i;
+    const auto& tag = log[i].Frames[4];
+    EXPECT_TRUE(tag.Service == 11 && tag.Area == paS && tag.Address == 0 && tag.Length >= 1 && tag.Length <= 16) << i;
+    tags.push_back(tag.Length);
+  }
+  EXPECT_TRUE(tags[0] != tags[1] && tags[1] != tags[2]);
+  EXPECT_EQ(log[3].Frames.size(), 4u);  // the poll of the same cycle
   uint8_t mirror[12 * 16];
   ASSERT_TRUE(Thread->ReadMirror(0x1000, sizeof mirror, mirror));
   for (std::size_t i = 0; i < sizeof mirror; ++i) EXPECT_EQ(mirror[i], static_cast<uint8_t>((0x1000 + i) * 5)) << i;

@@ -210,9 +210,14 @@ TEST_F(Transfers, PageCursorWalksTheRangeRoundRobin) {
   EXPECT_EQ(Thread->InputImage(1)[206], static_cast<uint8_t>(406 * 3));  // the next page's first bytes
 }
 
-TEST_F(Transfers, WholeRangeGoesFivePagesToAnExchange) {
+TEST_F(Transfers, WholeRangeGoesFourPagesToAnExchangeBesideItsTag) {
   Held([&] { EXPECT_TRUE(Thread->ReadInputImage(0, 1399, nullptr)); });
-  EXPECT_EQ(FramesPerDatagram(11), (std::vector<std::size_t>{5, 2}));
+  EXPECT_EQ(FramesPerDatagram(11), (std::vector<std::size_t>{5, 4}));
+  ASSERT_EQ(Log.size(), 2u);
+  EXPECT_EQ(Log[1].Frames[2].Address, 1200u);
+  EXPECT_EQ(Log[0].Frames[4].Area, paS);
+  EXPECT_EQ(Log[1].Frames[3].Area, paS);
+  EXPECT_NE(Log[0].Frames[4].Length, Log[1].Frames[3].Length);
 }
 
 TEST_F(Transfers, LastPageEndsAtTheAreaSize) {
@@ -222,7 +227,7 @@ TEST_F(Transfers, LastPageEndsAtTheAreaSize) {
   });
   const auto& log = Log;
   ASSERT_EQ(log.size(), 1u);
-  ASSERT_EQ(log[0].Frames.size(), 1u);
+  ASSERT_EQ(log[0].Frames.size(), 2u);  // the page and the tag
   EXPECT_EQ(log[0].Frames[0].Length, 192u);  // 8,192-byte area
   EXPECT_EQ(Thread->InputImage(40)[191], static_cast<uint8_t>(8191 * 3));
 }
@@ -236,7 +241,7 @@ TEST_F(Transfers, NextImageBlocksReadOneInputAndOneOutputPageTogether) {
   });
   const auto& log = Log;
   ASSERT_EQ(log.size(), 1u);
-  ASSERT_EQ(log[0].Frames.size(), 2u);
+  ASSERT_EQ(log[0].Frames.size(), 3u);  // the two pages and the tag
   EXPECT_EQ(log[0].Frames[0].Area, paX);
   EXPECT_EQ(log[0].Frames[0].Address, 0u);
   EXPECT_EQ(log[0].Frames[1].Area, paY);
@@ -358,8 +363,9 @@ TEST_F(CommThreadTest, PagesPastTheAreaAreNotRead) {
   EXPECT_TRUE(Thread->ReadInputImage(800, 1399, nullptr));
   auto log = Controller.DatagramLog();
   ASSERT_EQ(log.size(), 1u);
-  ASSERT_EQ(log[0].Frames.size(), 2u);
+  ASSERT_EQ(log[0].Frames.size(), 3u);  // two pages and the tag
   EXPECT_EQ(log[0].Frames[1].Address, 1000u);
   EXPECT_EQ(log[0].Frames[1].Length, 24u);
+  EXPECT_EQ(log[0].Frames[2].Area, paS);
   Thread->FinishCommunicate(opened);
 }

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/PlcRequest.h"
@@ -359,16 +357,18 @@ TEST_F(UdpLink, MultiLateReplyOfTheSameSizesIsNotTaken) {
 }
 
 TEST_F(UdpLink, MultiLateReplyIsDroppedBeforeTheNextDatagram) {
-  // The attempt gives up after about a second; the late reply comes half a second after that.
-  const auto tillLateReplyWaits = std::chrono::milliseconds(VC_LATE_MS - 1000 + 300);
   for (bool emptyInFront : {false, true}) {
     TPlcRequest a = AreaReadRequest(0, 0, 10);
     Controller.InjectFault(TVcFault::LateReply, 1);
     // An empty datagram in front is reported by the socket as nothing waiting.
     if (emptyInFront) Controller.InjectFault(TVcFault::EmptyDatagram, 1);
+    const std::size_t sent = Server.Sent();
     EXPECT_EQ(Link.CommunicMultiETH(&a, nullptr, nullptr, nullptr, nullptr, false), -1);
     EXPECT_EQ(a.Done, 0);
-    std::this_thread::sleep_for(tillLateReplyWaits);
+    // The late reply comes about half a second after the attempt gave up; once it has gone out, it
+    // waits for the next datagram (or, should the loopback hand it over later, for the status
+    // request that goes first, answered behind it).
+    ASSERT_TRUE(Server.WaitUntilSent(sent + (emptyInFront ? 2 : 1), 5000));
     TPlcRequest b = AreaReadRequest(0, 10, 10);
     EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0) << emptyInFront;
     EXPECT_TRUE(HoldsX(b)) << emptyInFront;
@@ -497,4 +497,24 @@ TEST(UdpLinkOpen, LocalAddressReachesTheController) {
   ASSERT_TRUE(link.GetLocalIP(ip));
   EXPECT_NE(ip, "127.0.1.1");
   EXPECT_FALSE(ip.empty());
+}
+
+TEST_F(UdpLink, TaggedReplyWhoseTagFailsItsCheckIsTakenForNone) {
+  // Only the tag (a short read of S) comes back damaged, once.
+  auto damageTheTag = [&] {
+    Controller.FaultsOnlyFor([](const TVcRequest& r) {
+      return r.Service == 11 && r.Data.size() == 4 && r.Data[0] == 2 && r.Data[3] <= 16;
+    });
+    Controller.InjectFault(TVcFault::CorruptCheck, 1);
+  };
+  damageTheTag();
+  TPlcRequest r = AreaReadRequest(0, 30, 10);
+  EXPECT_EQ(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, false), -1);
+  EXPECT_EQ(r.Done, 0);
+  damageTheTag();
+  const std::size_t before = Controller.DatagramLog().size();
+  EXPECT_EQ(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, true), 0);
+  EXPECT_TRUE(HoldsX(r));
+  // Asked again after the resynchronisation.
+  EXPECT_EQ(ServicesFrom(before), (std::vector<int>{255, 11, 255, 11}));
 }

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 
+#include "link/Synplccom.h"
 #include "platform/ByteOrder.h"
+#include "tools/virtual-controller/VcLogRings.h"
+#include "tools/virtual-controller/VcMemory.h"
+#include "tools/virtual-controller/VcUdpServer.h"
+#include "tools/virtual-controller/VirtualController.h"
 
 namespace {
 
@@ -272,3 +278,88 @@ TEST(LogRingHeaders, CopiesAndBounds) {
 }
 
 }  // namespace
+
+// The viewer over the link to the virtual controller, its reads single exchanges of up to 200 bytes
+// as the window makes them, with a reply duplicated, reordered or answered twice, or a request lost
+// after a duplicated reply: every record is listed once, in its place.
+namespace {
+struct TRingFault {
+  const char* Name;
+  TVcFault Fault;
+  bool ThenLost = false;
+};
+void PrintTo(const TRingFault& c, std::ostream* os) { *os << c.Name; }
+
+class LogViewerOnline : public ::testing::TestWithParam<TRingFault> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(Server.Start(0, error)) << error;
+    ASSERT_EQ(Link.Open("E", "127.0.0.1", Server.Port(), "0"), 0);
+    Controller.WithMemory([](TVcMemory& m) {
+      VcResetLogRing(m, vc::EventLogRing, 100);
+      VcResetLogRing(m, vc::IOLogRing, 100);
+    });
+  }
+  void Add(int n) {
+    Controller.WithMemory([&](TVcMemory& m) {
+      for (int i = 0; i < n; ++i, ++Added) VcAddLogRecord(m, vc::EventLogRing, vc::EventRecordSize, Stamp() + Added, 7);
+    });
+  }
+  TLogViewPresenter::TReader Reader() {
+    return [this](uint32_t address, size_t count, uint8_t* out) {
+      for (size_t done = 0; done < count;) {
+        const size_t n = std::min<size_t>(200, count - done);
+        if (!Link.ReadExtended(address + static_cast<uint32_t>(done), static_cast<uint8_t>(n), out + done)) return false;
+        done += n;
+      }
+      return true;
+    };
+  }
+  void Inject() {
+    Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 11; });
+    Controller.InjectFault(GetParam().Fault, 1, 2);
+    if (GetParam().ThenLost) Controller.InjectFault(TVcFault::LoseRequest, 1, 3);
+  }
+  std::vector<double> Times(const TLogViewPresenter& p) {
+    std::vector<double> t;
+    for (const TLogEntry& e : p.Entries()) t.push_back(e.Time - Stamp());
+    return t;
+  }
+  std::vector<double> Expected(int n) {
+    std::vector<double> t;
+    for (int i = 0; i < n; ++i) t.push_back(i);
+    return t;
+  }
+
+  TVirtualController Controller;
+  TVcUdpServer Server{Controller};
+  TSynPlcCom Link;
+  TEventList Events;
+  int Added = 0;
+};
+}  // namespace
+
+TEST_P(LogViewerOnline, EveryRecordIsListedOnceInItsPlace) {
+  Add(25);
+  TLogViewPresenter p({&Events, nullptr}, nullptr);
+  p.SetRingAddresses(vc::EventLogRing, vc::IOLogRing);
+  Inject();
+  p.StartReading();
+  for (int n = 0; n < 100 && !p.ReadStep(Reader()); ++n) {}
+  EXPECT_EQ(Times(p), Expected(25));
+  // Followed one a second, the records added later come after them, each once.
+  Add(3);
+  Controller.ClearFaults();
+  Inject();
+  uint64_t now = 10000;
+  for (int step = 0; step < 10; ++step, now += 1500) p.FollowStep(TLogRing::Event, Reader(), now);
+  EXPECT_EQ(Times(p), Expected(28));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LogViewerOnline,
+                         ::testing::Values(TRingFault{"dup", TVcFault::DuplicateReply},
+                                           TRingFault{"dup_lost", TVcFault::DuplicateReply, true},
+                                           TRingFault{"reorder", TVcFault::ReorderReply},
+                                           TRingFault{"twice", TVcFault::DuplicateRequest}),
+                         [](const auto& info) { return std::string(info.param.Name); });

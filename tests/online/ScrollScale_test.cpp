@@ -193,13 +193,15 @@ TEST_F(ScrollSend, ADimmerTakesItsLimitsAndPulsesItsBitAroundTheLevel) {
   EXPECT_FLOAT_EQ(RealAt(Get(paR, 930, 4)), 30.0f);
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 2u);
-  ASSERT_EQ(sent[0].Frames.size(), 2u);
+  ASSERT_EQ(sent[0].Frames.size(), 3u);  // the writes and the datagram's tag
   EXPECT_EQ(sent[0].Frames[0].Service, 12);
   EXPECT_EQ(sent[0].Frames[0].Address, 930u);
   EXPECT_EQ(sent[0].Frames[1].Service, 16);
   EXPECT_EQ(sent[0].Frames[1].Address, 901u);
-  ASSERT_EQ(sent[1].Frames.size(), 1u);
+  EXPECT_EQ(sent[0].Frames[2].Area, paS);
+  ASSERT_EQ(sent[1].Frames.size(), 2u);
   EXPECT_EQ(sent[1].Frames[0].Service, 16);
+  EXPECT_EQ(sent[1].Frames[1].Area, paS);
   EXPECT_EQ(Get(paR, 901, 1)[0] & 1, 0) << "cleared in the second exchange";
 }
 
@@ -244,4 +246,26 @@ TEST_F(ScrollSend, AWriteTheControllerRefusesIsToldAsFailed) {
     EXPECT_EQ(s.Send(Thread->Link), TScrollSent::Nothing);
   }
   EXPECT_FLOAT_EQ(RealAt(Get(paR, 604, 4)), 42.5f);
+}
+
+TEST_F(ScrollSend, AWriteWhoseRequestWasLostIsNeverToldAsWritten) {
+  ConnectAndStart();
+  auto m = Build({"", 3128, ikAO, -1, 0, 0, 0, 0, 0, 0});
+  Put(paR, 604, RealBytes(42.5f));
+  TScrollScale s(m.get(), m->Groups[0].get(), 1);
+  ASSERT_TRUE(s.ReadAndPlace(*Thread, 0.0f));
+  // The first write's acknowledgement comes twice; the second write is lost on its way, and the copy
+  // comes in the place of its acknowledgement.
+  Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 12; });
+  Controller.InjectFault(TVcFault::DuplicateReply, 1);
+  Controller.InjectFault(TVcFault::LoseRequest, 1, 1);
+  TCommAccess access(*Thread);
+  ASSERT_TRUE(access.Granted());
+  ASSERT_TRUE(s.Change(500));
+  ASSERT_EQ(s.Send(Thread->Link), TScrollSent::Written);
+  const float first = RealAt(Get(paR, 604, 4));
+  ASSERT_TRUE(s.Change(300));
+  const TScrollSent second = s.Send(Thread->Link);
+  EXPECT_EQ(RealAt(Get(paR, 604, 4)), first) << "the second write never reached the controller";
+  EXPECT_EQ(second, TScrollSent::Failed);
 }

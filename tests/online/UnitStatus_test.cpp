@@ -72,6 +72,13 @@ TEST(UnitStatus, AStatusReferenceOutsideTheAreasShowsNothing) {
 
 class UnitStatusOnline : public CommThreadTest {
  protected:
+  // One pump may handle several notices, so each notice's texts are kept with whether the tables
+  // had loaded before it.
+  struct TNoticeTexts {
+    bool LoadedBefore = false;
+    std::vector<std::string> Texts;
+  };
+  std::vector<TNoticeTexts> Seen;
   std::vector<std::string> Texts;
   int Notices = 0;
   TUnitStatus Status;
@@ -86,7 +93,9 @@ class UnitStatusOnline : public CommThreadTest {
         GetTOrvanMap(Thread.get(), &map, false);
         std::array<uint8_t, SYSTEM_BLOCK_SIZE> system{};
         Thread->GetSystemBlock(system);
+        const bool loaded = Status.Master(0).Loaded;
         Texts = Status.Notice(Thread->Link, map, system, 0, rows);
+        Seen.push_back({loaded, Texts});
         ++Notices;
       }
       return intptr_t{0};
@@ -104,12 +113,13 @@ class UnitStatusOnline : public CommThreadTest {
 
 TEST_F(UnitStatusOnline, TheTablesLoadFirstThenEachNoticeShowsTheStatuses) {
   Start({{3110, 0x10, 0x87}, {3109, 0x11, 0x00}}, 0xA2, {{0, 0x10}, {0, 0x11}, {0, 0x40}});
-  ASSERT_TRUE(PumpUntil([&] { return Notices >= 1; }));
-  EXPECT_EQ(Texts, std::vector<std::string>(3)) << "the first notice only loads";
-  ASSERT_TRUE(PumpUntil([&] { return Status.Master(0).Loaded; }));
-  const int loadedAt = Notices;
-  ASSERT_TRUE(PumpUntil([&] { return Notices > loadedAt; }));
-  EXPECT_EQ(Texts, (std::vector<std::string>{"OK", "ECOM", ""}));
+  ASSERT_TRUE(PumpUntil([&] { return !Seen.empty() && Seen.back().LoadedBefore; }));
+  ASSERT_FALSE(Seen.front().LoadedBefore);
+  EXPECT_EQ(Seen.front().Texts, std::vector<std::string>(3)) << "the first notice only loads";
+  for (const TNoticeTexts& notice : Seen) {
+    if (!notice.LoadedBefore) continue;
+    EXPECT_EQ(notice.Texts, (std::vector<std::string>{"OK", "ECOM", ""}));
+  }
 }
 
 TEST_F(UnitStatusOnline, ALineInErrorShowsItsCodeOnEachConfiguredUnit) {

@@ -47,10 +47,11 @@ class ConnectedWindowTest : public ::testing::Test {
       SleepMs(1);
     }
   }
+  // A poll: the status request, the system block, the map pointer and the datagram's tag.
   std::size_t Polls() {
     std::size_t n = 0;
     for (const auto& d : Controller.DatagramLog())
-      if (!d.Frames.empty() && d.Frames[0].Service == 10 && d.Frames.size() == 3) ++n;
+      if (!d.Frames.empty() && d.Frames[0].Service == 10 && d.Frames.size() == 4) ++n;
     return n;
   }
   bool PumpPolls(std::size_t n) {

@@ -82,6 +82,23 @@ void TVcUdpServer::Close() {
   FSocket = -1;
 }
 
+std::size_t TVcUdpServer::Sent() {
+  std::lock_guard<std::mutex> g(FSentLock);
+  return FSent;
+}
+
+bool TVcUdpServer::WaitUntilSent(std::size_t count, uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> g(FSentLock);
+  return FSentChanged.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return FSent >= count; });
+}
+
+void TVcUdpServer::SendTo(const uint8_t* bytes, std::size_t size, const void* peer, unsigned length) {
+  sendto(FSocket, bytes, size, 0, static_cast<const sockaddr*>(peer), static_cast<socklen_t>(length));
+  std::lock_guard<std::mutex> g(FSentLock);
+  ++FSent;
+  FSentChanged.notify_all();
+}
+
 void TVcUdpServer::Run() {
   using Clock = std::chrono::steady_clock;
   struct TLater {
@@ -98,7 +115,7 @@ void TVcUdpServer::Run() {
     const Clock::time_point now = Clock::now();
     while (!later.empty() && later.begin()->first <= now) {
       const TLater& l = later.begin()->second;
-      sendto(FSocket, l.Bytes.data(), l.Bytes.size(), 0, reinterpret_cast<const sockaddr*>(&l.Peer), l.Length);
+      SendTo(l.Bytes.data(), l.Bytes.size(), &l.Peer, l.Length);
       later.erase(later.begin());
     }
     // With nothing due later the receive itself waits, as a plain echo's does.
@@ -124,7 +141,7 @@ void TVcUdpServer::Run() {
       Clock::time_point due = received + std::chrono::milliseconds(d.DelayMs > 0 ? d.DelayMs : 0);
       if (!later.empty() && due < later.rbegin()->first) due = later.rbegin()->first;
       if (later.empty() && d.DelayMs <= 0) {
-        sendto(FSocket, d.Bytes.data(), d.Bytes.size(), 0, reinterpret_cast<sockaddr*>(&peer), len);
+        SendTo(d.Bytes.data(), d.Bytes.size(), &peer, len);
         continue;
       }
       later.emplace(due, TLater{peer, len, std::move(d.Bytes)});

@@ -1,7 +1,10 @@
 #pragma once
 // The controller's UDP side on 127.0.0.1, served by one thread.
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,9 +23,14 @@ class TVcUdpServer {
   // plays a vanished controller must not reach another test's server that took the freed port.
   void Stop();
   uint16_t Port() const { return FPort; }
+  // Datagrams sent since the start, a reply that a fault sends late counted when it goes out.
+  std::size_t Sent();
+  // Waits until `count` datagrams have been sent or `timeoutMs` passed; true for the first.
+  bool WaitUntilSent(std::size_t count, uint32_t timeoutMs);
 
  private:
   void Run();
+  void SendTo(const uint8_t* bytes, std::size_t size, const void* peer, unsigned length);
   void Close();
   // Connected to a port nothing sends from, the socket matches no datagram, so the kernel refuses
   // each one as it does for a closed port, and the port stays ours.
@@ -34,5 +42,8 @@ class TVcUdpServer {
   std::atomic<bool> FStopping{false};
   std::atomic<bool> FRefusing{false};  // a receive that waits hears no wake-up datagram
   uint16_t FPort = 0;
+  std::mutex FSentLock;
+  std::condition_variable FSentChanged;
+  std::size_t FSent = 0;
   std::thread FThread;
 };
