@@ -1,5 +1,6 @@
 #include "automation/PointRows.h"
 
+#include "model/ShownGroupCaption.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool Lists(TPointList list, int32_t kind) {
 std::string OneDecimal(float value) { return FormatFixed(value, 1); }
 
 TPointRow MakeRow(TPointList list, const THardware_Module& m, int slot, const TZarizeni& g, int io,
-                  const TIOZarizeni& p, const TConditionText& conditionText) {
+                  const TIOZarizeni& p, const TConditionText& conditionText, TGlobalTextProvider* texts) {
   TPointRow row;
   row.Address = TIOAddress::Make(m.ModuleID, static_cast<uint8_t>(slot), static_cast<uint8_t>(io)).FullAddress;
   if (list == TPointList::Counters || list == TPointList::Timers) {
@@ -33,15 +34,16 @@ TPointRow MakeRow(TPointList list, const THardware_Module& m, int slot, const TZ
   }
   row.Caption = m.Caption;
   row.Changed = p.Changed;  // the model keeps no changed flag of a group
+  const std::string group = ShownGroupCaption(g.Caption, texts);
   switch (list) {
     case TPointList::Inputs: {
       const TDataDI* di = p.Data.As<TDataDI>();
-      row.SubItems = {g.Caption, p.Caption, "", di ? InputOptionsText(*di) : "----"};
+      row.SubItems = {group, p.Caption, "", di ? InputOptionsText(*di) : "----"};
       break;
     }
     case TPointList::Thermometers: {
       const TDataTeplomer* t = p.Data.As<TDataTeplomer>();
-      row.SubItems = {g.Caption, p.Caption, ""};
+      row.SubItems = {group, p.Caption, ""};
       if (t)
         for (float v : {t->LowTemp, t->HighTemp, t->Offset, t->Hysteresis}) row.SubItems.push_back(OneDecimal(v));
       break;
@@ -55,14 +57,14 @@ TPointRow MakeRow(TPointList list, const THardware_Module& m, int slot, const TZ
     }
     case TPointList::Lighting: {
       const TDataAO* ao = p.Data.As<TDataAO>();
-      row.SubItems = {g.Caption, p.Caption, ""};
+      row.SubItems = {group, p.Caption, ""};
       if (ao) {
         row.SubItems.push_back(OneDecimal(ao->MinLevel));
         row.SubItems.push_back(OneDecimal(ao->MaxLevel));
       }
       break;
     }
-    default: row.SubItems = {g.Caption, p.Caption, ""}; break;
+    default: row.SubItems = {group, p.Caption, ""}; break;
   }
   return row;
 }
@@ -96,7 +98,8 @@ std::string InputOptionsText(const TDataDI& di) {
   return {di.Active ? 'A' : '-', di.Balanced ? 'B' : '-', di.Negated ? 'I' : '-', di.PushDistinction ? 'D' : '-'};
 }
 
-TPointRowsFill FillPointRows(TPointList list, const TUnitFilterTree& tree, bool hdMode, const TConditionText& conditionText) {
+TPointRowsFill FillPointRows(TPointList list, const TUnitFilterTree& tree, bool hdMode, const TConditionText& conditionText,
+                             TGlobalTextProvider* texts) {
   TPointRowsFill fill;
   if (list == TPointList::None) return fill;
   const bool everyUnit = list == TPointList::Counters || list == TPointList::Timers;
@@ -105,7 +108,7 @@ TPointRowsFill FillPointRows(TPointList list, const TUnitFilterTree& tree, bool 
     WalkModulePoints(*unit->Module, [&](const THardware_Module& m, int slot, const TZarizeni& g, int io,
                                         const TIOZarizeni& p) {
       if (!everyUnit && !hdMode && IsHiddenGroup(m, g)) return;
-      if (Lists(list, g.Kind)) fill.Rows.push_back(MakeRow(list, m, slot, g, io, p, conditionText));
+      if (Lists(list, g.Kind)) fill.Rows.push_back(MakeRow(list, m, slot, g, io, p, conditionText, texts));
     });
   }
   return fill;

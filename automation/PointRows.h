@@ -11,6 +11,8 @@
 #include "automation/UnitFilterTree.h"
 #include "model/HardwareServices.h"
 
+class TGlobalTextProvider;
+
 // One row: the point's packed TIOAddress, the caption and the sub-items; Changed shows the changed
 // mark (state image 1).
 struct TPointRow {
@@ -41,9 +43,10 @@ void WalkModulePoints(const THardware_Module& module,
 // "A-I-": active, balanced, negated, long and short presses told apart.
 std::string InputOptionsText(const TDataDI& di);
 
-// The rows of one list over the units the tree takes (every unit for counters and timers).
+// The rows of one list over the units the tree takes (every unit for counters and timers). Group
+// captions are shown in the texts' language (a card reader's stays as stored: the page edits it).
 TPointRowsFill FillPointRows(TPointList list, const TUnitFilterTree& tree, bool hdMode,
-                             const TConditionText& conditionText = {});
+                             const TConditionText& conditionText = {}, TGlobalTextProvider* texts = nullptr);
 
 // An entry of a point choice list: its text and its object (a packed TIOAddress; a module's ID with
 // 0xFF in the group and point bytes; 0xFFFFFFFF for "not used").

@@ -6,6 +6,7 @@
 
 #include "common/Functions.h"
 #include "model/ModuleCatalogue.h"
+#include "model/ShownGroupCaption.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -103,7 +104,7 @@ std::vector<TUnitRow> BuildUnitRows(const THardwareList& list, const TUnitListVi
       group.TypeCode = m->TypeCode;
       if (showAddresses) group.Address = GroupAddressText(*g);
       group.TypeName = "  " + GroupRowText(*g, m->TypeCode, texts);
-      group.Name = g->Caption;
+      group.Name = ShownGroupCaption(g->Caption, texts);
       group.Edited = g->Changed;
       rows.push_back(std::move(group));
       if (!view.ShowAllIO || !GroupHasIORows(g->Kind)) continue;

@@ -4,6 +4,7 @@
 
 #include "common/Functions.h"
 #include "model/ModuleCatalogue.h"
+#include "model/ShownGroupCaption.h"
 #include "platform/LastError.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -202,7 +203,7 @@ THardwareList HW_CopyAll(const THardwareList& list) {
 }
 
 std::string GetHardwarePopis(const THardwareList* list, const TIOAddress* address, std::string_view templ,
-                             std::string_view fallback) {
+                             std::string_view fallback, TGlobalTextProvider* language) {
   if (!address) {
     DebugNotFound("_def_lastError_NOFIND :: FAdresa==NULL");
     return std::string(fallback);
@@ -220,7 +221,7 @@ std::string GetHardwarePopis(const THardwareList* list, const TIOAddress* addres
   std::string mo, un, io;
   if (module) mo = module->Caption;
   if (group) {
-    un = group->Caption;
+    un = ShownGroupCaption(group->Caption, language);
     const uint8_t n = address->IO();
     if (n >= group->Count || n >= kGroupPoints) {
       SetLastError(ERROR_FILE_NOT_FOUND);

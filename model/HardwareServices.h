@@ -74,10 +74,11 @@ bool HW_CopyModuleSettings(THardware_Module* target, const THardware_Module* sou
 // list it came from.
 THardwareList HW_CopyAll(const THardwareList& list);
 
-// The template with "[MO]", "[UN]" and "[IO]" replaced by the module, group and point captions;
-// the fallback when the reference does not resolve. Sets the last error as HW_FindGroup does.
+// The template with "[MO]", "[UN]" and "[IO]" replaced by the module, group and point captions
+// (the group's shown in the language, see ShownGroupCaption); the fallback when the reference does
+// not resolve. Sets the last error as HW_FindGroup does.
 std::string GetHardwarePopis(const THardwareList* list, const TIOAddress* address, std::string_view templ,
-                             std::string_view fallback);
+                             std::string_view fallback, TGlobalTextProvider* language = nullptr);
 
 // One line of a thermometer's or analog output's parameters; empty for anything else.
 std::string HW_GetIOParamsText(const THardwareList* list, const TIOAddress* address);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "common/TextProvider.h"
 #include "model/ModuleCatalogue.h"
+#include "model/ShownGroupCaption.h"
 
 namespace {
 
@@ -65,15 +67,26 @@ int VoiceIndex(int32_t lcid) {
   return -1;
 }
 
+class TGlobalTexts : public TGlobalTextProvider {
+ public:
+  explicit TGlobalTexts(TUnitSetupTexts& texts) : FTexts(texts) {}
+  std::string GetGlobalText(std::string_view key, std::string_view def) override { return FTexts.Global(key, def); }
+
+ private:
+  TUnitSetupTexts& FTexts;
+};
+
 // Step 5: a group shown by caption key takes that key's text; then the point's or the group's
 // caption follows.
 std::string RowLabel(std::string base, const TZarizeni& g, const TIOZarizeni& p, TUnitSetupTexts& texts,
                      bool trailingBlank) {
   if (g.CaptionByKey) base = texts.Global(g.CaptionKey, g.CaptionKey);
-  if (!p.Caption.empty())
+  if (!p.Caption.empty()) {
     base += " : " + p.Caption;
-  else if (!g.Caption.empty())
-    base += " : " + g.Caption + (trailingBlank ? " " : "");
+  } else if (!g.Caption.empty()) {
+    TGlobalTexts global(texts);
+    base += " : " + ShownGroupCaption(g.Caption, &global) + (trailingBlank ? " " : "");
+  }
   return base;
 }
 

@@ -6,6 +6,7 @@
 #include "automation/Vytapeni.h"
 #include "common/Functions.h"
 #include "deploy/exports/ExportHtml.h"
+#include "model/ShownGroupCaption.h"
 #include "model/ValueFormat.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -119,7 +120,7 @@ class TPage {
       const TZarizeni& g = *slot;
       // Status groups belong to the module itself, not to the installation.
       if (g.AlwaysUsed || !g.Used || (system && g.Kind != ikDI) || (keypad && g.Kind == ikDO)) continue;
-      Line("<tr><td colspan=\"3\" style=\"font-size: medium\">" + H(m.Caption) + " ~ " + H(g.Caption) + "</td></tr>");
+      Line("<tr><td colspan=\"3\" style=\"font-size: medium\">" + H(m.Caption) + " ~ " + H(ShownGroupCaption(g.Caption, E.Language)) + "</td></tr>");
       for (const TIOZarizeni& p : g.Points)
         if (!p.Absent && p.Data.HasData()) Point(g, p);
     }
@@ -138,7 +139,7 @@ class TPage {
     Line("<tr><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td></tr>");
     auto describe = [&](const TIOAddress& a, const char* key) {
       if (!HW_FindGroup(E.Modules, &a, true)) return;
-      RowB(Label(key), GetHardwarePopis(E.Modules, &a, "[MO] ~ [UN] ~ [IO]", ""));
+      RowB(Label(key), GetHardwarePopis(E.Modules, &a, "[MO] ~ [UN] ~ [IO]", "", E.Language));
     };
     for (const TOkruhVytapeniItem& item : circuits) {
       if (!item.Object) continue;

@@ -10,6 +10,7 @@
 #include "common/Globals.h"
 #include "common/TextProvider.h"
 #include "lang/Fce_language.h"
+#include "model/ShownGroupCaption.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -37,7 +38,7 @@ QString TIOPickerModel::CellText(int row, int column) const {
   if (!r) return {};
   switch (column) {
     case 0: return Q(r->Module->Caption);
-    case 1: return Q(r->Group->Caption);
+    case 1: return Q(ShownGroupCaption(r->Group->Caption, Texts));
     case 2: return Q(r->Point->Caption);
     default: return {};
   }
@@ -80,6 +81,7 @@ TfrmSelectIO::TfrmSelectIO(QWidget* owner, TLanguage* language) : TDialogForm(ow
 
   NEW_CONTROL(lvSeznamZarizeni, this);
   FRows = new TIOPickerModel(lvSeznamZarizeni);
+  FRows->Texts = Language();
   lvSeznamZarizeni->setModel(FRows);
   lvSeznamZarizeni->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvSeznamZarizeni->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -24,6 +24,8 @@ class TIOPickerModel : public TTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   void SetRows(std::vector<TIOPickerRow> rows);
   const TIOPickerRow* Row(int row) const;
+  // The language the group captions are shown in; null: as stored.
+  TGlobalTextProvider* Texts = nullptr;
 
  private:
   std::vector<TIOPickerRow> FRows;

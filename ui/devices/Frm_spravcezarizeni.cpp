@@ -20,6 +20,7 @@
 #include "link/OrvanMap.h"
 #include "link/Plccommthread.h"
 #include "model/BusLineLoad.h"
+#include "model/ShownGroupCaption.h"
 #include "online/FirmwareFlash.h"
 #include "online/UnitConfigurationRead.h"
 #include "platform/IniFile.h"
@@ -452,7 +453,8 @@ void TfrmSpravceZarizeni::edtJednotkaPopisChange() {
     row.Module->Caption = caption;
     row.Module->Changed = true;
   } else if (row.IsGroup()) {
-    row.Group->Caption = caption;
+    // The box shows a catalogue caption in the window's language: only a rename is stored.
+    if (caption != ShownGroupCaption(row.Group->Caption, Language())) row.Group->Caption = caption;
     if (chkDeviceUsed->isEnabled()) row.Group->Used = chkDeviceUsed->isChecked();
     row.Group->Changed = true;
   } else {

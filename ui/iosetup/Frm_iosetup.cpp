@@ -799,7 +799,7 @@ void TfrmIOSetup::FillPointList(TPointList list) {
     TPointRowsFill fill = FillPointRows(list, State.Units, FSwitches.HD, [this](int32_t code) {
       const int i = cbbCardLevelCondition->findData(code);
       return i < 0 ? std::string() : cbbCardLevelCondition->itemText(i).toStdString();
-    });
+    }, Language());
     edtSelect->setText(Q(fill.SelectText));
     model->SetRows(std::move(fill.Rows));
     if (remembered < 0) remembered = 0;

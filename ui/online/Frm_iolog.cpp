@@ -226,7 +226,7 @@ void TfrmIOLog::ShowSlot(int slot) {
   const TIOLogPresenter::TFields f = FPresenter.Fields(slot);
   FUpdating = true;
   edtNazevIO->setText(Q(f.Caption));
-  edtIO->setText(Q(GetHardwarePopis(FHardware, &f.IO, "[MO] ~ [UN] ~ [IO]", "")));
+  edtIO->setText(Q(GetHardwarePopis(FHardware, &f.IO, "[MO] ~ [UN] ~ [IO]", "", Language())));
   medtRefresh->setText(Q(f.IntervalText));
   chkActive->setChecked(f.Enabled);
   FUpdating = false;
@@ -256,7 +256,7 @@ void TfrmIOLog::btnIOClick() {
   const TModalResult result = picker.ShowModal();
   if (result != mrOk && result != mrNo) return;
   FPickerCurrent = result == mrOk ? picker.SelectedIO : TIOAddress();
-  edtIO->setText(Q(GetHardwarePopis(FHardware, &FPickerCurrent, "[MO] ~ [UN] ~ [IO]", "")));
+  edtIO->setText(Q(GetHardwarePopis(FHardware, &FPickerCurrent, "[MO] ~ [UN] ~ [IO]", "", Language())));
   FPresenter.SetSlotPoint(slot, FPickerCurrent);
 }
 
