@@ -172,6 +172,47 @@ TEST_F(DeviceManagerForm, ThePictureInCzechAtOneAndAHalfTheFont) {
   Form->hide();
 }
 
+// A catalogue caption shows in Czech; an edit of the row stores the caption as it was, a rename the
+// new name, which is then shown as it stands.
+TEST_F(DeviceManagerForm, ACatalogueGroupCaptionShowsInCzechAndOnlyARenameIsStored) {
+  auto czech = BuiltInLanguage(1029);
+  Open(Project("dm_group_caption", {{3101, 0x10, 0, 0, "Chodba"}}, true), czech.get());
+  const auto groupRow = [this](const std::string& name) {
+    for (int r = 0; r < Form->Model()->RowCount(); ++r)
+      if (Form->Model()->CellText(r, 5).toStdString() == name) return r;
+    return -1;
+  };
+  const int row = groupRow("2x binární vstupy");
+  ASSERT_GE(row, 0) << "the inputs group in Czech";
+  Form->FocusRow(row);
+  EXPECT_EQ(Form->edtJednotkaPopis->text().toStdString(), "2x binární vstupy");
+  ASSERT_TRUE(Form->chkDeviceUsed->isEnabled());
+  const bool used = Form->chkDeviceUsed->isChecked();
+  Form->chkDeviceUsed->click();
+  EXPECT_EQ(Run([this] { Form->btnOK_GlobalLang->click(); }), mrOk);
+  const auto savedGroup = [this] {
+    TMemIniFile again(Path);
+    TDeviceList list;
+    list.Load(&again, nullptr);
+    for (const auto& m : list.Modules)
+      if (m && m->TypeCode == 3101) return std::make_pair(m->Groups[0]->Caption, m->Groups[0]->Used);
+    return std::make_pair(std::string("no unit"), false);
+  };
+  EXPECT_EQ(savedGroup(), std::make_pair(std::string("2x binar inputs"), !used));
+
+  Open(Path, czech.get());
+  const int again = groupRow("2x binární vstupy");
+  ASSERT_GE(again, 0);
+  Form->FocusRow(again);
+  Form->edtJednotkaPopis->setText("Vstupy u dveří");
+  Form->edtJednotkaPopisChange();
+  EXPECT_EQ(Form->Model()->CellText(again, 5).toStdString(), "Vstupy u dveří");
+  EXPECT_EQ(Run([this] { Form->btnOK_GlobalLang->click(); }), mrOk);
+  EXPECT_EQ(savedGroup(), std::make_pair(std::string("Vstupy u dveří"), !used));
+  Open(Path, czech.get());
+  EXPECT_GE(groupRow("Vstupy u dveří"), 0) << "a renamed caption shows as it stands";
+}
+
 // At 150 % font in Czech the window fits a 1024 x 768 screen inside a window manager's frame.
 TEST_F(DeviceManagerForm, FitsA1024x768ScreenInCzechAt150PercentFont) {
   auto czech = BuiltInLanguage(1029);
