@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TextProvider.h"
+
 namespace {
 THardware_Module* Add(THardwareList& list, int type, uint16_t id, const char* caption, int master = 0, int line = 0) {
   auto m = std::make_unique<THardware_Module>(type, 5, id);
@@ -137,4 +139,26 @@ TEST(PointRows, CardReaderChoiceSelectsTheSecondReader) {
   EXPECT_EQ(one.Entries[0].Text, "Door ~ " + list[1]->Groups[1]->Caption);
   Add(list, 3111, 3, "Keypad");
   EXPECT_EQ(ReadCardCodeChoice(list).Selected, 1);
+}
+
+TEST(PointRows, CatalogueGroupCaptionsAreShownInTheTextsLanguageAndRenamedOnesAsTheyStand) {
+  class TCzech : public TGlobalTextProvider {
+   public:
+    std::string GetGlobalText(std::string_view key, std::string_view def) override {
+      if (key == "grpCap_Inputs") return "vstupy";
+      if (key == "grpCap_ThermoSensor") return "teploměr";
+      return std::string(def);
+    }
+  } czech;
+  THardwareList list;
+  Add(list, 3107, 7, "Hall");
+  THardware_Module* renamed = Add(list, 3107, 8, "Kitchen");
+  renamed->Groups[0]->Caption = "Tlačítka";
+  const TUnitFilterTree tree = AllChecked(list);
+  const TPointRowsFill inputs = FillPointRows(TPointList::Inputs, tree, false, {}, &czech);
+  ASSERT_EQ(inputs.Rows.size(), 4u);
+  EXPECT_EQ(inputs.Rows[0].SubItems[0], "2x vstupy");
+  EXPECT_EQ(inputs.Rows[2].SubItems[0], "Tlačítka");
+  EXPECT_EQ(FillPointRows(TPointList::Thermometers, tree, false, {}, &czech).Rows[0].SubItems[0], "1x teploměr");
+  EXPECT_EQ(list[0]->Groups[0]->Caption, "2x inputs") << "the stored caption stays";
 }
