@@ -11,6 +11,7 @@
 #include "app/Frm_connect.h"
 #include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -99,8 +100,8 @@ TEST(ConnectFaults, AControllerThatStopsShowsCommErrKeepsTheValuesAndDisconnects
   ASSERT_TRUE(server.Start(0, error)) << error;
   const uint8_t clock[] = {5, 4, 3, 0, 9, 7, 24};
   controller.WithMemory([&](TVcMemory& m) { m.Write(2, 6, clock, sizeof clock); });
-  TfrmMain main;
-  main.ShowMessage = [](const std::string&, bool) {};
+  TScriptedQuestions questions;
+  TfrmMain main({}, &questions);
   main.PrepareConnect = [](TfrmConnect& form) { form.ShowMessage = [](const std::string&, bool) {}; };
   main.RunConnect = TConnectTo{server.Port()};
   main.actConnectExecute(true);

@@ -32,6 +32,7 @@
 #include "common/SpecialFolders.h"
 #include "deploy/Projectbackup.h"
 #include "TestEnvironment.h"
+#include "tests/support/ScriptedQuestions.h"
 
 
 namespace {
@@ -59,14 +60,14 @@ class MainWindow : public ::testing::Test {
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
     GlobalIni.reset();
   }
-  // Messages are collected instead of shown.
+  // Made with Questions: messages are collected instead of shown, questions answered No.
   void Quiet(TfrmMain& main) {
-    main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
+    Questions.PressAlways(mrNo);
     // A new project opens the plan setup dialog; these tests leave it with Cancel.
     main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   }
-  std::vector<std::string> Messages;
+  TScriptedQuestions Questions;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
 };
 
 // Projects/<name>/project.oxrm with that NAME.
@@ -79,7 +80,7 @@ std::string MakeNamedProject(const std::string& name) {
 }  // namespace
 
 TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForByte) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   bool firstHadCloseBox = true;
@@ -94,12 +95,10 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
     EXPECT_EQ(picker.List().SelectedCaption(), "Hall");  // LastProject preselected
     return mrOk;
   };
-  main.AskProjectName = [](std::string& name) {
-    EXPECT_EQ(name, "projekt");  // in the window's language
-    name = "Hall";
-    return true;
-  };
+  Questions.Type("Hall");
   main.FirstActivation();
+  ASSERT_EQ(Questions.Texts(TScriptedQuestions::TKind::AskText).size(), 1u);
+  EXPECT_EQ(Questions.Asked.back().Proposal, "projekt");  // in the window's language
   EXPECT_FALSE(firstHadCloseBox);
   ASSERT_TRUE(main.Ws.ProjectOpen());
   EXPECT_EQ(main.windowTitle().toStdString(), "Hall");
@@ -119,21 +118,21 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
   EXPECT_EQ(Read(dir + "project.oxrm"), project);
   EXPECT_EQ(Read(dir + "PLAN1.oxrp"), plan);
   EXPECT_EQ(Read(dir + "PLAN1.jpg"), jpg);
-  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
 TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsTheProject) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  int pickers = 0, names = 0;
+  int pickers = 0;
   main.RunPicker = [&](TfrmOpenProject&) { return ++pickers == 1 ? mrAbort : mrCancel; };
-  main.AskProjectName = [&](std::string&) { return ++names > 1; };
+  Questions.CancelText();
   main.actProjectOpenExecute(true);
   EXPECT_EQ(pickers, 2);
   EXPECT_FALSE(main.Ws.ProjectOpen());
 
-  main.AskProjectName = [](std::string& name) { name = "Kept"; return true; };
+  Questions.Type("Kept");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
@@ -142,26 +141,23 @@ TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsThe
 }
 
 TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Twice"; return true; };
+  Questions.Type("Twice");
   main.actProjectNewExecute();
   const std::string first = main.Ws.ProjectFile;
-  int asked = 0;
-  main.AskProjectName = [&](std::string& name) {
-    name = ++asked == 1 ? "Twice" : "Other";
-    return true;
-  };
+  Questions.Asked.clear();
+  Questions.Type("Twice").Type("Other");
   main.actProjectNewExecute();
-  EXPECT_EQ(asked, 2);
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find(": tento projekt už existuje"), std::string::npos) << Messages[0];
+  EXPECT_EQ(Questions.Texts(TScriptedQuestions::TKind::AskText).size(), 2u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(": tento projekt už existuje"), std::string::npos) << Messages()[0];
   EXPECT_NE(main.Ws.ProjectFile, first);
 }
 
 TEST_F(MainWindow, CommandsKeepTheirShortcutsAndPlainHintsThroughTranslations) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
@@ -183,7 +179,7 @@ TEST_F(MainWindow, CommandsKeepTheirShortcutsAndPlainHintsThroughTranslations) {
 }
 
 TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.show();
@@ -198,10 +194,10 @@ TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
 }
 
 TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Closing"; return true; };
+  Questions.Type("Closing");
   main.actProjectNewExecute();
   main.show();
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -212,7 +208,7 @@ TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
   EXPECT_FALSE(main.close());
   EXPECT_TRUE(main.isVisible());
   EXPECT_TRUE(main.Ws.ProjectOpen());
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  Questions.PressAlways(mrYes);
   EXPECT_TRUE(main.close());
   EXPECT_FALSE(main.Ws.ProjectOpen());
   EXPECT_EQ(GlobalIni->ReadInteger("MainSetup", "LastConnection", -1), 0);
@@ -267,7 +263,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
 }
 
 TEST_F(MainWindow, QuittingFromTheFirstPickerClosesTheProgramsWindow) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };  // the user said Yes to quitting
@@ -448,10 +444,10 @@ TEST_F(MainWindow, ThePickersFileDialogsStartInTheDocumentsThenWhereTheUserWas) 
 }
 
 TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  Questions.Type("Hall");
   main.Ws.AccessLevel = alAdmin;
   main.show();
   main.actProjectNewExecute();
@@ -463,7 +459,7 @@ TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
 }
 
 TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   std::vector<std::string> opened;
@@ -474,11 +470,11 @@ TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
   const std::string doc = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\");
   mini_DeleteFile(doc + "*.*", false);
   for (const char* item : {"mniKatalog", "mniReliance"}) {
-    Messages.clear();
+    Questions.Asked.clear();
     main.Command(item)->trigger();
-    ASSERT_EQ(Messages.size(), 1u) << item;
-    EXPECT_NE(Messages[0].find("není nainstalován"), std::string::npos) << Messages[0];
-    EXPECT_NE(Messages[0].find(doc + "CSY_"), std::string::npos) << Messages[0];
+    ASSERT_EQ(Messages().size(), 1u) << item;
+    EXPECT_NE(Messages()[0].find("není nainstalován"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find(doc + "CSY_"), std::string::npos) << Messages()[0];
     EXPECT_TRUE(main.Command(item)->isEnabled()) << item;
   }
   SetShellOpenHandler({});
@@ -486,27 +482,24 @@ TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
 }
 
 TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) {
-    name = std::string(300, 'h');
-    return true;
-  };
+  Questions.Type(std::string(300, 'h'));
   main.actProjectNewExecute();
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find(": složku nelze vytvořit: " + std::error_code(ENAMETOOLONG, std::generic_category()).message()),
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(": složku nelze vytvořit: " + std::error_code(ENAMETOOLONG, std::generic_category()).message()),
             std::string::npos)
-      << Messages[0];
+      << Messages()[0];
   EXPECT_FALSE(main.Ws.ProjectOpen());
 }
 
 TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  Questions.Type("Hall");
   main.show();
   QApplication::processEvents();  // the first activation: the picker's new project
   ASSERT_TRUE(main.Ws.ProjectOpen());
@@ -524,7 +517,7 @@ TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
 }
 
 TEST_F(MainWindow, NoWindowsMinimumExceeds1024x768) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
@@ -567,10 +560,10 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
   for (int scale : {100, 150}) {
     TFontScale font(scale);
     const std::string suffix = "_cs_" + std::to_string(scale);
-    TfrmMain main;
+    TfrmMain main({}, &Questions);
     WorkOffLine(main);
     Quiet(main);
-    main.AskProjectName = [scale](std::string& name) { name = "Hala " + std::to_string(scale); return true; };
+    Questions.Type("Hala " + std::to_string(scale));
     main.actProjectNewExecute();
     main.Ws.AccessLevel = alAdmin;  // what the program has off line
     main.ApplyAccessLevelToUi();
@@ -605,13 +598,13 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     about.show();
     EXPECT_FALSE(SaveScreenshot(&about, "about" + suffix).empty());
     about.hide();
-    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    Questions.PressAlways(mrYes);
     main.close();
   }
 }
 
 TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.show();
@@ -622,12 +615,12 @@ TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
   main.actLangExecute(1029);
   EXPECT_EQ(main.Command("actProjectNew")->iconText().toStdString(), "Nový projekt");
   EXPECT_EQ(main.cbbSelectObjectType->currentIndex(), 2);
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  Questions.PressAlways(mrYes);
   main.close();
 }
 
 TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) -> TModalResult {
@@ -639,13 +632,13 @@ TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
   main.DocumentsDir = blocker + "/OXR/";
   main.show();
   main.FirstActivation();
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("práva"), std::string::npos) << Messages[0];
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("práva"), std::string::npos) << Messages()[0];
   EXPECT_FALSE(main.isVisible());
 }
 
 TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   std::string opened;
@@ -663,10 +656,10 @@ TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
 }
 
 TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  Questions.Type("Hall");
   main.actProjectNewExecute();
   const std::string hall = main.Ws.ProjectFile;
   ASSERT_TRUE(main.actProjectCloseExecute());
@@ -701,7 +694,7 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
 }
 
 TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
@@ -732,7 +725,7 @@ TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
 
 TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
-    TfrmMain main;
+    TfrmMain main({}, &Questions);
     WorkOffLine(main);
     Quiet(main);
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
@@ -744,11 +737,11 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
 }
 
 TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actShowEventManager")->isEnabled());
-  main.AskProjectName = [](std::string& name) { name = "Events"; return true; };
+  Questions.Type("Events");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   WhenModal([](QWidget* w) {
@@ -774,10 +767,10 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
 }
 
 TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterTheEditor) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   Quiet(main);
   EXPECT_EQ(main.IOSetup, nullptr) << "the editor is made at its first use, not with the window";
-  main.AskProjectName = [](std::string& name) { name = "IO"; return true; };
+  Questions.Type("IO");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   ASSERT_FALSE(main.Ws.HardwareList.empty());
@@ -820,21 +813,18 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
   for (const Row& r : rows) {
     SCOPED_TRACE("row " + std::to_string(n++));
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
-    TfrmMain main;
+    TfrmMain main({}, &Questions);
     WorkOffLine(main);
     Quiet(main);
-    main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+    Questions.Type("Hall");
     main.actProjectNewExecute();
     const std::string hall = main.Ws.ProjectFile;
     ASSERT_TRUE(main.Ws.ProjectOpen());
     const std::string piz = MakeTestDir("open-restore" + std::to_string(n)) + "/Hall.piz";
     ASSERT_TRUE(WriteProjectBackupFile(hall, piz).Ok);
     main.Ws.ProjectIni->WriteString("SETUP", "EDITED", "in memory");
-    std::vector<std::string> asked;
-    main.Ask = [&](const std::string& text, TMsgDlgButtons) {
-      asked.push_back(text);
-      return r.closeUnsaved;
-    };
+    Questions.Asked.clear();
+    Questions.PressAlways(r.closeUnsaved);
     // A folder in the shown plan's settings file's place: saving fails, also for root. The plan's
     // settings are edited too, as a plan written back only when changed would not be written.
     const std::string plan = ExtractFilePath(hall) + "PLAN1.oxrp";
@@ -866,7 +856,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     main.actProjectOpenExecute(true);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor went with the work
     EXPECT_EQ(main.Ws.ProjectOpen(), !r.done);
-    EXPECT_EQ(asked.size(), r.saveFails ? 1u : 0u);
+    EXPECT_EQ(Questions.Texts(TScriptedQuestions::TKind::Ask).size(), r.saveFails ? 1u : 0u);
     if (!r.done) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_NE(shown[0].find(hall), std::string::npos) << shown[0];
@@ -886,12 +876,12 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
 }
 
 TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeActionSetup")->isEnabled());
   EXPECT_TRUE(WindowOpeners().OpenTimeActions);
-  main.AskProjectName = [](std::string& name) { name = "TimeActions"; return true; };
+  Questions.Type("TimeActions");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.Ws.AccessLevel = alUser;
@@ -914,11 +904,11 @@ TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
 }
 
 TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpenerAnswersTheChosen) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeProgramsSetup")->isEnabled());
-  main.AskProjectName = [](std::string& name) { name = "TimePrograms"; return true; };
+  Questions.Type("TimePrograms");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.Ws.AccessLevel = alConfigurator;
@@ -942,9 +932,9 @@ TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpene
 }
 
 TEST_F(MainWindow, TheOptionsCommandRenamesTheOpenProjectInTheCaption) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Options"; return true; };
+  Questions.Type("Options");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.Ws.AccessLevel = alConfigurator;

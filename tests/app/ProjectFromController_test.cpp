@@ -9,6 +9,7 @@
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "app/ProjectFromController.h"
 #include "deploy/FileStoreUpload.h"
@@ -26,8 +27,7 @@ class LoadFromController : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    Main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    Main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    Questions.PressAlways(mrYes);
     Main.PrepareConnect = [this](TfrmConnect& form) {
       form.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
     };
@@ -39,8 +39,8 @@ class LoadFromController : public ::testing::Test {
     const std::string dir = MakeTestDir("Hall");
     PutFile(dir + "/project.oxrm", "[SETUP]\r\nNAME=Hall\r\nPROJECTID={AAAAAAAA-1111-2222-3333-444444444444}\r\n");
     PutFile(dir + "/PLAN1.jpg", "plan one");
-    TfrmMain admin;
-    admin.ShowMessage = [](const std::string&, bool) {};
+    TScriptedQuestions questions;
+    TfrmMain admin({}, &questions);
     admin.RunConnect = TConnectTo{Server.Port()};
     admin.actConnectExecute(true);
     ASSERT_NE(admin.Ws.CommThread, nullptr);
@@ -56,6 +56,8 @@ class LoadFromController : public ::testing::Test {
     admin.actDisConnectExecute();
   }
   bool Said(const char* text) const {
+    for (const auto& m : Questions.Texts(TScriptedQuestions::TKind::Tell))
+      if (m.find(text) != std::string::npos) return true;
     for (const auto& m : Messages)
       if (m.find(text) != std::string::npos) return true;
     return false;
@@ -63,7 +65,9 @@ class LoadFromController : public ::testing::Test {
 
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
-  TfrmMain Main;
+  // The main window's messages are in Questions, the connection dialog's in Messages.
+  TScriptedQuestions Questions;
+  TfrmMain Main{{}, &Questions};
   std::vector<std::string> Messages;
 };
 }  // namespace
@@ -95,14 +99,14 @@ TEST_F(LoadFromController, AnAdministratorsMenuConnectKeepsTheOpenProject) {
 
 TEST_F(LoadFromController, TheFirstActivationOfAUserWithoutAStoredProjectEndsTheProgram) {
   for (const char* level : {"rbKonfig", "rbUser"}) {
-    TfrmMain first;
-    std::vector<std::string> shown;
-    first.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
+    TScriptedQuestions questions;
+    TfrmMain first({}, &questions);
     first.PrepareConnect = Main.PrepareConnect;
     first.RunConnect = TConnectTo{Server.Port(), level};
     first.FirstActivation();
     EXPECT_TRUE(first.ProgramEnded) << level;
     EXPECT_FALSE(first.Ws.ProjectOpen());
+    const auto shown = questions.Texts(TScriptedQuestions::TKind::Tell);
     ASSERT_FALSE(shown.empty()) << level;
     const std::string text = first.Ws.Language->GetGlobalText("textMSG_LoadProjectError", "");
     EXPECT_EQ(shown.back().rfind(text, 0), 0u) << shown.back();
