@@ -93,7 +93,6 @@ class ComposedProgram : public ::testing::Test {
     Main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
     Questions.Main = Main.get();
     Questions.Program = std::make_unique<TQtQuestions>(Main->Ws.Language.get());
-    Main->PrepareConnect = [](TfrmConnect& form) { form.ShowMessage = [](const std::string&, bool) {}; };
     const uint16_t port = Server.Port();
     const std::string button = level;
     WhenModalOf("TfrmConnect", [port, button](QWidget* w) {
@@ -167,8 +166,9 @@ class ComposedProgram : public ::testing::Test {
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
   std::string ProjectDir;
-  // The program's questions, but the main window's own messages are recorded and its questions
-  // with buttons answered with MainAnswer: the tests read those rather than answer their boxes.
+  // The program's questions, but the main window's and the connection dialog's messages are
+  // recorded and the main window's questions with buttons answered with MainAnswer: the tests read
+  // those rather than answer their boxes.
   struct TComposedQuestions : TQuestions {
     bool Confirm(QWidget* owner, const std::string& text, const std::string& caption = {}) override {
       return Program->Confirm(owner, text, caption);
@@ -178,7 +178,7 @@ class ComposedProgram : public ::testing::Test {
       return owner == Main ? MainAnswer : Program->Ask(owner, text, buttons, caption);
     }
     void Tell(QWidget* owner, const std::string& text, bool error) override {
-      if (owner == Main) Messages.push_back(text);
+      if (owner == Main || (owner && owner->inherits("TfrmConnect"))) Messages.push_back(text);
       else Program->Tell(owner, text, error);
     }
     bool AskText(QWidget* owner, const std::string& prompt, std::string& text, const std::string& caption = {}) override {

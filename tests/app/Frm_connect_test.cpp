@@ -132,10 +132,6 @@ class ConnectMainWindow : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
     Questions.PressAlways(mrNo);
-    Main.PrepareConnect = [this](TfrmConnect& form) { Quiet(form); };
-  }
-  void Quiet(TfrmConnect& form) {
-    form.ShowMessage = [this](const std::string& text, bool) { FormMessages.push_back(text); };
   }
   void TearDown() override { Main.actDisConnectExecute(); }
 
@@ -143,18 +139,13 @@ class ConnectMainWindow : public ::testing::Test {
   TVcUdpServer Server{Controller};
   TScriptedQuestions Questions;
   TfrmMain Main{{}, &Questions};
-  std::vector<std::string> FormMessages;
-  // What the main window told and asked, then what the connection dialog told.
+  // What the main window and its connection dialog told and asked.
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
     for (const auto& a : Questions.Asked) out.push_back(a.Text);
-    out.insert(out.end(), FormMessages.begin(), FormMessages.end());
     return out;
   }
-  void ClearMessages() {
-    Questions.Asked.clear();
-    FormMessages.clear();
-  }
+  void ClearMessages() { Questions.Asked.clear(); }
 };
 
 TEST_F(ConnectMainWindow, MenuConnectHoldsTheThreadAndDisconnectEndsIt) {
@@ -245,8 +236,7 @@ TEST_F(ConnectMainWindow, AFailedConnectionEndsTheProgramForAConfiguratorAndCanc
   Server.Stop();
   TConnectTo to{Server.Port(), "rbKonfig"};
   Main.RunConnect = to;
-  Main.PrepareConnect = [this](TfrmConnect& form) {
-    Quiet(form);
+  Main.PrepareConnect = [](TfrmConnect& form) {
     uint32_t* clock = new uint32_t(0);
     form.Hooks.Now = [clock] { return *clock; };
     form.Hooks.PumpOnce = [clock] {
@@ -261,7 +251,6 @@ TEST_F(ConnectMainWindow, AFailedConnectionEndsTheProgramForAConfiguratorAndCanc
 
   TScriptedQuestions quiet;
   TfrmMain first({}, &quiet);
-  first.PrepareConnect = [this](TfrmConnect& form) { Quiet(form); };
   first.RunConnect = [](TfrmConnect& form) {
     QTimer::singleShot(0, &form, [&form] { form.btnCancel_GlobalLang->click(); });
     return form.ShowModal();

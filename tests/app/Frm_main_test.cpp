@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <filesystem>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QFileDialog>
@@ -40,6 +41,12 @@ namespace {
 // A picker on its own: its boxes and file dialogs are the program's, answered as they are shown.
 TWindowContext PickerContext() {
   static TQtQuestions questions(nullptr);
+  TWindowContext c;
+  c.Questions = &questions;
+  return c;
+}
+// A picker on its own asking the test's questions.
+TWindowContext PickerContext(TQuestions& questions) {
   TWindowContext c;
   c.Questions = &questions;
   return c;
@@ -227,35 +234,30 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
       {"close box, Yes", [](TfrmOpenProject& p) { p.close(); }, mrYes, false},
   };
   for (const TCloseCase& c : cases) {
-    TfrmMain main;
+    TScriptedQuestions questions;
+    questions.PressAlways(c.Answer);
+    TfrmMain main({}, &questions);
     WorkOffLine(main);
     TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
     picker.Setup("");
     picker.SetCloseBox(false);
     EXPECT_FALSE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    std::vector<std::string> asked;
-    picker.Ask = [&](const std::string& text, TMsgDlgButtons buttons) {
-      asked.push_back(text);
-      EXPECT_EQ(buttons, mbYesNo);
-      return c.Answer;
-    };
     picker.show();
     c.Close(picker);
+    const auto asked = questions.Texts(TScriptedQuestions::TKind::Ask);
     ASSERT_EQ(asked.size(), 1u) << c.Name;
+    EXPECT_EQ(questions.Asked.back().Buttons, mbYesNo);
     EXPECT_NE(asked[0].find("Ukončit program?"), std::string::npos) << asked[0];
     EXPECT_EQ(picker.isVisible(), c.StaysOpen) << c.Name;
     if (!c.StaysOpen) {
       EXPECT_EQ(picker.ModalResult(), mrCancel) << c.Name;
     }
   }
-  // Later pickers have the close box and close without a question.
-  TfrmOpenProject later(nullptr, PickerContext());
+  // Later pickers have the close box and close without a question (none is scripted).
+  TScriptedQuestions none;
+  TfrmOpenProject later(nullptr, PickerContext(none));
   later.Setup("");
   later.SetCloseBox(true);
-  later.Ask = [](const std::string&, TMsgDlgButtons) -> TModalResult {
-    ADD_FAILURE() << "no question from a later picker";
-    return mrNo;
-  };
   later.show();
   QTest::keyClick(&later, Qt::Key_Escape);
   EXPECT_FALSE(later.isVisible());
@@ -664,29 +666,24 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
   const std::string hall = main.Ws.ProjectFile;
   ASSERT_TRUE(main.actProjectCloseExecute());
 
-  TfrmOpenProject picker(nullptr, PickerContext());
-  std::vector<std::pair<std::string, bool>> shown;
-  picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
+  TScriptedQuestions asked;
+  TfrmOpenProject picker(nullptr, PickerContext(asked));
   picker.Setup(hall);
   const std::string piz = MakeTestDir("picker-backup") + "/Hall.piz";
-  std::string proposed;
-  picker.ChooseBackupTarget = [&](const std::string& p) {
-    proposed = p;
-    return piz;
-  };
+  asked.Choose(piz);
   picker.btnBackupProjectClick();
-  EXPECT_EQ(proposed, "Hall.piz");
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_FALSE(shown[0].second) << shown[0].first;
+  ASSERT_EQ(asked.Asked.size(), 2u);
+  EXPECT_EQ(asked.Asked[0].File.Kind, TFilePickKind::Save);
+  EXPECT_EQ(std::filesystem::path(asked.Asked[0].File.Start).filename(), "Hall.piz");
+  EXPECT_EQ(asked.Asked[1].Kind, TScriptedQuestions::TKind::Tell);
+  EXPECT_FALSE(asked.Asked[1].Error) << asked.Asked[1].Text;
   EXPECT_TRUE(FileExists(piz));
 
-  picker.ChooseBackupSource = [&] { return piz; };
-  picker.AskProjectName = [](std::string& name) {
-    EXPECT_EQ(name, "Hall");
-    name = "Hall copy";
-    return true;
-  };
+  asked.Asked.clear();
+  asked.Choose(piz).Type("Hall copy");
   picker.btnRestoreBackupProjectClick();
+  ASSERT_EQ(asked.Texts(TScriptedQuestions::TKind::AskText).size(), 1u);
+  EXPECT_EQ(asked.Asked[1].Proposal, "Hall");
   EXPECT_EQ(picker.SelectedFile(), ProjectsFolder() + "Hall copy/project.oxrm");
   EXPECT_EQ(picker.List().SelectedCaption(), "Hall copy");
   EXPECT_EQ(picker.List().Entries().size(), 2u);
@@ -699,17 +696,15 @@ TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
   Quiet(main);
   ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
   TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
-  std::vector<std::pair<std::string, bool>> shown;
-  picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
   picker.Setup("");
   const std::string piz = MakeTestDir("picker-not-a-backup") + "/notes.piz";
   ASSERT_TRUE(WriteFileAtomic(piz, "these are notes, not a backup"));
-  picker.ChooseBackupSource = [&] { return piz; };
-  picker.AskProjectName = [](std::string& name) {
-    name = "Sklad";
-    return true;
-  };
+  Questions.Asked.clear();
+  Questions.Choose(piz).Type("Sklad");
   picker.btnRestoreBackupProjectClick();
+  std::vector<std::pair<std::string, bool>> shown;
+  for (const auto& a : Questions.Asked)
+    if (a.Kind == TScriptedQuestions::TKind::Tell) shown.emplace_back(a.Text, a.Error);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].second);
   EXPECT_EQ(shown[0].first.rfind("Toto není soubor zálohy projektu:\n" + piz, 0), 0u) << shown[0].first;
@@ -797,6 +792,23 @@ TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterThe
   EXPECT_EQ(main.Ws.TimePrograms[0].Caption, "Hall");
 }
 
+// The picker's questions are answered Yes, each looked at while it is asked, and what it tells is
+// kept apart; the main window's are scripted.
+struct TPickerAndMainQuestions : TScriptedQuestions {
+  QWidget* Main = nullptr;
+  std::function<void(QWidget* picker)> WhilePickerAsks;
+  std::vector<std::string> PickerTold;
+  TModalResult Ask(QWidget* owner, const std::string& text, TMsgDlgButtons buttons, const std::string& caption = {}) override {
+    if (owner == Main) return TScriptedQuestions::Ask(owner, text, buttons, caption);
+    if (WhilePickerAsks) WhilePickerAsks(owner);
+    return mrYes;
+  }
+  void Tell(QWidget* owner, const std::string& text, bool error) override {
+    if (owner != Main) PickerTold.push_back(text);
+    TScriptedQuestions::Tell(owner, text, error);
+  }
+};
+
 // A restore onto or a delete of the open project closes it first, asking as closing does; when it
 // stays open, nothing is restored or deleted. Never both: its files are not written afterwards.
 TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused) {
@@ -813,18 +825,20 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
   for (const Row& r : rows) {
     SCOPED_TRACE("row " + std::to_string(n++));
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
-    TfrmMain main({}, &Questions);
+    TPickerAndMainQuestions questions;
+    TfrmMain main({}, &questions);
+    questions.Main = &main;
     WorkOffLine(main);
     Quiet(main);
-    Questions.Type("Hall");
+    questions.Type("Hall");
     main.actProjectNewExecute();
     const std::string hall = main.Ws.ProjectFile;
     ASSERT_TRUE(main.Ws.ProjectOpen());
     const std::string piz = MakeTestDir("open-restore" + std::to_string(n)) + "/Hall.piz";
     ASSERT_TRUE(WriteProjectBackupFile(hall, piz).Ok);
     main.Ws.ProjectIni->WriteString("SETUP", "EDITED", "in memory");
-    Questions.Asked.clear();
-    Questions.PressAlways(r.closeUnsaved);
+    questions.Asked.clear();
+    questions.PressAlways(r.closeUnsaved);
     // A folder in the shown plan's settings file's place: saving fails, also for root. The plan's
     // settings are edited too, as a plan written back only when changed would not be written.
     const std::string plan = ExtractFilePath(hall) + "PLAN1.oxrp";
@@ -834,21 +848,19 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
       ASSERT_EQ(::unlink(plan.c_str()), 0);
       ASSERT_TRUE(ForceDirectories(plan));
     }
-    std::vector<std::string> shown;
-    main.RunPicker = [&](TfrmOpenProject& picker) {
-      picker.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
-      picker.Ask = [&](const std::string&, TMsgDlgButtons) {
-        // The question comes while the restore runs: its status line is shown.
-        if (r.restore) {
-          EXPECT_EQ(picker.lblStatus_NoLang->text().toStdString(), "Obnovuji projekt ze zálohy...");
-          if (n == 1) {
-            EXPECT_FALSE(SaveScreenshot(&picker, "openproject-restoring").empty());
-          }
+    const std::vector<std::string>& shown = questions.PickerTold;
+    questions.WhilePickerAsks = [&](QWidget* owner) {
+      // The question comes while the restore runs: its status line is shown.
+      if (r.restore) {
+        auto& picker = *static_cast<TfrmOpenProject*>(owner);
+        EXPECT_EQ(picker.lblStatus_NoLang->text().toStdString(), "Obnovuji projekt ze zálohy...");
+        if (n == 1) {
+          EXPECT_FALSE(SaveScreenshot(&picker, "openproject-restoring").empty());
         }
-        return mrYes;
-      };
-      picker.ChooseBackupSource = [&] { return piz; };
-      picker.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+      }
+    };
+    if (r.restore) questions.Choose(piz).Type("Hall");
+    main.RunPicker = [&](TfrmOpenProject& picker) {
       if (r.restore) picker.btnRestoreBackupProjectClick();
       else picker.btnDeleteProjectClick();
       return mrCancel;
@@ -856,7 +868,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     main.actProjectOpenExecute(true);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor went with the work
     EXPECT_EQ(main.Ws.ProjectOpen(), !r.done);
-    EXPECT_EQ(Questions.Texts(TScriptedQuestions::TKind::Ask).size(), r.saveFails ? 1u : 0u);
+    EXPECT_EQ(questions.Texts(TScriptedQuestions::TKind::Ask).size(), r.saveFails ? 1u : 0u);
     if (!r.done) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_NE(shown[0].find(hall), std::string::npos) << shown[0];

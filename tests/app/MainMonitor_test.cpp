@@ -25,7 +25,6 @@ class MainMonitor : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
     Questions.PressAlways(mrNo);
-    Main.PrepareConnect = [](TfrmConnect& form) { form.ShowMessage = [](const std::string&, bool) {}; };
   }
   void TearDown() override { Main.actDisConnectExecute(); }
 

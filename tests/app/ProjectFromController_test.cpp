@@ -28,9 +28,6 @@ class LoadFromController : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
     Questions.PressAlways(mrYes);
-    Main.PrepareConnect = [this](TfrmConnect& form) {
-      form.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    };
   }
   void TearDown() override { Main.actDisConnectExecute(); }
 
@@ -56,19 +53,17 @@ class LoadFromController : public ::testing::Test {
     admin.actDisConnectExecute();
   }
   bool Said(const char* text) const {
-    for (const auto& m : Questions.Texts(TScriptedQuestions::TKind::Tell))
-      if (m.find(text) != std::string::npos) return true;
-    for (const auto& m : Messages)
+    for (const auto& m : Messages())
       if (m.find(text) != std::string::npos) return true;
     return false;
   }
 
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
-  // The main window's messages are in Questions, the connection dialog's in Messages.
+  // The main window's and its connection dialog's messages.
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
   TScriptedQuestions Questions;
   TfrmMain Main{{}, &Questions};
-  std::vector<std::string> Messages;
 };
 }  // namespace
 
@@ -78,7 +73,7 @@ TEST_F(LoadFromController, AConfiguratorsMenuConnectOpensTheControllersProject) 
   Main.actConnectExecute(true);
   ASSERT_NE(Main.Ws.CommThread, nullptr);
   EXPECT_FALSE(Main.ProgramEnded);
-  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages.empty() ? "" : Messages.back());
+  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages().empty() ? "" : Messages().back());
   EXPECT_EQ(Main.Ws.Caption, "Hall");
   EXPECT_TRUE(Main.Ws.ProjectFromController);
   EXPECT_EQ(Main.Ws.OriginText, " {CPU}");
@@ -101,7 +96,6 @@ TEST_F(LoadFromController, TheFirstActivationOfAUserWithoutAStoredProjectEndsThe
   for (const char* level : {"rbKonfig", "rbUser"}) {
     TScriptedQuestions questions;
     TfrmMain first({}, &questions);
-    first.PrepareConnect = Main.PrepareConnect;
     first.RunConnect = TConnectTo{Server.Port(), level};
     first.FirstActivation();
     EXPECT_TRUE(first.ProgramEnded) << level;
@@ -134,7 +128,7 @@ TEST_F(LoadFromController, ThePickersRestoreButtonLoadsWithAThreadOnly) {
   };
   Main.actProjectOpenExecute(true);
   EXPECT_TRUE(enabled);
-  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages.empty() ? "" : Messages.back());
+  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages().empty() ? "" : Messages().back());
   EXPECT_EQ(Main.Ws.Caption, "Hall");
   EXPECT_TRUE(Main.Ws.ProjectFromController);
   EXPECT_EQ(Main.LastResult, mrOk);

@@ -20,6 +20,7 @@ class TScriptedQuestions : public TQuestions {
     bool Error = false;   // Tell
     TFileRequest File;    // PickFile
     std::string Proposal; // AskText: the text proposed
+    TMsgDlgButtons Buttons = 0;  // Ask
   };
 
   TScriptedQuestions& Yes() { return Push({TKind::Confirm, true}); }
@@ -56,8 +57,8 @@ class TScriptedQuestions : public TQuestions {
     const auto a = Next(TKind::Confirm, text);
     return a && a->Yes;
   }
-  TModalResult Ask(QWidget*, const std::string& text, TMsgDlgButtons, const std::string& = {}) override {
-    Asked.push_back({TKind::Ask, text});
+  TModalResult Ask(QWidget*, const std::string& text, TMsgDlgButtons buttons, const std::string& = {}) override {
+    Asked.push_back({TKind::Ask, text, false, {}, {}, buttons});
     if (FAlways) return *FAlways;
     const auto a = Next(TKind::Ask, text);
     return a ? a->Result : mrCancel;
