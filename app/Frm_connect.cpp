@@ -161,11 +161,12 @@ TfrmConnect::TfrmConnect(QWidget* owner, TWorkspace& ws, TMemIniFile* ini, const
   // A first start keeps the main window's language: one language from the start.
   DefaultLcid = RegistryLanguage(TRegistry(), Language() && Language()->LanguageId() ? Language()->LanguageId() : 1033);
 
-  ShowMessage = [this](const std::string& text, bool warning) { FQuestions.Tell(this, text, !warning); };
   SetOnCloseQuery([this](TModalResult& result) { return FormCloseQuery(result); });
 }
 
 TfrmConnect::~TfrmConnect() = default;
+
+void TfrmConnect::ShowMessage(const std::string& text, bool warning) { FQuestions.Tell(this, text, !warning); }
 
 std::string TfrmConnect::GlobalText(const char* key, const char* def) const {
   return GlobalTextOr(Language(), key, def);

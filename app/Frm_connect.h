@@ -68,9 +68,8 @@ class TfrmConnect : public TDialogForm {
   TConnectResult LastResult;
   // The machine's language when OXR.ini names none (the registry's "lang", else 1033).
   int DefaultLcid = 1033;
-  // Messages; tests give their own. warning: the firmware recommendation. Fallback: told through the
-  // context's questions, set by the constructor.
-  std::function<void(const std::string& text, bool warning)> ShowMessage;
+  // Told through the context's questions. warning: the firmware recommendation.
+  void ShowMessage(const std::string& text, bool warning);
   // The connection test's echo requests (tests give their own).
   TPinger Ping = PingOnce;
   // The firmware updater's start. Fallback: StartFirmwareUpdater while it is empty.

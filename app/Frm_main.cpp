@@ -77,7 +77,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TfrmMain::TfrmMain(std::vector<std::string> args)
+TfrmMain::TfrmMain(std::vector<std::string> args, TQuestions* questions)
     : TWindowForm(nullptr, "frmMain"),
       FArgs(std::move(args)),
       FMainTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
@@ -91,7 +91,8 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   // The language service comes first: every form the window opens translates itself with it.
   Ws.Language = std::make_unique<TLanguage>("", "", NewLangMode != 0);
   SetLanguage(Ws.Language.get());
-  FQuestions = std::make_unique<TQtQuestions>(Ws.Language.get());
+  if (!questions) FOwnQuestions = std::make_unique<TQtQuestions>(Ws.Language.get());
+  FQuestions = questions ? questions : FOwnQuestions.get();
   Ws.Language->AvailableLanguages = ScanLanguageFiles(Ws.Language->ProgramFolder() + "lang");
   BuildMenus();
   BuildToolBars();
@@ -121,18 +122,6 @@ TfrmMain::TfrmMain(std::vector<std::string> args)
   if (TfrmLangSetup* editor = LangEditorWindow(*Ws.Language)) editor->show();
 
   RunPicker = [](TfrmOpenProject& picker) { return picker.ShowModal(); };
-  AskProjectName = [this](std::string& name) {
-    return FQuestions->AskText(this, GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
-  };
-  ChooseBackupTarget = [this](const std::string& proposed) {
-    const auto pick = FQuestions->PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
-                                                  BackupFileFilter(Ws.Language.get())});
-    const std::string chosen = pick ? pick->File() : std::string();
-    RememberBackupDialogFolder(GlobalIni.get(), chosen);
-    return chosen;
-  };
-  ShowMessage = [this](const std::string& text, bool error) { FQuestions->Tell(this, text, error); };
-  Ask = [this](const std::string& text, TMsgDlgButtons buttons) { return FQuestions->Ask(this, text, buttons); };
   RunConnect = [](TfrmConnect& form) { return form.ShowModal(); };
   // The plan's live behaviour follows the connection the workspace holds at the moment it is asked.
   ControllerRunning = [this] { return Ws.CommThread && Ws.CommThread->CommState() == csRun; };
@@ -217,6 +206,22 @@ void TfrmMain::actTimeActionSetupExecute() {
 }
 
 TWindowContext TfrmMain::WindowContext(TContextLink link) { return MakeWindowContext(Ws, *FQuestions, link); }
+
+bool TfrmMain::AskProjectName(std::string& name) {
+  return FQuestions->AskText(this, GlobalText(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
+}
+
+std::string TfrmMain::ChooseBackupTarget(const std::string& proposed) {
+  const auto pick = FQuestions->PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
+                                                BackupFileFilter(Ws.Language.get())});
+  const std::string chosen = pick ? pick->File() : std::string();
+  RememberBackupDialogFolder(GlobalIni.get(), chosen);
+  return chosen;
+}
+
+void TfrmMain::ShowMessage(const std::string& text, bool error) { FQuestions->Tell(this, text, error); }
+
+TModalResult TfrmMain::Ask(const std::string& text, TMsgDlgButtons buttons) { return FQuestions->Ask(this, text, buttons); }
 
 TEventsManagerMain TfrmMain::EventsManagerMain() {
   // Connected, the count takes the controller's own data-space totals; off line the map's defaults.

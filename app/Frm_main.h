@@ -54,11 +54,14 @@ constexpr int kMainDesignedWidth = 1000, kMainDesignedHeight = 750;
 class TfrmMain : public TWindowForm {
   Q_OBJECT
 
-  // First of the members: the windows this one keeps ask through it until their end.
-  std::unique_ptr<TQuestions> FQuestions;
+  // First of the members: the windows this one keeps ask through them until their end.
+  std::unique_ptr<TQuestions> FOwnQuestions;
+  TQuestions* FQuestions = nullptr;
 
  public:
-  explicit TfrmMain(std::vector<std::string> args = {});
+  // questions: what this window and every window it makes ask through (a test's scripted ones,
+  // which outlive the window); null: the program's modal dialogs.
+  explicit TfrmMain(std::vector<std::string> args = {}, TQuestions* questions = nullptr);
   ~TfrmMain() override;
 
   TWorkspace Ws;
@@ -195,7 +198,7 @@ class TfrmMain : public TWindowForm {
   // The controller is connected and runs (the manager's block menus appear only then).
   std::function<bool()> ControllerRunning;
   // Asks a text with the input box (title: the window's caption); false when cancelled.
-  std::function<bool(const std::string& prompt, std::string& text)> AskText;
+  bool AskText(const std::string& prompt, std::string& text);
   // The manager-mode menus on Ws.ObjectUnderMouse: a switch actuator's (fbSA) or dimmer's (fbDMR)
   // block command, a dimmer's lowest or highest output, the value slider, a heating command.
   void OnBlockClick(int32_t blockType, int command);
@@ -228,14 +231,16 @@ class TfrmMain : public TWindowForm {
   // The link is up (the hint describes time programs only then).
   std::function<bool()> Connected;
 
-  // The picker, the name box, messages and questions; tests give their own.
+  // Shows the project picker modally; tests give their own.
   std::function<TModalResult(TfrmOpenProject& picker)> RunPicker;
-  std::function<bool(std::string& name)> AskProjectName;
-  std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
-  std::function<void(const std::string& text, bool error)> ShowMessage;
+  // The name box, the backup file, messages and questions, asked through the window's questions.
+  bool AskProjectName(std::string& name);
+  // The backup file chosen for the proposal; empty when cancelled.
+  std::string ChooseBackupTarget(const std::string& proposed);
+  void ShowMessage(const std::string& text, bool error);
   // Shows the device manager modally. Fallback: the manager's own ShowModal while it is empty.
   std::function<TModalResult(TfrmSpravceZarizeni& manager)> RunDeviceManager;
-  std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
+  TModalResult Ask(const std::string& text, TMsgDlgButtons buttons);
   // Shows the connection dialog modally; tests give their own.
   std::function<TModalResult(TfrmConnect& form)> RunConnect;
   // The sequence's hooks handed to every connection dialog (tests shorten its waits). Fallback: the

@@ -193,7 +193,7 @@ void TfrmMain::ShowSimulator(TMyOXR_Image* o) {
 void TfrmMain::ShowValueSlider(TMyOXR_Image* o) {
   if (!o || !Ws.CommThread) return;
   TZarizeni* group = HW_FindGroup(&Ws.HardwareList, &o->Address, true);
-  TfrmScroll slider(this, Ws.Language.get());
+  TfrmScroll slider(this, WindowContext());
   const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
   // Beside the object as the panel shows it, scrolled.
   const QPoint panel = imgFloor->mapToGlobal(QPoint(0, 0));

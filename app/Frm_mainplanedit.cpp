@@ -131,10 +131,9 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
     return true;
   };
   ShowPopup = [](QMenu* m, QPoint global) { m->popup(global); };
-  AskText = [this](const std::string& prompt, std::string& text) {
-    return Questions().AskText(this, prompt, text);
-  };
 }
+
+bool TfrmMain::AskText(const std::string& prompt, std::string& text) { return Questions().AskText(this, prompt, text); }
 
 void TfrmMain::ApplyPaletteTexts() {
   for (TPaletteImage* image : PaletteImages) {

@@ -59,31 +59,38 @@ TfrmOpenProject::TfrmOpenProject(QWidget* owner, const TWindowContext& context)
   btnNewProject->setEnabled(!context.Switches.TradeFair);
   SetCloseBox(false);
 
-  ChooseBackupTarget = [this](const std::string& proposed) {
-    const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
-                                                 BackupFileFilter(Language())});
-    const std::string chosen = pick ? pick->File() : std::string();
-    RememberBackupDialogFolder(GlobalIni.get(), chosen);
-    return chosen;
-  };
-  ChooseBackupSource = [this] {
-    const auto pick =
-        FQuestions.PickFile(this, {TFilePickKind::Open, {}, BackupDialogFolder(GlobalIni.get()), BackupFileFilter(Language())});
-    const std::string chosen = pick ? pick->File() : std::string();
-    RememberBackupDialogFolder(GlobalIni.get(), chosen);
-    return chosen;
-  };
-  AskProjectName = [this](std::string& name) {
-    return FQuestions.AskText(this, Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
-  };
-  ShowMessage = [this](const std::string& text, bool error) { FQuestions.Tell(this, text, error); };
-  Ask = [this](const std::string& text, TMsgDlgButtons buttons) { return FQuestions.Ask(this, text, buttons); };
   // The first picker has nothing behind it to go back to: closing it (close box or Escape) quits
   // the program, after asking; No keeps the picker.
   SetOnCloseQuery([this](TModalResult& result) {
     if (FCloseBox || result != mrCancel) return true;
     return Ask(Text(GlobalKey("textMSG_QuitProgram"), "Quit the program?"), mbYesNo) == mrYes;
   });
+}
+
+std::string TfrmOpenProject::ChooseBackupTarget(const std::string& proposed) {
+  const auto pick = FQuestions.PickFile(this, {TFilePickKind::Save, {}, BackupDialogStart(GlobalIni.get(), proposed),
+                                               BackupFileFilter(Language())});
+  const std::string chosen = pick ? pick->File() : std::string();
+  RememberBackupDialogFolder(GlobalIni.get(), chosen);
+  return chosen;
+}
+
+std::string TfrmOpenProject::ChooseBackupSource() {
+  const auto pick =
+      FQuestions.PickFile(this, {TFilePickKind::Open, {}, BackupDialogFolder(GlobalIni.get()), BackupFileFilter(Language())});
+  const std::string chosen = pick ? pick->File() : std::string();
+  RememberBackupDialogFolder(GlobalIni.get(), chosen);
+  return chosen;
+}
+
+bool TfrmOpenProject::AskProjectName(std::string& name) {
+  return FQuestions.AskText(this, Text(GlobalKey("textMSG_ProjectCaption"), "popis projektu"), name);
+}
+
+void TfrmOpenProject::ShowMessage(const std::string& text, bool error) { FQuestions.Tell(this, text, error); }
+
+TModalResult TfrmOpenProject::Ask(const std::string& text, TMsgDlgButtons buttons) {
+  return FQuestions.Ask(this, text, buttons);
 }
 
 std::string TfrmOpenProject::Text(const char* key, const char* def) {

@@ -29,10 +29,10 @@ class TfrmOpenProject : public TDialogForm {
   const TOpenProjectList& List() const { return FList; }
   const std::string& SelectedFile() const { return FList.SelectedFile(); }
 
-  // The file dialogs and the name box; tests give their own.
-  std::function<std::string(const std::string& proposed)> ChooseBackupTarget;
-  std::function<std::string()> ChooseBackupSource;
-  std::function<bool(std::string& name)> AskProjectName;
+  // The file dialogs (empty when cancelled) and the name box, asked through the context's questions.
+  std::string ChooseBackupTarget(const std::string& proposed);
+  std::string ChooseBackupSource();
+  bool AskProjectName(std::string& name);
   // The project the main window has open (empty when none) and its closing, which asks to save as
   // closing does and is false when the project stays open: a restore onto or a delete of that
   // project's folder closes it first, or is refused.
@@ -40,9 +40,9 @@ class TfrmOpenProject : public TDialogForm {
   std::function<bool()> CloseOpenProject;
   // The most a restore may unpack (the program's settings).
   uint64_t MaxRestoreSize = TUnpackLimits::DefaultMaxTotalSize;
-  // Messages and questions; tests give their own.
-  std::function<void(const std::string& text, bool error)> ShowMessage;
-  std::function<TModalResult(const std::string& text, TMsgDlgButtons buttons)> Ask;
+  // Messages and questions, through the context's questions.
+  void ShowMessage(const std::string& text, bool error);
+  TModalResult Ask(const std::string& text, TMsgDlgButtons buttons);
 
   QListWidget* btngrpProjekty = nullptr;
   QPushButton* btnOpenProject = nullptr;

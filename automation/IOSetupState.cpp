@@ -241,7 +241,9 @@ TIOSetupSaveResult TIOSetupState::SaveProject(const TOverwriteQuestion& askOverw
   return result;
 }
 
-bool TIOSetupState::CloseAsks(bool closedWithOk) const { return !closedWithOk && Modified && !TradeFairMode; }
+bool TIOSetupState::CloseAsks(bool closedWithOk, bool tradeFair) const {
+  return !closedWithOk && Modified && !tradeFair;
+}
 
 void TIOSetupState::Close() {
   SelectedUnits = Units.StoreChecks();

@@ -106,8 +106,9 @@ class TIOSetupState {
   // cleared only when every write went through and no file was kept.
   TIOSetupSaveResult SaveProject(const TOverwriteQuestion& askOverwrite);
 
-  // Whether closing with this result asks to save.
-  bool CloseAsks(bool closedWithOk) const;
+  // Whether closing with this result asks to save; tradeFair: the program's trade-fair switch,
+  // under which nothing is saved.
+  bool CloseAsks(bool closedWithOk, bool tradeFair) const;
   // The window closed: the tree's checks are kept, the events and GSM settings freed.
   void Close();
 

@@ -37,6 +37,7 @@
 
 #include "app/Frm_connect.h"
 #include "app/Frm_main.h"
+#include "ui/forms/Questions.h"
 #include "app/Frm_openproject.h"
 #include "common/Globals.h"
 #include "deploy/ProjectsFolder.h"
@@ -194,12 +195,22 @@ int MainWindow() {
   return painted ? 0 : 1;
 }
 
+// The open's messages are not shown: the measured run waits for nobody. Nothing else is asked.
+class TQuietQuestions : public TQuestions {
+ public:
+  bool Confirm(QWidget*, const std::string&, const std::string&) override { return false; }
+  TModalResult Ask(QWidget*, const std::string&, TMsgDlgButtons, const std::string&) override { return mrCancel; }
+  void Tell(QWidget*, const std::string&, bool) override {}
+  bool AskText(QWidget*, const std::string&, std::string&, const std::string&) override { return false; }
+  std::optional<TFilePick> PickFile(QWidget*, const TFileRequest&) override { return std::nullopt; }
+};
+
 int MainWindowWithProject(const std::string& file) {
   const auto start = TClock::now();
   TStartedApplication app;
   OpenGlobalIni();
-  TfrmMain main;
-  main.ShowMessage = [](const std::string&, bool) {};
+  TQuietQuestions questions;
+  TfrmMain main({}, &questions);
   main.RunConnect = [](TfrmConnect& form) {
     form.btnOffLine->click();
     return mrOk;

@@ -16,6 +16,7 @@
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
 #include "app/Frm_openproject.h"
+#include "ui/forms/Questions.h"
 #include "common/FileOperations.h"
 #include "deploy/ProjectsFolder.h"
 #include "automation/Timeprograms.h"
@@ -89,10 +90,9 @@ class ComposedProgram : public ::testing::Test {
   // The window as main() makes it and its first activation: the connection dialog answered for the
   // virtual controller at the level, the project picked from the list.
   void Start(const char* level = "rbAdmin") {
-    Main = std::make_unique<TfrmMain>();
-    Main->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    Main->Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
-    Main->PrepareConnect = [](TfrmConnect& form) { form.ShowMessage = [](const std::string&, bool) {}; };
+    Main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
+    Questions.Main = Main.get();
+    Questions.Program = std::make_unique<TQtQuestions>(Main->Ws.Language.get());
     const uint16_t port = Server.Port();
     const std::string button = level;
     WhenModalOf("TfrmConnect", [port, button](QWidget* w) {
@@ -166,6 +166,33 @@ class ComposedProgram : public ::testing::Test {
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
   std::string ProjectDir;
+  // The program's questions, but the main window's and the connection dialog's messages are
+  // recorded and the main window's questions with buttons answered with MainAnswer: the tests read
+  // those rather than answer their boxes.
+  struct TComposedQuestions : TQuestions {
+    bool Confirm(QWidget* owner, const std::string& text, const std::string& caption = {}) override {
+      return Program->Confirm(owner, text, caption);
+    }
+    TModalResult Ask(QWidget* owner, const std::string& text, TMsgDlgButtons buttons,
+                     const std::string& caption = {}) override {
+      return owner == Main ? MainAnswer : Program->Ask(owner, text, buttons, caption);
+    }
+    void Tell(QWidget* owner, const std::string& text, bool error) override {
+      if (owner == Main || (owner && owner->inherits("TfrmConnect"))) Messages.push_back(text);
+      else Program->Tell(owner, text, error);
+    }
+    bool AskText(QWidget* owner, const std::string& prompt, std::string& text, const std::string& caption = {}) override {
+      return Program->AskText(owner, prompt, text, caption);
+    }
+    std::optional<TFilePick> PickFile(QWidget* owner, const TFileRequest& request) override {
+      return Program->PickFile(owner, request);
+    }
+    QWidget* Main = nullptr;
+    std::unique_ptr<TQtQuestions> Program;
+    TModalResult MainAnswer = mrNo;
+    std::vector<std::string> Messages;
+  };
+  TComposedQuestions Questions;
+  std::vector<std::string>& Messages = Questions.Messages;
   std::unique_ptr<TfrmMain> Main;
-  std::vector<std::string> Messages;
 };

@@ -383,7 +383,7 @@ TEST_F(ComposedPlan, ATimeProgramsHintShowsTheControllersSetPoints) {
 }
 
 TEST_F(ComposedPlan, InHaltAClickSaysWhyNothingHappened) {
-  Main->Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  Questions.MainAnswer = mrYes;
   Main->OnChangePLCModeClick(false);
   ASSERT_TRUE(PumpUntil([&] { return Main->Ws.CommThread->CommState() == csHalt; }));
   Click("OBJ0");

@@ -11,6 +11,7 @@
 #include "app/Frm_connect.h"
 #include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -23,10 +24,9 @@
 
 namespace {
 
-// A connection dialog on its own: its boxes are the program's, the remote question the test's.
+// A connection dialog on its own: its messages and remote question are the test's.
 TWindowOpeners ConnectOpeners;
-TWindowContext ConnectContext(TLanguage* language) {
-  static TQtQuestions questions(nullptr);
+TWindowContext ConnectContext(TLanguage* language, TQuestions& questions) {
   TWindowContext c;
   c.Language = language;
   c.Questions = &questions;
@@ -67,8 +67,9 @@ TEST(ConnectFaults, AFaultedConnectShowsWhyKeepsNoThreadAndStoresTheSettings) {
     TMemIniFile ini(iniFile);
     TWorkspace ws;
     TDirectMessageTarget mainWnd;
-    std::vector<std::string> shown;
-    TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get()));
+    TScriptedQuestions questions;
+    TfrmConnect form(nullptr, ws, &ini, ConnectContext(lang.get(), questions));
+    const auto shown = [&] { return questions.Texts(TScriptedQuestions::TKind::Tell); };
     form.Hooks.MainWnd = &mainWnd;
     // The waits count 50 ms a turn of the loop, so that the 15 s bound passes quickly.
     uint32_t clock = 1000;
@@ -78,12 +79,11 @@ TEST(ConnectFaults, AFaultedConnectShowsWhyKeepsNoThreadAndStoresTheSettings) {
       QApplication::processEvents(QEventLoop::AllEvents, 1);
       SleepMs(1);
     };
-    form.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
     TConnectTo to{server.Port()};
     EXPECT_EQ(to(form), mrOk) << c.Name;
     EXPECT_EQ(ws.CommThread, nullptr) << c.Name;
-    ASSERT_EQ(shown.size(), 1u) << c.Name;
-    EXPECT_EQ(shown[0].rfind(lang->GetGlobalText("textMSG_ConnectError", ""), 0), 0u) << shown[0];
+    ASSERT_EQ(shown().size(), 1u) << c.Name;
+    EXPECT_EQ(shown()[0].rfind(lang->GetGlobalText("textMSG_ConnectError", ""), 0), 0u) << shown()[0];
     EXPECT_TRUE(FileExists(iniFile)) << c.Name;
     TMemIniFile stored(iniFile);
     EXPECT_EQ(stored.ReadString("connect", "IP", ""), "127.0.0.1") << c.Name;
@@ -99,9 +99,8 @@ TEST(ConnectFaults, AControllerThatStopsShowsCommErrKeepsTheValuesAndDisconnects
   ASSERT_TRUE(server.Start(0, error)) << error;
   const uint8_t clock[] = {5, 4, 3, 0, 9, 7, 24};
   controller.WithMemory([&](TVcMemory& m) { m.Write(2, 6, clock, sizeof clock); });
-  TfrmMain main;
-  main.ShowMessage = [](const std::string&, bool) {};
-  main.PrepareConnect = [](TfrmConnect& form) { form.ShowMessage = [](const std::string&, bool) {}; };
+  TScriptedQuestions questions;
+  TfrmMain main({}, &questions);
   main.RunConnect = TConnectTo{server.Port()};
   main.actConnectExecute(true);
   ASSERT_NE(main.Ws.CommThread, nullptr);

@@ -11,16 +11,16 @@
 #include "app/ConnectionTest.h"
 #include "app/FirmwareUpdater.h"
 #include "app/Frm_connect.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "ui/forms/WindowOpeners.h"
 #include "platform/FileIO.h"
 #include "platform/Tick.h"
 
 namespace {
 
-// A connection dialog on its own: its boxes are the program's, the remote question the test's.
+// A connection dialog on its own: its messages and remote question are the test's.
 TWindowOpeners ConnectOpeners;
-TWindowContext ConnectContext(TLanguage* language) {
-  static TQtQuestions questions(nullptr);
+TWindowContext ConnectContext(TLanguage* language, TQuestions& questions) {
   TWindowContext c;
   c.Language = language;
   c.Questions = &questions;
@@ -85,9 +85,9 @@ TEST(ConnectionTest, AMalformedAddressOrARefusingSystemSaysWhy) {
 TEST(ConnectionTest, TheDialogShowsTheCountOrTheReason) {
   TWorkspace ws;
   auto lang = BuiltInLanguage(1033);
-  TfrmConnect form(nullptr, ws, nullptr, ConnectContext(lang.get()));
-  std::vector<std::string> shown;
-  form.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
+  TScriptedQuestions questions;
+  TfrmConnect form(nullptr, ws, nullptr, ConnectContext(lang.get(), questions));
+  const auto shown = [&] { return questions.Texts(TScriptedQuestions::TKind::Tell); };
   TPingLog log;
   log.Answers = {TPingOutcome::NoReply, TPingOutcome::Replied};
   form.Ping = log.Pinger();
@@ -95,22 +95,22 @@ TEST(ConnectionTest, TheDialogShowsTheCountOrTheReason) {
   form.rbConnectCPU->setChecked(true);
   form.edtIPAdresa->setEditText("127.0.0.1");
   form.btnPing->click();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Connect test finally. Errors count: 3");
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0], "Connect test finally. Errors count: 3");
   form.edtIPAdresa->setEditText("127.0.0");
   form.btnPing->click();
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1].rfind(lang->GetGlobalText("textMSG_AddressNotIPv4", ""), 0), 0u) << shown[1];
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_EQ(shown()[1].rfind(lang->GetGlobalText("textMSG_AddressNotIPv4", ""), 0), 0u) << shown()[1];
   EXPECT_EQ(log.Addresses.size(), 5u);
   // A system that refuses pings (root on a default Debian): why and what to do, in the window's
   // language alone.
   log.Answers = {TPingOutcome::Forbidden};
   form.edtIPAdresa->setEditText("127.0.0.1");
   form.btnPing->click();
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[2], lang->GetGlobalText("textMSG_PingForbidden", ""));
-  EXPECT_NE(shown[2].find("net.ipv4.ping_group_range"), std::string::npos);
-  EXPECT_EQ(shown[2].find("not allowed"), std::string::npos);
+  ASSERT_EQ(shown().size(), 3u);
+  EXPECT_EQ(shown()[2], lang->GetGlobalText("textMSG_PingForbidden", ""));
+  EXPECT_NE(shown()[2].find("net.ipv4.ping_group_range"), std::string::npos);
+  EXPECT_EQ(shown()[2].find("not allowed"), std::string::npos);
 }
 
 TEST(FirmwareUpdater, StartsTheProgramOfTheFirmwareFolderWithItsArguments) {
@@ -142,9 +142,10 @@ TEST(FirmwareUpdater, StartsTheProgramOfTheFirmwareFolderWithItsArguments) {
 TEST(FirmwareUpdater, TheDialogAsksForARemoteControllerAndReportsAMissingProgram) {
   TWorkspace ws;
   auto lang = BuiltInLanguage(1033);
-  TfrmConnect form(nullptr, ws, nullptr, ConnectContext(lang.get()));
-  std::vector<std::string> shown, asked, started;
-  form.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
+  TScriptedQuestions questions;
+  TfrmConnect form(nullptr, ws, nullptr, ConnectContext(lang.get(), questions));
+  const auto shown = [&] { return questions.Texts(TScriptedQuestions::TKind::Tell); };
+  std::vector<std::string> asked, started;
   bool agree = false;
   ConnectOpeners.ConfirmRemotePLC = [&](const std::string& address) {
     asked.push_back(address);
@@ -154,7 +155,7 @@ TEST(FirmwareUpdater, TheDialogAsksForARemoteControllerAndReportsAMissingProgram
   form.edtIPAdresa->setEditText(" 203.0.113.07");
   form.btnFirmwareClick();
   EXPECT_EQ(asked, (std::vector<std::string>{"203.0.113.7"}));
-  EXPECT_TRUE(shown.empty()) << "not agreed: nothing started, nothing said";
+  EXPECT_TRUE(shown().empty()) << "not agreed: nothing started, nothing said";
   agree = true;
   form.StartUpdater = [&](const std::string& address, std::string& error) {
     started.push_back(address);
@@ -163,11 +164,11 @@ TEST(FirmwareUpdater, TheDialogAsksForARemoteControllerAndReportsAMissingProgram
   };
   form.btnFirmwareClick();
   EXPECT_EQ(started, (std::vector<std::string>{"203.0.113.7"}));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("not installed"), std::string::npos) << shown[0];
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].find("not installed"), std::string::npos) << shown()[0];
   form.edtIPAdresa->setEditText("203.0.113");
   form.btnFirmwareClick();
   EXPECT_EQ(asked.size(), 2u) << "a malformed address is not even asked about";
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown().size(), 2u);
   ConnectOpeners.ConfirmRemotePLC = {};
 }

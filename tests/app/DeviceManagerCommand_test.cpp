@@ -6,6 +6,7 @@
 
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "common/FileOperations.h"
 #include "common/Globals.h"
 #include "common/SpecialFolders.h"
@@ -23,9 +24,8 @@ class DeviceManagerCommand : public ::testing::Test {
     const std::string dir = ProjectsFolder() + "Devices";
     ForceDirectories(dir);
     WriteFileAtomic(dir + "/project.oxrm", "[SETUP]\r\nNAME=Devices\r\n[PLANS]\r\nPLAN1=plan1\r\n");
-    Main = std::make_unique<TfrmMain>();
-    Main->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    Main->Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
+    Main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
+    Questions.PressAlways(mrNo);
     Main->Ws.ProjectFile = dir + "/project.oxrm";
     Main->actProjectOpenExecute(false);
     ASSERT_TRUE(Main->Ws.ProjectOpen());
@@ -40,8 +40,9 @@ class DeviceManagerCommand : public ::testing::Test {
     for (const auto& m : Main->Ws.HardwareList) n += m && m->TypeCode != mtSystemModule;
     return n;
   }
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmMain> Main;
-  std::vector<std::string> Messages;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
 };
 
 TEST_F(DeviceManagerCommand, WhatOKSavedIsInTheMainWindowsListAfterwards) {

@@ -15,6 +15,7 @@
 #include "link/IDInfo.h"
 #include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "ui/online/Frm_logview.h"
 #include "common/Globals.h"
 #include "platform/IniFile.h"
@@ -130,23 +131,21 @@ class ConnectMainWindow : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    Main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    Main.Ask = [this](const std::string& text, TMsgDlgButtons) {
-      Messages.push_back(text);
-      return Answer;
-    };
-    Main.PrepareConnect = [this](TfrmConnect& form) { Quiet(form); };
-  }
-  void Quiet(TfrmConnect& form) {
-    form.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
+    Questions.PressAlways(mrNo);
   }
   void TearDown() override { Main.actDisConnectExecute(); }
 
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
-  TfrmMain Main;
-  std::vector<std::string> Messages;
-  TModalResult Answer = mrNo;
+  TScriptedQuestions Questions;
+  TfrmMain Main{{}, &Questions};
+  // What the main window and its connection dialog told and asked.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& a : Questions.Asked) out.push_back(a.Text);
+    return out;
+  }
+  void ClearMessages() { Questions.Asked.clear(); }
 };
 
 TEST_F(ConnectMainWindow, MenuConnectHoldsTheThreadAndDisconnectEndsIt) {
@@ -185,12 +184,12 @@ TEST_F(ConnectMainWindow, RunAndHaltNeedAConfirmationAndTheConfiguratorsLevel) {
   Main.RunConnect = TConnectTo{Server.Port()};
   Main.actConnectExecute(true);
   ASSERT_NE(Main.Ws.CommThread, nullptr);
-  Answer = mrNo;
+  Questions.PressAlways(mrNo);
   Main.Command("mniPLC_HALT_NoLang")->trigger();
   EXPECT_EQ(Controller.CommandWords().size(), 0u) << "not agreed: nothing sent";
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("HALT"), std::string::npos);
-  Answer = mrYes;
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("HALT"), std::string::npos);
+  Questions.PressAlways(mrYes);
   Main.Command("mniPLC_HALT_NoLang")->trigger();
   ASSERT_FALSE(Controller.CommandWords().empty());
   EXPECT_EQ(Controller.CommandWords().back(), 0x0041);
@@ -237,8 +236,7 @@ TEST_F(ConnectMainWindow, AFailedConnectionEndsTheProgramForAConfiguratorAndCanc
   Server.Stop();
   TConnectTo to{Server.Port(), "rbKonfig"};
   Main.RunConnect = to;
-  Main.PrepareConnect = [this](TfrmConnect& form) {
-    Quiet(form);
+  Main.PrepareConnect = [](TfrmConnect& form) {
     uint32_t* clock = new uint32_t(0);
     form.Hooks.Now = [clock] { return *clock; };
     form.Hooks.PumpOnce = [clock] {
@@ -249,11 +247,10 @@ TEST_F(ConnectMainWindow, AFailedConnectionEndsTheProgramForAConfiguratorAndCanc
   };
   Main.actConnectExecute(true);
   EXPECT_TRUE(Main.ProgramEnded);
-  ASSERT_EQ(Messages.size(), 1u);
+  ASSERT_EQ(Messages().size(), 1u);
 
-  TfrmMain first;
-  first.ShowMessage = [](const std::string&, bool) {};
-  first.PrepareConnect = [this](TfrmConnect& form) { Quiet(form); };
+  TScriptedQuestions quiet;
+  TfrmMain first({}, &quiet);
   first.RunConnect = [](TfrmConnect& form) {
     QTimer::singleShot(0, &form, [&form] { form.btnCancel_GlobalLang->click(); });
     return form.ShowModal();
@@ -288,32 +285,30 @@ TEST_F(ConnectMainWindow, AForeignProjectWarnsOnceAndARemoteControllerIsAsked) {
   entry.SetProjectID("{99999999-2222-3333-4444-555555555555}");
   entry.SetName("Jiny dum");
   ASSERT_TRUE(SetTIDInfo(Main.Ws.CommThread.get(), &entry));
-  Messages.clear();
+  ClearMessages();
   Main.CheckProjectIdentity();
   Main.CheckProjectIdentity();
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("'Jiny dum'"), std::string::npos) << Messages[0];
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("'Jiny dum'"), std::string::npos) << Messages()[0];
 
-  Messages.clear();
+  ClearMessages();
   EXPECT_TRUE(ConfirmRemotePLC("127.0.0.1")) << "this computer's own network: not asked";
-  EXPECT_TRUE(Messages.empty());
-  Answer = mrNo;
+  EXPECT_TRUE(Messages().empty());
+  Questions.PressAlways(mrNo);
   EXPECT_FALSE(ConfirmRemotePLC("203.0.113.7"));
-  ASSERT_EQ(Messages.size(), 1u);
-  Answer = mrYes;
+  ASSERT_EQ(Messages().size(), 1u);
+  Questions.PressAlways(mrYes);
   EXPECT_TRUE(ConfirmRemotePLC("203.0.113.7"));
   Main.Ws.ProjectIni.reset();
 }
 
 TEST(VersionCommand, OffersANewerVersionAndSaysNoneOnlyWhenAsked) {
-  TfrmMain main;
+  TScriptedQuestions questions;
+  questions.PressAlways(mrNo);
+  TfrmMain main({}, &questions);
   WorkOffLine(main);
-  std::vector<std::string> shown, asked;
-  main.ShowMessage = [&](const std::string& t, bool) { shown.push_back(t); };
-  main.Ask = [&](const std::string& t, TMsgDlgButtons) {
-    asked.push_back(t);
-    return mrNo;
-  };
+  const auto shown = [&] { return questions.Texts(TScriptedQuestions::TKind::Tell); };
+  const auto asked = [&] { return questions.Texts(TScriptedQuestions::TKind::Ask); };
   auto serve = [](const char* body, bool ok) {
     return [body, ok](const std::string&) {
       THttpsResult r;
@@ -325,18 +320,18 @@ TEST(VersionCommand, OffersANewerVersionAndSaysNoneOnlyWhenAsked) {
   main.ProgramVersion = "2.0.9.9";
   main.VersionGetter = serve("[OXR]\nver=2.1.0.0\n", true);
   main.actFindNewVersionExecute(false);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_NE(asked[0].find("2.1.0.0"), std::string::npos) << asked[0];
-  EXPECT_NE(asked[0].find("2.0.9.9"), std::string::npos) << asked[0];
+  ASSERT_EQ(asked().size(), 1u);
+  EXPECT_NE(asked()[0].find("2.1.0.0"), std::string::npos) << asked()[0];
+  EXPECT_NE(asked()[0].find("2.0.9.9"), std::string::npos) << asked()[0];
   main.VersionGetter = serve("[OXR]\nver=2.0.9.9\n", true);
   main.actFindNewVersionExecute(false);
-  EXPECT_TRUE(shown.empty()) << "at start only the offer";
+  EXPECT_TRUE(shown().empty()) << "at start only the offer";
   main.actFindNewVersionExecute(true);
-  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown().size(), 1u);
   main.VersionGetter = serve("", false);
   main.actFindNewVersionExecute(true);
-  EXPECT_EQ(shown.size(), 1u) << "unreachable: nothing shown";
-  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(shown().size(), 1u) << "unreachable: nothing shown";
+  EXPECT_EQ(asked().size(), 1u);
 }
 
 TEST_F(ConnectMainWindow, TheLogViewerStaysOneWindowAndLetsTheThreadGoAtDisconnect) {
@@ -364,8 +359,8 @@ TEST_F(ConnectMainWindow, TheLogViewerStaysOneWindowAndLetsTheThreadGoAtDisconne
 TEST_F(ConnectMainWindow, AFailedConnectSaysSoWithoutNamingTheCode) {
   Main.RunConnect = [](TfrmConnect&) -> TModalResult { throw std::runtime_error("no route to host"); };
   Main.actConnectExecute(true);
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0].find("::"), std::string::npos) << Messages[0];
-  EXPECT_EQ(Messages[0].find("catch"), std::string::npos) << Messages[0];
-  EXPECT_NE(Messages[0].find("no route to host"), std::string::npos) << Messages[0];
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].find("::"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(Messages()[0].find("catch"), std::string::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("no route to host"), std::string::npos) << Messages()[0];
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "ui/plans/Frm_planssetup.h"
 #include "common/FileOperations.h"
@@ -120,13 +121,13 @@ TEST_F(MainMenus, TheMenusManagerAndDesignerEntriesSwitchTheModeAndFollowIt) {
 }
 
 TEST_F(MainMenus, TheOverflowClosesAfterAChoiceAndOnEscape) {
-  TfrmMain main;
+  TScriptedQuestions questions;
+  TfrmMain main({}, &questions);
   WorkOffLine(main);
   // The first picker makes a new project, so that the window stays.
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  questions.Type("Hall");
   main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
-  main.ShowMessage = [](const std::string&, bool) {};
   main.show();
   QApplication::processEvents();  // the first activation
   main.Ws.AccessLevel = alAdmin;
@@ -148,7 +149,7 @@ TEST_F(MainMenus, TheOverflowClosesAfterAChoiceAndOnEscape) {
   QApplication::setActiveWindow(&main);
   QTest::keyClick(&main, Qt::Key_Escape);
   EXPECT_FALSE(overflow->isChecked());
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  questions.PressAlways(mrYes);
   main.close();
 }
 

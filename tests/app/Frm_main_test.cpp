@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <filesystem>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QFileDialog>
@@ -32,6 +33,7 @@
 #include "common/SpecialFolders.h"
 #include "deploy/Projectbackup.h"
 #include "TestEnvironment.h"
+#include "tests/support/ScriptedQuestions.h"
 
 
 namespace {
@@ -39,6 +41,12 @@ namespace {
 // A picker on its own: its boxes and file dialogs are the program's, answered as they are shown.
 TWindowContext PickerContext() {
   static TQtQuestions questions(nullptr);
+  TWindowContext c;
+  c.Questions = &questions;
+  return c;
+}
+// A picker on its own asking the test's questions.
+TWindowContext PickerContext(TQuestions& questions) {
   TWindowContext c;
   c.Questions = &questions;
   return c;
@@ -59,14 +67,14 @@ class MainWindow : public ::testing::Test {
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
     GlobalIni.reset();
   }
-  // Messages are collected instead of shown.
+  // Made with Questions: messages are collected instead of shown, questions answered No.
   void Quiet(TfrmMain& main) {
-    main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
+    Questions.PressAlways(mrNo);
     // A new project opens the plan setup dialog; these tests leave it with Cancel.
     main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   }
-  std::vector<std::string> Messages;
+  TScriptedQuestions Questions;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
 };
 
 // Projects/<name>/project.oxrm with that NAME.
@@ -79,7 +87,7 @@ std::string MakeNamedProject(const std::string& name) {
 }  // namespace
 
 TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForByte) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   bool firstHadCloseBox = true;
@@ -94,12 +102,10 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
     EXPECT_EQ(picker.List().SelectedCaption(), "Hall");  // LastProject preselected
     return mrOk;
   };
-  main.AskProjectName = [](std::string& name) {
-    EXPECT_EQ(name, "projekt");  // in the window's language
-    name = "Hall";
-    return true;
-  };
+  Questions.Type("Hall");
   main.FirstActivation();
+  ASSERT_EQ(Questions.Texts(TScriptedQuestions::TKind::AskText).size(), 1u);
+  EXPECT_EQ(Questions.Asked.back().Proposal, "projekt");  // in the window's language
   EXPECT_FALSE(firstHadCloseBox);
   ASSERT_TRUE(main.Ws.ProjectOpen());
   EXPECT_EQ(main.windowTitle().toStdString(), "Hall");
@@ -119,21 +125,21 @@ TEST_F(MainWindow, NewProjectFromTheFirstPickerThenReopenLeavesTheFilesByteForBy
   EXPECT_EQ(Read(dir + "project.oxrm"), project);
   EXPECT_EQ(Read(dir + "PLAN1.oxrp"), plan);
   EXPECT_EQ(Read(dir + "PLAN1.jpg"), jpg);
-  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
 TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsTheProject) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  int pickers = 0, names = 0;
+  int pickers = 0;
   main.RunPicker = [&](TfrmOpenProject&) { return ++pickers == 1 ? mrAbort : mrCancel; };
-  main.AskProjectName = [&](std::string&) { return ++names > 1; };
+  Questions.CancelText();
   main.actProjectOpenExecute(true);
   EXPECT_EQ(pickers, 2);
   EXPECT_FALSE(main.Ws.ProjectOpen());
 
-  main.AskProjectName = [](std::string& name) { name = "Kept"; return true; };
+  Questions.Type("Kept");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
@@ -142,26 +148,23 @@ TEST_F(MainWindow, CancelledNameBoxShowsThePickerAgainAndCancelledPickerKeepsThe
 }
 
 TEST_F(MainWindow, ANameOfAnExistingProjectIsAskedAgain) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Twice"; return true; };
+  Questions.Type("Twice");
   main.actProjectNewExecute();
   const std::string first = main.Ws.ProjectFile;
-  int asked = 0;
-  main.AskProjectName = [&](std::string& name) {
-    name = ++asked == 1 ? "Twice" : "Other";
-    return true;
-  };
+  Questions.Asked.clear();
+  Questions.Type("Twice").Type("Other");
   main.actProjectNewExecute();
-  EXPECT_EQ(asked, 2);
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find(": tento projekt už existuje"), std::string::npos) << Messages[0];
+  EXPECT_EQ(Questions.Texts(TScriptedQuestions::TKind::AskText).size(), 2u);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(": tento projekt už existuje"), std::string::npos) << Messages()[0];
   EXPECT_NE(main.Ws.ProjectFile, first);
 }
 
 TEST_F(MainWindow, CommandsKeepTheirShortcutsAndPlainHintsThroughTranslations) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
@@ -183,7 +186,7 @@ TEST_F(MainWindow, CommandsKeepTheirShortcutsAndPlainHintsThroughTranslations) {
 }
 
 TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.show();
@@ -198,10 +201,10 @@ TEST_F(MainWindow, DesignModeShowsThePaletteAndForcesThePlansUploadAgain) {
 }
 
 TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Closing"; return true; };
+  Questions.Type("Closing");
   main.actProjectNewExecute();
   main.show();
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -212,7 +215,7 @@ TEST_F(MainWindow, EscapeLeavesTheMainWindowOpenAndACloseThatCannotSaveAsks) {
   EXPECT_FALSE(main.close());
   EXPECT_TRUE(main.isVisible());
   EXPECT_TRUE(main.Ws.ProjectOpen());
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  Questions.PressAlways(mrYes);
   EXPECT_TRUE(main.close());
   EXPECT_FALSE(main.Ws.ProjectOpen());
   EXPECT_EQ(GlobalIni->ReadInteger("MainSetup", "LastConnection", -1), 0);
@@ -231,35 +234,30 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
       {"close box, Yes", [](TfrmOpenProject& p) { p.close(); }, mrYes, false},
   };
   for (const TCloseCase& c : cases) {
-    TfrmMain main;
+    TScriptedQuestions questions;
+    questions.PressAlways(c.Answer);
+    TfrmMain main({}, &questions);
     WorkOffLine(main);
     TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
     picker.Setup("");
     picker.SetCloseBox(false);
     EXPECT_FALSE(picker.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    std::vector<std::string> asked;
-    picker.Ask = [&](const std::string& text, TMsgDlgButtons buttons) {
-      asked.push_back(text);
-      EXPECT_EQ(buttons, mbYesNo);
-      return c.Answer;
-    };
     picker.show();
     c.Close(picker);
+    const auto asked = questions.Texts(TScriptedQuestions::TKind::Ask);
     ASSERT_EQ(asked.size(), 1u) << c.Name;
+    EXPECT_EQ(questions.Asked.back().Buttons, mbYesNo);
     EXPECT_NE(asked[0].find("Ukončit program?"), std::string::npos) << asked[0];
     EXPECT_EQ(picker.isVisible(), c.StaysOpen) << c.Name;
     if (!c.StaysOpen) {
       EXPECT_EQ(picker.ModalResult(), mrCancel) << c.Name;
     }
   }
-  // Later pickers have the close box and close without a question.
-  TfrmOpenProject later(nullptr, PickerContext());
+  // Later pickers have the close box and close without a question (none is scripted).
+  TScriptedQuestions none;
+  TfrmOpenProject later(nullptr, PickerContext(none));
   later.Setup("");
   later.SetCloseBox(true);
-  later.Ask = [](const std::string&, TMsgDlgButtons) -> TModalResult {
-    ADD_FAILURE() << "no question from a later picker";
-    return mrNo;
-  };
   later.show();
   QTest::keyClick(&later, Qt::Key_Escape);
   EXPECT_FALSE(later.isVisible());
@@ -267,7 +265,7 @@ TEST_F(MainWindow, ClosingTheFirstPickerAsksWhetherToQuit) {
 }
 
 TEST_F(MainWindow, QuittingFromTheFirstPickerClosesTheProgramsWindow) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };  // the user said Yes to quitting
@@ -448,10 +446,10 @@ TEST_F(MainWindow, ThePickersFileDialogsStartInTheDocumentsThenWhereTheUserWas) 
 }
 
 TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  Questions.Type("Hall");
   main.Ws.AccessLevel = alAdmin;
   main.show();
   main.actProjectNewExecute();
@@ -463,7 +461,7 @@ TEST_F(MainWindow, ClosingAProjectHidesTheToolBarAndTheSetupCommands) {
 }
 
 TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   std::vector<std::string> opened;
@@ -474,11 +472,11 @@ TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
   const std::string doc = JoinPath(GetSpecialDir(CSIDL_COMMON_APPDATA), "\\OXR\\doc\\");
   mini_DeleteFile(doc + "*.*", false);
   for (const char* item : {"mniKatalog", "mniReliance"}) {
-    Messages.clear();
+    Questions.Asked.clear();
     main.Command(item)->trigger();
-    ASSERT_EQ(Messages.size(), 1u) << item;
-    EXPECT_NE(Messages[0].find("není nainstalován"), std::string::npos) << Messages[0];
-    EXPECT_NE(Messages[0].find(doc + "CSY_"), std::string::npos) << Messages[0];
+    ASSERT_EQ(Messages().size(), 1u) << item;
+    EXPECT_NE(Messages()[0].find("není nainstalován"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find(doc + "CSY_"), std::string::npos) << Messages()[0];
     EXPECT_TRUE(main.Command(item)->isEnabled()) << item;
   }
   SetShellOpenHandler({});
@@ -486,27 +484,24 @@ TEST_F(MainWindow, AMissingDocumentGivesAMessageNamingIt) {
 }
 
 TEST_F(MainWindow, ANewProjectWhoseFolderCannotBeMadeSaysWhyInTheWindowsLanguage) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) {
-    name = std::string(300, 'h');
-    return true;
-  };
+  Questions.Type(std::string(300, 'h'));
   main.actProjectNewExecute();
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find(": složku nelze vytvořit: " + std::error_code(ENAMETOOLONG, std::generic_category()).message()),
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(": složku nelze vytvořit: " + std::error_code(ENAMETOOLONG, std::generic_category()).message()),
             std::string::npos)
-      << Messages[0];
+      << Messages()[0];
   EXPECT_FALSE(main.Ws.ProjectOpen());
 }
 
 TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  Questions.Type("Hall");
   main.show();
   QApplication::processEvents();  // the first activation: the picker's new project
   ASSERT_TRUE(main.Ws.ProjectOpen());
@@ -524,7 +519,7 @@ TEST_F(MainWindow, ALanguageSwitchNeverGrowsTheWindowPastItsScreen) {
 }
 
 TEST_F(MainWindow, NoWindowsMinimumExceeds1024x768) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
@@ -567,10 +562,10 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
   for (int scale : {100, 150}) {
     TFontScale font(scale);
     const std::string suffix = "_cs_" + std::to_string(scale);
-    TfrmMain main;
+    TfrmMain main({}, &Questions);
     WorkOffLine(main);
     Quiet(main);
-    main.AskProjectName = [scale](std::string& name) { name = "Hala " + std::to_string(scale); return true; };
+    Questions.Type("Hala " + std::to_string(scale));
     main.actProjectNewExecute();
     main.Ws.AccessLevel = alAdmin;  // what the program has off line
     main.ApplyAccessLevelToUi();
@@ -605,13 +600,13 @@ TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
     about.show();
     EXPECT_FALSE(SaveScreenshot(&about, "about" + suffix).empty());
     about.hide();
-    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    Questions.PressAlways(mrYes);
     main.close();
   }
 }
 
 TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.show();
@@ -622,12 +617,12 @@ TEST_F(MainWindow, LanguageSwitchKeepsThePaletteKindAndTranslatesTheWindow) {
   main.actLangExecute(1029);
   EXPECT_EQ(main.Command("actProjectNew")->iconText().toStdString(), "Nový projekt");
   EXPECT_EQ(main.cbbSelectObjectType->currentIndex(), 2);
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  Questions.PressAlways(mrYes);
   main.close();
 }
 
 TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   main.RunPicker = [](TfrmOpenProject&) -> TModalResult {
@@ -639,13 +634,13 @@ TEST_F(MainWindow, ADocumentsFolderThatCannotBeWrittenEndsTheProgram) {
   main.DocumentsDir = blocker + "/OXR/";
   main.show();
   main.FirstActivation();
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_NE(Messages[0].find("práva"), std::string::npos) << Messages[0];
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("práva"), std::string::npos) << Messages()[0];
   EXPECT_FALSE(main.isVisible());
 }
 
 TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   std::string opened;
@@ -663,37 +658,32 @@ TEST_F(MainWindow, CatalogueFallsBackToTheCzechOneInEnglish) {
 }
 
 TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+  Questions.Type("Hall");
   main.actProjectNewExecute();
   const std::string hall = main.Ws.ProjectFile;
   ASSERT_TRUE(main.actProjectCloseExecute());
 
-  TfrmOpenProject picker(nullptr, PickerContext());
-  std::vector<std::pair<std::string, bool>> shown;
-  picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
+  TScriptedQuestions asked;
+  TfrmOpenProject picker(nullptr, PickerContext(asked));
   picker.Setup(hall);
   const std::string piz = MakeTestDir("picker-backup") + "/Hall.piz";
-  std::string proposed;
-  picker.ChooseBackupTarget = [&](const std::string& p) {
-    proposed = p;
-    return piz;
-  };
+  asked.Choose(piz);
   picker.btnBackupProjectClick();
-  EXPECT_EQ(proposed, "Hall.piz");
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_FALSE(shown[0].second) << shown[0].first;
+  ASSERT_EQ(asked.Asked.size(), 2u);
+  EXPECT_EQ(asked.Asked[0].File.Kind, TFilePickKind::Save);
+  EXPECT_EQ(std::filesystem::path(asked.Asked[0].File.Start).filename(), "Hall.piz");
+  EXPECT_EQ(asked.Asked[1].Kind, TScriptedQuestions::TKind::Tell);
+  EXPECT_FALSE(asked.Asked[1].Error) << asked.Asked[1].Text;
   EXPECT_TRUE(FileExists(piz));
 
-  picker.ChooseBackupSource = [&] { return piz; };
-  picker.AskProjectName = [](std::string& name) {
-    EXPECT_EQ(name, "Hall");
-    name = "Hall copy";
-    return true;
-  };
+  asked.Asked.clear();
+  asked.Choose(piz).Type("Hall copy");
   picker.btnRestoreBackupProjectClick();
+  ASSERT_EQ(asked.Texts(TScriptedQuestions::TKind::AskText).size(), 1u);
+  EXPECT_EQ(asked.Asked[1].Proposal, "Hall");
   EXPECT_EQ(picker.SelectedFile(), ProjectsFolder() + "Hall copy/project.oxrm");
   EXPECT_EQ(picker.List().SelectedCaption(), "Hall copy");
   EXPECT_EQ(picker.List().Entries().size(), 2u);
@@ -701,22 +691,20 @@ TEST_F(MainWindow, PickerBacksUpAndRestoresAProject) {
 }
 
 TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   ASSERT_EQ(main.Ws.Language->GetGlobalText("btnYES", ""), "&Ano");
   TfrmOpenProject picker(&main, main.WindowContext(TContextLink::LeftOut));
-  std::vector<std::pair<std::string, bool>> shown;
-  picker.ShowMessage = [&](const std::string& text, bool error) { shown.emplace_back(text, error); };
   picker.Setup("");
   const std::string piz = MakeTestDir("picker-not-a-backup") + "/notes.piz";
   ASSERT_TRUE(WriteFileAtomic(piz, "these are notes, not a backup"));
-  picker.ChooseBackupSource = [&] { return piz; };
-  picker.AskProjectName = [](std::string& name) {
-    name = "Sklad";
-    return true;
-  };
+  Questions.Asked.clear();
+  Questions.Choose(piz).Type("Sklad");
   picker.btnRestoreBackupProjectClick();
+  std::vector<std::pair<std::string, bool>> shown;
+  for (const auto& a : Questions.Asked)
+    if (a.Kind == TScriptedQuestions::TKind::Tell) shown.emplace_back(a.Text, a.Error);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0].second);
   EXPECT_EQ(shown[0].first.rfind("Toto není soubor zálohy projektu:\n" + piz, 0), 0u) << shown[0].first;
@@ -732,7 +720,7 @@ TEST_F(MainWindow, APickersRestoreRefusalIsInTheWindowsLanguage) {
 
 TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
   {
-    TfrmMain main;
+    TfrmMain main({}, &Questions);
     WorkOffLine(main);
     Quiet(main);
     EXPECT_TRUE(WindowOpeners().OpenEventsManager);
@@ -744,11 +732,11 @@ TEST_F(MainWindow, TheWindowOpenersGoWithTheMainWindow) {
 }
 
 TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actShowEventManager")->isEnabled());
-  main.AskProjectName = [](std::string& name) { name = "Events"; return true; };
+  Questions.Type("Events");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   WhenModal([](QWidget* w) {
@@ -774,10 +762,10 @@ TEST_F(MainWindow, TheEventsManagerCommandEditsTheOpenProjectsEvents) {
 }
 
 TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterTheEditor) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   Quiet(main);
   EXPECT_EQ(main.IOSetup, nullptr) << "the editor is made at its first use, not with the window";
-  main.AskProjectName = [](std::string& name) { name = "IO"; return true; };
+  Questions.Type("IO");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   ASSERT_FALSE(main.Ws.HardwareList.empty());
@@ -804,6 +792,23 @@ TEST_F(MainWindow, TheIOSetupCommandReloadsTheHardwareAndTheTimeProgramsAfterThe
   EXPECT_EQ(main.Ws.TimePrograms[0].Caption, "Hall");
 }
 
+// The picker's questions are answered Yes, each looked at while it is asked, and what it tells is
+// kept apart; the main window's are scripted.
+struct TPickerAndMainQuestions : TScriptedQuestions {
+  QWidget* Main = nullptr;
+  std::function<void(QWidget* picker)> WhilePickerAsks;
+  std::vector<std::string> PickerTold;
+  TModalResult Ask(QWidget* owner, const std::string& text, TMsgDlgButtons buttons, const std::string& caption = {}) override {
+    if (owner == Main) return TScriptedQuestions::Ask(owner, text, buttons, caption);
+    if (WhilePickerAsks) WhilePickerAsks(owner);
+    return mrYes;
+  }
+  void Tell(QWidget* owner, const std::string& text, bool error) override {
+    if (owner != Main) PickerTold.push_back(text);
+    TScriptedQuestions::Tell(owner, text, error);
+  }
+};
+
 // A restore onto or a delete of the open project closes it first, asking as closing does; when it
 // stays open, nothing is restored or deleted. Never both: its files are not written afterwards.
 TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused) {
@@ -820,21 +825,20 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
   for (const Row& r : rows) {
     SCOPED_TRACE("row " + std::to_string(n++));
     mini_DeleteFile(ProjectsFolder() + "*.*", false);
-    TfrmMain main;
+    TPickerAndMainQuestions questions;
+    TfrmMain main({}, &questions);
+    questions.Main = &main;
     WorkOffLine(main);
     Quiet(main);
-    main.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+    questions.Type("Hall");
     main.actProjectNewExecute();
     const std::string hall = main.Ws.ProjectFile;
     ASSERT_TRUE(main.Ws.ProjectOpen());
     const std::string piz = MakeTestDir("open-restore" + std::to_string(n)) + "/Hall.piz";
     ASSERT_TRUE(WriteProjectBackupFile(hall, piz).Ok);
     main.Ws.ProjectIni->WriteString("SETUP", "EDITED", "in memory");
-    std::vector<std::string> asked;
-    main.Ask = [&](const std::string& text, TMsgDlgButtons) {
-      asked.push_back(text);
-      return r.closeUnsaved;
-    };
+    questions.Asked.clear();
+    questions.PressAlways(r.closeUnsaved);
     // A folder in the shown plan's settings file's place: saving fails, also for root. The plan's
     // settings are edited too, as a plan written back only when changed would not be written.
     const std::string plan = ExtractFilePath(hall) + "PLAN1.oxrp";
@@ -844,21 +848,19 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
       ASSERT_EQ(::unlink(plan.c_str()), 0);
       ASSERT_TRUE(ForceDirectories(plan));
     }
-    std::vector<std::string> shown;
-    main.RunPicker = [&](TfrmOpenProject& picker) {
-      picker.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
-      picker.Ask = [&](const std::string&, TMsgDlgButtons) {
-        // The question comes while the restore runs: its status line is shown.
-        if (r.restore) {
-          EXPECT_EQ(picker.lblStatus_NoLang->text().toStdString(), "Obnovuji projekt ze zálohy...");
-          if (n == 1) {
-            EXPECT_FALSE(SaveScreenshot(&picker, "openproject-restoring").empty());
-          }
+    const std::vector<std::string>& shown = questions.PickerTold;
+    questions.WhilePickerAsks = [&](QWidget* owner) {
+      // The question comes while the restore runs: its status line is shown.
+      if (r.restore) {
+        auto& picker = *static_cast<TfrmOpenProject*>(owner);
+        EXPECT_EQ(picker.lblStatus_NoLang->text().toStdString(), "Obnovuji projekt ze zálohy...");
+        if (n == 1) {
+          EXPECT_FALSE(SaveScreenshot(&picker, "openproject-restoring").empty());
         }
-        return mrYes;
-      };
-      picker.ChooseBackupSource = [&] { return piz; };
-      picker.AskProjectName = [](std::string& name) { name = "Hall"; return true; };
+      }
+    };
+    if (r.restore) questions.Choose(piz).Type("Hall");
+    main.RunPicker = [&](TfrmOpenProject& picker) {
       if (r.restore) picker.btnRestoreBackupProjectClick();
       else picker.btnDeleteProjectClick();
       return mrCancel;
@@ -866,7 +868,7 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
     main.actProjectOpenExecute(true);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy cursor went with the work
     EXPECT_EQ(main.Ws.ProjectOpen(), !r.done);
-    EXPECT_EQ(asked.size(), r.saveFails ? 1u : 0u);
+    EXPECT_EQ(questions.Texts(TScriptedQuestions::TKind::Ask).size(), r.saveFails ? 1u : 0u);
     if (!r.done) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_NE(shown[0].find(hall), std::string::npos) << shown[0];
@@ -886,12 +888,12 @@ TEST_F(MainWindow, RestoringOntoOrDeletingTheOpenProjectClosesItFirstOrIsRefused
 }
 
 TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeActionSetup")->isEnabled());
   EXPECT_TRUE(WindowOpeners().OpenTimeActions);
-  main.AskProjectName = [](std::string& name) { name = "TimeActions"; return true; };
+  Questions.Type("TimeActions");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.Ws.AccessLevel = alUser;
@@ -914,11 +916,11 @@ TEST_F(MainWindow, TheTimeActionsCommandEditsTheOpenProjectsTimeActions) {
 }
 
 TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpenerAnswersTheChosen) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Quiet(main);
   EXPECT_TRUE(main.Command("actTimeProgramsSetup")->isEnabled());
-  main.AskProjectName = [](std::string& name) { name = "TimePrograms"; return true; };
+  Questions.Type("TimePrograms");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.Ws.AccessLevel = alConfigurator;
@@ -942,9 +944,9 @@ TEST_F(MainWindow, TheTimeProgramsCommandEditsTheOpenProjectsProgramsAndTheOpene
 }
 
 TEST_F(MainWindow, TheOptionsCommandRenamesTheOpenProjectInTheCaption) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   Quiet(main);
-  main.AskProjectName = [](std::string& name) { name = "Options"; return true; };
+  Questions.Type("Options");
   main.actProjectNewExecute();
   ASSERT_TRUE(main.Ws.ProjectOpen());
   main.Ws.AccessLevel = alConfigurator;

@@ -7,6 +7,7 @@
 #include "OffLineConnect.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "app/ProjectLifecycle.h"
 #include "common/FileOperations.h"
@@ -24,9 +25,8 @@ class ImageManagerCommand : public ::testing::Test {
     Dir = MakeTestDir("imgmanager-command") + "/";
     PutFile(Dir + "PLAN1.oxrp", "[SETUP]\r\n[OBJECTS]\r\n");
     PutFile(Dir + "project.oxrm", "[SETUP]\r\nNAME=Dům\r\n[PLANS]\r\nPLAN1=Přízemí\r\n");
-    main = std::make_unique<TfrmMain>();
+    main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
     WorkOffLine(*main);
-    main->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
     main->RunPicker = [](TfrmOpenProject&) { return mrCancel; };
     main->Ws.ProjectFile = Dir + "project.oxrm";
     main->actProjectOpenExecute(false);
@@ -38,8 +38,9 @@ class ImageManagerCommand : public ::testing::Test {
     GlobalIni.reset();
   }
   std::string Dir;
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmMain> main;
-  std::vector<std::string> Messages;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
 };
 
 TEST_F(ImageManagerCommand, IsShownAndEnabledInDesignModeOnly) {
@@ -83,13 +84,10 @@ class NewProjectPlanSetup : public ::testing::Test {
 };
 
 TEST_F(NewProjectPlanSetup, ANewProjectOpensThePlanSetupOfItsFirstPlan) {
-  TfrmMain main;
+  TScriptedQuestions questions;
+  TfrmMain main({}, &questions);
   WorkOffLine(main);
-  main.ShowMessage = [](const std::string&, bool) {};
-  main.AskProjectName = [](std::string& name) {
-    name = "Sklep";
-    return true;
-  };
+  questions.Type("Sklep");
   std::string shownCaption;
   main.RunPlansSetupDialog = [&](TfrmPlansSetup& dialog) {
     shownCaption = dialog.lbledtPlanCaption->text().toStdString();

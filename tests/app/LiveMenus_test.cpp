@@ -10,6 +10,7 @@
 #include "ConnectedWindowFixture.h"
 #include "OffLineConnect.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "common/Globals.h"
 #include "model/FBType.h"
 #include "plans/PlanObjectType.h"
@@ -22,7 +23,7 @@ class LiveMenus : public ConnectedWindowTest {
   void SetUp() override {
     ConnectedWindowTest::SetUp();
     OpenGlobalIni();
-    main = std::make_unique<TfrmMain>();
+    main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
     WorkOffLine(*main);
     auto m = ModuleWithGroup(3128, 5, 2, ikDO, 2, paR, 300);
     m->Groups[3] = std::make_unique<TZarizeni>(ikDO, 2);
@@ -61,6 +62,7 @@ class LiveMenus : public ConnectedWindowTest {
         if (f.Service == 12 || f.Service == 16) out.push_back(std::to_string(f.Service) + "@" + std::to_string(f.Address));
     return out;
   }
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmMain> main;
   TMyOXR_Image Object;
 };
@@ -93,20 +95,15 @@ TEST_F(LiveMenus, ThePulseSendsItsTimeOnlyAfterThePrompt) {
 TEST_F(LiveMenus, ADimmersLowestOutputIsWrittenAsTyped) {
   Object.Address = TIOAddress::Make(5, 3, 0);
   Put(paR, 1102, RealBytes(7.0f));
-  std::string shown;
-  main->AskText = [&](const std::string&, std::string& text) {
-    shown = text;
-    text = "12,5";
-    return true;
-  };
+  Questions.Type("12,5");
   Trigger(main->pmDMR, "mniMinOut");
-  EXPECT_EQ(shown, "7.0");
+  ASSERT_EQ(Questions.Asked.size(), 1u);
+  EXPECT_EQ(Questions.Asked[0].Proposal, "7.0");
   EXPECT_EQ(RealAt(Get(paR, 1102, 4)), 12.5f);
   // A switch actuator's point has no limits.
   Object.Address = TIOAddress::Make(5, 2, 0);
-  shown.clear();
   Trigger(main->pmDMR, "mniMaxOut");
-  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Questions.Asked.size(), 1u);
 }
 
 TEST_F(LiveMenus, AWriteTheControllerRefusesIsToldInTheStatusBar) {
@@ -122,10 +119,7 @@ TEST_F(LiveMenus, AWriteTheControllerRefusesIsToldInTheStatusBar) {
   main->StatusPanels[4]->setText("");
   Object.Address = TIOAddress::Make(5, 3, 0);
   Put(paR, 1102, RealBytes(7.0f));
-  main->AskText = [&](const std::string&, std::string& text) {
-    text = "12,5";
-    return true;
-  };
+  Questions.Type("12,5");
   Controller.SetHandler(12, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
   Trigger(main->pmDMR, "mniMinOut");
   EXPECT_EQ(RealAt(Get(paR, 1102, 4)), 7.0f);

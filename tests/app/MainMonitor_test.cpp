@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "tests/app/ConnectToController.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
@@ -23,9 +24,7 @@ class MainMonitor : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    Main.ShowMessage = [](const std::string&, bool) {};
-    Main.Ask = [](const std::string&, TMsgDlgButtons) { return mrNo; };
-    Main.PrepareConnect = [](TfrmConnect& form) { form.ShowMessage = [](const std::string&, bool) {}; };
+    Questions.PressAlways(mrNo);
   }
   void TearDown() override { Main.actDisConnectExecute(); }
 
@@ -46,7 +45,8 @@ class MainMonitor : public ::testing::Test {
 
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
-  TfrmMain Main;
+  TScriptedQuestions Questions;
+  TfrmMain Main{{}, &Questions};
 };
 
 TEST_F(MainMonitor, OneMonitorOnTopAtTheWindowsRightEdgeThatClosesWithTheConnection) {
@@ -111,10 +111,7 @@ TEST_F(MainMonitor, AQuestionLeavesTheMonitorAndAClosedMonitorStaysClosed) {
 // Connected, the IO editor follows the thread's notices and may build; a connection that ends
 // while it is open leaves it working off line, its notices gone.
 TEST_F(MainMonitor, TheIOEditorGetsTheConnectionAndLetsItGoWhenItEnds) {
-  Main.AskProjectName = [](std::string& name) {
-    name = "Connected IO";
-    return true;
-  };
+  Questions.Type("Connected IO");
   Main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   Main.actProjectNewExecute();
   ASSERT_TRUE(Main.Ws.ProjectOpen());

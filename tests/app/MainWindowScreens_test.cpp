@@ -12,6 +12,7 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "tests/app/OffLineConnect.h"
 #include "app/Frm_openproject.h"
 #include "common/FileOperations.h"
@@ -64,11 +65,11 @@ TEST(MainWindowOnScreens, OneScreen) {
     if (std::string(k.Picture) == name) c = &k;
   ASSERT_NE(c, nullptr);
   OpenGlobalIni();
-  TfrmMain main;
+  TScriptedQuestions questions;
+  TfrmMain main({}, &questions);
   WorkOffLine(main);
-  main.ShowMessage = [](const std::string& text, bool) { ADD_FAILURE() << text; };
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
-  main.AskProjectName = [](std::string& n) { n = "Hala"; return true; };
+  questions.Type("Hala");
   main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
   main.show();
   QCoreApplication::processEvents();  // the first activation: the picker's new project
@@ -91,7 +92,8 @@ TEST(MainWindowOnScreens, OneScreen) {
     EXPECT_TRUE(screen.contains(picker.frameGeometry()));
     EXPECT_FALSE(SaveScreenshot(&picker, "openproject_1024x768_en").empty());
   }
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  EXPECT_TRUE(questions.Texts(TScriptedQuestions::TKind::Tell).empty());
+  questions.PressAlways(mrYes);
   main.close();
   mini_DeleteFile(ProjectsFolder() + "*.*", false);
 }

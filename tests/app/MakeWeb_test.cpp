@@ -7,6 +7,7 @@
 #include "OffLineConnect.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "common/FileOperations.h"
 #include "common/Globals.h"
@@ -30,22 +31,19 @@ class MakeWebCommand : public ::testing::Test {
     GlobalIni.reset();
   }
   void Open(TfrmMain& main, const std::string& name) {
-    main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    Questions.PressAlways(mrYes);
     main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
-    main.AskProjectName = [name](std::string& n) {
-      n = name;
-      return true;
-    };
+    Questions.Type(name);
     main.actProjectNewExecute();
     ASSERT_TRUE(main.Ws.ProjectOpen());
   }
-  std::vector<std::string> Messages;
+  TScriptedQuestions Questions;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
 };
 }  // namespace
 
 TEST_F(MakeWebCommand, AnUnsavedNewObjectIsOnItsPage) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   Open(main, "Web house");
   ASSERT_NE(main.Ws.PlanIni, nullptr);
   const std::string key = main.Ws.Plans.at(static_cast<size_t>(main.Ws.ShownPlanIndex)).Key;
@@ -56,8 +54,8 @@ TEST_F(MakeWebCommand, AnUnsavedNewObjectIsOnItsPage) {
   main.Command("actMakeWeb")->trigger();
   const std::string web = WorkFolder("WEB");
   // Only where the pages went, in the window's language.
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0], "Webové stránky jsou uloženy ve složce:\n" + web);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Webové stránky jsou uloženy ve složce:\n" + web);
   std::string page;
   ASSERT_EQ(ReadWholeFile(web + key + ".xsl", page), TReadResult::Ok);
   EXPECT_NE(page.find("Fresh&#160;&lt;label&gt;"), std::string::npos);
@@ -70,9 +68,8 @@ TEST_F(MakeWebCommand, AnUnsavedNewObjectIsOnItsPage) {
 }
 
 TEST_F(MakeWebCommand, NeedsAnOpenProject) {
-  TfrmMain main;
-  main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  TfrmMain main({}, &Questions);
+  Questions.PressAlways(mrYes);
   EXPECT_FALSE(main.Command("actMakeWeb")->isEnabled());
   main.actMakeWebExecute();
   EXPECT_FALSE(DirectoryExists(WorkFolder("WEB")));
@@ -80,17 +77,13 @@ TEST_F(MakeWebCommand, NeedsAnOpenProject) {
 
 TEST_F(MakeWebCommand, DesignToolBarScreenshotInCzechAt150Percent) {
   TFontScale font(150);
-  TfrmMain main;
-  main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  TfrmMain main({}, &Questions);
+  Questions.PressAlways(mrYes);
   // The first activation's picker makes a new project, as the program does off line.
   WorkOffLine(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
-  main.AskProjectName = [](std::string& n) {
-    n = "Hala web";
-    return true;
-  };
+  Questions.Type("Hala web");
   main.show();
   QApplication::processEvents();
   ASSERT_TRUE(main.Ws.ProjectOpen());

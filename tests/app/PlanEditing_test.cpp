@@ -9,6 +9,7 @@
 #include "OffLineConnect.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "app/PaletteImage.h"
 #include "common/Globals.h"
@@ -45,10 +46,9 @@ class PlanEditing : public ::testing::Test {
  protected:
   void SetUp() override {
     OpenGlobalIni();
-    main = std::make_unique<TfrmMain>();
+    main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
     WorkOffLine(*main);
-    main->ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    main->Ask = [this](const std::string&, TMsgDlgButtons) { return Answer; };
+    Questions.PressAlways(mrYes);
     main->RunPicker = [](TfrmOpenProject&) { return mrCancel; };
     main->ShowPopup = [this](QMenu* menu, QPoint at) { Popups.push_back({menu, at}); };
     RealPickIO = main->PickIO;
@@ -93,12 +93,12 @@ class PlanEditing : public ::testing::Test {
     return nullptr;
   }
 
+  TScriptedQuestions Questions;
   std::unique_ptr<TfrmMain> main;
-  std::vector<std::string> Messages;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
   std::vector<std::pair<QMenu*, QPoint>> Popups;
   std::vector<int32_t> Filters;
   std::function<bool(TIOAddress&, int32_t)> RealPickIO;
-  TModalResult Answer = mrYes;
 };
 
 TEST_F(PlanEditing, ADragSnapsToTheGridCtrlMovesFreelyAndTheReleaseStoresPlanCoordinates) {
@@ -271,17 +271,13 @@ TEST_F(PlanEditing, CancellingThePickerOfADroppedBulbPlacesNothing) {
 
 TEST_F(PlanEditing, ADroppedLabelAsksItsCaption) {
   Design(true);
-  std::vector<std::string> prompts;
-  main->AskText = [&](const std::string& prompt, std::string& text) {
-    prompts.push_back(prompt);
-    text = "Chodba";
-    return true;
-  };
+  Questions.Type("Chodba");
   main->cbbSelectObjectType->setCurrentIndex(0);
   TPaletteImage* label = Palette("imgLabel_NoLang");
   const QPoint over = label->mapFromGlobal(main->imgFloor->mapToGlobal(QPoint(300, 100)));
   Mouse(QEvent::MouseButtonPress, label, {30, 30}, Qt::LeftButton, Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, label, over, Qt::LeftButton, Qt::NoButton);
+  const auto prompts = Questions.Texts(TScriptedQuestions::TKind::AskText);
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0], "Text popisku");
   ASSERT_NE(main->Ws.SelectedObject, nullptr);
@@ -329,10 +325,10 @@ TEST_F(PlanEditing, TheDeleteKeyDeletesTheSelectedObjectInDesignModeOnly) {
   Design(true);
   Mouse(QEvent::MouseButtonPress, main->imgFloor, {45, 35}, Qt::LeftButton, Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, main->imgFloor, {45, 35}, Qt::LeftButton, Qt::NoButton);
-  Answer = mrNo;
+  Questions.PressAlways(mrNo);
   main->Command("actObjectDel")->trigger();
   EXPECT_NE(Obj("OBJ0"), nullptr);
-  Answer = mrYes;
+  Questions.PressAlways(mrYes);
   EXPECT_EQ(main->Command("actObjectDel")->shortcut(), QKeySequence(Qt::Key_Delete));
   main->Command("actObjectDel")->trigger();
   EXPECT_EQ(Obj("OBJ0"), nullptr);
@@ -418,7 +414,7 @@ TEST_F(PlanEditing, AddingAPlanWritesItsProgressivePictureAndABorrowingSetupLeav
   EXPECT_EQ(main->Ws.PlanIni->ReadString("SETUP", "ImageFromPlanName", ""), "PLAN1");
   EXPECT_EQ(main->Ws.CurrentPlanKey, "PLAN1");
   EXPECT_EQ(main->Ws.PlanPicture.size(), QSize(2000, 1500));
-  EXPECT_TRUE(Messages.empty());
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "FormScreenshot.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "tests/app/OffLineConnect.h"
 #include "app/Frm_openproject.h"
 #include "app/ProjectLifecycle.h"
@@ -38,9 +39,9 @@ class PlanPanelForm : public ::testing::Test {
  protected:
   void SetUp() override { OpenGlobalIni(); }
   void TearDown() override { GlobalIni.reset(); }
+  TScriptedQuestions Questions;
   void Open(TfrmMain& main) {
-    main.ShowMessage = [](const std::string&, bool) {};
-    main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+    Questions.PressAlways(mrYes);
     // The first activation, when events run, keeps the open project.
     main.RunPicker = [](TfrmOpenProject&) { return mrCancel; };
     main.Ws.ProjectFile = TwoPlanProject();
@@ -56,7 +57,7 @@ class PlanPanelForm : public ::testing::Test {
 
 TEST_F(PlanPanelForm, SecondPlanInBothModesInCzechAt150) {
   TFontScale font(150);
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   main.actLangExecute(1029);
   Open(main);
@@ -85,7 +86,7 @@ TEST_F(PlanPanelForm, SecondPlanInBothModesInCzechAt150) {
 }
 
 TEST_F(PlanPanelForm, EnteringAnObjectDescribesIt) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Open(main);
   auto module = std::make_unique<THardware_Module>(0, 1, 1);
@@ -143,7 +144,7 @@ TEST_F(PlanPanelForm, EnteringAnObjectDescribesIt) {
 namespace {
 
 TEST_F(PlanPanelForm, DraggingTheShownButtonKeepsItsPlanAndRewritesThePlanList) {
-  TfrmMain main;
+  TfrmMain main({}, &Questions);
   WorkOffLine(main);
   Open(main);
   main.show();

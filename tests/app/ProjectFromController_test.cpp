@@ -9,6 +9,7 @@
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "app/ProjectFromController.h"
 #include "deploy/FileStoreUpload.h"
@@ -26,11 +27,7 @@ class LoadFromController : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    Main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    Main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
-    Main.PrepareConnect = [this](TfrmConnect& form) {
-      form.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-    };
+    Questions.PressAlways(mrYes);
   }
   void TearDown() override { Main.actDisConnectExecute(); }
 
@@ -39,8 +36,8 @@ class LoadFromController : public ::testing::Test {
     const std::string dir = MakeTestDir("Hall");
     PutFile(dir + "/project.oxrm", "[SETUP]\r\nNAME=Hall\r\nPROJECTID={AAAAAAAA-1111-2222-3333-444444444444}\r\n");
     PutFile(dir + "/PLAN1.jpg", "plan one");
-    TfrmMain admin;
-    admin.ShowMessage = [](const std::string&, bool) {};
+    TScriptedQuestions questions;
+    TfrmMain admin({}, &questions);
     admin.RunConnect = TConnectTo{Server.Port()};
     admin.actConnectExecute(true);
     ASSERT_NE(admin.Ws.CommThread, nullptr);
@@ -56,15 +53,17 @@ class LoadFromController : public ::testing::Test {
     admin.actDisConnectExecute();
   }
   bool Said(const char* text) const {
-    for (const auto& m : Messages)
+    for (const auto& m : Messages())
       if (m.find(text) != std::string::npos) return true;
     return false;
   }
 
   TVirtualController Controller{"", false};
   TVcUdpServer Server{Controller};
-  TfrmMain Main;
-  std::vector<std::string> Messages;
+  // The main window's and its connection dialog's messages.
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
+  TScriptedQuestions Questions;
+  TfrmMain Main{{}, &Questions};
 };
 }  // namespace
 
@@ -74,7 +73,7 @@ TEST_F(LoadFromController, AConfiguratorsMenuConnectOpensTheControllersProject) 
   Main.actConnectExecute(true);
   ASSERT_NE(Main.Ws.CommThread, nullptr);
   EXPECT_FALSE(Main.ProgramEnded);
-  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages.empty() ? "" : Messages.back());
+  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages().empty() ? "" : Messages().back());
   EXPECT_EQ(Main.Ws.Caption, "Hall");
   EXPECT_TRUE(Main.Ws.ProjectFromController);
   EXPECT_EQ(Main.Ws.OriginText, " {CPU}");
@@ -95,14 +94,13 @@ TEST_F(LoadFromController, AnAdministratorsMenuConnectKeepsTheOpenProject) {
 
 TEST_F(LoadFromController, TheFirstActivationOfAUserWithoutAStoredProjectEndsTheProgram) {
   for (const char* level : {"rbKonfig", "rbUser"}) {
-    TfrmMain first;
-    std::vector<std::string> shown;
-    first.ShowMessage = [&](const std::string& text, bool) { shown.push_back(text); };
-    first.PrepareConnect = Main.PrepareConnect;
+    TScriptedQuestions questions;
+    TfrmMain first({}, &questions);
     first.RunConnect = TConnectTo{Server.Port(), level};
     first.FirstActivation();
     EXPECT_TRUE(first.ProgramEnded) << level;
     EXPECT_FALSE(first.Ws.ProjectOpen());
+    const auto shown = questions.Texts(TScriptedQuestions::TKind::Tell);
     ASSERT_FALSE(shown.empty()) << level;
     const std::string text = first.Ws.Language->GetGlobalText("textMSG_LoadProjectError", "");
     EXPECT_EQ(shown.back().rfind(text, 0), 0u) << shown.back();
@@ -130,7 +128,7 @@ TEST_F(LoadFromController, ThePickersRestoreButtonLoadsWithAThreadOnly) {
   };
   Main.actProjectOpenExecute(true);
   EXPECT_TRUE(enabled);
-  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages.empty() ? "" : Messages.back());
+  ASSERT_TRUE(Main.Ws.ProjectOpen()) << (Messages().empty() ? "" : Messages().back());
   EXPECT_EQ(Main.Ws.Caption, "Hall");
   EXPECT_TRUE(Main.Ws.ProjectFromController);
   EXPECT_EQ(Main.LastResult, mrOk);

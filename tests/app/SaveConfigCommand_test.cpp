@@ -11,6 +11,7 @@
 #include "OffLineConnect.h"
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
+#include "tests/support/ScriptedQuestions.h"
 #include "app/Frm_openproject.h"
 #include "common/FileOperations.h"
 #include "ui/plans/Frm_planssetup.h"
@@ -61,22 +62,19 @@ class SaveConfigCommand : public ::testing::Test {
   TVirtualController Controller;
   TVcUdpServer Server{Controller};
   TQtMessagePump Pump;
-  std::vector<std::string> Messages;
+  TScriptedQuestions Questions;
+  std::vector<std::string> Messages() const { return Questions.Texts(TScriptedQuestions::TKind::Tell); }
 };
 }  // namespace
 
 TEST_F(SaveConfigCommand, ThePopupShowsTheStepsWhileTheWindowWaits) {
   TFontScale font(150);
-  TfrmMain main;
-  main.ShowMessage = [this](const std::string& text, bool) { Messages.push_back(text); };
-  main.Ask = [](const std::string&, TMsgDlgButtons) { return mrYes; };
+  TfrmMain main({}, &Questions);
+  Questions.PressAlways(mrYes);
   WorkOffLine(main);
   main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
   main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
-  main.AskProjectName = [](std::string& n) {
-    n = "Hala sestavení";
-    return true;
-  };
+  Questions.Type("Hala sestavení");
   main.show();
   QApplication::processEvents();
   ASSERT_TRUE(main.Ws.ProjectOpen());
@@ -116,8 +114,8 @@ TEST_F(SaveConfigCommand, ThePopupShowsTheStepsWhileTheWindowWaits) {
   Controller.DelayReply(0);
 
   // The run ends with its result, also when all went well.
-  ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages.front().rfind("Konfigurace byla uložena do centrály.", 0), 0u) << Messages.front();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().front().rfind("Konfigurace byla uložena do centrály.", 0), 0u) << Messages().front();
   const std::vector<std::string> steps = {"Probíhá konfigurace CU", "Vytváření webových stránek",
                                           "Ukládání projektu do centrály...."};
   std::vector<std::string> seen;

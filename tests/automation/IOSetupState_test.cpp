@@ -174,10 +174,8 @@ TEST(IOSetupState, CloseAsksOnlyAfterAnEditWithoutOkOutsideTradeFairMode) {
   } cases[] = {{true, false, false, true}, {true, true, false, false}, {false, false, false, false}, {true, false, true, false}};
   for (const Case& c : cases) {
     s.Modified = c.Modified;
-    TradeFairMode = c.TradeFair;
-    EXPECT_EQ(s.CloseAsks(c.Ok), c.Asks);
+    EXPECT_EQ(s.CloseAsks(c.Ok, c.TradeFair), c.Asks);
   }
-  TradeFairMode = 0;
 }
 
 TEST(IOSetupState, TradeFairModeSavesNothing) {

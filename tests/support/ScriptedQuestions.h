@@ -19,6 +19,8 @@ class TScriptedQuestions : public TQuestions {
     std::string Text;     // the question, message, prompt, or the file dialog's start
     bool Error = false;   // Tell
     TFileRequest File;    // PickFile
+    std::string Proposal; // AskText: the text proposed
+    TMsgDlgButtons Buttons = 0;  // Ask
   };
 
   TScriptedQuestions& Yes() { return Push({TKind::Confirm, true}); }
@@ -33,6 +35,12 @@ class TScriptedQuestions : public TQuestions {
     return Push({TKind::PickFile, false, mrOk, {}, TFilePick{std::move(files), 1}});
   }
   TScriptedQuestions& CancelFile() { return Push({TKind::PickFile, false, mrCancel}); }
+  // From now on every Ask is answered with this, whatever else is scripted (a test to which the
+  // window's questions with buttons all mean the same).
+  TScriptedQuestions& PressAlways(TModalResult result) {
+    FAlways = result;
+    return *this;
+  }
 
   std::vector<TAsked> Asked;
   bool AllAnswered() const { return FAnswers.empty(); }
@@ -49,14 +57,15 @@ class TScriptedQuestions : public TQuestions {
     const auto a = Next(TKind::Confirm, text);
     return a && a->Yes;
   }
-  TModalResult Ask(QWidget*, const std::string& text, TMsgDlgButtons, const std::string& = {}) override {
-    Asked.push_back({TKind::Ask, text});
+  TModalResult Ask(QWidget*, const std::string& text, TMsgDlgButtons buttons, const std::string& = {}) override {
+    Asked.push_back({TKind::Ask, text, false, {}, {}, buttons});
+    if (FAlways) return *FAlways;
     const auto a = Next(TKind::Ask, text);
     return a ? a->Result : mrCancel;
   }
   void Tell(QWidget*, const std::string& text, bool error) override { Asked.push_back({TKind::Tell, text, error}); }
   bool AskText(QWidget*, const std::string& prompt, std::string& text, const std::string& = {}) override {
-    Asked.push_back({TKind::AskText, prompt});
+    Asked.push_back({TKind::AskText, prompt, false, {}, text});
     const auto a = Next(TKind::AskText, prompt);
     if (!a || a->Result != mrOk) return false;
     text = a->Text;
@@ -95,4 +104,5 @@ class TScriptedQuestions : public TQuestions {
     return a;
   }
   std::deque<TAnswer> FAnswers;
+  std::optional<TModalResult> FAlways;
 };

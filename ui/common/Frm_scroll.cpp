@@ -10,9 +10,11 @@
 #include "model/HardwareServices.h"
 #include "model/ValueFormat.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/Questions.h"
+#include "ui/forms/WindowContext.h"
 
-TfrmScroll::TfrmScroll(QWidget* owner, TLanguage* language)
-    : TDialogForm(owner, "frmScroll", language), FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
+TfrmScroll::TfrmScroll(QWidget* owner, const TWindowContext& context)
+    : TDialogForm(owner, "frmScroll", context.Language), FQuestions(*context.Questions), FTarget(this, [this](const TMessage& m) { return WndProc(m); }) {
   setWindowFlags(windowFlags() | Qt::Tool);
   SetDesignedSize(143, 271);
   auto* outer = new QVBoxLayout(this);
@@ -61,11 +63,11 @@ bool TfrmScroll::Setup(TPLCCommThread* thread, const THardwareList* hardware, TZ
   auto scale = std::make_unique<TScrollScale>(module, group, address.IO());
   if (!scale->ReadAndPlace(*thread, value)) {
     if (const auto& bad = scale->BadRange())
-      ShowMessageBox(parentWidget(),
-                     Text(GlobalKey("textMSG_SliderNoRange"),
-                          "The dimmer's limits give the slider no range; set them first. Minimum and maximum:") +
-                         " " + FormatFloat("%0.1f", bad->Min) + " / " + FormatFloat("%0.1f", bad->Max),
-                     true, Language());
+      FQuestions.Tell(parentWidget(),
+                      Text(GlobalKey("textMSG_SliderNoRange"),
+                           "The dimmer's limits give the slider no range; set them first. Minimum and maximum:") +
+                          " " + FormatFloat("%0.1f", bad->Min) + " / " + FormatFloat("%0.1f", bad->Max),
+                      true);
     return false;
   }
   FScale = std::move(scale);
@@ -111,7 +113,7 @@ bool TfrmScroll::MayWrite() {
       Language() != nullptr ? Language()->GetGlobalText(GlobalKey("textMSG_SliderWriteConfirm"),
                                                         "Write the slider's values to the controller?")
                             : "Write the slider's values to the controller?";
-  FConfirmed = ConfirmDialog(windowTitle().toStdString(), question, mbYesNo, Language(), this) == mrYes;
+  FConfirmed = FQuestions.Confirm(this, question);
   return FConfirmed;
 }
 

@@ -14,12 +14,16 @@
 #include "ui/forms/Frm_Form.h"
 
 class TPLCCommThread;
+class TQuestions;
+struct TWindowContext;
 
 class TfrmScroll : public TDialogForm {
   Q_OBJECT
 
  public:
-  explicit TfrmScroll(QWidget* owner, TLanguage* language = nullptr);
+  // The language and the questions are the context's; the link, the modules and the level are the
+  // caller's (the IO editor works on its own copy of the modules), given to Setup.
+  TfrmScroll(QWidget* owner, const TWindowContext& context);
   ~TfrmScroll() override;
 
   QWidget* pnlSoupak_NoLang = nullptr;
@@ -53,6 +57,7 @@ class TfrmScroll : public TDialogForm {
   void SetBar(int min, int max, int position);
   std::string Text(const char* key, const char* english);
 
+  TQuestions& FQuestions;
   TPLCCommThread* FThread = nullptr;
   std::unique_ptr<TScrollScale> FScale;
   TQtMessageTarget FTarget;

@@ -1012,7 +1012,7 @@ void TfrmIOSetup::btnOK_GlobalLangClick() {
 bool TfrmIOSetup::CloseQuery(TModalResult& result) {
   // The keypad write holds the link and the controller in HALT until its closing part has run.
   if (KeypadWriteRunning()) return false;
-  if (State.CloseAsks(result == mrOk)) {
+  if (State.CloseAsks(result == mrOk, FSwitches.TradeFair)) {
     switch (FQuestions.Ask(this, "", mbYesNoCancel)) {
       case mrYes:
         if (!SaveProject()) return false;

@@ -70,7 +70,10 @@ void TfrmIOSetup::OpenSlider(TPointList list, QWidget* placeAt) {
   const TRowPoint where = ResolveRowPoint(State.Hardware, row.Address);
   if (!where || where.Group->Address == -1) return;
   const float value = TextToFloatDef(row.SubItems.size() > 2 ? row.SubItems[2] : std::string(), 0.0f);
-  TfrmScroll slider(this, Language());
+  TWindowContext context;
+  context.Language = Language();
+  context.Questions = &FQuestions;
+  TfrmScroll slider(this, context);
   slider.move(placeAt->mapToGlobal(QPoint(0, 0)));
   if (!slider.Setup(FThread, State.Hardware, where.Group, TIOAddress(row.Address), value, FLevel)) return;
   (void)slider.ShowModal();

@@ -14,6 +14,8 @@
 #include "tests/online/OnlineFixture.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "ui/common/Frm_scroll.h"
+#include "tests/support/ScriptedQuestions.h"
+#include "ui/forms/WindowContext.h"
 
 namespace {
 class Slider : public ConnectedWindowTest {
@@ -28,10 +30,16 @@ class Slider : public ConnectedWindowTest {
   std::size_t ValueWrites() { return Datagrams(12).size(); }
   // Answers the one confirmation of an opening.
   void Confirm(bool yes) {
-    WhenModal([yes](QWidget* w) {
-      if (auto* d = qobject_cast<QDialog*>(w)) d->done(static_cast<int>(yes ? mrYes : mrNo));
-    });
+    if (yes) Questions.Yes();
+    else Questions.No();
   }
+  TWindowContext Context(TLanguage* language = nullptr) {
+    TWindowContext c;
+    c.Language = language;
+    c.Questions = &Questions;
+    return c;
+  }
+  TScriptedQuestions Questions;
 
   THardwareList Hardware;
 };
@@ -39,7 +47,7 @@ class Slider : public ConnectedWindowTest {
 
 TEST_F(Slider, AnAnalogueOutputOpensAtItsValueAndAMoveWritesTheRealAtTheNextNotice) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alConfigurator));
   EXPECT_EQ(f.trckbrSoupak_NoLang->maximum(), 1000);
   EXPECT_EQ(f.trckbrSoupak_NoLang->minimum(), 0);
@@ -56,7 +64,7 @@ TEST_F(Slider, AnAnalogueOutputOpensAtItsValueAndAMoveWritesTheRealAtTheNextNoti
 
 TEST_F(Slider, MovesWithinOneCycleSendOneValueAndTheMouseUpTheLast) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alAdmin));
   Confirm(true);
   f.trckbrSoupak_NoLang->setValue(500);
@@ -76,7 +84,7 @@ TEST_F(Slider, MovesWithinOneCycleSendOneValueAndTheMouseUpTheLast) {
 
 TEST_F(Slider, RefusingTheConfirmationPutsTheThumbBackAndSendsNothing) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alAdmin));
   Confirm(false);
   f.trckbrSoupak_NoLang->setValue(500);
@@ -89,7 +97,7 @@ TEST_F(Slider, InHaltTheWindowKeepsItsDesignValuesAndSendsNothing) {
   Controller.WithMemory([](TVcMemory& m) { m.Status = 0; });
   ConnectAndStart();
   ASSERT_EQ(Thread->CommState(), csHalt);
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   EXPECT_FALSE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 42.5f, alAdmin));
   EXPECT_EQ(f.trckbrSoupak_NoLang->maximum(), 100);
   EXPECT_EQ(f.trckbrSoupak_NoLang->value(), 100);
@@ -103,7 +111,7 @@ TEST_F(Slider, InHaltTheWindowKeepsItsDesignValuesAndSendsNothing) {
 
 TEST_F(Slider, WithoutModuleOrGroupTheSetUpFails) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   EXPECT_FALSE(f.Setup(Thread.get(), &Hardware, Group(), TIOAddress::Make(99, 0, 1), 0.0f, alAdmin));
   EXPECT_FALSE(f.Setup(Thread.get(), &Hardware, nullptr, Address(), 0.0f, alAdmin));
   EXPECT_FALSE(f.Setup(nullptr, &Hardware, Group(), Address(), 0.0f, alAdmin));
@@ -112,7 +120,7 @@ TEST_F(Slider, WithoutModuleOrGroupTheSetUpFails) {
 
 TEST_F(Slider, AtAccessLevelZeroTheBarIsDisabledWithTheReason) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alUser));
   EXPECT_FALSE(f.trckbrSoupak_NoLang->isEnabled());
   EXPECT_FALSE(f.trckbrSoupak_NoLang->toolTip().isEmpty());
@@ -124,7 +132,7 @@ TEST_F(Slider, AtAccessLevelZeroTheBarIsDisabledWithTheReason) {
 
 TEST_F(Slider, AControllerThatStopsAnsweringLeavesTheWindowAndItsValues) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alAdmin));
   Server.Stop();
   ASSERT_TRUE(PumpUntil([&] { return Thread->CommState() != csRun; }, 15000));
@@ -135,7 +143,7 @@ TEST_F(Slider, AControllerThatStopsAnsweringLeavesTheWindowAndItsValues) {
 
 TEST_F(Slider, EscapeClosesTheWindowAndDropsTheSubscription) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alAdmin));
   const std::size_t before = Thread->Subscriptions();
   WhenModal([](QWidget* w) { PressKey(w, Qt::Key_Escape); });
@@ -151,13 +159,11 @@ TEST_F(Slider, ADimmerWithoutARangeIsSaidAndNoBarIsShown) {
   Put(paR, 902, RealBytes(0.0f));
   Put(paR, 906, RealBytes(0.0f));
   ConnectAndStart();
-  TfrmScroll f(nullptr);
-  QString said;
-  WhenModal([&](QWidget* w) {
-    for (QLabel* l : w->findChildren<QLabel*>()) said += l->text();
-    if (auto* d = qobject_cast<QDialog*>(w)) d->done(static_cast<int>(mrOk));
-  });
+  TfrmScroll f(nullptr, Context());
   EXPECT_FALSE(f.Setup(Thread.get(), &Hardware, Hardware[1]->Groups[0].get(), TIOAddress::Make(9, 0, 1), 0.0f, alAdmin));
+  ASSERT_EQ(Questions.Asked.size(), 1u);
+  EXPECT_TRUE(Questions.Asked[0].Error);
+  const QString said = QString::fromStdString(Questions.Asked[0].Text);
   EXPECT_TRUE(said.contains(QStringLiteral("no range"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("0.0 / 0.0"))) << said.toStdString();
   EXPECT_EQ(f.Subscription(), nullptr);
@@ -165,7 +171,7 @@ TEST_F(Slider, ADimmerWithoutARangeIsSaidAndNoBarIsShown) {
 
 TEST_F(Slider, AValueTheControllerRefusesIsToldInTheWindowUntilOneIsTaken) {
   ConnectAndStart();
-  TfrmScroll f(nullptr);
+  TfrmScroll f(nullptr, Context());
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Group(), Address(), 0.0f, alAdmin));
   f.show();
   EXPECT_FALSE(f.lblFailed_NoLang->isVisible());
@@ -193,7 +199,7 @@ TEST_F(Slider, TheCzechWindowAt150PercentFontFitsItsLabels) {
   Hardware.push_back(ModuleWithGroup(3128, 8, 0, ikAI, 4, paR, 700));
   Point(*Hardware[1], 0, 0).Data.Emplace<TDataAI>().InputType = 131;
   ConnectAndStart();
-  TfrmScroll f(nullptr, &lang);
+  TfrmScroll f(nullptr, Context(&lang));
   ASSERT_TRUE(f.Setup(Thread.get(), &Hardware, Hardware[1]->Groups[0].get(), TIOAddress::Make(8, 0, 0), 5000.0f,
                       alAdmin));
   EXPECT_EQ(f.lblActual_NoLang->text(), QStringLiteral("5.0000 V"));

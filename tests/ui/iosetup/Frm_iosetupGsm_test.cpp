@@ -88,7 +88,7 @@ TEST(IOSetupGsm, TheGateOrPinAloneMarksTheWindowChanged) {
   EXPECT_EQ(f.edtPIN->echoMode(), QLineEdit::Password);
   QTest::keyClicks(f.edtPIN, "1234");
   EXPECT_TRUE(f.State.Modified);
-  EXPECT_TRUE(f.State.CloseAsks(false));
+  EXPECT_TRUE(f.State.CloseAsks(false, false));
   f.hide();
 }
 
