@@ -532,8 +532,18 @@ void TfrmMain::FormShow() {
   ApplyLanguageTexts();
   if (!FActivated) {
     FActivated = true;
-    QTimer::singleShot(0, this, [this] { FirstActivation(); });
+    QTimer::singleShot(0, this, [this] {
+      // The user sees the window before the connection dialog: where the window system has shown it
+      // but not had it painted yet, that is done before the dialog is made.
+      if (!FPainted && isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      FirstActivation();
+    });
   }
+}
+
+bool TfrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::Paint) FPainted = true;
+  return TWindowForm::event(event);
 }
 
 void TfrmMain::actLangExecute(int lcid) {

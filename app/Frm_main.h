@@ -282,6 +282,7 @@ class TfrmMain : public TWindowForm {
  protected:
   void FormShow() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -343,5 +344,6 @@ class TfrmMain : public TWindowForm {
   // The tick of the last object refresh.
   uint32_t FLastRefreshTick = 0;
   bool FActivated = false;
+  bool FPainted = false;
   std::unique_ptr<TMonitorHider> FMonitorHider;
 };

@@ -6,12 +6,14 @@
 #include <QStyle>
 
 #include "app/Frm_main.h"
+#include "app/StyleIcon.h"
 
 namespace {
 // A desktop theme's icon where the desktop has one, else the style's own.
 QIcon CommandIcon(const QWidget* w, const char* theme, QStyle::StandardPixmap fallback) {
-  // The style's icon reads every size it has: made only where the theme has none.
-  return QIcon::hasThemeIcon(theme) ? QIcon::fromTheme(theme) : w->style()->standardIcon(fallback);
+  // The style's icon reads every size it has: made only where the theme has none, and read when it is
+  // first drawn.
+  return QIcon::hasThemeIcon(theme) ? QIcon::fromTheme(theme) : LazyStandardIcon(w, fallback);
 }
 
 // The button that opens what does not fit (Qt's own name for it).

@@ -52,34 +52,51 @@ constexpr int kRounds = 11;
 constexpr double kStartGoal = 1.5, kStartWithProjectGoalSeconds = 0.150, kOpenGoal = 1.5, kMemoryGoal = 3.0;
 
 using TClock = std::chrono::steady_clock;
-double Since(TClock::time_point start) { return std::chrono::duration<double>(TClock::now() - start).count(); }
+double Between(TClock::time_point start, TClock::time_point end) {
+  return std::chrono::duration<double>(end - start).count();
+}
+double Since(TClock::time_point start) { return Between(start, TClock::now()); }
 
 std::string SizeFile(const std::string& dir) { return dir + "/window-size.txt"; }
 
-// Counts the paint events a widget gets.
+// Notes when a window's first paint is done. A paint sends the window and then each of its widgets
+// a paint event and nothing else: it is done when any other event is sent after them, or, if none
+// came, when the event loop returned from it.
 class TPaintWatch : public QObject {
  public:
-  explicit TPaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-  bool Painted() const { return FPainted; }
+  explicit TPaintWatch(QWidget* window) : FWindow(window) { QApplication::instance()->installEventFilter(this); }
+  bool Painted() const { return FArrived; }
+  TClock::time_point PaintedAt() const { return FDone.value_or(TClock::now()); }
+  void LoopReturned() {
+    if (FArrived && !FDone) FDone = TClock::now();
+  }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) FPainted = true;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (FDone) return false;
+    if (event->type() == QEvent::Paint) {
+      if (watched == FWindow) FArrived = true;
+    } else if (FArrived) {
+      FDone = TClock::now();
+    }
     return false;
   }
 
  private:
-  bool FPainted = false;
+  QWidget* FWindow;
+  bool FArrived = false;
+  std::optional<TClock::time_point> FDone;
 };
 
-// Turns the event loop until the widget has been painted; a paint is finished when the call that
-// delivered it returns. False when it took more than ten seconds.
-bool WaitForPaint(const TPaintWatch& watch) {
+// Turns the event loop until the window's first paint is done. False when it took more than ten
+// seconds.
+bool WaitForPaint(TPaintWatch& watch) {
   const auto start = TClock::now();
   while (!watch.Painted()) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (Since(start) > 10) return false;
   }
+  watch.LoopReturned();
   return true;
 }
 
@@ -169,7 +186,7 @@ int Bare(int width, int height) {
   TPaintWatch watch(&window);
   window.show();
   const bool ok = WaitForPaint(watch);
-  std::printf("%.9f\n", Since(start));
+  std::printf("%.9f\n", Between(start, watch.PaintedAt()));
   return ok ? 0 : 1;
 }
 
@@ -178,14 +195,14 @@ int MainWindow() {
   TStartedApplication app;
   OpenGlobalIni();
   TfrmMain main;
-  // The connection dialog is made at the first activation, which comes before the first paint; its
-  // modal loop paints the window. It is answered once the window is painted.
+  // The connection dialog is made at the first activation, once the window's first paint is done;
+  // it is answered at once.
   TPaintWatch watch(&main);
   bool painted = false;
   double seconds = 0;
   main.RunConnect = [&](TfrmConnect&) {
     painted = WaitForPaint(watch);
-    seconds = Since(start);
+    seconds = Between(start, watch.PaintedAt());
     return mrCancel;
   };
   main.show();

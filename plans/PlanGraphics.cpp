@@ -4,6 +4,9 @@
 #include "plans/PlanObjectType.h"
 #include "platform/Resources.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 const char* const kIconNames[] = {
     "BITMAP_LAMP_OFF",      "BITMAP_LAMP_ON",      "BITMAP_PIR_OFF",     "BITMAP_PIR_ON",     "BITMAP_OUTPUT_OFF",
@@ -56,19 +59,23 @@ const char* PlanFontFace(int32_t family) {
 
 QColor WindowsColour(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
-TPlanGraphics::TPlanGraphics() {
-  for (const char* name : kIconNames) {
-    const auto bytes = GetResource(std::string("plans/") + name);
-    if (!bytes) continue;
-    QImage image;
-    if (image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "PNG"))
-      FIcons.emplace(name, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-  }
-}
+TPlanGraphics::TPlanGraphics() = default;
 
 const QImage* TPlanGraphics::Icon(const std::string& name) const {
   auto it = FIcons.find(name);
-  return it == FIcons.end() ? nullptr : &it->second;
+  if (it == FIcons.end()) {
+    // Decoded at its first drawing: a start without a plan decodes none.
+    if (std::find(std::begin(kIconNames), std::end(kIconNames), name) == std::end(kIconNames)) return nullptr;
+    QImage image;
+    const auto bytes = GetResource("plans/" + name);
+    if (bytes &&
+        image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "PNG"))
+      image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+      image = QImage();
+    it = FIcons.emplace(name, std::move(image)).first;
+  }
+  return it->second.isNull() ? nullptr : &it->second;
 }
 
 const QImage* TPlanGraphics::IconFor(const TMyOXR_Image& object) const {

@@ -1,6 +1,6 @@
 #pragma once
-// What drawing plan objects needs again and again: the type icons, decoded once from the
-// program's resources, and the fonts with their metrics.
+// What drawing plan objects needs again and again: the type icons, each decoded once from the
+// program's resources when it is first asked for, and the fonts with their metrics.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -51,7 +51,8 @@ class TPlanGraphics {
   const TFontEntry& FontFor(const TMyOXR_Image& object) const;
 
  private:
-  std::map<std::string, QImage> FIcons;
+  // A null image for an icon that could not be read.
+  mutable std::map<std::string, QImage> FIcons;
   using TFontKey = std::tuple<int32_t, int32_t, int>;
   mutable std::map<TFontKey, std::unique_ptr<TFontEntry>> FFonts;
 };
