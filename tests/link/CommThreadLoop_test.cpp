@@ -185,6 +185,9 @@ TEST_F(CommThreadTest, QueueReadRefusesWhatCannotBeOneRequest) {
   EXPECT_TRUE(Thread->QueueRead(paR, 0, buffer, 242));
   EXPECT_FALSE(Thread->QueueRead(paR, REGISTER_MIRROR_SIZE - 1, buffer, 2));
   EXPECT_TRUE(Thread->QueueRead(paR, REGISTER_MIRROR_SIZE - 2, buffer, 2));
+  const TStatus beyond = Thread->QueueRead(paR, REGISTER_MIRROR_SIZE - 1, buffer, 2);
+  EXPECT_EQ(beyond.Failure().Key, "textMSG_LinkTransferFailed");
+  EXPECT_NE(beyond.Failure().Detail.find("register mirror"), std::string::npos) << beyond.Failure().Detail;
 }
 
 TEST_F(CommThreadTest, SubscriptionsAreNotifiedInOrderReleasedAndDisabledOnesNot) {
