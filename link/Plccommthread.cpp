@@ -150,11 +150,12 @@ bool TPLCCommThread::Connect(const std::string& kind, const std::string& target,
   if (!initialised) return true;
   SizeImagePages();
   ReadControllerMap();
-  RefreshState();
+  // The state it sets tells the connection sequence whether the controller answered.
+  RefreshState().Ignore();
   return true;
 }
 
-bool TPLCCommThread::RefreshState() {
+TStatus TPLCCommThread::RefreshState() {
   const TCommState state = FCommState;
   uint16_t status = 0;
   bool read = false;
@@ -173,7 +174,8 @@ bool TPLCCommThread::RefreshState() {
     SetCommState(csCommErr);
   }
   NotifyState();
-  return read;
+  if (!read) return LinkNoAnswer("the controller's status word was not read");
+  return {};
 }
 
 TSubscription TPLCCommThread::Subscribe(std::unique_ptr<TNotifyWindow> record) {

@@ -72,7 +72,9 @@ class TPLCCommThread {
   bool End(uint32_t timeoutMs);
 
   bool Connect(const std::string& kind, const std::string& target, int32_t plcAddress);
-  bool RefreshState();
+  // Reads the status word (after a new initialisation when the link was lost) and sets the state
+  // from it, or the communication error when it did not come.
+  TStatus RefreshState();
 
   bool StartCommunicate(bool& opened);
   void FinishCommunicate(bool opened);

@@ -59,6 +59,17 @@ TEST_F(CommThreadTest, ConnectReadsTheMapAndReportsTheState) {
   EXPECT_EQ(Copy(Thread->GetMapCopy()), ControllerMap(Controller));
 }
 
+TEST_F(CommThreadTest, AStateRefreshWithoutAnswerSaysSoAndSetsTheLinkError) {
+  ASSERT_TRUE(Connect());
+  const TStatus answered = Thread->RefreshState();
+  EXPECT_TRUE(answered.Ok()) << answered.Failure().LogText();
+  EXPECT_EQ(Thread->CommState(), csRun);
+  Server.Stop();
+  const TStatus silent = Thread->RefreshState();
+  EXPECT_EQ(silent.Failure().Key, "textMSG_LinkNoAnswer");
+  EXPECT_EQ(Thread->CommState(), csCommErr);
+}
+
 TEST_F(HardwareThreadTest, HardwareControllerShowsPlainTexts) {
   ASSERT_TRUE(Connect());
   EXPECT_FALSE(Thread->IsSoftwareController());
