@@ -81,9 +81,9 @@ TFixture& Fixture() {
     fx.Source.OutputPage = [&out = fx.Outputs](std::size_t page) {
       return page < IMAGE_PAGES ? out[page].data() : nullptr;
     };
-    fx.Source.ReadRegisters = [](uint32_t, std::size_t length, uint8_t* out) {
+    fx.Source.ReadRegisters = [](uint32_t, std::size_t length, uint8_t* out) -> TStatus {
       std::memset(out, 0, length);
-      return true;
+      return {};
     };
     fx.Window = std::make_unique<QWidget>();
     fx.Panel = new TPlanPanel(fx.Ws, fx.Window.get());

@@ -110,6 +110,7 @@ TLogViewPresenter::TReader LogReader() {
 TLinkReads ArchiveReads() {
   return [](std::span<TLinkRead> reads) {
     for (TLinkRead& r : reads) r.Done = Memory().Read(r.Address, r.Count, r.Out);
+    return LinkReadsOutcome(reads);
   };
 }
 

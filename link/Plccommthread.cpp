@@ -150,11 +150,12 @@ bool TPLCCommThread::Connect(const std::string& kind, const std::string& target,
   if (!initialised) return true;
   SizeImagePages();
   ReadControllerMap();
-  RefreshState();
+  // The state it sets tells the connection sequence whether the controller answered.
+  RefreshState().Ignore();
   return true;
 }
 
-bool TPLCCommThread::RefreshState() {
+TStatus TPLCCommThread::RefreshState() {
   const TCommState state = FCommState;
   uint16_t status = 0;
   bool read = false;
@@ -173,7 +174,8 @@ bool TPLCCommThread::RefreshState() {
     SetCommState(csCommErr);
   }
   NotifyState();
-  return read;
+  if (!read) return LinkNoAnswer("the controller's status word was not read");
+  return {};
 }
 
 TSubscription TPLCCommThread::Subscribe(std::unique_ptr<TNotifyWindow> record) {
@@ -182,10 +184,13 @@ TSubscription TPLCCommThread::Subscribe(std::unique_ptr<TNotifyWindow> record) {
 
 std::size_t TPLCCommThread::Subscriptions() const { return FSubscriptions->Count(); }
 
-bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, std::size_t length) {
-  if (buffer == nullptr || length == 0 || length > QUEUED_READ_MAX) return false;
-  if (area == paR && (address > REGISTER_MIRROR_SIZE || length > REGISTER_MIRROR_SIZE - address)) return false;
-  if (area != paR && address > 0xFFFF) return false;
+TStatus TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, std::size_t length) {
+  if (buffer == nullptr) return LinkTransferFailed("the read has no buffer");
+  if (length == 0 || length > QUEUED_READ_MAX)
+    return LinkTransferFailed("a queued read of " + std::to_string(length) + " bytes cannot be carried");
+  if (area == paR && (address > REGISTER_MIRROR_SIZE || length > REGISTER_MIRROR_SIZE - address))
+    return LinkTransferFailed("the read lies beyond the register mirror");
+  if (area != paR && address > 0xFFFF) return LinkTransferFailed("the read lies beyond the area's addresses");
   TPlcRequest r = AreaReadRequest(area, address, static_cast<uint8_t>(length));
   {
     std::lock_guard<std::mutex> g(FDataLock);
@@ -193,7 +198,7 @@ bool TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, 
   }
   std::lock_guard<std::mutex> g(FListLock);
   FRequestQueue.push_back(r);
-  return true;
+  return {};
 }
 
 TStatus TPLCCommThread::ReadMapNow() {

@@ -72,7 +72,9 @@ class TPLCCommThread {
   bool End(uint32_t timeoutMs);
 
   bool Connect(const std::string& kind, const std::string& target, int32_t plcAddress);
-  bool RefreshState();
+  // Reads the status word (after a new initialisation when the link was lost) and sets the state
+  // from it, or the communication error when it did not come.
+  TStatus RefreshState();
 
   bool StartCommunicate(bool& opened);
   void FinishCommunicate(bool opened);
@@ -81,7 +83,9 @@ class TPLCCommThread {
   // enabled and the handle held; an empty handle for no record or no window.
   TSubscription Subscribe(std::unique_ptr<TNotifyWindow> record);
   std::size_t Subscriptions() const;
-  bool QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, std::size_t length);
+  // The register mirror's bytes at once (area R) and a fresh read queued for the next cycle; fails,
+  // queueing nothing, for a read the queue cannot carry.
+  TStatus QueueRead(uint8_t area, uint32_t address, uint8_t* buffer, std::size_t length);
 
   // Copies of controller data, taken under the thread's data lock.
   std::array<uint8_t, MAP_COPY_SIZE> GetMapCopy() const;

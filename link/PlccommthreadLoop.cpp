@@ -58,7 +58,8 @@ void TPLCCommThread::Cycle() {
     Poll();
   } else {
     DebugOut("{OXR} TPLCCommThread::Execute CommState == csCommErr");
-    if (!FTerminated) RefreshState();
+    // Tried again every cycle; the state it sets is what the windows show.
+    if (!FTerminated) RefreshState().Ignore();
   }
   const double seconds = HighResSeconds() - start;
   FLastCycleTime = seconds;

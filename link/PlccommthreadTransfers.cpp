@@ -82,7 +82,8 @@ TStatus TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVari
   if (toRun) {
     if (Link.Init(ConfigAccess)) SizeImagePages();
     ReadControllerMap();
-    RefreshState();
+    // The command's own answer is the outcome; a status not read shows as the link's error state.
+    RefreshState().Ignore();
   }
   if (!sent) return LinkNoAnswer();
   return {};

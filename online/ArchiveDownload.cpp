@@ -42,8 +42,8 @@ bool TArchiveDownload::StepHeader(const TLinkReads& reads) {
   r[0] = {FBlock, static_cast<uint8_t>(kArchiveHeaderSize), header.data()};
   for (std::size_t i = 0; i < slots.size(); ++i)
     r[i + 1] = {ArchiveSlotAddress(FBlock, static_cast<int>(i)), static_cast<uint8_t>(kArchiveSlotSize), slots[i].data()};
-  reads(r);
-  if (!r[0].Done) {
+  const ::TStatus got = reads(r);
+  if (!got || !r[0].Done) {
     Fail(kNotRead);
     return false;
   }
@@ -68,7 +68,8 @@ void TArchiveDownload::StepSlots(const TLinkReads& reads) {
   for (; n < r.size() && FSlotsRead + static_cast<int>(n) < IOLogSlotCount; ++n)
     r[n] = {ArchiveSlotAddress(FBlock, FSlotsRead + static_cast<int>(n)), static_cast<uint8_t>(kArchiveSlotSize),
             slots[n].data()};
-  reads(std::span<TLinkRead>(r.data(), n));
+  // A slot not read keeps its empty description; the records' reads tell whether the controller answers.
+  reads(std::span<TLinkRead>(r.data(), n)).Ignore();
   for (std::size_t i = 0; i < n; ++i)
     if (r[i].Done) FSlots[static_cast<std::size_t>(FSlotsRead) + i] = DecodeArchiveSlot(slots[i]);
   FSlotsRead += static_cast<int>(n);
@@ -84,7 +85,7 @@ void TArchiveDownload::StepRecords(const TLinkReads& reads) {
     const TArchiveRequest& q = FRequests[FRequest + n];
     r[n] = {ArchiveRecordAddress(FBlock, q.First), static_cast<uint8_t>(kArchiveRecordSize * q.Records), bytes[n].data()};
   }
-  reads(std::span<TLinkRead>(r.data(), n));
+  const ::TStatus got = reads(std::span<TLinkRead>(r.data(), n));
   // Every datagram asks the same sizes, so a duplicated reply to the one before lines up with it:
   // records that repeat the previous datagram's byte for byte are read again, twice at most (an
   // archive may hold them twice).
@@ -100,10 +101,8 @@ void TArchiveDownload::StepRecords(const TLinkReads& reads) {
   }
   FRereads = 0;
   FLastBatch = all ? std::move(batch) : std::vector<uint8_t>();
-  bool any = false;
   for (std::size_t i = 0; i < n; ++i) {
     const TArchiveRequest& q = FRequests[FRequest + i];
-    any = any || r[i].Done;
     for (uint16_t k = 0; k < q.Records; ++k) {
       if (r[i].Done)
         FRows.push_back(MakeArchiveRow(
@@ -115,7 +114,7 @@ void TArchiveDownload::StepRecords(const TLinkReads& reads) {
     FNext += q.Records;
   }
   FRequest += n;
-  FFailedInARow = any ? 0 : FFailedInARow + 1;
+  FFailedInARow = got ? 0 : FFailedInARow + 1;
   if (FFailedInARow >= kFailuresToStop) Fail(kStopped);
 }
 
@@ -144,15 +143,15 @@ TArchiveDownload::TStatus TArchiveDownload::Step(const TLinkReads& reads, int da
 std::optional<std::pair<std::string, std::string>> ReadArchiveInterval(uint32_t block, const TLinkReads& reads) {
   std::array<uint8_t, kArchiveHeaderSize> header{};
   TLinkRead h{block, static_cast<uint8_t>(kArchiveHeaderSize), header.data()};
-  reads(std::span<TLinkRead>(&h, 1));
-  if (!h.Done) return std::nullopt;
+  if (!reads(std::span<TLinkRead>(&h, 1)) || !h.Done) return std::nullopt;
   const TIOArchiveHeader head = DecodeArchiveHeader(header);
   const auto span = ArchiveInsideMemory(block, head) ? ArchiveSpan(head) : std::nullopt;
   if (!span) return std::make_pair(std::string("??"), std::string("??"));
   std::array<std::array<uint8_t, kArchiveRecordSize>, 2> bytes{};
   std::array<TLinkRead, 2> r{TLinkRead{ArchiveRecordAddress(block, span->first), static_cast<uint8_t>(kArchiveRecordSize), bytes[0].data()},
                              TLinkRead{ArchiveRecordAddress(block, span->second), static_cast<uint8_t>(kArchiveRecordSize), bytes[1].data()}};
-  reads(r);
+  // A time not read shows as "??".
+  reads(r).Ignore();
   auto text = [&](int i) { return r[i].Done ? PlcDateTimeText(DecodeArchiveRecord(bytes[i]).Time) : std::string("??"); };
   return std::make_pair(text(0), text(1));
 }

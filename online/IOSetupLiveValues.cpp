@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/Functions.h"
 #include "generator/program/PlcPointer.h"
+#include "link/LinkFailure.h"
 #include "link/OrvanMap.h"
 #include "model/FBType.h"
 #include "model/ValueWithUnit.h"
@@ -42,7 +44,8 @@ bool SystemBytes(const TIOLiveSource& source, uint32_t address, std::size_t coun
 // A block of the register area; false beyond the area's 16-bit addresses.
 bool Registers(const TIOLiveSource& source, uint32_t address, std::size_t count, uint8_t* out) {
   if (!source.ReadRegisters || address > 0xFFFF || count > 0x10000 - address) return false;
-  return source.ReadRegisters(static_cast<uint16_t>(address), count, out);
+  // The cell that needed the bytes stays empty.
+  return source.ReadRegisters(static_cast<uint16_t>(address), count, out).Ok();
 }
 
 float RealOf(const uint8_t* p) {
@@ -126,8 +129,10 @@ TIOLiveSource IOLiveSourceOf(TPLCCommThread& thread, std::array<uint8_t, SYSTEM_
   s.OutputPage = [&thread](std::size_t p) { return p < IMAGE_PAGES ? thread.OutputImage(p) : nullptr; };
   s.SystemBlock = thread.GetSystemBlock(systemBlock) ? systemBlock.data() : nullptr;
   s.Map = thread.GetMapCopy();
-  s.ReadRegisters = [&thread](uint16_t address, std::size_t count, uint8_t* out) {
-    return thread.Link.ReadBlock(paR, address, count, out);
+  s.ReadRegisters = [&thread](uint16_t address, std::size_t count, uint8_t* out) -> TStatus {
+    if (!thread.Link.ReadBlock(paR, address, count, out))
+      return LinkNoAnswer("the read of " + std::to_string(count) + " register bytes did not come back");
+    return {};
   };
   return s;
 }

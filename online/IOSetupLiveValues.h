@@ -26,7 +26,7 @@ struct TIOLiveSource {
   std::function<const uint8_t*(std::size_t page)> OutputPage;
   const uint8_t* SystemBlock = nullptr;  // SYSTEM_BLOCK_SIZE bytes, null until polled
   std::array<uint8_t, MAP_COPY_SIZE> Map{};
-  std::function<bool(uint16_t address, std::size_t count, uint8_t* out)> ReadRegisters;
+  std::function<TStatus(uint16_t address, std::size_t count, uint8_t* out)> ReadRegisters;
 };
 // systemBlock keeps the copy the source points at.
 TIOLiveSource IOLiveSourceOf(TPLCCommThread& thread, std::array<uint8_t, SYSTEM_BLOCK_SIZE>& systemBlock);

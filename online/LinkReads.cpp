@@ -1,17 +1,29 @@
 #include "online/LinkReads.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
+#include "link/LinkFailure.h"
 #include "link/PlcRequest.h"
 #include "link/Synplccom.h"
 
+TStatus LinkReadsOutcome(std::span<const TLinkRead> reads) {
+  if (reads.empty()) return {};
+  for (const TLinkRead& r : reads)
+    if (r.Done) return {};
+  return LinkNoAnswer(reads.size() == 1 ? std::string("the read did not come back")
+                                        : "none of the " + std::to_string(reads.size()) + " reads came back");
+}
+
 TLinkReads LinkReadsOf(TSynPlcCom& link) {
-  return [&link](std::span<TLinkRead> reads) {
+  return [&link](std::span<TLinkRead> reads) -> TStatus {
+    if (reads.empty()) return {};
     for (TLinkRead& r : reads) r.Done = false;
     if (link.Kind != 'E') {
       for (TLinkRead& r : reads) r.Done = link.ReadExtended(r.Address, r.Count, r.Out);
-      return;
+      return LinkReadsOutcome(reads);
     }
     std::array<TPlcRequest, kLinkReadsPerDatagram> requests;
     std::array<TPlcRequest*, kLinkReadsPerDatagram> taken{};
@@ -20,12 +32,15 @@ TLinkReads LinkReadsOf(TSynPlcCom& link) {
                                     reads[i].Address & 0xFFFF, reads[i].Count);
       taken[i] = &requests[i];
     }
-    if (link.CommunicMultiETH(taken[0], taken[1], taken[2], taken[3], taken[4], true) != 0) return;
+    if (link.CommunicMultiETH(taken[0], taken[1], taken[2], taken[3], taken[4], true) != 0)
+      return LinkNoAnswer("the datagram of " + std::to_string(std::min(reads.size(), kLinkReadsPerDatagram)) +
+                          " reads got no answer");
     for (std::size_t i = 0; i < reads.size() && i < kLinkReadsPerDatagram; ++i) {
       const TPlcRequest& q = requests[i];
       if (q.Done == 0 || q.ReplyLength != reads[i].Count) continue;
       std::memcpy(reads[i].Out, q.Data.data(), q.ReplyLength);
       reads[i].Done = true;
     }
+    return LinkReadsOutcome(reads);
   };
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <span>
 
+#include "common/Result.h"
+
 class TSynPlcCom;
 
 constexpr std::size_t kLinkReadsPerDatagram = 5;
@@ -16,8 +18,12 @@ struct TLinkRead {
   uint8_t* Out = nullptr;
   bool Done = false;
 };
-// Carries out at most kLinkReadsPerDatagram reads as one exchange and marks those that came back.
-using TLinkReads = std::function<void(std::span<TLinkRead> reads)>;
+// Carries out at most kLinkReadsPerDatagram reads as one exchange and marks those that came back;
+// fails when reads were asked and none came back.
+using TLinkReads = std::function<TStatus(std::span<TLinkRead> reads)>;
+
+// The outcome of reads already marked: a failure when there were some and none is done.
+TStatus LinkReadsOutcome(std::span<const TLinkRead> reads);
 
 // Over UDP one datagram for the reads; over the other transports one request after the other.
 TLinkReads LinkReadsOf(TSynPlcCom& link);

@@ -26,7 +26,7 @@ struct TLiveSource {
   std::function<const uint8_t*(std::size_t page)> InputPage;
   std::function<const uint8_t*(std::size_t page)> OutputPage;
   // The register mirror's bytes at once, a fresh read queued for the next cycle.
-  std::function<bool(uint32_t address, std::size_t length, uint8_t* out)> ReadRegisters;
+  std::function<TStatus(uint32_t address, std::size_t length, uint8_t* out)> ReadRegisters;
 };
 
 struct TLiveValue {

@@ -249,13 +249,16 @@ TEST_F(ConnectSequence, EndNoticesFreeOnlyEndedThreadsOfTheWorkspace) {
   EXPECT_NE(Ws.CommThread, nullptr);
   DropCommThread(Ws);
   ASSERT_EQ(Ws.DroppedThreads.size(), 1u);
+  // The thread posts its end just after it marks itself finished; the notice frees it.
   const uint32_t t = GetTickCount();
-  while (!Ws.DroppedThreads[0]->eventFinished.IsSet() && GetTickCount() - t < 6000) Hooks.PumpOnce();
-  // The thread posts its end; the notice frees it.
   bool posted = false;
-  for (const TMessage& m : MainWnd.TakePosted())
-    if (m.Msg == WM_COMM_THREAD_END && m.WParam == held) posted = true;
+  while (!posted && GetTickCount() - t < 6000) {
+    Hooks.PumpOnce();
+    for (const TMessage& m : MainWnd.TakePosted())
+      if (m.Msg == WM_COMM_THREAD_END && m.WParam == held) posted = true;
+  }
   EXPECT_TRUE(posted);
+  ASSERT_TRUE(Ws.DroppedThreads[0]->eventFinished.IsSet());
   EXPECT_EQ(TakeEndedThread(Ws, held), TThreadEnd::Dropped);
   EXPECT_TRUE(Ws.DroppedThreads.empty());
 }

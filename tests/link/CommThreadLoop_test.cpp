@@ -59,6 +59,17 @@ TEST_F(CommThreadTest, ConnectReadsTheMapAndReportsTheState) {
   EXPECT_EQ(Copy(Thread->GetMapCopy()), ControllerMap(Controller));
 }
 
+TEST_F(CommThreadTest, AStateRefreshWithoutAnswerSaysSoAndSetsTheLinkError) {
+  ASSERT_TRUE(Connect());
+  const TStatus answered = Thread->RefreshState();
+  EXPECT_TRUE(answered.Ok()) << answered.Failure().LogText();
+  EXPECT_EQ(Thread->CommState(), csRun);
+  Server.Stop();
+  const TStatus silent = Thread->RefreshState();
+  EXPECT_EQ(silent.Failure().Key, "textMSG_LinkNoAnswer");
+  EXPECT_EQ(Thread->CommState(), csCommErr);
+}
+
 TEST_F(HardwareThreadTest, HardwareControllerShowsPlainTexts) {
   ASSERT_TRUE(Connect());
   EXPECT_FALSE(Thread->IsSoftwareController());
@@ -185,6 +196,9 @@ TEST_F(CommThreadTest, QueueReadRefusesWhatCannotBeOneRequest) {
   EXPECT_TRUE(Thread->QueueRead(paR, 0, buffer, 242));
   EXPECT_FALSE(Thread->QueueRead(paR, REGISTER_MIRROR_SIZE - 1, buffer, 2));
   EXPECT_TRUE(Thread->QueueRead(paR, REGISTER_MIRROR_SIZE - 2, buffer, 2));
+  const TStatus beyond = Thread->QueueRead(paR, REGISTER_MIRROR_SIZE - 1, buffer, 2);
+  EXPECT_EQ(beyond.Failure().Key, "textMSG_LinkTransferFailed");
+  EXPECT_NE(beyond.Failure().Detail.find("register mirror"), std::string::npos) << beyond.Failure().Detail;
 }
 
 TEST_F(CommThreadTest, SubscriptionsAreNotifiedInOrderReleasedAndDisabledOnesNot) {

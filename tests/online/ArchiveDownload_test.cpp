@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "common/Functions.h"
 #include "link/Synplccom.h"
@@ -185,4 +187,33 @@ TEST_F(ArchiveDownload, AControllerThatStopsEndsTheDownloadWithTheRowsRead) {
   EXPECT_STREQ(d.Message().Key, "textMSG_ArchiveStopped");
   EXPECT_LE(d.Rows().size(), read + 30u);
   EXPECT_EQ(d.Rows()[0].Value, "0");
+}
+
+// The reads say whether the exchange brought anything back: a reply lost once is asked again, a
+// controller whose replies never pass their check is a failure that says so.
+TEST_F(ArchiveDownload, TheReadsFailWhenNothingCameBack) {
+  Fill(0, 10);
+  struct Case {
+    const char* Name;
+    std::optional<TVcFault> Fault;
+    int Times;
+    bool Ok;
+    int Done;
+  } cases[] = {{"clean", std::nullopt, 0, true, 2},
+               {"one reply omitted", TVcFault::OmitReply, 1, true, 2},
+               {"check byte always off", TVcFault::CorruptCheck, 50, false, 0}};
+  const TLinkReads reads = LinkReadsOf(Link);
+  for (const Case& c : cases) {
+    if (c.Fault) Controller.InjectFault(*c.Fault, c.Times);
+    std::array<std::array<uint8_t, kArchiveRecordSize>, 2> bytes{};
+    std::array<TLinkRead, 2> r{TLinkRead{ArchiveRecordAddress(vc::IOArchiveRing, 0), static_cast<uint8_t>(kArchiveRecordSize), bytes[0].data()},
+                               TLinkRead{ArchiveRecordAddress(vc::IOArchiveRing, 1), static_cast<uint8_t>(kArchiveRecordSize), bytes[1].data()}};
+    const TStatus got = reads(r);
+    Controller.ClearFaults();
+    EXPECT_EQ(got.Ok(), c.Ok) << c.Name;
+    EXPECT_EQ(got.Failure().Key, c.Ok ? "" : "textMSG_LinkNoAnswer") << c.Name;
+    EXPECT_EQ(int(r[0].Done) + int(r[1].Done), c.Done) << c.Name;
+  }
+  const TStatus none = reads({});
+  EXPECT_TRUE(none.Ok()) << "nothing asked, nothing failed";
 }

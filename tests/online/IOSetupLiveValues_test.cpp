@@ -7,6 +7,7 @@
 #include <map>
 
 #include "OnlineFixture.h"
+#include "link/LinkFailure.h"
 #include "link/OrvanMap.h"
 #include "model/FBType.h"
 
@@ -28,10 +29,10 @@ struct TBytes {
     s.InputPage = [this](std::size_t p) { return p < IMAGE_PAGES ? Input[p].data() : nullptr; };
     s.OutputPage = [this](std::size_t p) { return p < IMAGE_PAGES ? Output[p].data() : nullptr; };
     s.SystemBlock = System.data();
-    s.ReadRegisters = [this](uint16_t address, std::size_t n, uint8_t* out) {
-      if (RegistersFail || address + n > R.size()) return false;
+    s.ReadRegisters = [this](uint16_t address, std::size_t n, uint8_t* out) -> TStatus {
+      if (RegistersFail || address + n > R.size()) return LinkNoAnswer();
       std::copy_n(R.begin() + address, n, out);
-      return true;
+      return {};
     };
     return s;
   }

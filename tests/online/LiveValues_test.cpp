@@ -7,6 +7,7 @@
 #include <map>
 
 #include "OnlineFixture.h"
+#include "link/LinkFailure.h"
 #include "plans/HeatStates.h"
 #include "plans/PlanObjectType.h"
 #include "platform/ByteOrder.h"
@@ -41,11 +42,11 @@ struct TImages {
     s.SystemBlock = System.data();
     s.InputPage = [this](std::size_t p) { return p < IMAGE_PAGES ? Input[p].data() : nullptr; };
     s.OutputPage = [this](std::size_t p) { return p < IMAGE_PAGES ? Output[p].data() : nullptr; };
-    s.ReadRegisters = [this](uint32_t address, std::size_t n, uint8_t* out) {
+    s.ReadRegisters = [this](uint32_t address, std::size_t n, uint8_t* out) -> TStatus {
       auto it = Registers.find(address);
-      if (it == Registers.end() || it->second.size() < n) return false;
+      if (it == Registers.end() || it->second.size() < n) return LinkNoAnswer();
       std::copy_n(it->second.begin(), n, out);
-      return true;
+      return {};
     };
     return s;
   }
