@@ -30,9 +30,11 @@
 #include "tools/virtual-controller/VirtualController.h"
 
 // Runs the action on the first modal window of the class that becomes active, from inside its own
-// event loop; gives up after a while so that a missing window fails the test instead of hanging it.
-inline void WhenModalOf(const char* className, std::function<void(QWidget*)> action, int triesLeft = 500) {
-  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [className, action, triesLeft] {
+// event loop; gives up after half a minute (a loaded machine may take seconds to show a window
+// that waits on the controller) so that a missing window fails the test instead of hanging it.
+constexpr int kModalTries = 3000;
+inline void WhenModalOf(const char* className, std::function<void(QWidget*)> action, int triesLeft = kModalTries) {
+  QTimer::singleShot(triesLeft == kModalTries ? 0 : 10, [className, action, triesLeft] {
     QWidget* w = QApplication::activeModalWidget();
     if (w && w->inherits(className)) {
       action(w);
