@@ -9,6 +9,7 @@
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
 #include "app/Frm_connect.h"
+#include "tests/app/ConnectDialogContext.h"
 #include "ui/forms/WindowOpeners.h"
 #include "app/Frm_main.h"
 #include "tests/support/ScriptedQuestions.h"
@@ -27,11 +28,7 @@ namespace {
 // A connection dialog on its own: its messages and remote question are the test's.
 TWindowOpeners ConnectOpeners;
 TWindowContext ConnectContext(TLanguage* language, TQuestions& questions) {
-  TWindowContext c;
-  c.Language = language;
-  c.Questions = &questions;
-  c.Openers = &ConnectOpeners;
-  return c;
+  return ConnectContext(language, questions, ConnectOpeners);
 }
 // An absolute read (service 2) that starts inside [from, from + size).
 std::function<bool(const TVcRequest&)> ReadsAt(uint32_t from, uint32_t size) {

@@ -11,6 +11,7 @@
 #include "app/ConnectionTest.h"
 #include "app/FirmwareUpdater.h"
 #include "app/Frm_connect.h"
+#include "tests/app/ConnectDialogContext.h"
 #include "tests/support/ScriptedQuestions.h"
 #include "ui/forms/WindowOpeners.h"
 #include "platform/FileIO.h"
@@ -21,11 +22,7 @@ namespace {
 // A connection dialog on its own: its messages and remote question are the test's.
 TWindowOpeners ConnectOpeners;
 TWindowContext ConnectContext(TLanguage* language, TQuestions& questions) {
-  TWindowContext c;
-  c.Language = language;
-  c.Questions = &questions;
-  c.Openers = &ConnectOpeners;
-  return c;
+  return ConnectContext(language, questions, ConnectOpeners);
 }
 struct TPingLog {
   std::vector<std::string> Addresses;

@@ -1,4 +1,5 @@
 #include "app/Frm_connect.h"
+#include "tests/app/ConnectDialogContext.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ namespace {
 TWindowOpeners ConnectOpeners;
 TWindowContext ConnectContext(TLanguage* language) {
   static TQtQuestions questions(nullptr);
-  TWindowContext c;
-  c.Language = language;
-  c.Questions = &questions;
-  c.Openers = &ConnectOpeners;
-  return c;
+  return ConnectContext(language, questions, ConnectOpeners);
 }
 TMemIniFile Settings(const std::string& text) {
   TMemIniFile ini;
