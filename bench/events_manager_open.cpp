@@ -60,20 +60,10 @@ int main(int argc, char** argv) {
     painted = ShowPainted(bare) && painted;
     bare.hide();
   };
-  double best = std::numeric_limits<double>::max();
-  double bestBare = best;
-  for (int round = 0; round < rounds; ++round) {
-    // The order turned every round, so that a stretch of load falls on both sides.
-    if (round % 2 == 0) {
-      best = std::min(best, SecondsOf(open));
-      bestBare = std::min(bestBare, SecondsOf(openBare));
-    } else {
-      bestBare = std::min(bestBare, SecondsOf(openBare));
-      best = std::min(best, SecondsOf(open));
-    }
+  const auto [best, bestBare] = BestOfAlternated(rounds, open, openBare, [&] {
     shown.reset();
     QApplication::processEvents();
-  }
+  });
   std::error_code ec;
   std::filesystem::remove_all(fx.Dir, ec);
   if (!painted || !counted || rows != static_cast<std::size_t>(kEvents)) {

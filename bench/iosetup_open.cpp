@@ -7,13 +7,11 @@
 // events file, whose actions the editor does not read.
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
+#include "bench/PaintedShow.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
-#include <QObject>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,31 +21,6 @@ namespace {
 constexpr int kEvents = 2000;
 constexpr int kRounds = 31;
 
-class TPaintCount : public QObject {
- public:
-  int Paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
-
-template <class Work>
-double SecondsOf(const Work& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Shown and painted: the paint comes with the events the show posts.
-bool ShowPainted(QWidget& window, TPaintCount& count) {
-  count.Paints = 0;
-  window.show();
-  QApplication::processEvents();
-  return count.Paints > 0;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,32 +33,19 @@ int main(int argc, char** argv) {
   form.resize(form.minimumSizeHint().expandedTo(QSize(1024, 700)));
   QDialog bare;
   bare.resize(form.size());
-  TPaintCount formPaints, barePaints;
-  form.installEventFilter(&formPaints);
-  bare.installEventFilter(&barePaints);
 
   bool painted = true;
   double bestSetup = std::numeric_limits<double>::max();
   auto open = [&] {
     bestSetup = std::min(bestSetup, SecondsOf([&] { form.Setup(fx.Context()); }));
-    painted = ShowPainted(form, formPaints) && painted;
+    painted = ShowPainted(form) && painted;
   };
-  auto openBare = [&] { painted = ShowPainted(bare, barePaints) && painted; };
-  double best = std::numeric_limits<double>::max();
-  double bestBare = std::numeric_limits<double>::max();
-  for (int round = 0; round < rounds; ++round) {
-    // The order turned every other round, so that a stretch of load falls on both sides.
-    if (round % 2 == 0) {
-      best = std::min(best, SecondsOf(open));
-      bestBare = std::min(bestBare, SecondsOf(openBare));
-    } else {
-      bestBare = std::min(bestBare, SecondsOf(openBare));
-      best = std::min(best, SecondsOf(open));
-    }
+  auto openBare = [&] { painted = ShowPainted(bare) && painted; };
+  const auto [best, bestBare] = BestOfAlternated(rounds, open, openBare, [&] {
     form.hide();
     bare.hide();
     QApplication::processEvents();
-  }
+  });
   const std::size_t events = form.State.Events.size();
   const int width = form.width(), height = form.height();
   fx.Form.reset();
