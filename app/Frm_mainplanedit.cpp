@@ -98,10 +98,13 @@ void TfrmMain::BuildPlanEditing(QVBoxLayout* palette) {
     palette->addWidget(*panels[i]);
   }
   for (const TPaletteEntry& entry : PaletteEntries()) {
-    TMyOXR_Image probe;
-    probe.ObjType = entry.Type;
-    const QImage* icon = Ws.PlanGraphics.IconFor(probe);
-    auto* image = new TPaletteImage(entry, icon ? *icon : QImage(), *panels[entry.Panel]);
+    auto icon = [this, type = entry.Type] {
+      TMyOXR_Image probe;
+      probe.ObjType = type;
+      const QImage* decoded = Ws.PlanGraphics.IconFor(probe);
+      return decoded ? *decoded : QImage();
+    };
+    auto* image = new TPaletteImage(entry, icon, *panels[entry.Panel]);
     image->DropTarget = imgFloor;
     image->OnDrop = [this](const TPaletteEntry& e, QPoint at) { OnObjectEndDrag(e, at); };
     columns[entry.Panel]->addWidget(image, 0, Qt::AlignHCenter);

@@ -4,11 +4,16 @@
 #include <QPainter>
 #include <QPixmap>
 
-TPaletteImage::TPaletteImage(const TPaletteEntry& entry, QImage icon, QWidget* parent)
-    : QWidget(parent), Entry(entry), Icon(std::move(icon)) {
+TPaletteImage::TPaletteImage(const TPaletteEntry& entry, std::function<QImage()> icon, QWidget* parent)
+    : QWidget(parent), Entry(entry), FIconSource(std::move(icon)) {
   setObjectName(entry.Image);
   setFixedSize(73, entry.Panel == 2 ? 60 : 57);
   setCursor(Qt::OpenHandCursor);
+}
+
+const QImage& TPaletteImage::Icon() {
+  if (!FIcon) FIcon = FIconSource ? FIconSource() : QImage();
+  return *FIcon;
 }
 
 void TPaletteImage::paintEvent(QPaintEvent*) {
@@ -24,11 +29,12 @@ void TPaletteImage::paintEvent(QPaintEvent*) {
   p.setPen(palette().text().color());
   p.drawText(QRect(2, 1, box.width() - 4, captionHeight), Qt::AlignHCenter | Qt::AlignTop,
              QFontMetrics(small).elidedText(Caption, Qt::ElideRight, box.width() - 4));
-  if (Icon.isNull()) return;
+  const QImage& icon = Icon();
+  if (icon.isNull()) return;
   const QRect room(2, captionHeight + 1, box.width() - 4, box.height() - captionHeight - 3);
-  const QImage shown = Icon.width() > room.width() || Icon.height() > room.height()
-                           ? Icon.scaled(room.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                           : Icon;
+  const QImage shown = icon.width() > room.width() || icon.height() > room.height()
+                           ? icon.scaled(room.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           : icon;
   p.drawImage(room.center() - QPoint(shown.width() / 2, shown.height() / 2) + QPoint(1, 1), shown);
 }
 
@@ -36,8 +42,8 @@ void TPaletteImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || FGhost) return;
   FGhost = new QLabel(window());
   FGhost->setObjectName("lblPaletteDrag_NoLang");
-  FGhost->setPixmap(QPixmap::fromImage(Icon));
-  FGhost->resize(Icon.size());
+  FGhost->setPixmap(QPixmap::fromImage(Icon()));
+  FGhost->resize(Icon().size());
   FGhost->setAttribute(Qt::WA_TransparentForMouseEvents);
   FollowPointer(event->globalPosition().toPoint());
   FGhost->show();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "plans/PlanEditing.h"
 
@@ -13,10 +14,12 @@ class TPaletteImage : public QWidget {
   Q_OBJECT
 
  public:
-  TPaletteImage(const TPaletteEntry& entry, QImage icon, QWidget* parent);
+  // icon: the type's icon, asked for when the image is first drawn or dragged (the palette is hidden
+  // until design mode).
+  TPaletteImage(const TPaletteEntry& entry, std::function<QImage()> icon, QWidget* parent);
 
   const TPaletteEntry& Entry;
-  QImage Icon;
+  const QImage& Icon();
   QString Caption;
   // Where a drop lands; the release elsewhere puts the image back and makes nothing.
   QWidget* DropTarget = nullptr;
@@ -34,4 +37,6 @@ class TPaletteImage : public QWidget {
  private:
   void FollowPointer(QPoint global);
   QLabel* FGhost = nullptr;
+  std::function<QImage()> FIconSource;
+  std::optional<QImage> FIcon;
 };
