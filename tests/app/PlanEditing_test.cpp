@@ -285,6 +285,20 @@ TEST_F(PlanEditing, ADroppedLabelAsksItsCaption) {
   EXPECT_TRUE(Filters.empty());
 }
 
+TEST_F(PlanEditing, EachPaletteImageShowsItsOwnTypesIconOnceDrawn) {
+  Design(true);
+  ASSERT_FALSE(main->PaletteImages.empty());
+  int withIcon = 0;
+  for (TPaletteImage* p : main->PaletteImages) {
+    TMyOXR_Image probe;
+    probe.ObjType = p->Entry.Type;
+    const QImage* expected = main->Ws.PlanGraphics.IconFor(probe);
+    EXPECT_EQ(p->Icon(), expected ? *expected : QImage()) << p->objectName().toStdString();
+    withIcon += expected ? 1 : 0;
+  }
+  EXPECT_GT(withIcon, 1);
+}
+
 TEST_F(PlanEditing, TheSelectorShowsOnePalettePanel) {
   Design(true);
   for (int index : {1, 2, 0}) {
