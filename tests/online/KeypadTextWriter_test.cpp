@@ -227,6 +227,8 @@ TEST_F(KeypadTextWriterTest, ALinkLostMidWriteEndsInOneFailureWithTheLinkGivenBa
   TStepResult result = Run();
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(result.Outcome.Failure().Key, TKeypadTextWriter::FailedKey);
+  EXPECT_NE(result.Outcome.Failure().Detail.find("did not answer"), std::string::npos)
+      << "the link's reason after the message: " << result.Outcome.Failure().Detail;
   WithMaster([](TVcBusMaster& m) {
     EXPECT_LT(m.WrittenOffsets().size(), 44u);
     EXPECT_TRUE(m.Commands().empty());
