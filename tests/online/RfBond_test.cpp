@@ -97,20 +97,20 @@ TEST_F(RfBondTest, TheTableReadShowsTheSlotsAndTheChannel) {
   EXPECT_EQ(Commands.Values(), (std::vector<uint16_t>{0x0001})) << "HALT and nothing switches back";
 
   Master([](TVcRfMaster& m) { m.Channel = 53; });
-  Run({TRfJobKind::Reload});
+  EXPECT_TRUE(Run({TRfJobKind::Reload}).Succeeded());
   EXPECT_EQ(View.InitialChannel, 50);
   EXPECT_EQ(View.CurrentChannel, 53);
 }
 
 TEST_F(RfBondTest, GarbageRepliesKeepTheList) {
   ConnectAndStart();
-  Run({TRfJobKind::Reload});
+  ASSERT_TRUE(Run({TRfJobKind::Reload}).Succeeded());
   ASSERT_EQ(View.Rows.size(), 3u);
   Master([](TVcRfMaster& m) {
     m.Garbage = true;
     m.Slots = {};
   });
-  Run({TRfJobKind::Reload});
+  EXPECT_EQ(Run({TRfJobKind::Reload}).Outcome.Failure().Key, "msgRFNoAnswer") << "not the old rows as a success";
   EXPECT_EQ(View.Rows.size(), 3u);
 }
 
