@@ -403,7 +403,7 @@ TStepNext TRfBond::Step() {
       // Only a backup with all its parts replaces the archive that is there.
       if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x07, 0x00, 0x08), reply) ||
           !WriteBackupFile("ModuleInfo.bin", reply))
-        return Refuse(BackupError("the module information was not read"));
+        return Refuse(BackupError("the module information was not read or not stored"));
       FPhase = pBackupPrepare;
       return TStepNext::Wait(200);
     case pBackupPrepare:
@@ -413,7 +413,7 @@ TStepNext TRfBond::Step() {
     case pBackupEeprom:
       if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x08, 0x00, 0xC0), reply) ||
           !WriteBackupFile("EEPROM.bin", reply))
-        return Refuse(BackupError("the EEPROM contents were not read"));
+        return Refuse(BackupError("the EEPROM contents were not read or not stored"));
       FPhase = pBackupBitmap;
       return TStepNext::Wait(0);
     case pBackupBitmap: {
@@ -438,7 +438,8 @@ TStepNext TRfBond::Step() {
         FPhase = pBackupNextSlot;
         return TStepNext::Wait(0);
       }
-      if (++FTries >= kInfoTries) return Refuse(BackupError("slot " + std::to_string(FSlot) + " was not read"));
+      if (++FTries >= kInfoTries)
+        return Refuse(BackupError("slot " + std::to_string(FSlot) + " was not read or not stored"));
       return TStepNext::Wait(200);
     }
     case pBackupZip: {
