@@ -30,16 +30,17 @@ constexpr int kRestartMs = 2100;
 constexpr uint8_t kRestartDone = 0x01;
 const char* const kBusyTooLong = "break #10";
 
+// Keys of the RF window's own texts, which the window looks up itself.
 TFailure BondError(std::string lastBreak) {
-  return {GlobalKey("msgBONDerror"), "Bonded closed with an error or has been interrupted by the user.",
+  return {"msgBONDerror", "Bonded closed with an error or has been interrupted by the user.",
           std::move(lastBreak)};
 }
-TFailure NotSupported() { return {GlobalKey("msgNonSuported"), "This module does not PING", {}}; }
+TFailure NotSupported() { return {"msgNonSuported", "This module does not PING", {}}; }
 TFailure BackupError(std::string detail) {
-  return {GlobalKey("msgRFBackupError"), "The RF backup could not be written.", std::move(detail)};
+  return {"msgRFBackupError", "The RF backup could not be written.", std::move(detail)};
 }
 TFailure ListNotRead() {
-  return {GlobalKey("msgRFNoAnswer"), "The RF master did not answer; the list of RF modules was not read again.", {}};
+  return {"msgRFNoAnswer", "The RF master did not answer; the list of RF modules was not read again.", {}};
 }
 
 }  // namespace
