@@ -30,10 +30,18 @@ constexpr uint32_t kBlockValue = 0x80000000u;
 constexpr uint32_t kMasterFinish = 0x80010000u;
 constexpr uint32_t kUnitRestart = 0x80020000u;
 
-constexpr const char* kFailed = GlobalKey("textINFO_WriteFirmwareFALSE");
-constexpr const char* kNotConfirmed = GlobalKey("textINFO_FirmwareNotConfirmed");
-constexpr const char* kNothingWritten = GlobalKey("textINFO_FirmwareNothingWritten");
-constexpr const char* kFlashAgain = GlobalKey("textINFO_FirmwareFlashAgain");
+TFailure Failed(std::string detail = {}) {
+  return {GlobalKey("textINFO_WriteFirmwareFALSE"), "Writing firmware failed.", std::move(detail)};
+}
+TFailure NotConfirmed(std::string detail = {}) {
+  return {GlobalKey("textINFO_FirmwareNotConfirmed"), "The unit did not confirm the end of the writing.",
+          std::move(detail)};
+}
+TFailure NothingWritten() { return {GlobalKey("textINFO_FirmwareNothingWritten"), "Nothing was written.", {}}; }
+TFailure FlashAgain(std::string detail = {}) {
+  return {GlobalKey("textINFO_FirmwareFlashAgain"),
+          "the unit stayed in its boot loader, the firmware must be written again.", std::move(detail)};
+}
 
 }  // namespace
 
@@ -62,27 +70,28 @@ void TFirmwareFlash::Cancel() {
   if (FPhase < TPhase::CloseWait) FCancelled = true;
 }
 
-TStepNext TFirmwareFlash::Fail(std::string key, int waitMs) {
+TStepNext TFirmwareFlash::Fail(TFailure why, int waitMs) {
   FFailed = true;
-  if (FFailure.empty()) FFailure = std::move(key);
+  if (FFailure.Key.empty()) FFailure = std::move(why);
   FPhase = TPhase::CloseWait;
   return TStepNext::Wait(waitMs);
 }
 
-bool TFirmwareFlash::SendE5(const std::vector<uint8_t>& frame) {
-  return FThread.PosliTunelemE5(frame.data(), frame.size()).Ok();
+TStatus TFirmwareFlash::SendE5(const std::vector<uint8_t>& frame) {
+  return FThread.PosliTunelemE5(frame.data(), frame.size());
 }
 
 void TFirmwareFlash::SendKind(uint8_t kind) {
-  SendE5(QBL2_MakeMemoryWriteFrame(FTarget.Line, FTarget.Address, FTarget.BusAddress, 0, kind, nullptr, 0));
+  // What follows tells: the identification read again, the restart's acknowledge, the closing RUN.
+  SendE5(QBL2_MakeMemoryWriteFrame(FTarget.Line, FTarget.Address, FTarget.BusAddress, 0, kind, nullptr, 0)).Ignore();
 }
 
 TStepNext TFirmwareFlash::ReadIdent() {
   TIdentBlock& block = FSecondRead ? FSecond : FBlock;
   switch (ReadBusUnitIdent(FThread, FTarget.Line, FTarget.Address, FTarget.BusAddress, block)) {
-    case TIdentRead::Failed: return Fail(kFailed);
+    case TIdentRead::Failed: return Fail(Failed("the unit's identification was not read"));
     case TIdentRead::NotReady:
-      if (++FTries >= kIdentTries) return Fail(kFailed);
+      if (++FTries >= kIdentTries) return Fail(Failed("the unit's identification was not ready"));
       return TStepNext::Wait(kIdentRetryMs);
     case TIdentRead::Read: break;
   }
@@ -121,18 +130,19 @@ TStepNext TFirmwareFlash::Poll(bool final) {
   const TQbl2Frame frame = QBL2_MakeStatusFrame(FTarget.Line, Channel());
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
-  if (!FThread.PosliTunelem(frame.data(), frame.size(), reply, length)) return Fail(FBlocks > 0 ? kFlashAgain : kFailed);
+  if (TStatus polled = FThread.PosliTunelem(frame.data(), frame.size(), reply, length); !polled)
+    return Fail(FBlocks > 0 ? FlashAgain(polled.Failure().LogText()) : Failed(polled.Failure().LogText()));
   const bool answered = reply && reply->size() > 2 && length > 2;
   if (answered) FStatus = (*reply)[2];
   ++FPolls;
   // After the restart only a status of its own confirms the new firmware, not one kept from the writing.
   if (final && !answered) {
-    if (FPolls >= kFinalPolls) return Fail(kNotConfirmed);
+    if (FPolls >= kFinalPolls) return Fail(NotConfirmed("no status after the restart"));
     return TStepNext::Wait(kFinalPollMs);
   }
   const bool busy = FStatus & kBusyBit;
   if (busy) {
-    if (FPolls >= (final ? kFinalPolls : kBlockPolls)) return Fail(kFlashAgain);
+    if (FPolls >= (final ? kFinalPolls : kBlockPolls)) return Fail(FlashAgain("the unit stayed busy"));
     return TStepNext::Wait(final ? kFinalPollMs : FDelay);
   }
   if (final) {
@@ -154,7 +164,7 @@ TStepNext TFirmwareFlash::NextPass() {
     FPhase = TPhase::PassStart;
     return TStepNext::Wait(0);
   }
-  if (!FWroteAny) return Fail(kNothingWritten);
+  if (!FWroteAny) return Fail(NothingWritten());
   FPhase = TPhase::CloseWait;
   return TStepNext::Wait(0);
 }
@@ -162,7 +172,7 @@ TStepNext TFirmwareFlash::NextPass() {
 TStepNext TFirmwareFlash::Step() {
   if (FCancelled && FPhase < TPhase::CloseWait) {
     FFailed = true;
-    if (FFailure.empty()) FFailure = FBlocks > 0 ? kFlashAgain : kFailed;
+    if (FFailure.Key.empty()) FFailure = FBlocks > 0 ? FlashAgain("cancelled") : Failed("cancelled");
     FPhase = FPhase == TPhase::Access ? TPhase::Ended : TPhase::CloseWait;
     if (FPhase == TPhase::Ended) return TStepNext::Failure(FFailure);
   }
@@ -172,14 +182,15 @@ TStepNext TFirmwareFlash::Step() {
       if (!FAccess->Granted()) {
         FAccess.reset();
         FPhase = TPhase::Ended;
-        return TStepNext::Failure({});
+        return TStepNext::Failure(StepAccessRefused());
       }
       FPhase = TPhase::Halt;
       return TStepNext::Wait(0);
 
     case TPhase::Halt:
       // A controller left running goes on talking to the unit that is being written.
-      if (!FThread.ChangePLCMode(false, false, false)) return Fail(kFailed);
+      if (TStatus halted = FThread.ChangePLCMode(false, false, false); !halted)
+        return Fail(Failed(halted.Failure().LogText()));
       FPhase = FTarget.Master ? TPhase::PassStart : TPhase::ReadIdent;
       if (FTarget.Master) {
         FWritingBegun = true;
@@ -200,10 +211,10 @@ TStepNext TFirmwareFlash::Step() {
     case TPhase::Confirm: {
       if (FTarget.ProjectType != FConnectedType) {
         FQuestions.Refuse(kWrongUnitTypeText);
-        return Fail(kFailed);
+        return Fail(Failed("another type of unit answers at the address"));
       }
       if (!FQuestions.Confirm(UnitFlashQuestion(FCurrent, FCurrentSecond, FPackage.NewIdentification(), FFileTime)))
-        return Fail(kNotConfirmed);
+        return Fail(NotConfirmed("the user did not confirm"));
       FWritingBegun = true;
       const int bs = BlockSize();
       FMax = (static_cast<int>(FPackage.Image.size()) + bs) / bs;
@@ -249,7 +260,8 @@ TStepNext TFirmwareFlash::Step() {
               ? QBL2_MakeWriteFrame(FTarget.Line, channel, kBlockValue + FOffset, data, static_cast<std::size_t>(FCount))
               : QBL2_MakeMemoryWriteFrame(FTarget.Line, channel, FTarget.BusAddress, static_cast<uint16_t>(FOffset), 0,
                                           data, static_cast<std::size_t>(FCount));
-      if (!SendE5(frame)) return Fail(FBlocks > 0 ? kFlashAgain : kFailed);
+      if (TStatus sent = SendE5(frame); !sent)
+        return Fail(FBlocks > 0 ? FlashAgain(sent.Failure().LogText()) : Failed(sent.Failure().LogText()));
       ++FBlocks;
       ++FPosition;
       FWroteAny = true;
@@ -273,7 +285,7 @@ TStepNext TFirmwareFlash::Step() {
       const TQbl2Frame frame =
           QBL2_MakeWriteFrame(FTarget.Line, channel, FTarget.Master ? kMasterFinish : kUnitRestart, nullptr, 0);
       // Without the acknowledge nobody knows whether the new firmware was taken.
-      if (!SendE5(frame)) return Fail(kNotConfirmed);
+      if (TStatus sent = SendE5(frame); !sent) return Fail(NotConfirmed(sent.Failure().LogText()));
       FPolls = 0;
       FPhase = TPhase::FinalPoll;
       return TStepNext::Wait(kFinalFirstPollMs);
@@ -306,11 +318,11 @@ TStepNext TFirmwareFlash::Step() {
       FAccess.reset();
       FPhase = TPhase::Ended;
       if (FFailed || FCancelled) {
-        return TStepNext::Failure(FFailure.empty() ? kFailed : FFailure);
+        return TStepNext::Failure(FFailure.Key.empty() ? Failed() : FFailure);
       }
       return TStepNext::Success();
 
     case TPhase::Ended: break;
   }
-  return TStepNext::Failure(FFailure.empty() ? kFailed : FFailure);
+  return TStepNext::Failure(FFailure.Key.empty() ? Failed() : FFailure);
 }

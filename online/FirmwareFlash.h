@@ -51,9 +51,9 @@ class TFirmwareFlash : public TStepOperation {
   int ProgressMax() const override { return FMax; }
   std::string ProgressKey() const override { return "textINFO_NowWriteFirmware"; }
 
-  // The run ends with the language key of what went wrong: empty when exclusive access could not be
-  // had (nothing was sent, nothing is to be shown), "textINFO_FirmwareFlashAgain" when blocks were
-  // written before it failed (the unit is left in its boot loader and must be flashed again).
+  // A failed run ends with what went wrong: StepAccessRefused when exclusive access could not be
+  // had (nothing was sent), "textINFO_FirmwareFlashAgain" when blocks were written before it failed
+  // (the unit is left in its boot loader and must be flashed again).
   int BlocksWritten() const { return FBlocks; }
 
  private:
@@ -64,9 +64,9 @@ class TFirmwareFlash : public TStepOperation {
   TStepNext ReadIdent();
   TStepNext TakeIdent();
   TStepNext Poll(bool final);
-  TStepNext Fail(std::string key, int waitMs = 0);
+  TStepNext Fail(TFailure why, int waitMs = 0);
   TStepNext NextPass();
-  bool SendE5(const std::vector<uint8_t>& frame);
+  TStatus SendE5(const std::vector<uint8_t>& frame);
   void SendKind(uint8_t kind);
   uint8_t Channel() const { return static_cast<uint8_t>(FTarget.Address + (FTarget.Master ? FPass : 0)); }
   int BlockSize() const { return FTarget.Master ? kMasterBlockSize : kUnitBlockSize; }
@@ -81,7 +81,7 @@ class TFirmwareFlash : public TStepOperation {
   TPhase FPhase = TPhase::Access;
   bool FCancelled = false, FFailed = false;
   bool FWritingBegun = false, FWroteAny = false, FSecondRead = false;
-  std::string FFailure;
+  TFailure FFailure;  // the first failure; its key is empty until one came
   TIdentBlock FBlock{}, FSecond{};
   int FTries = 0;
   int32_t FConnectedType = 0;

@@ -32,41 +32,52 @@ TKeypadTextWriter::TKeypadTextWriter(TPLCCommThread& thread, TKeypadTarget targe
 
 TKeypadTextWriter::~TKeypadTextWriter() = default;
 
+TFailure TKeypadTextWriter::Failed(std::string detail) {
+  return {FailedKey, "Writing firmware failed.", std::move(detail)};
+}
+
+TFailure TKeypadTextWriter::NotConfirmed(std::string detail) {
+  return {NotConfirmedKey, "The keypad did not confirm the new texts; they may not be active.",
+          std::move(detail)};
+}
+
 void TKeypadTextWriter::Cancel() { FCancelled = true; }
 
-TStepNext TKeypadTextWriter::Fail(const char* key) {
-  FFailure = key;
+TStepNext TKeypadTextWriter::Fail(TFailure why) {
+  FFailure = std::move(why);
   FPhase = TPhase::EndHalt;
   return TStepNext::Wait(0);
 }
 
-bool TKeypadTextWriter::Poll(bool& busy) {
+TStatus TKeypadTextWriter::Poll(bool& busy) {
   ++FPolls;
   const TQbl2Frame frame = QBL2_MakeStatusFrame(FNibbles.High, FNibbles.Low);
   std::unique_ptr<std::vector<uint8_t>> reply;
   uint8_t length = 0;
-  if (!FThread.PosliTunelem(frame.data(), frame.size(), reply, length)) return false;
+  TStatus polled = FThread.PosliTunelem(frame.data(), frame.size(), reply, length);
+  if (!polled) return polled;
   busy = !(reply && length >= 3 && reply->size() >= 3) || ((*reply)[2] & kBusyBit) != 0;
-  return true;
+  return TStatus::Success();
 }
 
 TStepNext TKeypadTextWriter::Step() {
   const bool closing = FPhase == TPhase::EndHalt || FPhase == TPhase::EndRun || FPhase == TPhase::Done;
-  if (FCancelled && !closing && FPhase != TPhase::Start) return Fail(FailedKey);
+  if (FCancelled && !closing && FPhase != TPhase::Start) return Fail(Failed("cancelled"));
   const auto offsets = KeypadTextBlockOffsets();
   switch (FPhase) {
     case TPhase::Start: {
       if (FCancelled) {
         FPhase = TPhase::Done;
-        return TStepNext::Failure("");
+        return TStepNext::Failure(Failed("cancelled before the start"));
       }
       FAccess = std::make_unique<TCommAccess>(FThread);
       if (!FAccess->Granted()) {
         FAccess.reset();
         FPhase = TPhase::Done;
-        return TStepNext::Failure("");
+        return TStepNext::Failure(StepAccessRefused());
       }
-      if (!FThread.ChangePLCMode(false, false, false)) return Fail(FailedKey);
+      if (TStatus halted = FThread.ChangePLCMode(false, false, false); !halted)
+        return Fail(Failed(halted.Failure().LogText()));
       FPhase = TPhase::SendBlock;
       return TStepNext::Wait(0);
     }
@@ -74,7 +85,8 @@ TStepNext TKeypadTextWriter::Step() {
       const uint16_t offset = offsets[static_cast<std::size_t>(FBlock)];
       const TQbl2Frame frame = QBL2_MakeMemoryWriteFrame(FNibbles.High, FNibbles.Low, FTarget.BusAddress, offset,
                                                          kTextMemory, FImage.data() + offset, KeypadSlotSize);
-      if (!FThread.PosliTunelemE5(frame.data(), frame.size())) return Fail(FailedKey);
+      if (TStatus sent = FThread.PosliTunelemE5(frame.data(), frame.size()); !sent)
+        return Fail(Failed(sent.Failure().LogText()));
       DebugOut("{OXR} [WAR] TKeypadTextWriter::Step - block sent");
       FPolls = 0;
       FPhase = TPhase::PollBlock;
@@ -84,8 +96,8 @@ TStepNext TKeypadTextWriter::Step() {
     }
     case TPhase::PollBlock: {
       bool busy = true;
-      if (!Poll(busy)) return Fail(FailedKey);
-      if (busy) return FPolls >= BlockPolls ? Fail(FailedKey) : TStepNext::Wait(PollWaitMs);
+      if (TStatus polled = Poll(busy); !polled) return Fail(Failed(polled.Failure().LogText()));
+      if (busy) return FPolls >= BlockPolls ? Fail(Failed("the bus master stayed busy")) : TStepNext::Wait(PollWaitMs);
       ++FBlock;
       if (FBlock < static_cast<int>(offsets.size())) {
         FPhase = TPhase::SendBlock;
@@ -105,15 +117,16 @@ TStepNext TKeypadTextWriter::Step() {
     case TPhase::FinalCommand: {
       const TQbl2Frame frame = QBL2_MakeWriteFrame(FNibbles.High, FNibbles.Low, FinalCommand, nullptr, 0);
       // Without the master's answer the keypad may still show its old texts.
-      if (!FThread.PosliTunelemE5(frame.data(), frame.size())) return Fail(NotConfirmedKey);
+      if (TStatus sent = FThread.PosliTunelemE5(frame.data(), frame.size()); !sent)
+        return Fail(NotConfirmed(sent.Failure().LogText()));
       FPolls = 0;
       FPhase = TPhase::PollFinal;
       return TStepNext::Wait(FinalFirstPollWaitMs);
     }
     case TPhase::PollFinal: {
       bool busy = true;
-      if (!Poll(busy)) return Fail(FailedKey);
-      if (busy) return FPolls >= FinalPolls ? Fail(FailedKey) : TStepNext::Wait(FinalPollWaitMs);
+      if (TStatus polled = Poll(busy); !polled) return Fail(Failed(polled.Failure().LogText()));
+      if (busy) return FPolls >= FinalPolls ? Fail(Failed("the bus master stayed busy")) : TStepNext::Wait(FinalPollWaitMs);
       FSucceeded = true;
       FPhase = TPhase::EndHalt;
       return TStepNext::Wait(0);
@@ -129,9 +142,9 @@ TStepNext TKeypadTextWriter::Step() {
       FAccess.reset();
       FPhase = TPhase::Done;
       if (FSucceeded && !FCancelled) return TStepNext::Success();
-      return TStepNext::Failure(FFailure.empty() ? FailedKey : FFailure);
+      return TStepNext::Failure(FFailure.Key.empty() ? Failed() : FFailure);
     case TPhase::Done:
       break;
   }
-  return TStepNext::Failure(FFailure);
+  return TStepNext::Failure(FFailure.Key.empty() ? Failed() : FFailure);
 }

@@ -44,12 +44,15 @@ class TKeypadTextWriter : public TStepOperation {
   static constexpr int FinalPolls = 10;
   static constexpr uint32_t FinalCommand = 0x80010000;
 
-  // Language keys of the outcome; an empty failure message means the link could not be had and
-  // nothing was sent.
+  // Language keys of the outcome; a run that could not have the link ends with StepAccessRefused.
   static constexpr const char* FailedKey = "textINFO_WriteFirmwareFALSE";
   static constexpr const char* NotConfirmedKey = "textINFO_KeypadTextsNotConfirmed";
   static constexpr const char* SucceededKey = "textINFO_WriteFirmwareOK";
   static constexpr const char* ProgressTextKey = "textINFO_NowWriteNewTextToZum2";
+
+  // The texts were not written (FailedKey), or the master did not confirm them (NotConfirmedKey).
+  static TFailure Failed(std::string detail = {});
+  static TFailure NotConfirmed(std::string detail = {});
 
   TKeypadTextWriter(TPLCCommThread& thread, TKeypadTarget target, const TKeypadTextImage& image);
   ~TKeypadTextWriter() override;
@@ -62,9 +65,9 @@ class TKeypadTextWriter : public TStepOperation {
 
  private:
   enum class TPhase { Start, SendBlock, PollBlock, ClosingWrite, FinalCommand, PollFinal, EndHalt, EndRun, Done };
-  TStepNext Fail(const char* key);
-  // A status request; false when the exchange failed. busy stays true without a status byte.
-  bool Poll(bool& busy);
+  TStepNext Fail(TFailure why);
+  // A status request. busy stays true without a status byte.
+  TStatus Poll(bool& busy);
 
   TPLCCommThread& FThread;
   TKeypadTarget FTarget;
@@ -77,5 +80,5 @@ class TKeypadTextWriter : public TStepOperation {
   int FWait = FirstPollWaitMs;
   bool FCancelled = false;
   bool FSucceeded = false;
-  std::string FFailure;
+  TFailure FFailure;
 };

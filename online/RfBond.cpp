@@ -5,6 +5,7 @@
 
 #include "common/FileOperations.h"
 #include "link/Fceqbl2.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 #include "platform/Archive.h"
 #include "platform/FileIO.h"
@@ -28,6 +29,19 @@ constexpr int kInfoTries = 10;
 constexpr int kRestartMs = 2100;
 constexpr uint8_t kRestartDone = 0x01;
 const char* const kBusyTooLong = "break #10";
+
+// Keys of the RF window's own texts, which the window looks up itself.
+TFailure BondError(std::string lastBreak) {
+  return {"msgBONDerror", "Bonded closed with an error or has been interrupted by the user.",
+          std::move(lastBreak)};
+}
+TFailure NotSupported() { return {"msgNonSuported", "This module does not PING", {}}; }
+TFailure BackupError(std::string detail) {
+  return {"msgRFBackupError", "The RF backup could not be written.", std::move(detail)};
+}
+TFailure ListNotRead() {
+  return {"msgRFNoAnswer", "The RF master did not answer; the list of RF modules was not read again.", {}};
+}
 
 }  // namespace
 
@@ -81,10 +95,10 @@ void TRfBond::StartBusy(int after) {
   FPhase = pBusy;
 }
 
-TStepNext TRfBond::Refuse(const char* key) {
+TStepNext TRfBond::Refuse(TFailure why) {
   FAccess.reset();
   FPhase = pEnded;
-  return TStepNext::Failure(key);
+  return TStepNext::Failure(std::move(why));
 }
 
 bool TRfBond::WriteBackupFile(const std::string& name, const std::vector<uint8_t>& reply) {
@@ -237,9 +251,9 @@ TStepNext TRfBond::BondWaitStep() {
 TStepNext TRfBond::Finish() {
   FAccess.reset();
   FPhase = pEnded;
-  if (FJob.Kind == TRfJobKind::Command && (FLastFailed || FStopRequested)) return TStepNext::Failure("msgBONDerror");
+  if (FJob.Kind == TRfJobKind::Command && (FLastFailed || FStopRequested)) return TStepNext::Failure(BondError(FBreak));
   // The rows shown are those of an earlier read.
-  if (FJob.Kind == TRfJobKind::Reload && !FListRead) return TStepNext::Failure("msgRFNoAnswer");
+  if (FJob.Kind == TRfJobKind::Reload && !FListRead) return TStepNext::Failure(ListNotRead());
   return TStepNext::Success();
 }
 
@@ -249,7 +263,7 @@ TStepNext TRfBond::Step() {
     case pAccess:
       FAccess = std::make_unique<TCommAccess>(FThread);
       if (!FAccess->Granted()) {
-        return Refuse("");
+        return Refuse(StepAccessRefused());
       }
       FPhase = pHalt;
       return TStepNext::Wait(0);
@@ -337,7 +351,7 @@ TStepNext TRfBond::Step() {
     case pPingIdentity:
     case pScanIdentity:
       if (!Exchange(QBL2_MakeIdentityFrame(FLine, FAddress), reply) || IdentityType(reply) != kRfInterfaceType)
-        return Refuse("msgNonSuported");
+        return Refuse(NotSupported());
       FPhase = FPhase == pPingIdentity ? pPingSend : pScanStart;
       return TStepNext::Wait(0);
     case pPingSend:
@@ -347,7 +361,7 @@ TStepNext TRfBond::Step() {
     case pPingStatistics: {
       const auto stats = Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x04, 0x00, 0x03), reply)
                              ? DecodePingStatistics(reply) : std::nullopt;
-      if (!stats) return Refuse("");
+      if (!stats) return Refuse(LinkNoAnswer("the PING statistics"));
       FView.Outcome.Ping = *stats;
       return Finish();
     }
@@ -378,7 +392,7 @@ TStepNext TRfBond::Step() {
     case pScanStatistics: {
       const auto stats = Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x06, 0x00, 0x04), reply)
                              ? DecodeChannelStatistics(reply) : std::nullopt;
-      if (!stats) return Refuse("");
+      if (!stats) return Refuse(LinkNoAnswer("the channel statistics"));
       FView.Outcome.Scan = *stats;
       return Finish();
     }
@@ -386,11 +400,11 @@ TStepNext TRfBond::Step() {
     case pBackupInfo:
       // A fresh folder of its own, so that nothing else in the project folder is touched.
       FWorkDir = MakeHiddenSibling(JoinPath(FJob.ProjectFolder, "tmp"), "-rf");
-      if (FWorkDir.empty()) return Refuse("msgRFBackupError");
+      if (FWorkDir.empty()) return Refuse(BackupError("no work folder could be made beside the project"));
       // Only a backup with all its parts replaces the archive that is there.
       if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x07, 0x00, 0x08), reply) ||
           !WriteBackupFile("ModuleInfo.bin", reply))
-        return Refuse("msgRFBackupError");
+        return Refuse(BackupError("the module information was not read or not stored"));
       FPhase = pBackupPrepare;
       return TStepNext::Wait(200);
     case pBackupPrepare:
@@ -400,13 +414,13 @@ TStepNext TRfBond::Step() {
     case pBackupEeprom:
       if (!Exchange(QBL2_MakeObjectReadFrame(FLine, FAddress, 0xE1, 0x01, 0x08, 0x00, 0xC0), reply) ||
           !WriteBackupFile("EEPROM.bin", reply))
-        return Refuse("msgRFBackupError");
+        return Refuse(BackupError("the EEPROM contents were not read or not stored"));
       FPhase = pBackupBitmap;
       return TStepNext::Wait(0);
     case pBackupBitmap: {
       const auto bitmap = Exchange(QBL2_MakeRFTableReadFrame(FLine, FAddress, 5, 0, 0), reply)
                               ? DecodeSlotBitmap(reply) : std::nullopt;
-      if (!bitmap) return Refuse("msgRFBackupError");
+      if (!bitmap) return Refuse(BackupError("the slot bitmap was not read"));
       FBitmap = *bitmap;
       FSlot = -1;
       FPhase = pBackupNextSlot;
@@ -425,7 +439,8 @@ TStepNext TRfBond::Step() {
         FPhase = pBackupNextSlot;
         return TStepNext::Wait(0);
       }
-      if (++FTries >= kInfoTries) return Refuse("msgRFBackupError");
+      if (++FTries >= kInfoTries)
+        return Refuse(BackupError("slot " + std::to_string(FSlot) + " was not read or not stored"));
       return TStepNext::Wait(200);
     }
     case pBackupZip: {
@@ -434,7 +449,7 @@ TStepNext TRfBond::Step() {
       std::error_code ec;
       std::filesystem::remove_all(FWorkDir, ec);
       FWorkDir.clear();
-      if (!packed) return Refuse("msgRFBackupError");
+      if (!packed) return Refuse(BackupError("the zip file was not written"));
       FView.Outcome.BackupPath = zip;
       return Finish();
     }

@@ -71,7 +71,7 @@ class TRfBond : public TStepOperation {
   TStepNext BusyStep();
   TStepNext BondWaitStep();
   TStepNext Finish();
-  TStepNext Refuse(const char* key);
+  TStepNext Refuse(TFailure why);
   bool Exchange(const std::vector<uint8_t>& frame, std::vector<uint8_t>& reply);
   bool SendE5(const std::vector<uint8_t>& frame);
   bool WriteBackupFile(const std::string& name, const std::vector<uint8_t>& reply);

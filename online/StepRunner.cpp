@@ -2,10 +2,16 @@
 
 #include <utility>
 
+#include "link/LinkFailure.h"
+
 namespace {
 // A closing part never needs many steps; a broken operation must not hang the program's end.
 constexpr int MaxStepsWhenAbandoned = 10000;
 }  // namespace
+
+TFailure StepAccessRefused() { return LinkBusy(); }
+
+bool TStepResult::NothingSent() const { return !Outcome.Ok() && Outcome.Failure().Key == LinkBusy().Key; }
 
 TStepRunner::~TStepRunner() {
   if (!FOperation) return;
@@ -46,10 +52,10 @@ void TStepRunner::RunStep() {
       FScheduler.After(next.WaitMs, [this] { RunStep(); });
       return;
     case TStepNext::TKind::Succeeded:
-      Finish({!FCancelled, FCancelled, {}});
+      Finish({TStatus::Success(), FCancelled});
       return;
     case TStepNext::TKind::Failed:
-      Finish({false, FCancelled, std::move(next.Message)});
+      Finish({std::move(next.Why), FCancelled});
       return;
   }
 }
@@ -59,5 +65,8 @@ void TStepRunner::Finish(TStepResult result) {
   FOperation.reset();
   TOnEnd onEnd = std::move(FOnEnd);
   FOnProgress = {};
-  if (onEnd) onEnd(result);
+  if (onEnd)
+    onEnd(result);
+  else
+    result.Outcome.Ignore();  // started without anyone to hear the end
 }

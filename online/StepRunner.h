@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/Result.h"
+
 // Runs a callback after a delay on the caller's thread: a timer in the windows; tests record the
 // delays and run the callbacks in order. One scheduler serves one runner.
 class TStepScheduler {
@@ -21,13 +23,17 @@ class TStepScheduler {
 struct TStepNext {
   enum class TKind { Continue, Succeeded, Failed };
   TKind Kind = TKind::Continue;
-  int WaitMs = 0;       // before the next step (Continue)
-  std::string Message;  // what went wrong (Failed)
+  int WaitMs = 0;  // before the next step (Continue)
+  TFailure Why;    // what went wrong (Failed)
 
   static TStepNext Wait(int ms) { return {TKind::Continue, ms, {}}; }
   static TStepNext Success() { return {TKind::Succeeded, 0, {}}; }
-  static TStepNext Failure(std::string why) { return {TKind::Failed, 0, std::move(why)}; }
+  static TStepNext Failure(TFailure why) { return {TKind::Failed, 0, std::move(why)}; }
 };
+
+// The failure of a run that could not have the link at its start: nothing was sent, and the
+// windows say nothing.
+TFailure StepAccessRefused();
 
 // One operation. It owns its closing part: after Cancel() its next steps are that closing part
 // (RUN again, the link given back), and it ends with Failed. One exchange a step at most.
@@ -43,10 +49,15 @@ class TStepOperation {
   virtual std::string ProgressKey() const { return {}; }
 };
 
+// How a run ended: the operation's outcome, and whether the user asked to stop it (an operation
+// that still ended well then did not succeed).
 struct TStepResult {
-  bool Succeeded = false;
+  TStatus Outcome;
   bool Cancelled = false;
-  std::string Message;
+
+  bool Succeeded() const { return Outcome.Ok() && !Cancelled; }
+  // The run was refused at its start (StepAccessRefused).
+  bool NothingSent() const;
 };
 
 class TStepRunner {

@@ -1,6 +1,8 @@
 #include "online/UnitConfigurationRead.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "link/Plccommthread.h"
 
@@ -11,9 +13,8 @@ TUnitConfigurationRead::TUnitConfigurationRead(TPLCCommThread& thread, bool rest
   if (moreMasters) FRestarts.insert(FRestarts.end(), {{3, 4}, {3, 6}, {3, 8}});
 }
 
-TReadStep TUnitConfigurationRead::Fail(const char* key, const char* text) {
-  FFailureKey = key;
-  FFailureText = text;
+TReadStep TUnitConfigurationRead::Fail(TFailure why) {
+  FFailure = std::move(why);
   return TReadStep::Failed;
 }
 
@@ -21,21 +22,24 @@ TReadStep TUnitConfigurationRead::Step(THardwareList& modules, TModuleIDBitmap& 
   int step = FStep++;
   if (FRestart) {
     if (step == 0) {
-      if (!FThread.ChangePLCMode(false, false, false))
-        return Fail("textINFO_ReadHaltFailed", "Řídicí systém se nepodařilo přepnout do režimu HALT.");
+      if (TStatus halted = FThread.ChangePLCMode(false, false, false); !halted)
+        return Fail({GlobalKey("textINFO_ReadHaltFailed"), "Řídicí systém se nepodařilo přepnout do režimu HALT.",
+                     halted.Failure().LogText()});
       return TReadStep::Continue;
     }
     --step;
     if (step < static_cast<int>(FRestarts.size())) {
       const TBusRestart r = FRestarts[step];
-      if (!FThread.RestartBusUnit(r.Line, r.Address))
-        return Fail("textINFO_ReadRestartFailed", "Restart jednotek na sběrnici se nepodařil.");
+      if (TStatus restarted = FThread.RestartBusUnit(r.Line, r.Address); !restarted)
+        return Fail({GlobalKey("textINFO_ReadRestartFailed"), "Restart jednotek na sběrnici se nepodařil.",
+                     restarted.Failure().LogText()});
       return TReadStep::Continue;
     }
     step -= static_cast<int>(FRestarts.size());
     if (step == 0) {
-      if (!FThread.ResetPLC(true))
-        return Fail("textINFO_ReadResetFailed", "Řídicí systém se po resetu neozval.");
+      if (TStatus reset = FThread.ResetPLC(true); !reset)
+        return Fail({GlobalKey("textINFO_ReadResetFailed"), "Řídicí systém se po resetu neozval.",
+                     reset.Failure().LogText()});
       return TReadStep::Continue;
     }
     --step;
@@ -46,7 +50,8 @@ TReadStep TUnitConfigurationRead::Step(THardwareList& modules, TModuleIDBitmap& 
     // A record the controller does not have reads as nothing; a link that no longer answers ends the run.
     uint16_t status = 0;
     if (!FThread.Link.ReadStatusWord(status))
-      return Fail("textINFO_ReadLinkLost", "Spojení s řídicím systémem bylo přerušeno.");
+      return Fail({GlobalKey("textINFO_ReadLinkLost"), "Spojení s řídicím systémem bylo přerušeno.",
+                   "record " + std::to_string(step) + " was not read and the status word did not come"});
     record.fill(0);
   }
   MergeReadConfiguration(modules, idBitmap, step / 2, step % 2, record, FCounts, texts);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
 #include "model/MergeReadConfiguration.h"
 
 class TPLCCommThread;
@@ -32,18 +33,16 @@ class TUnitConfigurationRead {
   TReadStep Step(THardwareList& modules, TModuleIDBitmap& idBitmap, TGlobalTextProvider* texts);
 
   const TReadCounts& Counts() const { return FCounts; }
-  // Key and default text of the failure that ended the run.
-  const std::string& FailureKey() const { return FFailureKey; }
-  const std::string& FailureText() const { return FFailureText; }
+  // What ended the run (Failed): the window's message key, its default text and the link's detail.
+  const TFailure& Failure() const { return FFailure; }
 
  private:
-  TReadStep Fail(const char* key, const char* text);
+  TReadStep Fail(TFailure why);
 
   TPLCCommThread& FThread;
   bool FRestart;
   std::vector<TBusRestart> FRestarts;
   int FStep = 0;
   TReadCounts FCounts;
-  std::string FFailureKey;
-  std::string FFailureText;
+  TFailure FFailure;
 };

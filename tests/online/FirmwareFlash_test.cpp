@@ -111,7 +111,7 @@ TEST_F(FirmwareFlashTest, AUnitWithTheBootSwitchTakesTheImageWithTheListedWaits)
   Answers.Replies = {true};
   const std::string image = Image(70);  // two whole blocks and a short one of 6
   const auto result = Flash(Package(image), Unit(3110));
-  EXPECT_TRUE(result.Succeeded) << result.Message;
+  EXPECT_TRUE(result.Succeeded()) << result.Outcome.Failure().LogText();
   const TVcFlashUnit unit = UnitState();
   EXPECT_EQ(std::string(unit.Image.begin(), unit.Image.begin() + 70), image);
   EXPECT_EQ(unit.Image[70], 0xFF);
@@ -152,7 +152,7 @@ TEST_F(FirmwareFlashTest, IdentificationDecidesWhetherTheUnitIsFlashed) {
     Answers.Replies = {true};
     Commands.Clear();
     const auto result = Flash(Package(Image(40)), Unit(c.ProjectType));
-    EXPECT_EQ(result.Succeeded, c.Flashed) << c.Name;
+    EXPECT_EQ(result.Succeeded(), c.Flashed) << c.Name;
     EXPECT_EQ(Answers.Refused.size(), c.Refused ? 1u : 0u) << c.Name;
     if (c.Refused) {
       EXPECT_EQ(Answers.Refused[0], kWrongUnitTypeText);
@@ -181,7 +181,7 @@ TEST_F(FirmwareFlashTest, AStartOffsetSkipsTheBytesBelowItAndStartsTheBarPartWay
                            }));
   Scheduler.RunAll();
   ASSERT_EQ(Results.size(), 1u);
-  EXPECT_TRUE(Results[0].Succeeded);
+  EXPECT_TRUE(Results[0].Succeeded());
   ASSERT_FALSE(positions.empty());
   EXPECT_EQ(positions.front(), 2) << "64 / 32 blocks already behind";
   EXPECT_EQ(positions.back(), 4);
@@ -197,7 +197,7 @@ TEST_F(FirmwareFlashTest, AMasterIsWrittenByBothChannelsOrReportsNothingWritten)
   const std::string image = Image(450);  // 200, 200, 50
   Answers.Replies = {true, true};
   auto result = Flash(Package(image), {true, 0, 2, 0, 0});
-  EXPECT_TRUE(result.Succeeded) << result.Message;
+  EXPECT_TRUE(result.Succeeded()) << result.Outcome.Failure().LogText();
   for (uint8_t address : {2, 3}) {
     Bus.With<TVcFlashChannel>(0, address, [&](TVcFlashChannel& ch) {
       EXPECT_EQ(std::string(ch.OwnImage.begin(), ch.OwnImage.begin() + 450), image);
@@ -211,8 +211,8 @@ TEST_F(FirmwareFlashTest, AMasterIsWrittenByBothChannelsOrReportsNothingWritten)
   Answers.Replies = {false, false};
   Commands.Clear();
   result = Flash(Package(image), {true, 0, 2, 0, 0});
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "textINFO_FirmwareNothingWritten");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "textINFO_FirmwareNothingWritten");
   EXPECT_TRUE(EndsInRun());
 }
 
@@ -224,8 +224,8 @@ TEST_F(FirmwareFlashTest, AnUnacknowledgedFinishIsNoSuccess) {
   ConnectAndStart();
   Answers.Replies = {true};
   const auto result = Flash(Package(Image(40)), Unit(3111));
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "textINFO_FirmwareNotConfirmed");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "textINFO_FirmwareNotConfirmed");
   EXPECT_TRUE(EndsInRun());
 }
 
@@ -238,8 +238,8 @@ TEST_F(FirmwareFlashTest, AControllerThatRefusesHaltGetsNothingWrittenAndIsRunAg
   });
   Answers.Replies = {true};
   const auto result = Flash(Package(Image(70)), Unit(3110));
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "textINFO_WriteFirmwareFALSE");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "textINFO_WriteFirmwareFALSE");
   EXPECT_TRUE(Answers.Asked.empty()) << "the unit is not even asked for its identification";
   EXPECT_EQ(UnitState().Image[0], 0xFF);
   const auto words = Commands.Values();
@@ -262,8 +262,8 @@ TEST_F(FirmwareFlashTest, AUnitOrMasterSilentAfterItsRestartIsNotConfirmed) {
     Commands.Clear();
     const TFlashTarget target = master ? TFlashTarget{true, 0, 2, 0, 0} : Unit(3111);
     const auto result = Flash(Package(Image(40)), target);
-    EXPECT_FALSE(result.Succeeded) << name;
-    EXPECT_EQ(result.Message, "textINFO_FirmwareNotConfirmed") << name;
+    EXPECT_FALSE(result.Succeeded()) << name;
+    EXPECT_EQ(result.Outcome.Failure().Key, "textINFO_FirmwareNotConfirmed") << name;
     EXPECT_TRUE(EndsInRun()) << name;
     // The next run finds the channels answering again.
     Channel(silent, 0, 2);
@@ -276,16 +276,16 @@ TEST_F(FirmwareFlashTest, NoOrCancelGoesThroughTheClosing) {
   ConnectAndStart();
   Answers.Replies = {false};
   auto result = Flash(Package(Image(40)), Unit(3111));
-  EXPECT_FALSE(result.Succeeded);
+  EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(UnitState().Kind1Writes, 1);
   EXPECT_TRUE(EndsInRun());
 
   Answers.Replies = {true};
   Commands.Clear();
   result = Flash(Package(Image(200)), Unit(3111), 2);
-  EXPECT_FALSE(result.Succeeded);
+  EXPECT_FALSE(result.Succeeded());
   EXPECT_TRUE(result.Cancelled);
-  EXPECT_EQ(result.Message, "textINFO_FirmwareFlashAgain");
+  EXPECT_EQ(result.Outcome.Failure().Key, "textINFO_FirmwareFlashAgain");
   EXPECT_EQ(UnitState().Image[100], 0xFF) << "nothing written after the cancel";
   EXPECT_EQ(NonZeroWaits().back(), 500);
   EXPECT_TRUE(EndsInRun());
@@ -301,8 +301,8 @@ TEST_F(FirmwareFlashTest, ALinkLostMidFlashLeavesTheUnitInItsLoaderAndTheNextRun
   Answers.Replies = {true};
   const std::string image = Image(100);
   auto result = Flash(Package(image), Unit(3110));
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "textINFO_FirmwareFlashAgain");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "textINFO_FirmwareFlashAgain");
   EXPECT_TRUE(EndsInRun()) << "HALT and RUN are tried";
   EXPECT_TRUE(UnitState().InBootLoader);
 
@@ -310,7 +310,7 @@ TEST_F(FirmwareFlashTest, ALinkLostMidFlashLeavesTheUnitInItsLoaderAndTheNextRun
   Answers.Replies = {true};
   Commands.Clear();
   result = Flash(Package(image), Unit(3110));
-  EXPECT_TRUE(result.Succeeded) << result.Message;
+  EXPECT_TRUE(result.Succeeded()) << result.Outcome.Failure().LogText();
   const TVcFlashUnit unit = UnitState();
   EXPECT_EQ(std::string(unit.Image.begin(), unit.Image.begin() + 100), image);
   EXPECT_FALSE(unit.InBootLoader);

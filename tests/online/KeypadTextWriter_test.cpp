@@ -101,7 +101,7 @@ TEST_F(KeypadTextWriterTest, WritesSlotsZeroToFortyTwoAndTheLastWithTheRecordedW
   script.BusyPolls = 1;
   Master(script);
   TStepResult result = Run();
-  EXPECT_TRUE(result.Succeeded) << result.Message;
+  EXPECT_TRUE(result.Succeeded()) << result.Outcome.Failure().LogText();
 
   std::vector<int> expected = {600, 60};  // the first block: busy once, then free
   for (int block = 1; block < 44; ++block) expected.insert(expected.end(), {60, 60});
@@ -141,9 +141,9 @@ TEST_F(KeypadTextWriterTest, StatusRepliesWithoutTheStatusByteCountAsBusy) {
     Master(script);
     Commands.Clear();
     TStepResult result = Run();
-    EXPECT_EQ(result.Succeeded, c.Succeeds) << c.Count;
+    EXPECT_EQ(result.Succeeded(), c.Succeeds) << c.Count;
     if (!c.Succeeds) {
-      EXPECT_EQ(result.Message, TKeypadTextWriter::FailedKey);
+      EXPECT_EQ(result.Outcome.Failure().Key, TKeypadTextWriter::FailedKey);
     }
     WithMaster([&](TVcBusMaster& m) {
       const int firstBlockPolls = c.Succeeds ? m.StatusPolls() - 43 - 1 : m.StatusPolls();
@@ -159,8 +159,8 @@ TEST_F(KeypadTextWriterTest, ABusMasterBusyThroughTwentyPollsFailsTheRunAfterThe
   script.BusyPolls = -1;
   Master(script);
   TStepResult result = Run();
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, TKeypadTextWriter::FailedKey);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, TKeypadTextWriter::FailedKey);
   WithMaster([](TVcBusMaster& m) {
     EXPECT_EQ(m.StatusPolls(), 20);
     EXPECT_EQ(m.WrittenOffsets().size(), 1u);
@@ -188,8 +188,8 @@ TEST_F(KeypadTextWriterTest, AnUnacknowledgedBlockOrFinalCommandIsAFailure) {
     Master(script);
     Commands.Clear();
     TStepResult result = Run();
-    EXPECT_FALSE(result.Succeeded);
-    EXPECT_EQ(result.Message, c.Message);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_EQ(result.Outcome.Failure().Key, c.Message);
     WithMaster([&](TVcBusMaster& m) { EXPECT_EQ(m.WrittenOffsets().size(), c.Blocks); });
     ExpectClosed();
   }
@@ -198,7 +198,7 @@ TEST_F(KeypadTextWriterTest, AnUnacknowledgedBlockOrFinalCommandIsAFailure) {
 TEST_F(KeypadTextWriterTest, CancelMidRunGoesThroughTheClosingPart) {
   Master({});
   TStepResult result = Run(10);
-  EXPECT_FALSE(result.Succeeded);
+  EXPECT_FALSE(result.Succeeded());
   EXPECT_TRUE(result.Cancelled);
   WithMaster([](TVcBusMaster& m) {
     EXPECT_LT(m.WrittenOffsets().size(), 44u);
@@ -225,8 +225,10 @@ TEST_F(KeypadTextWriterTest, ALinkLostMidWriteEndsInOneFailureWithTheLinkGivenBa
   // The controller falls silent a few exchanges into the blocks and stays so.
   Controller.InjectFault(TVcFault::DropReply, 1000000, 6);
   TStepResult result = Run();
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, TKeypadTextWriter::FailedKey);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, TKeypadTextWriter::FailedKey);
+  EXPECT_NE(result.Outcome.Failure().Detail.find("did not answer"), std::string::npos)
+      << "the link's reason after the message: " << result.Outcome.Failure().Detail;
   WithMaster([](TVcBusMaster& m) {
     EXPECT_LT(m.WrittenOffsets().size(), 44u);
     EXPECT_TRUE(m.Commands().empty());

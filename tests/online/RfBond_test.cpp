@@ -85,7 +85,7 @@ class RfBondTest : public CommThreadTest {
 TEST_F(RfBondTest, TheTableReadShowsTheSlotsAndTheChannel) {
   ConnectAndStart();
   const auto result = Run({TRfJobKind::Reload});
-  EXPECT_TRUE(result.Succeeded);
+  EXPECT_TRUE(result.Succeeded());
   ASSERT_EQ(View.Rows.size(), 3u);
   EXPECT_EQ(View.Rows[0].Description, "Hall [RS]");
   EXPECT_EQ(View.Rows[0].Address, "0x1A2B");
@@ -97,20 +97,20 @@ TEST_F(RfBondTest, TheTableReadShowsTheSlotsAndTheChannel) {
   EXPECT_EQ(Commands.Values(), (std::vector<uint16_t>{0x0001})) << "HALT and nothing switches back";
 
   Master([](TVcRfMaster& m) { m.Channel = 53; });
-  Run({TRfJobKind::Reload});
+  EXPECT_TRUE(Run({TRfJobKind::Reload}).Succeeded());
   EXPECT_EQ(View.InitialChannel, 50);
   EXPECT_EQ(View.CurrentChannel, 53);
 }
 
 TEST_F(RfBondTest, GarbageRepliesKeepTheList) {
   ConnectAndStart();
-  Run({TRfJobKind::Reload});
+  ASSERT_TRUE(Run({TRfJobKind::Reload}).Succeeded());
   ASSERT_EQ(View.Rows.size(), 3u);
   Master([](TVcRfMaster& m) {
     m.Garbage = true;
     m.Slots = {};
   });
-  Run({TRfJobKind::Reload});
+  EXPECT_EQ(Run({TRfJobKind::Reload}).Outcome.Failure().Key, "msgRFNoAnswer") << "not the old rows as a success";
   EXPECT_EQ(View.Rows.size(), 3u);
 }
 
@@ -118,7 +118,7 @@ TEST_F(RfBondTest, AddOnceOverTheRouterSendsCommandOneWith0x80AndReadsTheTableAg
   ConnectAndStart();
   TRfJob job{TRfJobKind::Command, 1, 0x80};
   const auto result = Run(job);
-  EXPECT_TRUE(result.Succeeded) << Outcome.Break;
+  EXPECT_TRUE(result.Succeeded()) << Outcome.Break;
   const TVcRfMaster seen = Seen();
   ASSERT_EQ(seen.Commands.size(), 1u);
   EXPECT_EQ(seen.Commands[0], (std::vector<uint8_t>{1, 0x80}));
@@ -131,8 +131,8 @@ TEST_F(RfBondTest, AMasterBusyForEverBreaksOffAfterThirtySeconds) {
   Master([](TVcRfMaster& m) { m.BusyPolls = -1; });
   ConnectAndStart();
   const auto result = Run({TRfJobKind::Command, 4, 0});
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "msgBONDerror");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "msgBONDerror");
   EXPECT_EQ(Outcome.Break, "break #10");
   EXPECT_GE(Scheduler.Clock, kRfBusyLimitMs);
   EXPECT_LT(Scheduler.Clock, kRfBusyLimitMs + 1000);
@@ -143,7 +143,7 @@ TEST_F(RfBondTest, StopBreaksOffTheBondingAndEndsTheScanWithItsDuration) {
   ConnectAndStart();
   Scheduler.ActAt = 1000;
   auto result = Run({TRfJobKind::Command, 1, 0}, [this](TRfBond& op) { Scheduler.AtTime = [&op] { op.Stop(); }; });
-  EXPECT_EQ(result.Message, "msgBONDerror");
+  EXPECT_EQ(result.Outcome.Failure().Key, "msgBONDerror");
   EXPECT_EQ(Outcome.Break, "break #8");
 
   Master([](TVcRfMaster& m) {
@@ -153,7 +153,7 @@ TEST_F(RfBondTest, StopBreaksOffTheBondingAndEndsTheScanWithItsDuration) {
   Scheduler.Clock = 0;
   Scheduler.ActAt = 70000;
   result = Run({TRfJobKind::Scan}, [this](TRfBond& op) { Scheduler.AtTime = [&op] { op.Stop(); }; });
-  EXPECT_TRUE(result.Succeeded);
+  EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(Outcome.ScanSeconds, 70);
   EXPECT_EQ(Outcome.Scan.Receptions, 321);
   EXPECT_EQ(Outcome.Scan.MaxLevel, 90);
@@ -171,7 +171,7 @@ TEST_F(RfBondTest, PingSendsItsFieldsAndAnOtherUnitRefusesIt) {
   job.PingRepeats = 20;
   job.PingLength = 33;
   auto result = Run(job);
-  EXPECT_TRUE(result.Succeeded);
+  EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(Outcome.Ping.Received, 9);
   EXPECT_EQ(Outcome.Ping.Sent, 10);
   ASSERT_EQ(Seen().Pings.size(), 1u);
@@ -179,8 +179,8 @@ TEST_F(RfBondTest, PingSendsItsFieldsAndAnOtherUnitRefusesIt) {
 
   Master([](TVcRfMaster& m) { m.Identity = 3128; });
   result = Run(job);
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "msgNonSuported");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "msgNonSuported");
   EXPECT_EQ(Seen().Pings.size(), 1u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(RfBondTest, TheBackupPacksTheMastersDataInAFolderOfItsOwn) {
     TRfJob job{TRfJobKind::Backup};
     job.ProjectFolder = project;
     const auto result = Run(job, {}, c.Line, c.Address);
-    EXPECT_TRUE(result.Succeeded) << c.Zip;
+    EXPECT_TRUE(result.Succeeded()) << c.Zip;
     EXPECT_EQ(Outcome.BackupPath, project + "/" + c.Zip);
     std::vector<TZipEntryInfo> entries;
     ASSERT_TRUE(ZipList(project + "/" + c.Zip, entries)) << c.Zip;
@@ -220,12 +220,12 @@ TEST_F(RfBondTest, TheBackupPacksTheMastersDataInAFolderOfItsOwn) {
 
 TEST_F(RfBondTest, ASilentMasterReloadsNothingAndSaysSo) {
   ConnectAndStart();
-  ASSERT_TRUE(Run({TRfJobKind::Reload}).Succeeded);
+  ASSERT_TRUE(Run({TRfJobKind::Reload}).Succeeded());
   ASSERT_EQ(View.Rows.size(), 3u);
   Master([](TVcRfMaster& m) { m.Silent = true; });
   const auto result = Run({TRfJobKind::Reload});
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.Message, "msgRFNoAnswer");
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Outcome.Failure().Key, "msgRFNoAnswer");
   EXPECT_EQ(View.Rows.size(), 3u) << "the earlier rows stay";
 }
 
@@ -234,7 +234,7 @@ TEST_F(RfBondTest, ABackupMissingAPartFailsAndKeepsTheEarlierArchive) {
   ConnectAndStart();
   TRfJob job{TRfJobKind::Backup};
   job.ProjectFolder = project;
-  ASSERT_TRUE(Run(job).Succeeded);
+  ASSERT_TRUE(Run(job).Succeeded());
   const std::string zip = project + "/RF.zip";
   const std::string good = GetFile(zip);
   ASSERT_FALSE(good.empty());
@@ -250,8 +250,8 @@ TEST_F(RfBondTest, ABackupMissingAPartFailsAndKeepsTheEarlierArchive) {
     Master([](TVcRfMaster& m) { m = TVcRfMaster{}; });
     Master(c.Fault);
     const auto result = Run(job);
-    EXPECT_FALSE(result.Succeeded) << c.Name;
-    EXPECT_EQ(result.Message, "msgRFBackupError") << c.Name;
+    EXPECT_FALSE(result.Succeeded()) << c.Name;
+    EXPECT_EQ(result.Outcome.Failure().Key, "msgRFBackupError") << c.Name;
     EXPECT_TRUE(Outcome.BackupPath.empty()) << c.Name;
     EXPECT_EQ(GetFile(zip), good) << c.Name;
     std::vector<std::string> left;

@@ -20,6 +20,10 @@ class RoomModuleWrites : public CommThreadTest {
     return out;
   }
 };
+
+// Empty for a command that was sent; the message key of one that was not.
+std::string Sent(const TStatus& status) { return status ? std::string() : status.Failure().Key; }
+const std::string kNotSent = "textMSG_IOSetupRoomCommandFailed";
 }  // namespace
 
 TEST_F(RoomModuleWrites, IRCodeSentWithItsToggleBitAgainstTheReadByte) {
@@ -28,18 +32,18 @@ TEST_F(RoomModuleWrites, IRCodeSentWithItsToggleBitAgainstTheReadByte) {
   transmitter.Area = paY;
   transmitter.Address = 300;
   Put(paY, 300, {0x20, 0xEE, 0xEE});
-  EXPECT_EQ(SendIRTestCode(*Thread, &transmitter, "1A2B"), TRoomWrite::Done);
+  EXPECT_EQ(Sent(SendIRTestCode(*Thread, &transmitter, "1A2B")), "");
   EXPECT_EQ(Get(paY, 300, 3), (std::vector<uint8_t>{0x1A, 0x2B, 0x00}));
-  EXPECT_EQ(SendIRTestCode(*Thread, &transmitter, "1A2B"), TRoomWrite::Done);
+  EXPECT_EQ(Sent(SendIRTestCode(*Thread, &transmitter, "1A2B")), "");
   EXPECT_EQ(Get(paY, 300, 3), (std::vector<uint8_t>{0x3A, 0x2B, 0x00})) << "the bit flips on every send";
 
   Put(paY, 300, {0, 0, 0});
-  EXPECT_EQ(SendIRTestCode(*Thread, &transmitter, "1A2"), TRoomWrite::NotPossible);
+  EXPECT_EQ(Sent(SendIRTestCode(*Thread, &transmitter, "1A2")), kNotSent);
   transmitter.Address = -1;
-  EXPECT_EQ(SendIRTestCode(*Thread, &transmitter, "1A2B"), TRoomWrite::NotPossible);
+  EXPECT_EQ(Sent(SendIRTestCode(*Thread, &transmitter, "1A2B")), kNotSent);
   TZarizeni other(ikDO, 1);
   other.Address = 300;
-  EXPECT_EQ(SendIRTestCode(*Thread, &other, "1A2B"), TRoomWrite::NotPossible);
+  EXPECT_EQ(Sent(SendIRTestCode(*Thread, &other, "1A2B")), kNotSent);
   EXPECT_EQ(Get(paY, 300, 3), (std::vector<uint8_t>{0, 0, 0}));
 }
 
@@ -57,12 +61,13 @@ TEST_F(RoomModuleWrites, VoiceCommandsWriteTheCodeAndTheirBit) {
                {TVoiceCommandKind::DeleteAll, 0x55, 0x00, 0x04}};
   for (const Case& c : cases) {
     Put(paR, 500, std::vector<uint8_t>(11, 0));
-    EXPECT_EQ(SendVoiceCommand(*Thread, voice, c.Kind, c.Code), TRoomWrite::Done);
+    EXPECT_EQ(Sent(SendVoiceCommand(*Thread, voice, c.Kind, c.Code)), "");
     EXPECT_EQ(Get(paR, 510, 1)[0], c.CodeByte);
     EXPECT_EQ(Get(paR, 508, 1)[0], c.Bits);
   }
   voice.FBType = fbCNTR;
   Put(paR, 500, std::vector<uint8_t>(11, 0));
-  EXPECT_EQ(SendVoiceCommand(*Thread, voice, TVoiceCommandKind::Play, 1), TRoomWrite::NotPossible);
+  EXPECT_FALSE(ServedByVoiceBlock(voice));
+  EXPECT_EQ(Sent(SendVoiceCommand(*Thread, voice, TVoiceCommandKind::Play, 1)), kNotSent);
   EXPECT_EQ(Get(paR, 508, 3), (std::vector<uint8_t>{0, 0, 0}));
 }

@@ -24,8 +24,9 @@ class TScriptedOperation : public TStepOperation {
         return TStepNext::Wait(500);
       }
       FLog.push_back("run+release");
-      if (FCancelled) return TStepNext::Failure("cancelled");
-      return FFailed ? TStepNext::Failure("block 2 not acknowledged") : TStepNext::Success();
+      if (FCancelled) return TStepNext::Failure({"textScriptFailed", "The script failed.", "cancelled"});
+      return FFailed ? TStepNext::Failure({"textScriptFailed", "The script failed.", "block 2 not acknowledged"})
+                     : TStepNext::Success();
     }
     ++FDone;
     FLog.push_back("exchange " + std::to_string(FDone));
@@ -68,7 +69,7 @@ TEST_F(StepRunnerTest, RunsEachStepAfterItsWaitAndReportsTheEnd) {
   EXPECT_EQ(Log, (std::vector<std::string>{"exchange 1", "exchange 2", "exchange 3", "halt", "run+release"}));
   EXPECT_EQ(Scheduler.Waits, (std::vector<int>{600, 60, 60, 500}));
   ASSERT_EQ(Results.size(), 1u);
-  EXPECT_TRUE(Results[0].Succeeded);
+  EXPECT_TRUE(Results[0].Succeeded());
   EXPECT_FALSE(Results[0].Cancelled);
   EXPECT_EQ(Progress, (std::vector<int>{1, 2, 3, 3, 3}));
   EXPECT_FALSE(Runner.Running());
@@ -79,8 +80,10 @@ TEST_F(StepRunnerTest, AFailureStillRunsTheClosingPartAndCarriesItsReason) {
   Scheduler.RunAll();
   EXPECT_EQ(Log, (std::vector<std::string>{"exchange 1", "exchange 2", "halt", "run+release"}));
   ASSERT_EQ(Results.size(), 1u);
-  EXPECT_FALSE(Results[0].Succeeded);
-  EXPECT_EQ(Results[0].Message, "block 2 not acknowledged");
+  EXPECT_FALSE(Results[0].Succeeded());
+  EXPECT_EQ(Results[0].Outcome.Failure().Key, "textScriptFailed");
+  EXPECT_EQ(Results[0].Outcome.Failure().LogText(), "The script failed: block 2 not acknowledged");
+  EXPECT_FALSE(Results[0].NothingSent());
 }
 
 TEST_F(StepRunnerTest, ASecondStartIsRefusedWhileOneRuns) {
@@ -102,8 +105,9 @@ TEST_F(StepRunnerTest, CancelCutsThePendingWaitShortAndEndsThroughTheClosingPart
   EXPECT_EQ(Log, (std::vector<std::string>{"exchange 1", "exchange 2", "halt", "run+release"}));
   EXPECT_EQ(Scheduler.Waits, (std::vector<int>{600, 60, 0, 500}));
   ASSERT_EQ(Results.size(), 1u);
-  EXPECT_FALSE(Results[0].Succeeded);
+  EXPECT_FALSE(Results[0].Succeeded());
   EXPECT_TRUE(Results[0].Cancelled);
+  EXPECT_EQ(Results[0].Outcome.Failure().Detail, "cancelled");
 }
 
 TEST_F(StepRunnerTest, TheEndCallbackMayStartTheNextOperation) {

@@ -82,7 +82,7 @@ TEST_F(UnitConfigurationReadTest, WithoutTheRestartTheRecordsMergeAndNothingRest
 TEST_F(UnitConfigurationReadTest, TheRestartHaltsRestartsBothAddressesOfEachMasterAndResets) {
   ConnectAndStart();
   TUnitConfigurationRead read(*Thread, true, false);
-  ASSERT_EQ(Run(read), TReadStep::Done) << read.FailureText();
+  ASSERT_EQ(Run(read), TReadStep::Done) << read.Failure().LogText();
   std::vector<std::vector<uint8_t>> expected;
   for (auto [line, unit] : {std::pair{0, 2}, {0, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}}) {
     TQbl2Frame f = QBL2_MakeWriteFrame(static_cast<uint8_t>(line), static_cast<uint8_t>(unit), 0x80020000, nullptr, 0);

@@ -257,16 +257,17 @@ void TfrmBond::Ended(TRfJobKind kind, const TStepResult& result) {
   if (focused >= 0 && focused < FModel->RowCount()) lvSeznamZarizeni->setCurrentIndex(FModel->index(focused, 0));
   if (FView.CurrentChannel >= 49 && FView.CurrentChannel <= 56) edtChanellNumber->setValue(FView.CurrentChannel);
   EnableControls(true);
-  if (!result.Succeeded) {
-    if (result.Message == "msgBONDerror") {
+  if (!result.Succeeded()) {
+    const std::string key = result.Outcome ? std::string() : result.Outcome.Failure().Key;
+    if (key == "msgBONDerror") {
       Tell(Text("msgBONDerror", "Bonded closed with an error or has been interrupted by the user.") + "\n" +
                FView.Outcome.Break,
            true);
-    } else if (result.Message == "msgNonSuported") {
+    } else if (key == "msgNonSuported") {
       Tell(Text("msgNonSuported", "This module does not PING"), true);
-    } else if (result.Message == "msgRFBackupError") {
+    } else if (key == "msgRFBackupError") {
       Tell(Text("msgRFBackupError", "Zálohu RF se nepodařilo zapsat."), true);
-    } else if (result.Message == "msgRFNoAnswer") {
+    } else if (key == "msgRFNoAnswer") {
       Tell(Text("msgRFNoAnswer", "RF master neodpověděl, seznam RF modulů nebyl načten znovu."), true);
     }
     return;

@@ -621,7 +621,7 @@ void TfrmSpravceZarizeni::ReadNextStep() {
 
 void TfrmSpravceZarizeni::EndRead(bool failed) {
   const TReadCounts counts = FRead->Counts();
-  const std::string failure = GlobalTextOr(Language(), FRead->FailureKey(), FRead->FailureText());
+  const std::string failure = GlobalTextOr(Language(), FRead->Failure().Key, FRead->Failure().Text);
   FRead.reset();
   FAccess.reset();
   FInfo.reset();

@@ -89,20 +89,21 @@ void TfrmSpravceZarizeni::btnFlashFirmwareMAClick(QPushButton* sender) {
         btnBond007->setEnabled(SelectedMaster() == 0 && SelectedLine() == kRFLine && OnlineAllowed());
         lvSeznamZarizeniClick();
         // No exclusive access: nothing was sent, nothing to say.
-        if (!result.Succeeded && result.Message.empty() && !result.Cancelled) return;
-        if (result.Succeeded) {
+        if (result.NothingSent() && !result.Cancelled) return;
+        if (result.Succeeded()) {
           FQuestions.Tell(this, GlobalTextOr(Language(), "textINFO_WriteFirmwareOK", "textINFO_WriteFirmwareOK"), false);
           return;
         }
         std::string text = GlobalTextOr(Language(), "textINFO_WriteFirmwareFALSE", "textINFO_WriteFirmwareFALSE");
-        if (result.Message == "textINFO_FirmwareFlashAgain")
+        const std::string key = result.Outcome ? std::string() : result.Outcome.Failure().Key;
+        if (key == "textINFO_FirmwareFlashAgain")
           text += "\n\n" + unitName + ": " +
                   GlobalTextOr(Language(), "textINFO_FirmwareFlashAgain",
                                "jednotka zůstala v zavaděči, firmware je třeba nahrát znovu.");
-        else if (result.Message == "textINFO_FirmwareNotConfirmed")
+        else if (key == "textINFO_FirmwareNotConfirmed")
           text += "\n\n" + GlobalTextOr(Language(), "textINFO_FirmwareNotConfirmed",
                                         "Jednotka nepotvrdila dokončení nahrávání.");
-        else if (result.Message == "textINFO_FirmwareNothingWritten")
+        else if (key == "textINFO_FirmwareNothingWritten")
           text += "\n\n" + GlobalTextOr(Language(), "textINFO_FirmwareNothingWritten", "Nic nebylo nahráno.");
         FQuestions.Tell(this, text, true);
       },

@@ -138,7 +138,7 @@ void TfrmIOSetup::btnKeyTextSaveClick() {
   TKeypadTextImage image{};
   std::string error;
   if (!Language() || !KeypadText_BuildImage(*keypad, KeypadLanguage(), *Language(), image, &error)) {
-    KeypadWriteEnded({false, false, TKeypadTextWriter::FailedKey});
+    KeypadWriteEnded({TKeypadTextWriter::Failed(error), false});
     return;
   }
   if (!FKeypadScheduler) FKeypadScheduler = std::make_unique<TTimerStepScheduler>();
@@ -170,8 +170,13 @@ void TfrmIOSetup::KeypadWriteEnded(const TStepResult& result) {
   FKeypadInfo.reset();
   tsZum2->setEnabled(true);
   // A run that could not have the link sent nothing and says nothing.
-  if (!result.Succeeded && result.Message.empty()) return;
-  const std::string key = result.Succeeded ? TKeypadTextWriter::SucceededKey : result.Message;
+  if (result.NothingSent()) return;
+  const bool succeeded = result.Succeeded();
+  std::string key = TKeypadTextWriter::SucceededKey;
+  if (!result.Outcome)
+    key = result.Outcome.Failure().Key;
+  else if (!succeeded)
+    key = TKeypadTextWriter::FailedKey;
   const std::string text = Text(key.c_str(), key.c_str());
-  FQuestions.Tell(this, text, !result.Succeeded);
+  FQuestions.Tell(this, text, !succeeded);
 }

@@ -13,6 +13,7 @@
 #include "lang/Fce_language.h"
 #include "platform/TextUtils.h"
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "online/RoomModuleWrites.h"
 #include "ui/forms/Frm_Dialogs.h"
 #include "ui/iosetup/Frm_iosetup.h"
@@ -379,9 +380,10 @@ void TfrmIOSetup::btnIRTestClick() {
                       S(edtTamikIRKod->text())))
     return;
   btnIRTest->setEnabled(false);
-  const TRoomWrite r = SendIRTestCode(*FThread, transmitter, S(edtTamikIRKod->text()));
+  const TStatus sent = SendIRTestCode(*FThread, transmitter, S(edtTamikIRKod->text()));
   btnIRTest->setEnabled(true);
-  if (r == TRoomWrite::Failed) ShowRoomWriteFailed();
+  // Without the link the click does nothing.
+  if (!sent && sent.Failure().Key != LinkBusy().Key) ShowRoomWriteFailed();
 }
 
 void TfrmIOSetup::btnPlayMessageClick(QPushButton* sender) {
@@ -409,24 +411,24 @@ void TfrmIOSetup::btnPlayMessageClick(QPushButton* sender) {
     State.Modified = true;
     ShowVoiceMessages(*voice);
   }
-  if (!FThread || FLevel == alUser) return;
+  if (!FThread || FLevel == alUser || !ServedByVoiceBlock(point)) return;
   if (kind != TVoiceCommandKind::DeleteAll &&
       !AskRoomCommand(Text(GlobalKey("textMSG_IOSetupVoiceConfirm"), "Send this command to the room module?")))
     return;
   // The training's question is answered while the access is held, so polling waits for it.
   TCommAccess access(*FThread);
   if (!access.Granted()) return;
-  TRoomWrite r = SendVoiceCommand(*FThread, point, kind, code);
-  if (r == TRoomWrite::Done && kind == TVoiceCommandKind::Train) {
+  TStatus sent = SendVoiceCommand(*FThread, point, kind, code);
+  if (sent && kind == TVoiceCommandKind::Train) {
     const bool trained = AskRoomCommand(Text(GlobalKey("textINFO_VoiceTrainingOK"),
                                              "Please, follow the instructions given by the unit. After completion "
                                              "confirm successful recording of the new voice command."));
     TrainingResult(*voice, static_cast<std::size_t>(message), trained);
     State.Modified = true;
     ShowVoiceMessages(*voice);
-    r = SendTrainingClose(*FThread, point);
+    sent = SendTrainingClose(*FThread, point);
   }
-  if (r == TRoomWrite::Failed) ShowRoomWriteFailed();
+  if (!sent && sent.Failure().Key != LinkBusy().Key) ShowRoomWriteFailed();
 }
 
 void TfrmIOSetup::ShowVoiceMessages(const TDataVOICE& voice) {

@@ -102,8 +102,13 @@ TEST_F(IOSetupRoomOnline, TheIRTestNeedsTheLevelAndAYes) {
   struct Case {
     TAccessLevel Level;
     bool Answer;
+    const char* Code;
     std::vector<uint8_t> Bytes;
-  } cases[] = {{alUser, true, {0x20, 0, 0}}, {alConfigurator, false, {0x20, 0, 0}}, {alAdmin, true, {0x1A, 0x2B, 0}}};
+    bool Told;  // that the command was not sent
+  } cases[] = {{alUser, true, "1A2B", {0x20, 0, 0}, false},
+               {alConfigurator, false, "1A2B", {0x20, 0, 0}, false},
+               {alAdmin, true, "1A2B", {0x1A, 0x2B, 0}, false},
+               {alAdmin, true, "1A2", {0x1A, 0x2B, 0}, true}};
   for (const Case& c : cases) {
     TScriptedQuestions questions;
     TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
@@ -116,10 +121,15 @@ TEST_F(IOSetupRoomOnline, TheIRTestNeedsTheLevelAndAYes) {
     if (c.Level == alUser) {
       EXPECT_FALSE(f.btnIRTest->toolTip().isEmpty()) << "says why";
     }
-    f.edtTamikIRKod->setText("1A2B");
+    f.edtTamikIRKod->setText(c.Code);
     f.btnIRTestClick();
-    EXPECT_EQ(questions.Asked.size(), c.Level == alUser ? 0u : 1u);
-    EXPECT_EQ(Get(paY, 120, 3), c.Bytes) << c.Level;
+    EXPECT_EQ(questions.Asked.size(), (c.Level == alUser ? 0u : 1u) + (c.Told ? 1u : 0u));
+    EXPECT_EQ(Get(paY, 120, 3), c.Bytes) << c.Level << " " << c.Code;
+    const auto told = questions.Texts(TScriptedQuestions::TKind::Tell);
+    EXPECT_EQ(told.size(), c.Told ? 1u : 0u) << c.Code;
+    if (c.Told && !told.empty()) {
+      EXPECT_EQ(told[0], "The command could not be sent to the room module.");
+    }
     f.hide();
   }
 }
