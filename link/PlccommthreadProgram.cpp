@@ -150,7 +150,8 @@ TStatus TPLCCommThread::lofiplc(const std::string& programFile) {
 TPLCCommThread::TActivation TPLCCommThread::ActivateWhenWanted(uint32_t timeoutMs, uint32_t paceMs) {
   uint16_t status = 0;
   if (!Link.ReadStatusWord(status) || !(status & kActivationWanted)) return TActivation::NotWanted;
-  Link.SendCommandWord(kActivateCommand);
+  // The status reads below tell how the activation went.
+  Link.SendCommandWord(kActivateCommand).Ignore();
   const uint32_t start = GetTickCount();
   // A status read against a silent controller repeats for seconds: the bound covers it too.
   TWaitLimit limit(Link, timeoutMs);
