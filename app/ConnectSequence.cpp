@@ -139,11 +139,8 @@ TConnectResult TSequence::Run() {
     if (cpu != 'K') return Fail(TConnectOutcome::Refused, std::string("CPU type ") + (cpu ? std::string(1, cpu) : "?"));
     uint8_t info[PROGRAM_INFO_SIZE] = {};
     // A link that cannot carry the program record carries no session either.
-    if (!t.Link.ReadProgramInfo(info)) {
-      std::string cause = "The controller's program record could not be read";
-      if (!t.LastMessage().empty()) cause += ": " + t.LastMessage();
-      return Fail(TConnectOutcome::Refused, cause);
-    }
+    if (TStatus read = t.Link.ReadProgramInfo(info); !read)
+      return Fail(TConnectOutcome::Refused, "The controller's program record could not be read: " + read.Failure().LogText());
     info[PROGRAM_INFO_SIZE - 1] = 0;
     Result.FirmwareRecommended = std::strcmp(reinterpret_cast<const char*>(info), kExpectedProgramName) != 0;
     t.Start();

@@ -122,7 +122,7 @@ void BM_LinkMulti(benchmark::State& state) {
     r[i].Length = 200;
   }
   for (auto _ : state) {
-    if (gLink.CommunicMultiETH(&r[0], &r[1], &r[2], &r[3], &r[4], false) != 0 || r[4].Done != 1) {
+    if (!gLink.CommunicMultiETH(&r[0], &r[1], &r[2], &r[3], &r[4], false) || r[4].Done != 1) {
       state.SkipWithError("exchange failed");
       break;
     }

@@ -110,7 +110,7 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
         [thread](uint32_t address, uint32_t length, std::vector<uint8_t>& out) {
           if (length == kFileStoreHeaderSize) {
             out.assign(length, 0);
-            return thread->Link.ReadFlashBlock(address, static_cast<uint8_t>(length), out.data());
+            return thread->Link.ReadFlashBlock(address, static_cast<uint8_t>(length), out.data()).Ok();
           }
           return thread->ReadFlash(address, length, out) && out.size() == length;
         },

@@ -53,11 +53,12 @@ bool GetTIDInfo(TPLCCommThread* thread, TIDInfo* entry) {
   const TEntryPlace place = IDInfoPlace(thread);
   entry->Clear();
   uint32_t count = 0;
-  thread->Link.ReadTableDirectory(count);
+  // A directory that was not read fails the entry's access below.
+  thread->Link.ReadTableDirectory(count).Ignore();
   if (place.Length == 0) return false;
   // The read is bounded by the buffer, not by the length the controller stores with the entry.
   std::vector<uint8_t> buffer(std::max<std::size_t>(2u * place.Length, TIDInfo::Size), 0);
-  const bool read = thread->Link.ReadTableEntry(place.Index, buffer.data(), buffer.size());
+  const bool read = thread->Link.ReadTableEntry(place.Index, buffer.data(), buffer.size()).Ok();
   std::copy_n(buffer.begin(), TIDInfo::Size, entry->Bytes.begin());
   return read;
 }
@@ -68,11 +69,12 @@ bool SetTIDInfo(TPLCCommThread* thread, const TIDInfo* entry) {
   if (!access.Granted()) return false;
   const TEntryPlace place = IDInfoPlace(thread);
   uint32_t count = 0;
-  thread->Link.ReadTableDirectory(count);
+  // A directory that was not read fails the entry's access below.
+  thread->Link.ReadTableDirectory(count).Ignore();
   if (place.Length == 0) return false;
   std::vector<uint8_t> buffer(place.Length, 0);
   std::copy_n(entry->Bytes.begin(), std::min<std::size_t>(place.Length, TIDInfo::Size), buffer.begin());
-  bool written = thread->Link.WriteTableEntry(place.Index, place.Length, buffer.data());
+  bool written = thread->Link.WriteTableEntry(place.Index, place.Length, buffer.data()).Ok();
   if (thread->ActivateWhenWanted(kIDInfoActivationTimeoutMs, kStatusPaceMs) != TPLCCommThread::TActivation::TimedOut)
     return written;
   LogMessage("SetTIDInfo", "the controller did not finish activating the identification entry within 5 s");

@@ -17,3 +17,6 @@ inline TFailure LinkNoAnswer(std::string detail = {}) {
 inline TFailure LinkTransferFailed(std::string detail) {
   return {GlobalKey("textMSG_LinkTransferFailed"), "The transfer with the controller failed:", std::move(detail)};
 }
+// A call of the operating system on the link's port that failed, with its error's text.
+TFailure LinkSystemError(const char* call, int error);
+inline bool IsLinkNoAnswer(const TFailure& failure) { return failure.Key == "textMSG_LinkNoAnswer"; }

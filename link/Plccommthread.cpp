@@ -144,7 +144,7 @@ bool TPLCCommThread::Connect(const std::string& kind, const std::string& target,
     SetCommState(csNoComm);
     return true;
   }
-  bool initialised = Link.Init(true);
+  bool initialised = Link.Init(true).Ok();
   FIsSoftwareController = Link.GetIdentification().IsSoftwareController();
   SetCommState(csNoComm);
   if (!initialised) return true;
@@ -162,10 +162,10 @@ TStatus TPLCCommThread::RefreshState() {
   if (state == csTry || state == csCommErr) {
     if (ConfigAccess && Link.Init(true)) {
       SizeImagePages();
-      read = Link.ReadStatusWord(status);
+      read = Link.ReadStatusWord(status).Ok();
     }
   } else {
-    read = Link.ReadStatusWord(status);
+    read = Link.ReadStatusWord(status).Ok();
   }
   if (read) {
     if (state != csRun && (status & 0x0080)) ReadControllerMap();
@@ -205,7 +205,7 @@ TStatus TPLCCommThread::ReadMapNow() {
   TCommAccess access(*this);
   if (!access.Granted()) return LinkBusy();
   uint8_t pointer[2] = {};
-  const bool pointerRead = Link.ReadBlock(paR, 0, 2, pointer);
+  const bool pointerRead = Link.ReadBlock(paR, 0, 2, pointer).Ok();
   Tick();
   const bool mapRead = pointerRead && ReadMapAt(LittleWord(pointer));
   Tick();

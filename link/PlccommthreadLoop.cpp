@@ -76,8 +76,12 @@ void TPLCCommThread::ReleaseSimulation() {
   try {
     const uint32_t base = Link.GetMemoryMap().SimulationBase;
     const uint8_t zero[2] = {0, 0};
-    Link.WriteMemory(base, 2, zero);
-    for (int i = 0; i < kSimulationRecords; ++i) Link.WriteMemory(base + 4 + kSimulationRecordSize * i, 2, zero);
+    auto release = [&](uint32_t address) {
+      if (TStatus written = Link.WriteMemory(address, 2, zero); !written)
+        DebugOut("{OXR} [WAR] TPLCCommThread::ReleaseSimulation " + written.Failure().LogText());
+    };
+    release(base);
+    for (int i = 0; i < kSimulationRecords; ++i) release(base + 4 + kSimulationRecordSize * i);
     FResetSimulation = false;
   } catch (...) {
   }
@@ -104,7 +108,7 @@ void TPLCCommThread::DrainQueue() {
     if (n == 0) return;
     TPlcRequest* p[kQueuedPerDatagram] = {};
     for (int i = 0; i < n; ++i) p[i] = &taken[i];
-    if (Link.CommunicTaggedETH(p[0], p[1], p[2], p[3], true) != 0) continue;
+    if (!Link.CommunicTaggedETH(p[0], p[1], p[2], p[3], true)) continue;
     std::lock_guard<std::mutex> g(FDataLock);
     for (int i = 0; i < n; ++i) {
       const TPlcRequest& r = taken[i];
@@ -123,8 +127,8 @@ void TPLCCommThread::NotifyWindows() {
 
 void TPLCCommThread::Poll() {
   // Every poll asks the same, so a poll's reply carries a tag of its own.
-  int result = Link.CommunicTaggedETH(&FStatusRequest, &FSystemRequest, &FMapPointerRequest, nullptr, true);
-  if (result != 0 || !FStatusRequest.Done || FStatusRequest.ReplyLength != 2) {
+  TStatus result = Link.CommunicTaggedETH(&FStatusRequest, &FSystemRequest, &FMapPointerRequest, nullptr, true);
+  if (!result || !FStatusRequest.Done || FStatusRequest.ReplyLength != 2) {
     SetCommState(csCommErr);
   } else {
     const uint16_t status = static_cast<uint16_t>((FStatusRequest.Data[0] << 8) | FStatusRequest.Data[1]);

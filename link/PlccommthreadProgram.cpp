@@ -150,7 +150,11 @@ TStatus TPLCCommThread::lofiplc(const std::string& programFile) {
 TPLCCommThread::TActivation TPLCCommThread::ActivateWhenWanted(uint32_t timeoutMs, uint32_t paceMs) {
   uint16_t status = 0;
   if (!Link.ReadStatusWord(status) || !(status & kActivationWanted)) return TActivation::NotWanted;
-  Link.SendCommandWord(kActivateCommand);
+  // An activation the controller was never told of has not happened, whatever the status says.
+  if (TStatus sent = Link.SendCommandWord(kActivateCommand); !sent) {
+    DebugOut("{OXR} [ERR] TPLCCommThread::ActivateWhenWanted " + sent.Failure().LogText());
+    return TActivation::TimedOut;
+  }
   const uint32_t start = GetTickCount();
   // A status read against a silent controller repeats for seconds: the bound covers it too.
   TWaitLimit limit(Link, timeoutMs);

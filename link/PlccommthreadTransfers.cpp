@@ -37,7 +37,7 @@ uint32_t FirstMissing(const std::deque<TPiece>& again, uint32_t failed) {
 constexpr uint32_t kLastPage = IMAGE_PAGES - 1;
 
 
-int Exchange(TSynPlcCom& link, TPlcRequest* r, int n) {
+TStatus Exchange(TSynPlcCom& link, TPlcRequest* r, int n) {
   TPlcRequest* p[5] = {};
   for (int i = 0; i < n && i < 5; ++i) p[i] = &r[i];
   return link.CommunicMultiETH(p[0], p[1], p[2], p[3], p[4], true);
@@ -50,7 +50,8 @@ void ExchangePages(TSynPlcCom& link, const std::vector<TPlcRequest*>& pages) {
   int n = 0;
   for (TPlcRequest* r : pages)
     if (r->Length != 0 && n < kPagesPerDatagram) p[n++] = r;
-  if (n != 0) link.CommunicTaggedETH(p[0], p[1], p[2], p[3], true);
+  // Each page's Done tells whether it was read.
+  if (n != 0) link.CommunicTaggedETH(p[0], p[1], p[2], p[3], true).Ignore();
 }
 }  // namespace
 
@@ -62,30 +63,28 @@ TStatus TPLCCommThread::ReadArea(uint8_t area, uint16_t address, uint16_t length
   if (buffer == nullptr) return LinkTransferFailed("no place for the bytes read");
   TCommAccess access(*this);
   if (!access.Granted()) return LinkBusy();
-  if (!Link.ReadBlock(area, address, length, buffer)) return LinkNoAnswer();
-  return {};
+  return Link.ReadBlock(area, address, length, buffer);
 }
 
 TStatus TPLCCommThread::WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data) {
   if (data == nullptr) return LinkTransferFailed("no bytes to write");
   TCommAccess access(*this);
   if (!access.Granted()) return LinkBusy();
-  if (!Link.WriteBlock(area, address, length, data)) return LinkNoAnswer();
-  return {};
+  return Link.WriteBlock(area, address, length, data);
 }
 
 TStatus TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant) {
   TCommAccess access(*this);
   if (!access.Granted()) return LinkBusy();
   uint16_t command = toRun ? (runVariant ? 0x00A9 : 0x00B9) : (haltVariant ? 0x0041 : 0x0001);
-  bool sent = Link.SendCommandWord(command);
+  TStatus sent = Link.SendCommandWord(command);
   if (toRun) {
     if (Link.Init(ConfigAccess)) SizeImagePages();
     ReadControllerMap();
     // The command's own answer is the outcome; a status not read shows as the link's error state.
     RefreshState().Ignore();
   }
-  if (!sent) return LinkNoAnswer();
+  if (!sent) return sent.Failure();
   return {};
 }
 
@@ -122,19 +121,19 @@ TStatus TPLCCommThread::ReadBlocks(uint8_t service, uint32_t address, uint32_t l
       r[i].AbsAddress = address + piece[i].Offset;
       r[i].Length = piece[i].Length;
     }
-    const int result = Exchange(Link, r, n);
+    const TStatus result = Exchange(Link, r, n);
     Tick();
     for (int i = 0; i < n; ++i) {
       // A reply of another length than asked is no answer to this request.
-      if (result == 0 && r[i].Done && r[i].ReplyLength == r[i].Length) {
+      if (result.Ok() && r[i].Done && r[i].ReplyLength == r[i].Length) {
         std::copy_n(r[i].Data.begin(), r[i].Length, block.begin() + piece[i].Offset);
         continue;
       }
       // A datagram without any reply already had the link's repeats.
-      if (result != 0 || piece[i].Repeats == kRepeats) {
+      if (!result.Ok() || piece[i].Repeats == kRepeats) {
         keepInOrder(FirstMissing(again, piece[i].Offset));
-        return LinkNoAnswer(result != 0 ? std::string()
-                                        : "a reply failed its check " + std::to_string(kRepeats + 1) + " times");
+        if (!result.Ok()) return result.Failure();
+        return LinkNoAnswer("a reply failed its check " + std::to_string(kRepeats + 1) + " times");
       }
       ++piece[i].Repeats;
       again.push_back(piece[i]);
@@ -186,14 +185,14 @@ TStatus TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t 
     }
     const uint8_t tag = NextBlockTag();
     r[n] = AreaReadRequest(paS, 0, tag);
-    const int result = Exchange(Link, r, n + 1);
+    const TStatus result = Exchange(Link, r, n + 1);
     Tick();
-    const bool answered = result == 0 && r[n].Done && r[n].ReplyLength == tag;
+    const bool answered = result.Ok() && r[n].Done && r[n].ReplyLength == tag;
     for (int i = 0; i < n; ++i) {
       if (answered && r[i].Done) continue;
-      if (result != 0 || piece[i].Repeats == kRepeats)
-        return LinkNoAnswer(result != 0 ? std::string()
-                                        : "a write was not acknowledged " + std::to_string(kRepeats + 1) + " times");
+      if (!result.Ok()) return result.Failure();
+      if (piece[i].Repeats == kRepeats)
+        return LinkNoAnswer("a write was not acknowledged " + std::to_string(kRepeats + 1) + " times");
       ++piece[i].Repeats;
       again.push_back(piece[i]);
     }
@@ -257,7 +256,9 @@ bool TPLCCommThread::ReadNextImageBlocks(uint32_t inputFrom, uint32_t inputTo, u
 TStatus TPLCCommThread::ResetPLC(bool waitForRestart) {
   TCommAccess access(*this);
   if (!access.Granted()) return LinkBusy();
-  Link.WriteSpecial(PLC_RESET_ADDRESS, static_cast<uint8_t>(PLC_RESET_KEYWORD.size()), PLC_RESET_KEYWORD.data());
+  // The controller may restart before it acknowledges the keyword; the identification after it tells.
+  Link.WriteSpecial(PLC_RESET_ADDRESS, static_cast<uint8_t>(PLC_RESET_KEYWORD.size()), PLC_RESET_KEYWORD.data())
+      .Ignore();
   if (!waitForRestart) return {};
   const uint32_t start = GetTickCount();
   bool back = false;
@@ -268,7 +269,7 @@ TStatus TPLCCommThread::ResetPLC(bool waitForRestart) {
     SleepWithMessages(std::min<uint32_t>(1000, RestartTimeoutMs), nullptr, FPump);
     TPlcIdentification id;
     while (true) {
-      back = Link.Identify(id);
+      back = Link.Identify(id).Ok();
       if (back) break;
       uint32_t passed = TicksSince(start, GetTickCount());
       if (passed >= RestartTimeoutMs) break;

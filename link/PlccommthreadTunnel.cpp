@@ -32,8 +32,11 @@ TStatus TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length
   std::size_t replyLength = 0;
   std::vector<uint8_t> reply;
   bool ok = false;
+  TFailure failure = LinkNoAnswer();
   try {
-    ok = Link.CommunicBuffer(plcservice::Tunnel, packet, length, replyLength, reply);
+    TStatus sent = Link.CommunicBuffer(plcservice::Tunnel, packet, length, replyLength, reply);
+    ok = sent.Ok();
+    if (!ok) failure = sent.Failure();
   } catch (...) {
     ok = false;
   }
@@ -50,7 +53,7 @@ TStatus TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length
     DebugOut("{OXR} " + name + " " + text);
     return LinkNoAnswer("the unit did not acknowledge");
   }
-  if (!ok) return LinkNoAnswer();
+  if (!ok) return failure;
   return {};
 }
 
@@ -65,7 +68,8 @@ TStatus TPLCCommThread::PosliTunelem(const uint8_t* packet, std::size_t length,
   auto gathered = std::make_unique<std::vector<uint8_t>>();
   std::size_t n = 0;
   try {
-    if (!Link.CommunicBuffer(plcservice::Tunnel, packet, length, n, *gathered)) return LinkNoAnswer();
+    if (TStatus sent = Link.CommunicBuffer(plcservice::Tunnel, packet, length, n, *gathered); !sent)
+      return sent.Failure();
   } catch (...) {
     DebugOut("{OXR} [ERR] PosliTunelem ");
     return LinkNoAnswer();

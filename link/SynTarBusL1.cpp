@@ -1,13 +1,26 @@
 #include "link/SynTarBusL1.h"
 
 #include <cstring>
+#include <string>
 
+#include "link/LinkFailure.h"
 #include "link/PlcServices.h"
 #include "platform/Tick.h"
 
 namespace {
 
 bool Inside(uint64_t a, uint64_t n, uint64_t start, uint64_t size) { return a >= start && a + n <= start + size; }
+
+std::string HexAddress(uint32_t address) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text = "0x00000000";
+  for (int i = 0; i < 8; ++i) text[9 - i] = digits[(address >> (4 * i)) & 0xF];
+  return text;
+}
+
+TFailure EmptyTransfer(uint32_t address) {
+  return LinkTransferFailed("a transfer of no bytes at " + HexAddress(address) + " was asked");
+}
 
 bool IsExtendedLetter(char c) {
   switch (c) {
@@ -39,19 +52,23 @@ uint32_t TSynTarBusL1::ProgramAreaSize(const TPlcIdentification& record) const {
   return (c == 'G' || c == 'K') ? 131072u : record.ProgramArea.Size;
 }
 
-bool TSynTarBusL1::Identify(TPlcIdentification& destination) {
+TStatus TSynTarBusL1::Identify(TPlcIdentification& destination) {
+  TFailure failure = LinkNoAnswer("the exchange's time ran out before the identification was asked");
   bool ok = false;
   for (int attempt = 0; attempt < 3 && !ok && !WaitLimitPassed(); ++attempt) {
     TxLen = 0;
-    ok = Communic(plcservice::Identify);
+    TStatus asked = Communic(plcservice::Identify);
+    ok = asked.Ok();
+    if (!ok) failure = asked.Failure();
     if (!ok && !WaitLimitPassed()) SleepMs(500);
   }
-  if (!ok) return false;
+  if (!ok) return failure;
   std::array<uint8_t, PLC_IDENTIFICATION_SIZE> raw{};
   std::memcpy(raw.data(), RxData.data(), RxLen < raw.size() ? RxLen : raw.size());
   std::size_t n = raw[0];
   // The record must have come whole: a length beyond the reply is no record.
-  if (n > PLC_IDENTIFICATION_SIZE || n > RxLen || n < 2 || CalcCrc16(raw.data(), n) != 0) return false;
+  if (n > PLC_IDENTIFICATION_SIZE || n > RxLen || n < 2 || CalcCrc16(raw.data(), n) != 0)
+    return LinkTransferFailed("the identification record failed its check");
   TPlcIdentification id;
   std::memcpy(id.Raw.data(), raw.data(), n);
   const uint8_t* r = id.Raw.data();
@@ -66,17 +83,18 @@ bool TSynTarBusL1::Identify(TPlcIdentification& destination) {
   if (c == 'B' || IsExtendedLetter(c)) id.TableArea = BigAddrSize(r + 60);
   id.Check = BigWord(r + 66);
   destination = id;
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::ReadProgramHeader(TProgramHeader& destination) {
+TStatus TSynTarBusL1::ReadProgramHeader(TProgramHeader& destination) {
   uint8_t b[PROGRAM_HEADER_SIZE];
-  if (!ReadMemory(FIdentification.ProgramArea.Address, PROGRAM_HEADER_SIZE, b)) return false;
+  if (TStatus read = ReadMemory(FIdentification.ProgramArea.Address, PROGRAM_HEADER_SIZE, b); !read)
+    return read.Failure();
   b[12] &= 0x0F;
   bool valid = CalcCrc16(b, PROGRAM_HEADER_SIZE) == 0 && BigWord(b) == PROGRAM_HEADER_SIZE;
   HeaderValid = valid ? 1 : 0;
   destination = valid ? ProgramHeaderFromBytes(b) : TProgramHeader{};
-  return true;
+  return {};
 }
 
 TProgramHeader ProgramHeaderFromBytes(const uint8_t* bytes) {
@@ -86,9 +104,10 @@ TProgramHeader ProgramHeaderFromBytes(const uint8_t* bytes) {
   return header;
 }
 
-bool TSynTarBusL1::ReadMemoryMap(TMemoryAreaMap& map) {
+TStatus TSynTarBusL1::ReadMemoryMap(TMemoryAreaMap& map) {
   uint8_t b[MEMORY_MAP_BLOCK_SIZE];
-  if (!ReadMemory(FIdentification.MemoryMapBlock.Address, MEMORY_MAP_BLOCK_SIZE, b)) return false;
+  if (TStatus read = ReadMemory(FIdentification.MemoryMapBlock.Address, MEMORY_MAP_BLOCK_SIZE, b); !read)
+    return read.Failure();
   char c = CpuType();
   uint32_t unit = (IsExtendedLetter(c) && c != 'C' && c != 'G') ? 1024u : 1u;
   auto scaled = [&](std::size_t at) { return static_cast<uint32_t>(BigWord(b + at)) * unit; };
@@ -116,115 +135,127 @@ bool TSynTarBusL1::ReadMemoryMap(TMemoryAreaMap& map) {
   m.Further6 = BigDWord(b + 52);
   m.Further7 = BigWord(b + 56);
   map = m;
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::ReadRecordDirectory(TRecordDirectory& destination) {
+TStatus TSynTarBusL1::ReadRecordDirectory(TRecordDirectory& destination) {
   uint8_t b[RECORD_DIRECTORY_SIZE];
-  if (!ReadMemory(FIdentification.RecordDirectory.Address, RECORD_DIRECTORY_SIZE, b)) return false;
+  if (TStatus read = ReadMemory(FIdentification.RecordDirectory.Address, RECORD_DIRECTORY_SIZE, b); !read)
+    return read.Failure();
   destination.Count = BigWord(b);
   for (std::size_t i = 0; i < 16; ++i) destination.Entries[i] = BigAddrSize(b + 2 + 6 * i);
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::ReadAuxAreas(TAuxAreaTable& destination) {
+TStatus TSynTarBusL1::ReadAuxAreas(TAuxAreaTable& destination) {
   uint8_t b[AUX_AREA_TABLE_SIZE];
-  if (!ReadMemory(FIdentification.AuxAreaTable.Address, AUX_AREA_TABLE_SIZE, b)) return false;
+  if (TStatus read = ReadMemory(FIdentification.AuxAreaTable.Address, AUX_AREA_TABLE_SIZE, b); !read)
+    return read.Failure();
   for (std::size_t i = 0; i < 5; ++i) destination.Entries[i] = BigAddrSize(b + 6 * i);
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::Init(bool skipSettle) {
-  if (!Identify(FIdentification)) {
+TStatus TSynTarBusL1::Init(bool skipSettle) {
+  if (TStatus identified = Identify(FIdentification); !identified) {
     LastError = 3101;
-    return false;
+    return identified.Failure();
   }
-  bool header = ReadProgramHeader(FHeader);
-  bool map = ReadMemoryMap(FMemoryMap);
-  bool directory = ReadRecordDirectory(FDirectory);
-  bool aux = ReadAuxAreas(FAux);
+  // Every block is asked even after one failed; the first failure is the call's.
+  TStatus header = ReadProgramHeader(FHeader);
+  TStatus map = ReadMemoryMap(FMemoryMap);
+  TStatus directory = ReadRecordDirectory(FDirectory);
+  TStatus aux = ReadAuxAreas(FAux);
   if (!skipSettle) SleepMs(10000);
-  return header && map && directory && aux;
+  const TStatus* failed = nullptr;
+  for (const TStatus* read : {&header, &map, &directory, &aux})
+    if (!*read && failed == nullptr) failed = read;
+  if (failed != nullptr) return failed->Failure();
+  return {};
 }
 
-bool TSynTarBusL1::ReadMemory(uint32_t address, uint8_t count, void* destination) {
+TStatus TSynTarBusL1::ReadMemory(uint32_t address, uint8_t count, void* destination) {
+  return ReadAbsolute(plcservice::ReadMemory, 3103, address, count, destination);
+}
+
+TStatus TSynTarBusL1::ReadAbsolute(uint8_t service, uint32_t error, uint32_t address, uint8_t count, void* destination) {
   if (count == 0) {
     LastError = 3102;
-    return false;
+    return EmptyTransfer(address);
   }
-  if (count > PLC_DATA_SIZE || !TransferAbsolute(plcservice::ReadMemory, address, count, nullptr) || RxLen < count) {
-    LastError = 3103;
-    return false;
+  if (count > PLC_DATA_SIZE) {
+    LastError = error;
+    return LinkTransferFailed("a read of " + std::to_string(count) + " bytes is longer than a frame");
+  }
+  if (TStatus read = TransferAbsolute(service, address, count, nullptr); !read) {
+    LastError = error;
+    return read.Failure();
+  }
+  if (RxLen < count) {
+    LastError = error;
+    return LinkNoAnswer(std::to_string(RxLen) + " of " + std::to_string(count) + " bytes at " + HexAddress(address) +
+                        " came");
   }
   std::memcpy(destination, RxData.data(), count);
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::ReadMemoryBlock(uint32_t address, uint16_t count, void* destination) {
+TStatus TSynTarBusL1::ReadMemoryBlock(uint32_t address, uint16_t count, void* destination) {
   auto* out = static_cast<uint8_t*>(destination);
   // The number of full requests is counted in full width, so a long read is never cut short.
   const unsigned full = count / 235u;
   const unsigned rest = count % 235u;
-  bool ok = true;
-  for (unsigned i = 0; i < full && ok; ++i) ok = ReadMemory(address + 235u * i, 235, out + 235u * i);
-  if (ok && rest != 0) ok = ReadMemory(address + 235u * full, static_cast<uint8_t>(rest), out + 235u * full);
-  return ok;
+  for (unsigned i = 0; i < full; ++i)
+    if (TStatus read = ReadMemory(address + 235u * i, 235, out + 235u * i); !read) return read.Failure();
+  if (rest != 0) return ReadMemory(address + 235u * full, static_cast<uint8_t>(rest), out + 235u * full);
+  return {};
 }
 
-bool TSynTarBusL1::TransferAbsolute(uint8_t service, uint32_t address, uint8_t count, const void* source) {
+TStatus TSynTarBusL1::TransferAbsolute(uint8_t service, uint32_t address, uint8_t count, const void* source) {
   TxData[0] = count;
   PutBE32(TxData.data() + 1, address);
   TxLen = 5;
   if (source != nullptr) {
-    if (count > 245) return false;
+    if (count > 245) return LinkTransferFailed("a write of " + std::to_string(count) + " bytes is longer than a frame");
     std::memcpy(TxData.data() + 5, source, count);
     TxLen = static_cast<uint16_t>(count + 5);
   }
   return Communic(service);
 }
 
-bool TSynTarBusL1::WriteMemory(uint32_t address, uint8_t count, const void* source) {
+TStatus TSynTarBusL1::WriteMemory(uint32_t address, uint8_t count, const void* source) {
   if (count == 0) {
     LastError = 3102;
-    return false;
+    return EmptyTransfer(address);
   }
   if (!IsWriteAllowed(address, count)) {
     LastError = 3104;
-    return false;
+    return LinkTransferFailed("a write of " + std::to_string(count) + " bytes at " + HexAddress(address) +
+                              " lies outside the areas that may be written");
   }
-  if (!TransferAbsolute(plcservice::WriteMemory, address, count, source)) {
+  if (TStatus written = TransferAbsolute(plcservice::WriteMemory, address, count, source); !written) {
     LastError = 3105;
-    return false;
+    return written.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::WriteSpecial(uint32_t address, uint8_t count, const void* source) {
+TStatus TSynTarBusL1::WriteSpecial(uint32_t address, uint8_t count, const void* source) {
   if (count == 0) {
     LastError = 3102;
-    return false;
+    return EmptyTransfer(address);
   }
-  if (!TransferAbsolute(plcservice::SpecialWrite, address, count, source)) {
+  if (TStatus written = TransferAbsolute(plcservice::SpecialWrite, address, count, source); !written) {
     LastError = 3113;
-    return false;
+    return written.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::ReadFlashBlock(uint32_t address, uint8_t count, void* destination) {
-  if (count == 0) {
-    LastError = 3102;
-    return false;
-  }
-  if (count > PLC_DATA_SIZE || !TransferAbsolute(plcservice::ReadFileStore, address, count, nullptr) || RxLen < count) {
-    LastError = 3114;
-    return false;
-  }
-  std::memcpy(destination, RxData.data(), count);
-  return true;
+TStatus TSynTarBusL1::ReadFlashBlock(uint32_t address, uint8_t count, void* destination) {
+  return ReadAbsolute(plcservice::ReadFileStore, 3114, address, count, destination);
 }
 
-bool TSynTarBusL1::SetClock(const TClockTime& time, const TClockDate& date, uint8_t weekday) {
+TStatus TSynTarBusL1::SetClock(const TClockTime& time, const TClockDate& date, uint8_t weekday) {
   uint32_t y = date.Year < 2000 ? date.Year - 1900 : date.Year - 2000;
   TxData[0] = static_cast<uint8_t>(y);
   TxData[1] = date.Month;
@@ -234,32 +265,36 @@ bool TSynTarBusL1::SetClock(const TClockTime& time, const TClockDate& date, uint
   TxData[5] = time.Second;
   TxData[6] = weekday;
   TxLen = 7;
-  if (!Communic(plcservice::SetClock)) {
+  if (TStatus set = Communic(plcservice::SetClock); !set) {
     LastError = 3110;
-    return false;
+    return set.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::SendCommand(uint16_t command) {
+TStatus TSynTarBusL1::SendCommand(uint16_t command) {
   TxData[0] = static_cast<uint8_t>(command >> 8);
   TxData[1] = static_cast<uint8_t>(command);
   TxLen = 2;
-  if (!Communic(plcservice::CommandWord)) {
+  if (TStatus sent = Communic(plcservice::CommandWord); !sent) {
     LastError = 3111;
-    return false;
+    return sent.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL1::ReadStatus(uint16_t& status) {
+TStatus TSynTarBusL1::ReadStatus(uint16_t& status) {
   TxLen = 0;
-  if (!Communic(plcservice::StatusWord) || RxLen < 2) {
+  if (TStatus read = Communic(plcservice::StatusWord); !read) {
     LastError = 3112;
-    return false;
+    return read.Failure();
+  }
+  if (RxLen < 2) {
+    LastError = 3112;
+    return LinkNoAnswer(std::to_string(RxLen) + " of the status word's 2 bytes came");
   }
   status = BigWord(RxData.data());
-  return true;
+  return {};
 }
 
 bool TSynTarBusL1::IsWriteAllowed(uint32_t a, uint32_t n) const {

@@ -21,21 +21,21 @@ class TSynTarBusL1 : public TSynPlcCom {
   uint32_t LastError = 0;
   uint8_t WriteCheck = 0;  // 0 data only, 1 data or program, 2 no check
 
-  bool Init(bool skipSettle);
-  bool Identify(TPlcIdentification& destination);
-  bool ReadProgramHeader(TProgramHeader& destination);
-  bool ReadMemoryMap(TMemoryAreaMap& map);
-  bool ReadRecordDirectory(TRecordDirectory& destination);
-  bool ReadAuxAreas(TAuxAreaTable& destination);
+  TStatus Init(bool skipSettle);
+  TStatus Identify(TPlcIdentification& destination);
+  TStatus ReadProgramHeader(TProgramHeader& destination);
+  TStatus ReadMemoryMap(TMemoryAreaMap& map);
+  TStatus ReadRecordDirectory(TRecordDirectory& destination);
+  TStatus ReadAuxAreas(TAuxAreaTable& destination);
 
-  bool ReadMemory(uint32_t address, uint8_t count, void* destination);
-  bool ReadMemoryBlock(uint32_t address, uint16_t count, void* destination);
-  bool WriteMemory(uint32_t address, uint8_t count, const void* source);
-  bool WriteSpecial(uint32_t address, uint8_t count, const void* source);
-  bool ReadFlashBlock(uint32_t address, uint8_t count, void* destination);
-  bool SetClock(const TClockTime& time, const TClockDate& date, uint8_t weekday);
-  bool SendCommand(uint16_t command);
-  bool ReadStatus(uint16_t& status);
+  TStatus ReadMemory(uint32_t address, uint8_t count, void* destination);
+  TStatus ReadMemoryBlock(uint32_t address, uint16_t count, void* destination);
+  TStatus WriteMemory(uint32_t address, uint8_t count, const void* source);
+  TStatus WriteSpecial(uint32_t address, uint8_t count, const void* source);
+  TStatus ReadFlashBlock(uint32_t address, uint8_t count, void* destination);
+  TStatus SetClock(const TClockTime& time, const TClockDate& date, uint8_t weekday);
+  TStatus SendCommand(uint16_t command);
+  TStatus ReadStatus(uint16_t& status);
 
   char CpuType(const TPlcIdentification* record = nullptr) const;
   bool IsExtendedCpu(const TPlcIdentification* record = nullptr) const;
@@ -51,7 +51,9 @@ class TSynTarBusL1 : public TSynPlcCom {
   static uint16_t CalcCrc16(const uint8_t* bytes, std::size_t count);
 
  protected:
-  bool TransferAbsolute(uint8_t service, uint32_t address, uint8_t count, const void* source);
+  TStatus TransferAbsolute(uint8_t service, uint32_t address, uint8_t count, const void* source);
+  // A read of one frame by absolute address; `error` is the LastError of a read that failed.
+  TStatus ReadAbsolute(uint8_t service, uint32_t error, uint32_t address, uint8_t count, void* destination);
 
   TPlcIdentification FIdentification;
   TProgramHeader FHeader;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "link/LinkFailure.h"
 
 namespace {
 void Swap16At(uint8_t* p) { std::swap(p[0], p[1]); }
@@ -15,29 +18,36 @@ uint32_t Host32At(const uint8_t* p) {
   return v;
 }
 void PutHost32At(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+TFailure NoProgramHeader() { return LinkTransferFailed("the controller holds no valid program header"); }
+TFailure NoTableEntry(uint32_t index) {
+  return LinkTransferFailed("the controller's table has no entry " + std::to_string(index));
+}
 }  // namespace
 
 uint32_t TSynTarBusL2::TableBase() const {
   return IsExtendedCpu() ? FIdentification.TableArea.Address : FIdentification.ProgramArea.Address;
 }
 
-bool TSynTarBusL2::ReadProgramInfo(uint8_t* destination) {
+TStatus TSynTarBusL2::ReadProgramInfo(uint8_t* destination) {
   if (!HeaderValid) {
     LastError = 3202;
-    return false;
+    return NoProgramHeader();
   }
-  if (!ReadMemory(FIdentification.ProgramArea.Address + FHeader.ProgramInfoOffset(), PROGRAM_INFO_SIZE, destination)) {
+  if (TStatus read = ReadMemory(FIdentification.ProgramArea.Address + FHeader.ProgramInfoOffset(), PROGRAM_INFO_SIZE,
+                                destination);
+      !read) {
     LastError = 3201;
-    return false;
+    return read.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::ReadTableDirectory(uint32_t& count) {
+TStatus TSynTarBusL2::ReadTableDirectory(uint32_t& count) {
   count = 0;
   if (!HeaderValid) {
     LastError = 3211;
-    return false;
+    return NoProgramHeader();
   }
   TableDirectory.clear();
   TableCount = 0;
@@ -45,67 +55,77 @@ bool TSynTarBusL2::ReadTableDirectory(uint32_t& count) {
   uint16_t size = FHeader.DirectorySize();
   if (size == 0) {
     HasTableDirectory = true;
-    return true;
+    return {};
   }
   std::vector<uint8_t> raw(size);
-  if (!ReadMemoryBlock(FIdentification.ProgramArea.Address + FHeader.DirectoryOffset(), size, raw.data())) {
+  if (TStatus read = ReadMemoryBlock(FIdentification.ProgramArea.Address + FHeader.DirectoryOffset(), size, raw.data());
+      !read) {
     LastError = 3211;
-    return false;
+    return read.Failure();
   }
   TableCount = size / 2u;
   TableDirectory.resize(TableCount);
   for (uint32_t i = 0; i < TableCount; ++i) TableDirectory[i] = BigWord(raw.data() + 2 * i);
   HasTableDirectory = true;
   count = TableCount;
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::ReadTableEntryLength(uint32_t index, uint16_t& length) {
+TStatus TSynTarBusL2::ReadTableEntryLength(uint32_t index, uint16_t& length) {
   length = 0;
   uint8_t b[2];
-  if (!HasTableDirectory || index >= TableCount || TableDirectory[index] == 0 ||
-      !ReadMemory(TableBase() + TableDirectory[index], 2, b)) {
+  if (!HasTableDirectory || index >= TableCount || TableDirectory[index] == 0) {
     LastError = 3212;
-    return false;
+    return NoTableEntry(index);
+  }
+  if (TStatus read = ReadMemory(TableBase() + TableDirectory[index], 2, b); !read) {
+    LastError = 3212;
+    return read.Failure();
   }
   length = BigWord(b);
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::ReadTableEntry(uint32_t index, uint8_t* destination, std::size_t capacity) {
+TStatus TSynTarBusL2::ReadTableEntry(uint32_t index, uint8_t* destination, std::size_t capacity) {
   uint16_t length = 0;
-  if (!HasTableDirectory || index >= TableCount || !ReadTableEntryLength(index, length)) {
+  if (!HasTableDirectory || index >= TableCount) {
     LastError = 3213;
-    return false;
+    return NoTableEntry(index);
+  }
+  if (TStatus read = ReadTableEntryLength(index, length); !read) {
+    LastError = 3213;
+    return read.Failure();
   }
   if (length == 0) {
     LastError = 3224;
-    return false;
+    return LinkTransferFailed("the controller's table entry " + std::to_string(index) + " is empty");
   }
   // The length comes from the controller: it never decides how far the destination is written.
   if (length > capacity) {
     LastError = 3213;
-    return false;
+    return LinkTransferFailed("the controller's table entry " + std::to_string(index) + " of " +
+                              std::to_string(length) + " bytes is longer than its place of " + std::to_string(capacity));
   }
   uint32_t at = TableBase() + TableDirectory[index] + 2;
-  bool ok;
-  if (IsExtendedCpu())
-    ok = ReadMemoryBlock(at, length, destination);
-  else if (length <= PLC_DATA_SIZE)
-    ok = ReadMemory(at, static_cast<uint8_t>(length), destination);
-  else
-    ok = ReadMemoryBlock(at, length, destination);  // the whole entry, never its length's low byte
-  if (!ok) {
+  TStatus read = IsExtendedCpu() || length > PLC_DATA_SIZE
+                     ? ReadMemoryBlock(at, length, destination)  // the whole entry, never its length's low byte
+                     : ReadMemory(at, static_cast<uint8_t>(length), destination);
+  if (!read) {
     LastError = 3213;
-    return false;
+    return read.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::WriteTableEntry(uint32_t index, uint16_t n, const uint8_t* data) {
-  if (!HasTableDirectory || index >= TableCount || n > TABLE_ENTRY_MAX_WRITE) return false;
+TStatus TSynTarBusL2::WriteTableEntry(uint32_t index, uint16_t n, const uint8_t* data) {
+  if (!HasTableDirectory || index >= TableCount) return NoTableEntry(index);
+  if (n > TABLE_ENTRY_MAX_WRITE)
+    return LinkTransferFailed("a table entry of " + std::to_string(n) + " bytes is longer than a write");
   uint16_t stored = 0;
-  if (!ReadTableEntryLength(index, stored) || n > stored) return false;
+  if (TStatus read = ReadTableEntryLength(index, stored); !read) return read.Failure();
+  if (n > stored)
+    return LinkTransferFailed("the controller's table entry " + std::to_string(index) + " holds " +
+                              std::to_string(stored) + " bytes, not " + std::to_string(n));
   uint8_t record[TABLE_ENTRY_MAX_WRITE + 4];
   record[0] = static_cast<uint8_t>(n >> 8);
   record[1] = static_cast<uint8_t>(n);
@@ -119,43 +139,43 @@ bool TSynTarBusL2::WriteTableEntry(uint32_t index, uint16_t n, const uint8_t* da
   record[3 + n] = static_cast<uint8_t>(sum);
   uint8_t saved = GetWriteCheck();
   SetWriteCheck(1);
-  bool ok = WriteMemory(TableBase() + TableDirectory[index], static_cast<uint8_t>(n + 4), record);
+  TStatus written = WriteMemory(TableBase() + TableDirectory[index], static_cast<uint8_t>(n + 4), record);
   SetWriteCheck(saved);
-  if (!ok) {
+  if (!written) {
     LastError = 3214;
-    return false;
+    return written.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::SendCommandWord(uint16_t command) {
-  if (!SendCommand(command)) {
+TStatus TSynTarBusL2::SendCommandWord(uint16_t command) {
+  if (TStatus sent = SendCommand(command); !sent) {
     LastError = 3217;
-    return false;
+    return sent.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::ReadStatusWord(uint16_t& status) {
-  if (!ReadStatus(status)) {
+TStatus TSynTarBusL2::ReadStatusWord(uint16_t& status) {
+  if (TStatus read = ReadStatus(status); !read) {
     LastError = 3218;
-    return false;
+    return read.Failure();
   }
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::ReadSystemInfo(uint8_t* d) {
-  if (!ReadMemory(FIdentification.SystemInfoBlock.Address, SYSTEM_INFO_SIZE, d)) {
+TStatus TSynTarBusL2::ReadSystemInfo(uint8_t* d) {
+  if (TStatus read = ReadMemory(FIdentification.SystemInfoBlock.Address, SYSTEM_INFO_SIZE, d); !read) {
     LastError = 3220;
-    return false;
+    return read.Failure();
   }
   for (std::size_t at : {0, 2, 12, 76, 116}) Swap16At(d + at);
   for (std::size_t at : {16, 20, 24, 28, 32, 36, 40, 44}) Swap16At(d + at);
   for (std::size_t at : {60, 64, 68, 72, 104, 108, 112}) Swap32At(d + at);
-  return true;
+  return {};
 }
 
-bool TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseIndex) {
+TStatus TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseIndex) {
   if (baseIndex != 0)
     index = static_cast<uint8_t>(index + baseIndex);
   else if (index > FDirectory.Count)
@@ -164,20 +184,20 @@ bool TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseInde
   // Only the records the directory lists are read; its 16 places beyond the count hold nothing.
   if (index >= FDirectory.Count || index >= FDirectory.Entries.size()) {
     LastError = 3221;
-    return false;
+    return LinkTransferFailed("the controller lists no bus record " + std::to_string(index));
   }
   uint32_t address = FDirectory.Entries[index].Address;
-  if (!ReadMemory(address, 20, d)) {
+  if (TStatus read = ReadMemory(address, 20, d); !read) {
     LastError = 3221;
-    return false;
+    return read.Failure();
   }
   Swap16At(d + 18);
   uint16_t kind;
   std::memcpy(&kind, d + 18, 2);
   uint16_t body = kind == 3 ? 202 : kind == 4 ? 394 : kind == 127 ? 10 : 252;
-  if (!ReadMemoryBlock(address + 20, body, d + 20)) {
+  if (TStatus read = ReadMemoryBlock(address + 20, body, d + 20); !read) {
     LastError = 3221;
-    return false;
+    return read.Failure();
   }
   if (kind == 3) {
     Swap16At(d + 20);
@@ -192,7 +212,12 @@ bool TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseInde
     uint16_t count;
     std::memcpy(&count, d + 220, 2);
     uint32_t n = std::min<uint32_t>(count * 16u, 768u);
-    if (n != 0) ReadMemoryBlock(address + 222, static_cast<uint16_t>(n), d + 414);
+    if (n != 0) {
+      if (TStatus read = ReadMemoryBlock(address + 222, static_cast<uint16_t>(n), d + 414); !read) {
+        LastError = 3221;
+        return read.Failure();
+      }
+    }
   } else if (kind == 4) {
     Swap16At(d + 20);
     for (int i = 0; i < 32; ++i) {
@@ -205,7 +230,12 @@ bool TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseInde
     uint16_t count;
     std::memcpy(&count, d + 412, 2);
     uint32_t n = std::min<uint32_t>(count * 32u, 768u);
-    if (n != 0) ReadMemoryBlock(address + 414, static_cast<uint16_t>(n), d + 414);
+    if (n != 0) {
+      if (TStatus read = ReadMemoryBlock(address + 414, static_cast<uint16_t>(n), d + 414); !read) {
+        LastError = 3221;
+        return read.Failure();
+      }
+    }
   } else if (kind == 127) {
     for (std::size_t at : {20, 24}) {
       Swap32At(d + at);
@@ -219,7 +249,7 @@ bool TSynTarBusL2::ReadModuleRecord(uint32_t index, uint8_t* d, uint8_t baseInde
       Swap32At(d + 176 + 4 * i);
     }
   }
-  return true;
+  return {};
 }
 
 bool TSynTarBusL2::SwapUnitRecord(uint8_t* r) {

@@ -19,16 +19,16 @@ class TSynTarBusL2 : public TSynTarBusL1 {
   uint32_t TableCount = 0;
   bool HasTableDirectory = false;
 
-  bool ReadProgramInfo(uint8_t* destination);
-  bool ReadTableDirectory(uint32_t& count);
-  bool ReadTableEntryLength(uint32_t index, uint16_t& length);
+  TStatus ReadProgramInfo(uint8_t* destination);
+  TStatus ReadTableDirectory(uint32_t& count);
+  TStatus ReadTableEntryLength(uint32_t index, uint16_t& length);
   // Reads the entry's data into `destination` of `capacity` bytes; a longer entry fails.
-  bool ReadTableEntry(uint32_t index, uint8_t* destination, std::size_t capacity);
-  bool WriteTableEntry(uint32_t index, uint16_t length, const uint8_t* data);
-  bool SendCommandWord(uint16_t command);
-  bool ReadStatusWord(uint16_t& status);
-  bool ReadSystemInfo(uint8_t* destination);
-  bool ReadModuleRecord(uint32_t index, uint8_t* destination, uint8_t baseIndex);
+  TStatus ReadTableEntry(uint32_t index, uint8_t* destination, std::size_t capacity);
+  TStatus WriteTableEntry(uint32_t index, uint16_t length, const uint8_t* data);
+  TStatus SendCommandWord(uint16_t command);
+  TStatus ReadStatusWord(uint16_t& status);
+  TStatus ReadSystemInfo(uint8_t* destination);
+  TStatus ReadModuleRecord(uint32_t index, uint8_t* destination, uint8_t baseIndex);
   static bool SwapUnitRecord(uint8_t* record);
 
  private:

@@ -1,11 +1,14 @@
 #include "link/Synplccom.h"
 #include "platform/Tick.h"
 
+#include "link/LinkFailure.h"
 #include "link/SerialLine.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <system_error>
 
 #include "platform/Numbers.h"
 
@@ -173,37 +176,34 @@ TWaitLimit::TWaitLimit(TSynPlcCom& link, uint32_t ms) : FLink(link) { FLink.Limi
 
 TWaitLimit::~TWaitLimit() { FLink.ClearWaitLimit(); }
 
-bool TSynPlcCom::Communic(uint8_t service) {
+TStatus TSynPlcCom::Communic(uint8_t service) {
   if (WaitLimitPassed()) {
     RxLen = 0;
-    return false;
+    return LinkNoAnswer("the exchange's time ran out before service " + std::to_string(service) + " was sent");
   }
   RxLen = PLC_DATA_SIZE;
-  int result = -1;
-  switch (Kind) {
-    case 'C':
-      result = CommunicSerial(service);
-      break;
-    case 'E':
-      result = CommunicEth(service, true);
-      break;
-    case 'U':
-      result = CommunicUsb(service);
-      break;
-    default:
-      break;
-  }
+  TStatus result = [&]() -> TStatus {
+    switch (Kind) {
+      case 'C':
+        return CommunicSerial(service);
+      case 'E':
+        return CommunicEth(service, true);
+      case 'U':
+        return CommunicUsb(service);
+      default:
+        return LinkNotConnected();
+    }
+  }();
   if (NotifyWnd != nullptr) {
     NotifyWnd->Send(WM_TIMECHANGE, 0, 0);
     if (CycleMessage != 0) NotifyWnd->Send(CycleMessage, 2, static_cast<intptr_t>(RxLen) + TxLen);
   }
-  if (result == 0) return true;
-  RxLen = 0;
-  return false;
+  if (!result) RxLen = 0;
+  return result;
 }
 
-bool TSynPlcCom::CommunicBuffer(uint8_t service, const uint8_t* data, std::size_t size,
-                                std::size_t& replyLength, std::vector<uint8_t>& reply) {
+TStatus TSynPlcCom::CommunicBuffer(uint8_t service, const uint8_t* data, std::size_t size,
+                                   std::size_t& replyLength, std::vector<uint8_t>& reply) {
   constexpr std::size_t chunk = 242;
   replyLength = 0;
   std::vector<uint8_t> gathered;
@@ -212,13 +212,17 @@ bool TSynPlcCom::CommunicBuffer(uint8_t service, const uint8_t* data, std::size_
     std::size_t n = size - done < chunk ? size - done : chunk;
     if (n > 0) std::memcpy(TxData.data(), data + done, n);
     TxLen = static_cast<uint16_t>(n);
-    if (!Communic(service)) return false;
+    if (TStatus sent = Communic(service); !sent) return sent.Failure();
     gathered.insert(gathered.end(), RxData.begin(), RxData.begin() + RxLen);
     done += n;
   } while (done < size);
   replyLength = gathered.size();
   reply = std::move(gathered);
-  return true;
+  return {};
+}
+
+TFailure LinkSystemError(const char* call, int error) {
+  return LinkTransferFailed(std::string(call) + ": " + std::generic_category().message(error));
 }
 
 int TSynPlcCom::Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
@@ -279,7 +283,7 @@ bool TSynPlcCom::Start() {
       if (!OpenComEth()) return false;
       for (int i = 0; i < 3; ++i) {
         TxLen = 0;
-        if (CommunicEth(255, true) == 0) return true;
+        if (CommunicEth(255, true)) return true;
       }
       return false;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
 #include "platform/Messages.h"
 
 class TSerialLine;
@@ -93,38 +94,40 @@ class TSynPlcCom {
   std::size_t MakeFrame(uint8_t service, uint8_t* buffer) const;
   // Checks a reply of `length` received bytes; sets RxLen when it is valid.
   bool CheckReply(const uint8_t* buffer, std::size_t length);
-  bool Communic(uint8_t service);
-  bool CommunicBuffer(uint8_t service, const uint8_t* data, std::size_t size, std::size_t& replyLength,
-                      std::vector<uint8_t>& reply);
-  int CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
-                       TPlcRequest* r5, bool repeat);
+  TStatus Communic(uint8_t service);
+  TStatus CommunicBuffer(uint8_t service, const uint8_t* data, std::size_t size, std::size_t& replyLength,
+                         std::vector<uint8_t>& reply);
+  // A failure names a socket error or what did not come; a datagram that got no reply of its own is
+  // asked again when `repeat` is set, a socket error is not.
+  TStatus CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
+                           TPlcRequest* r5, bool repeat);
   // Up to four requests and behind them a tag: a read of the system area whose length changes from
   // one such datagram to the next. Every multi-request datagram carries the same sequence number
   // and a reply frame names no address, so the reply of a recent datagram of the same shape would
   // line up; it never carries this datagram's tag. Results as CommunicMultiETH; a reply whose tag
   // failed its check is taken for none and the datagram asked again.
-  int CommunicTaggedETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4, bool repeat);
+  TStatus CommunicTaggedETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4, bool repeat);
   // 1 to 16, another one for each tagged datagram.
   uint8_t NextDatagramTag();
   // Sends one status request with a sequence number of its own and drops every datagram that
   // arrives until its reply does; true when that came within `waitMs`. A multi-request datagram
   // that was given up makes the next one do this first, so that its late reply is not taken.
-  bool Resynchronise(uint32_t waitMs);
+  TStatus Resynchronise(uint32_t waitMs);
 
-  // Area access (area codes of TPlcArea, 16-bit addresses); true on success.
-  bool ReadArea(uint8_t area, uint16_t address, uint8_t count, void* destination);
-  bool ReadByte(uint8_t area, uint16_t address, uint8_t& value);
-  bool ReadWord(uint8_t area, uint16_t address, uint16_t& value);
-  bool ReadDWord(uint8_t area, uint16_t address, uint32_t& value);
-  bool ReadReal(uint8_t area, uint16_t address, float& value);
-  bool WriteArea(uint8_t area, uint16_t address, uint8_t count, const void* source);
-  bool WriteByte(uint8_t area, uint16_t address, uint8_t value);
-  bool WriteDWord(uint8_t area, uint16_t address, uint32_t value);
-  bool WriteBit(uint8_t area, uint16_t address, unsigned bit, bool value);
-  bool ReadExtended(uint32_t linear, uint8_t count, void* destination);
-  bool WriteExtended(uint32_t linear, uint8_t count, const void* source);
-  bool ReadBlock(uint8_t area, uint16_t address, std::size_t count, void* destination);
-  bool WriteBlock(uint8_t area, uint16_t address, std::size_t count, const void* source);
+  // Area access (area codes of TPlcArea, 16-bit addresses).
+  TStatus ReadArea(uint8_t area, uint16_t address, uint8_t count, void* destination);
+  TStatus ReadByte(uint8_t area, uint16_t address, uint8_t& value);
+  TStatus ReadWord(uint8_t area, uint16_t address, uint16_t& value);
+  TStatus ReadDWord(uint8_t area, uint16_t address, uint32_t& value);
+  TStatus ReadReal(uint8_t area, uint16_t address, float& value);
+  TStatus WriteArea(uint8_t area, uint16_t address, uint8_t count, const void* source);
+  TStatus WriteByte(uint8_t area, uint16_t address, uint8_t value);
+  TStatus WriteDWord(uint8_t area, uint16_t address, uint32_t value);
+  TStatus WriteBit(uint8_t area, uint16_t address, unsigned bit, bool value);
+  TStatus ReadExtended(uint32_t linear, uint8_t count, void* destination);
+  TStatus WriteExtended(uint32_t linear, uint8_t count, const void* source);
+  TStatus ReadBlock(uint8_t area, uint16_t address, std::size_t count, void* destination);
+  TStatus WriteBlock(uint8_t area, uint16_t address, std::size_t count, const void* source);
 
   // A bound on every exchange's waits and repeats from now on, until cleared: once `ms` have passed,
   // an exchange sends nothing more and its wait ends. A wait with a bound of its own (the restart
@@ -142,31 +145,31 @@ class TSynPlcCom {
   bool GetLocalIP(std::string& text, const std::string& target = std::string()) const;
   bool SetEthTarget(const std::string& local, const std::string& controller);
 
-  // Transports; each exchange returns 0, -1 or a socket error code.
+  // Transports.
   bool OpenComSerial();
   void CloseComSerial();
-  int SendMessSerial(uint8_t service);
-  int RecMessSerial();
-  int CommunicSerial(uint8_t service);
+  TStatus SendMessSerial(uint8_t service);
+  TStatus RecMessSerial();
+  TStatus CommunicSerial(uint8_t service);
 
   bool OpenComEth();
   void CloseComEth();
-  int SendMessEth(uint8_t service);
-  int RecMessEth();
-  int CommunicEth(uint8_t service, bool repeat);
+  TStatus SendMessEth(uint8_t service);
+  TStatus RecMessEth();
+  TStatus CommunicEth(uint8_t service, bool repeat);
 
   int OpenComUsb(uint8_t plcAddress);
   void CloseComUsb();
   int SetupUsbDevice(intptr_t handle);
   int PurgeUsb(intptr_t handle);
   int ProbeUsb(intptr_t handle, uint8_t plcAddress);
-  int SendMessUsb(uint8_t service);
-  int RecMessUsb();
-  int CommunicUsb(uint8_t service);
+  TStatus SendMessUsb(uint8_t service);
+  TStatus RecMessUsb();
+  TStatus CommunicUsb(uint8_t service);
 
  private:
-  int EthAttempt(uint8_t service);
-  int MultiAttempt(TPlcRequest* const* requests);
+  TStatus EthAttempt(uint8_t service);
+  TStatus MultiAttempt(TPlcRequest* const* requests);
   void DropWaitingDatagrams();
 
   std::unique_ptr<TSerialLine> FSerial;

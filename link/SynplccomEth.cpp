@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "link/LinkFailure.h"
 #include "link/Synplccom.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
@@ -122,7 +124,7 @@ void TSynPlcCom::DropWaitingDatagrams() {
   FMayHoldStale = false;
 }
 
-int TSynPlcCom::SendMessEth(uint8_t service) {
+TStatus TSynPlcCom::SendMessEth(uint8_t service) {
   // Only an exchange that gave up or met a datagram not its own can have left one waiting; a stray
   // one that comes anyway fails the sequence check below.
   if (FMayHoldStale) DropWaitingDatagrams();
@@ -130,18 +132,18 @@ int TSynPlcCom::SendMessEth(uint8_t service) {
   // A late reply to a multi-request datagram carries this one.
   if (Sequence == kMultiRequestSequence) ++Sequence;
   std::size_t n = MakeFrame(service, FEthTx.data() + 6);
-  if (n == 0) return -1;
+  if (n == 0) return LinkTransferFailed("service " + std::to_string(service) + " has no request frame");
   FEthLength = FinishEthDatagram(FEthTx.data(), Sequence, n);
   if (send(FSocket, FEthTx.data(), FEthLength, 0) < 0) {
     int e = errno;
     DebugOut("SendMessEth(2) failed: " + IntToStr(e));
-    return e;
+    return LinkSystemError("send", e);
   }
   TxBytes += EthFrameBytes(FEthLength);
-  return 0;
+  return {};
 }
 
-int TSynPlcCom::RecMessEth() {
+TStatus TSynPlcCom::RecMessEth() {
   // Up to 100 waits of at most 10 ms each. Waiting first and asking the datagram's size from recv
   // (MSG_TRUNC) makes an exchange three calls with the send, as a plain request and reply take.
   for (int wait = 0; wait < 100; ++wait) {
@@ -153,7 +155,7 @@ int TSynPlcCom::RecMessEth() {
       int e = errno;
       DebugOut("RecMessEth(1) failed: " + IntToStr(e));
       FMayHoldStale = true;
-      return e;
+      return LinkSystemError("poll", e);
     }
     if (ready == 0) continue;
     ssize_t got = recv(FSocket, FEthRx.data(), FEthRx.size(), MSG_TRUNC | MSG_DONTWAIT);
@@ -162,7 +164,7 @@ int TSynPlcCom::RecMessEth() {
       int e = errno;
       DebugOut("RecMessEth(2) failed: " + IntToStr(e));
       FMayHoldStale = true;
-      return e;
+      return LinkSystemError("recv", e);
     }
     FPending = static_cast<uint32_t>(got);
     RxBytes += EthFrameBytes(FPending);
@@ -171,43 +173,40 @@ int TSynPlcCom::RecMessEth() {
     if (n < 3 || seq != Sequence || FEthRx[2] != 2) {
       // Not this request's reply: the one that is may come behind it, and will be stale by then.
       FMayHoldStale = true;
-      return -1;
+      return LinkNoAnswer("a datagram not its reply came in its place");
     }
-    if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return 0;
+    if (n > 6 && CheckReply(FEthRx.data() + 6, n - 6)) return {};
     // An invalid reply uses up its wait like an empty one: wait out the rest of this wait's 10 ms
     // unless another datagram arrives.
     pollfd rest{FSocket, POLLIN, 0};
     ::poll(&rest, 1, kEthWaitStepMs);
   }
   FMayHoldStale = true;
-  return -1;
+  return LinkNoAnswer("no valid reply came");
 }
 
-int TSynPlcCom::EthAttempt(uint8_t service) {
-  if (WaitLimitPassed()) return -1;
+TStatus TSynPlcCom::EthAttempt(uint8_t service) {
+  if (WaitLimitPassed()) return LinkNoAnswer("the exchange's time ran out");
   std::memcpy(FEthTx.data() + 14, TxData.data(), TxLen > PLC_DATA_SIZE ? PLC_DATA_SIZE : TxLen);
-  int r = SendMessEth(service);
-  if (r != 0) return r;
-  r = RecMessEth();
-  if (r != 0) return r;
+  if (TStatus sent = SendMessEth(service); !sent) return sent.Failure();
+  if (TStatus received = RecMessEth(); !received) return received.Failure();
   std::memcpy(RxData.data(), FEthRx.data() + 13, RxLen);
-  return 0;
+  return {};
 }
 
-int TSynPlcCom::CommunicEth(uint8_t service, bool repeat) {
-  if (Kind != 'E' || FSocket < 0) return -1;
-  int r = EthAttempt(service);
-  if (r == 0 || !repeat) return r;
-  r = EthAttempt(service);
-  if (r == 0) return 0;
+TStatus TSynPlcCom::CommunicEth(uint8_t service, bool repeat) {
+  if (Kind != 'E' || FSocket < 0) return LinkNotConnected();
+  TStatus first = EthAttempt(service);
+  if (first) return {};
+  if (!repeat) return first.Failure();
+  if (EthAttempt(service)) return {};
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicEth 1.repete TSynPlcCom::CommunicEth");
   SleepMs(10);
-  r = EthAttempt(service);
-  if (r == 0) return 0;
+  if (EthAttempt(service)) return {};
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicEth 2.repete TSynPlcCom::CommunicEth");
   SleepMs(10);
-  r = EthAttempt(service);
-  if (r == 0) return 0;
+  TStatus last = EthAttempt(service);
+  if (last) return {};
   DebugOut("{OXR} [ERR] TSynPlcCom::CommunicEth comm error TSynPlcCom::CommunicEth");
-  return r;
+  return last.Failure();
 }

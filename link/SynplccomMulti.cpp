@@ -1,9 +1,11 @@
 // Up to five requests in one UDP datagram, their replies back to back in one reply datagram.
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include "link/LinkFailure.h"
 #include "link/MultiReply.h"
 #include "link/PlcRequest.h"
 #include "link/PlcServices.h"
@@ -77,8 +79,8 @@ std::size_t PutRequestData(const TPlcRequest& r, uint8_t* p) {
 
 }  // namespace
 
-int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
-  if (Kind != 'E' || FSocket < 0) return -1;
+TStatus TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
+  if (Kind != 'E' || FSocket < 0) return LinkNotConnected();
   uint8_t tx[MULTI_BUFFER] = {};
   uint8_t rx[MULTI_BUFFER];  // only what a receive wrote is read
   std::size_t pos = 6;
@@ -106,9 +108,16 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
   // Every multi-request datagram carries the same sequence number, so the reply to one that was
   // given up would line up with the next one of the same shape. The controller answers in order:
   // once a request of a sequence of its own is answered, nothing of the earlier one is left.
-  if (WaitLimitPassed() || (FUnsynchronised && !Resynchronise(kResyncWaitMs))) {
+  if (WaitLimitPassed()) {
     clearDone();
-    return -1;
+    return LinkNoAnswer("the exchange's time ran out");
+  }
+  if (FUnsynchronised) {
+    if (TStatus clear = Resynchronise(kResyncWaitMs); !clear) {
+      clearDone();
+      // Asked again like a lost datagram, whatever stopped the resynchronisation.
+      return LinkNoAnswer("the link did not resynchronise (" + clear.Failure().Detail + ")");
+    }
   }
   // Whatever waits goes first: what a single exchange that gave up left, a duplicated reply, or
   // one that came after another in its place was taken. A datagram that comes anyway is passed
@@ -120,7 +129,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
   if (send(FSocket, tx, length, 0) < 0) {
     int e = errno;
     clearDone();
-    return e;
+    return LinkSystemError("send", e);
   }
   TxBytes += EthFrameBytes(static_cast<uint32_t>(length));
   for (int poll = 0; poll < 100 && !WaitLimitPassed(); ++poll) {
@@ -131,7 +140,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       int e = errno;
       clearDone();
       FMayHoldStale = true;
-      return e;
+      return LinkSystemError("poll", e);
     }
     if (ready == 0) continue;
     ssize_t got = recv(FSocket, rx, sizeof rx, MSG_TRUNC | MSG_DONTWAIT);
@@ -140,7 +149,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       int e = errno;
       clearDone();
       FMayHoldStale = true;
-      return e;
+      return LinkSystemError("recv", e);
     }
     if (got == 0) continue;  // an empty datagram answers nothing
     if (poll > 10) DebugOut("rec socket > 10 == " + IntToStr(poll));
@@ -163,7 +172,7 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH the reply's tag failed its check");
       clearDone();
       FMayHoldStale = true;
-      return -1;
+      return LinkNoAnswer("the reply's tag failed its check");
     }
     for (std::size_t i = 0; i < count; ++i) {
       TPlcRequest* r = taken[i];
@@ -174,39 +183,42 @@ int TSynPlcCom::MultiAttempt(TPlcRequest* const* requests) {
       std::memcpy(r->Data.data(), rx + slot.DataAt, slot.DataLength);
     }
     FUnsynchronised = false;
-    return 0;
+    return {};
   }
   clearDone();
   FMayHoldStale = true;
-  return -1;
+  return LinkNoAnswer("no reply lined up with the datagram's requests");
 }
 
-int TSynPlcCom::CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
-                                 TPlcRequest* r5, bool repeat) {
+TStatus TSynPlcCom::CommunicMultiETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
+                                     TPlcRequest* r5, bool repeat) {
   TPlcRequest* requests[5] = {r1, r2, r3, r4, r5};
-  if (Kind != 'E' || FSocket < 0) return -1;
+  if (Kind != 'E' || FSocket < 0) return LinkNotConnected();
+  // A socket failure is the call's result, of the first attempt as of a repeat; a datagram that got
+  // no reply of its own is asked again.
+  auto settled = [](const TStatus& attempt) { return attempt.Ok() || !IsLinkNoAnswer(attempt.Failure()); };
+  TStatus r = MultiAttempt(requests);
+  if (settled(r)) return r.Ok() ? TStatus() : TStatus(r.Failure());
   // Built only when an attempt failed: the fault-free exchange allocates nothing.
-  int r = MultiAttempt(requests);
-  if (r != -1) return r;
   const std::string name = "TSynPlcCom::CommunicMultiETH";
   DebugOut("{OXR} " + name);
-  if (!repeat) return -1;
+  if (!repeat) return r.Failure();
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 1.repete " + name);
   SleepMs(10);
-  // A socket failure of a repeat is the call's result, as it is of the first attempt.
-  r = MultiAttempt(requests);
-  if (r != -1) return r;
+  TStatus second = MultiAttempt(requests);
+  if (settled(second)) return second.Ok() ? TStatus() : TStatus(second.Failure());
   DebugOut("{OXR} [WAR] TSynPlcCom::CommunicMultiETH 2.repete " + name);
   SleepMs(10);
-  r = MultiAttempt(requests);
-  if (r != -1) return r;
+  TStatus third = MultiAttempt(requests);
+  if (settled(third)) return third.Ok() ? TStatus() : TStatus(third.Failure());
   DebugOut("{OXR} [ERR] TSynPlcCom::CommunicMultiETH comm error " + name);
-  return -1;
+  return third.Failure();
 }
 
 uint8_t TSynPlcCom::NextDatagramTag() { return static_cast<uint8_t>(1 + FTags++ % kTagSpan); }
 
-int TSynPlcCom::CommunicTaggedETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4, bool repeat) {
+TStatus TSynPlcCom::CommunicTaggedETH(TPlcRequest* r1, TPlcRequest* r2, TPlcRequest* r3, TPlcRequest* r4,
+                                      bool repeat) {
   TPlcRequest tag = AreaReadRequest(paS, 0, NextDatagramTag());
   tag.Tag = true;
   return CommunicMultiETH(r1, r2, r3, r4, &tag, repeat);

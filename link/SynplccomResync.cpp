@@ -6,12 +6,13 @@
 #include <string>
 #include <sys/socket.h>
 
+#include "link/LinkFailure.h"
 #include "link/Synplccom.h"
 #include "platform/Log.h"
 #include "platform/Tick.h"
 
-bool TSynPlcCom::Resynchronise(uint32_t waitMs) {
-  if (Kind != 'E' || FSocket < 0) return false;
+TStatus TSynPlcCom::Resynchronise(uint32_t waitMs) {
+  if (Kind != 'E' || FSocket < 0) return LinkNotConnected();
   DropWaitingDatagrams();
   ++Sequence;
   // A reply to a multi-request datagram would carry this one.
@@ -20,7 +21,7 @@ bool TSynPlcCom::Resynchronise(uint32_t waitMs) {
   uint8_t tx[16] = {};
   const std::size_t n = MakeFrame(255, tx + 6);
   const uint32_t length = FinishEthDatagram(tx, sequence, n);
-  if (send(FSocket, tx, length, 0) < 0) return false;
+  if (send(FSocket, tx, length, 0) < 0) return LinkSystemError("send", errno);
   TxBytes += EthFrameBytes(length);
   uint8_t rx[PLC_DATAGRAM_BUFFER];
   const uint32_t start = GetTickCount();
@@ -29,12 +30,12 @@ bool TSynPlcCom::Resynchronise(uint32_t waitMs) {
     if (passed >= waitMs) break;
     pollfd p{FSocket, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(waitMs - passed));
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready < 0 && errno != EINTR) return LinkSystemError("poll", errno);
     if (ready <= 0) continue;
     const ssize_t got = recv(FSocket, rx, sizeof rx, MSG_TRUNC | MSG_DONTWAIT);
     if (got < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      return false;
+      return LinkSystemError("recv", errno);
     }
     if (got == 0) continue;
     RxBytes += EthFrameBytes(static_cast<uint32_t>(got));
@@ -45,9 +46,9 @@ bool TSynPlcCom::Resynchronise(uint32_t waitMs) {
     uint16_t dataLength = 0;
     if (CheckReplyFrame(rx + 6, received - 6, OwnAddress, PlcAddress, dataLength)) {
       FUnsynchronised = false;
-      return true;
+      return {};
     }
   }
   DebugOut("{OXR} [WAR] TSynPlcCom::Resynchronise no reply within " + std::to_string(waitMs) + " ms");
-  return false;
+  return LinkNoAnswer("no reply to the status request within " + std::to_string(waitMs) + " ms");
 }

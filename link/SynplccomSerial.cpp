@@ -1,7 +1,9 @@
 // Serial transport of the link: one frame per request, the reply gathered until the byte count
 // stands still.
 #include <cstring>
+#include <string>
 
+#include "link/LinkFailure.h"
 #include "link/SerialLine.h"
 #include "link/Synplccom.h"
 #include "platform/Tick.h"
@@ -16,27 +18,28 @@ bool TSynPlcCom::OpenComSerial() {
 
 void TSynPlcCom::CloseComSerial() { FSerial.reset(); }
 
-int TSynPlcCom::SendMessSerial(uint8_t service) {
-  if (FSerial == nullptr) return -1;
+TStatus TSynPlcCom::SendMessSerial(uint8_t service) {
+  if (FSerial == nullptr) return LinkNotConnected();
   FSerial->Purge();
   if (!FSerial->WaitWritable(100)) SleepMs(100);
   std::size_t n = MakeFrame(service, FSerialTx.data());
-  if (n == 0) return -1;
+  if (n == 0) return LinkTransferFailed("service " + std::to_string(service) + " has no request frame");
   int sent = FSerial->Write(FSerialTx.data(), n, 1000);
   SleepMs(5);
-  if (sent != static_cast<int>(n)) return -1;
+  if (sent != static_cast<int>(n))
+    return LinkTransferFailed(std::to_string(sent) + " of " + std::to_string(n) + " bytes of the request were written");
   TxBytes += static_cast<uint32_t>(n);
-  return 0;
+  return {};
 }
 
-int TSynPlcCom::RecMessSerial() {
-  if (FSerial == nullptr) return -1;
+TStatus TSynPlcCom::RecMessSerial() {
+  if (FSerial == nullptr) return LinkNotConnected();
   SleepMs(100);
   FSerialRx.fill(0);
   std::size_t held = 0;
   int lastCount = -1;
   for (int poll = 0; poll < 100; ++poll) {
-    if (WaitLimitPassed()) return -1;
+    if (WaitLimitPassed()) return LinkNoAnswer("the exchange's time ran out");
     if (!FSerial->WaitReadable(100)) {
       SleepMs(5);
       continue;
@@ -48,25 +51,23 @@ int TSynPlcCom::RecMessSerial() {
       continue;
     }
     // Bytes beyond the receive buffer are never taken: such a reply is no frame of ours.
-    if (held + static_cast<std::size_t>(n) > FSerialRx.size()) return -1;
+    if (held + static_cast<std::size_t>(n) > FSerialRx.size()) return LinkNoAnswer("the reply was longer than a frame");
     int got = FSerial->Read(FSerialRx.data() + held, static_cast<std::size_t>(n));
-    if (got != n) return -1;
+    if (got != n) return LinkNoAnswer(std::to_string(got) + " of " + std::to_string(n) + " waiting bytes could be read");
     held += static_cast<std::size_t>(n);
-    if (CheckReply(FSerialRx.data(), held)) return 0;
+    if (CheckReply(FSerialRx.data(), held)) return {};
     SleepMs(100);
-    if (FSerial->Waiting() <= 0) return -1;
+    if (FSerial->Waiting() <= 0) return LinkNoAnswer("the reply failed its check");
     lastCount = -1;
   }
-  return -1;
+  return LinkNoAnswer("no reply came");
 }
 
-int TSynPlcCom::CommunicSerial(uint8_t service) {
-  if (Kind != 'C') return -1;
+TStatus TSynPlcCom::CommunicSerial(uint8_t service) {
+  if (Kind != 'C') return LinkNotConnected();
   std::memcpy(FSerialTx.data() + 8, TxData.data(), TxLen > PLC_DATA_SIZE ? PLC_DATA_SIZE : TxLen);
-  int r = SendMessSerial(service);
-  if (r != 0) return r;
-  r = RecMessSerial();
-  if (r != 0) return r;
+  if (TStatus sent = SendMessSerial(service); !sent) return sent.Failure();
+  if (TStatus received = RecMessSerial(); !received) return received.Failure();
   std::memcpy(RxData.data(), FSerialRx.data() + 7, RxLen);
-  return 0;
+  return {};
 }

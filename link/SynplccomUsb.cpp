@@ -1,7 +1,9 @@
 // USB transport of the link through an FTDI adapter.
 #include <cstring>
+#include <string>
 
 #include "link/FtdiDriver.h"
+#include "link/LinkFailure.h"
 #include "link/Synplccom.h"
 #include "platform/Tick.h"
 
@@ -79,25 +81,25 @@ int TSynPlcCom::ProbeUsb(intptr_t h, uint8_t plcAddress) {
   return result;
 }
 
-int TSynPlcCom::SendMessUsb(uint8_t service) {
+TStatus TSynPlcCom::SendMessUsb(uint8_t service) {
   TFtdiDriver* d = FtdiDriver();
-  if (d == nullptr) return 18;
+  if (d == nullptr) return LinkNotConnected();
   std::size_t n = MakeFrame(service, FUsbTx.data());
-  if (n == 0) return -1;
+  if (n == 0) return LinkTransferFailed("service " + std::to_string(service) + " has no request frame");
   std::size_t written = 0;
   int s = d->Write(UsbHandle, FUsbTx.data(), n, written);
-  if (s != 0) return s;
+  if (s != 0) return LinkTransferFailed("the USB adapter's write failed with status " + std::to_string(s));
   TxBytes += static_cast<uint32_t>(n);
-  return 0;
+  return {};
 }
 
-int TSynPlcCom::RecMessUsb() {
+TStatus TSynPlcCom::RecMessUsb() {
   if (PlcAddress == 127) {
     RxLen = 0;
-    return 0;
+    return {};
   }
   TFtdiDriver* d = FtdiDriver();
-  if (d == nullptr) return 18;
+  if (d == nullptr) return LinkNotConnected();
   std::size_t last = 0;
   for (int poll = 0; poll < 100; ++poll) {
     std::size_t waiting = 0;
@@ -105,22 +107,22 @@ int TSynPlcCom::RecMessUsb() {
       // Never more than the receive buffer holds; a longer answer is no frame of ours.
       std::size_t want = waiting < FUsbRx.size() ? waiting : FUsbRx.size();
       std::size_t read = 0;
-      if (d->Read(UsbHandle, FUsbRx.data(), want, read) == 0)
-        return CheckReply(FUsbRx.data(), read) ? 0 : -1;
+      if (d->Read(UsbHandle, FUsbRx.data(), want, read) == 0) {
+        if (CheckReply(FUsbRx.data(), read)) return {};
+        return LinkNoAnswer("the reply failed its check");
+      }
     }
     last = waiting;
     SleepMs(5);
   }
-  return -1;
+  return LinkNoAnswer("no reply came");
 }
 
-int TSynPlcCom::CommunicUsb(uint8_t service) {
-  if (Kind != 'U') return -1;
+TStatus TSynPlcCom::CommunicUsb(uint8_t service) {
+  if (Kind != 'U') return LinkNotConnected();
   std::memcpy(FUsbTx.data() + 8, TxData.data(), TxLen > PLC_DATA_SIZE ? PLC_DATA_SIZE : TxLen);
-  int r = SendMessUsb(service);
-  if (r != 0) return r;
-  r = RecMessUsb();
-  if (r != 0) return r;
+  if (TStatus sent = SendMessUsb(service); !sent) return sent.Failure();
+  if (TStatus received = RecMessUsb(); !received) return received.Failure();
   std::memcpy(RxData.data(), FUsbRx.data() + 7, RxLen);
-  return 0;
+  return {};
 }

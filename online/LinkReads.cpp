@@ -22,7 +22,8 @@ TLinkReads LinkReadsOf(TSynPlcCom& link) {
     if (reads.empty()) return {};
     for (TLinkRead& r : reads) r.Done = false;
     if (link.Kind != 'E') {
-      for (TLinkRead& r : reads) r.Done = link.ReadExtended(r.Address, r.Count, r.Out);
+      // Each read's Done says which came; the outcome below sums them up.
+      for (TLinkRead& r : reads) r.Done = link.ReadExtended(r.Address, r.Count, r.Out).Ok();
       return LinkReadsOutcome(reads);
     }
     std::array<TPlcRequest, kLinkReadsPerDatagram> requests;
@@ -32,9 +33,8 @@ TLinkReads LinkReadsOf(TSynPlcCom& link) {
                                     reads[i].Address & 0xFFFF, reads[i].Count);
       taken[i] = &requests[i];
     }
-    if (link.CommunicMultiETH(taken[0], taken[1], taken[2], taken[3], taken[4], true) != 0)
-      return LinkNoAnswer("the datagram of " + std::to_string(std::min(reads.size(), kLinkReadsPerDatagram)) +
-                          " reads got no answer");
+    if (TStatus sent = link.CommunicMultiETH(taken[0], taken[1], taken[2], taken[3], taken[4], true); !sent)
+      return sent.Failure();
     for (std::size_t i = 0; i < reads.size() && i < kLinkReadsPerDatagram; ++i) {
       const TPlcRequest& q = requests[i];
       if (q.Done == 0 || q.ReplyLength != reads[i].Count) continue;

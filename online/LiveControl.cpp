@@ -30,7 +30,7 @@ int WebLightCommand(int fb, int eventActionType, int keep) {
   return keep;
 }
 
-bool WriteReal(TSynPlcCom& link, uint8_t area, uint16_t address, float value) {
+TStatus WriteReal(TSynPlcCom& link, uint8_t area, uint16_t address, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
   uint8_t bytes[4];
@@ -140,21 +140,29 @@ int32_t PointBlockType(const TLiveObject& o, const TLiveContext& c) {
 }
 
 namespace {
-bool RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
+TStatus RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
   switch (plan.Action) {
     case TLiveAction::WriteBit:
       return link.WriteBit(plan.Area, static_cast<uint16_t>(plan.Address), plan.Bit, plan.Value);
     case TLiveAction::ToggleReal: {
       float v;
-      if (!link.ReadReal(plan.Area, static_cast<uint16_t>(plan.Address), v)) return false;
+      if (TStatus read = link.ReadReal(plan.Area, static_cast<uint16_t>(plan.Address), v); !read) return read.Failure();
       return WriteReal(link, plan.Area, static_cast<uint16_t>(plan.Address), v > 0.0f ? 0.0f : 100.0f);
     }
     case TLiveAction::PulseCommand: {
-      const bool set = link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), true);
+      TStatus set = link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), true);
       // a command bit left set would repeat the command at every cycle of the controller
-      bool reset = link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), false);
-      if (!reset) reset = link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), false);
-      return set && reset;
+      TStatus reset = link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), false);
+      if (!reset) {
+        reset.Ignore();  // the second try's outcome is the reset's
+        reset = link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), false);
+      }
+      if (!set) {
+        reset.Ignore();  // the command's own failure is told first
+        return set.Failure();
+      }
+      if (!reset) return reset.Failure();
+      return {};
     }
     case TLiveAction::SetCommand:
       return link.WriteBit(paR, plan.CommandByte(), plan.CommandBit(), true);
@@ -178,13 +186,20 @@ bool RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
       set.BitValue = 1;
       reset.BitValue = 0;
       // Acknowledgements carry nothing: only a tag tells whose they are.
-      const int first = link.CommunicTaggedETH(plan.PulseTime ? &r1 : nullptr, plan.DimmerLevel ? &r2 : nullptr, &set,
-                                               nullptr, false);
-      const int second = link.CommunicTaggedETH(&reset, nullptr, nullptr, nullptr, false);
-      return first == 0 && set.Done != 0 && second == 0 && reset.Done != 0;
+      TStatus first = link.CommunicTaggedETH(plan.PulseTime ? &r1 : nullptr, plan.DimmerLevel ? &r2 : nullptr, &set,
+                                             nullptr, false);
+      TStatus second = link.CommunicTaggedETH(&reset, nullptr, nullptr, nullptr, false);
+      if (!first) {
+        second.Ignore();  // the command's own failure is told first
+        return first.Failure();
+      }
+      if (!second) return second.Failure();
+      if (set.Done == 0) return LinkNoAnswer("the command bit's write was not acknowledged");
+      if (reset.Done == 0) return LinkNoAnswer("the command bit's reset was not acknowledged");
+      return {};
     }
     default:
-      return false;
+      return LinkTransferFailed("the plan writes nothing");
   }
 }
 }  // namespace
@@ -192,8 +207,7 @@ bool RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
 TStatus RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
   TCommAccess access(thread);
   if (!access.Granted()) return LinkBusy();
-  if (!RunPlanWrites(thread.Link, plan)) return LinkNoAnswer();
-  return {};
+  return RunPlanWrites(thread.Link, plan);
 }
 
 std::optional<float> ParseDimmerLimit(const std::string& text) {

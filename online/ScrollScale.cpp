@@ -209,10 +209,12 @@ TScrollSent TScrollScale::Send(TSynPlcCom& link) {
     clear.BitValue = 0;
   }
   // acknowledgements carry nothing: only a tag tells whose they are
-  bool taken = link.CommunicTaggedETH(&value, w.PulseBit ? &set : nullptr, nullptr, nullptr, false) == 0 &&
-               value.Done != 0 && (!w.PulseBit || set.Done != 0);
+  const TStatus sent = link.CommunicTaggedETH(&value, w.PulseBit ? &set : nullptr, nullptr, nullptr, false);
+  bool taken = sent.Ok() && value.Done != 0 && (!w.PulseBit || set.Done != 0);
   // the bit is cleared even after a refusal, so that it is not left set
-  if (w.PulseBit) taken = link.CommunicTaggedETH(&clear, nullptr, nullptr, nullptr, false) == 0 &&
-                          clear.Done != 0 && taken;
+  if (w.PulseBit) {
+    const TStatus cleared = link.CommunicTaggedETH(&clear, nullptr, nullptr, nullptr, false);
+    taken = cleared.Ok() && clear.Done != 0 && taken;
+  }
   return taken ? TScrollSent::Written : TScrollSent::Failed;
 }

@@ -4,6 +4,7 @@
 #include "link/Plccommthread.h"
 #include "link/SynTarBusL1.h"
 #include "platform/ByteOrder.h"
+#include "platform/Log.h"
 
 namespace {
 // The controller's flat address of an area's byte (a byte pointer): the map gives the areas
@@ -75,11 +76,27 @@ void TSimulator::Release() {
   FReleasePending = true;
 }
 
-bool TSimulator::WriteRecord(TSynTarBusL1& link) {
+TStatus TSimulator::WriteRecord(TSynTarBusL1& link) {
   const uint8_t changed[2] = {0x01, 0x00};
   TWriteCheckOff off(link);
-  return link.WriteMemory(FBase + 2 + kRecordSize, static_cast<uint8_t>(kRecordSize), FRecord.data()) &&
-         link.WriteMemory(FBase, 2, changed);
+  if (TStatus written = link.WriteMemory(FBase + 2 + kRecordSize, static_cast<uint8_t>(kRecordSize), FRecord.data());
+      !written)
+    return written.Failure();
+  return link.WriteMemory(FBase, 2, changed);
+}
+
+TStatus TSimulator::WriteInput(TSynTarBusL1& link, bool pressed) {
+  const TZarizeni* inputs = FModule->Groups[0].get();
+  // The input bit is written even when the record was not, as it always was.
+  TStatus record = WriteRecord(link);
+  TStatus bit = link.WriteBit(static_cast<uint8_t>(inputs->Area), static_cast<uint16_t>(inputs->Address),
+                              static_cast<unsigned>(FButton), pressed);
+  if (!record) {
+    bit.Ignore();  // the record's failure is told
+    return record.Failure();
+  }
+  if (!bit) return bit.Failure();
+  return {};
 }
 
 void TSimulator::ReadLeds(TSynTarBusL1& link) {
@@ -94,7 +111,6 @@ void TSimulator::ReadLeds(TSynTarBusL1& link) {
 
 void TSimulator::Notice(TSynTarBusL1& link) {
   if (FModule == nullptr) return;
-  const TZarizeni* inputs = FModule->Groups[0].get();
   if (FStartPending) {
     // the copy starts from what the controller holds in record 0; until it is read nothing is written
     std::array<uint8_t, kRecordSize> read{};
@@ -115,15 +131,19 @@ void TSimulator::Notice(TSynTarBusL1& link) {
   if (!FRecordRead) return;
   if (FPressPending) {
     FPressPending = false;
-    WriteRecord(link);
-    link.WriteBit(static_cast<uint8_t>(inputs->Area), static_cast<uint16_t>(inputs->Address), static_cast<unsigned>(FButton), true);
+    // A press that did not get through is lost, as a press sent again could come after its release.
+    if (TStatus pressed = WriteInput(link, true); !pressed)
+      DebugOut("{OXR} [WAR] TSimulator::Notice the press was not written: " + pressed.Failure().LogText());
   }
   if (FReleasePending) {
     FReleasePending = false;
     FHeld = false;
     PutBE16(FRecord.data() + kMask, 0);
-    WriteRecord(link);
-    link.WriteBit(static_cast<uint8_t>(inputs->Area), static_cast<uint16_t>(inputs->Address), static_cast<unsigned>(FButton), false);
+    // A release that did not get through would leave the button's input set: it goes again.
+    if (TStatus released = WriteInput(link, false); !released) {
+      DebugOut("{OXR} [WAR] TSimulator::Notice the release was not written: " + released.Failure().LogText());
+      FReleasePending = true;
+    }
   }
 }
 

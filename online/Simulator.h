@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/Result.h"
 #include "link/PlcRecords.h"
 #include "model/Hardware.h"
 
@@ -51,7 +52,8 @@ class TSimulator {
   uint32_t SimulationBase() const { return FBase; }
 
  private:
-  bool WriteRecord(TSynTarBusL1& link);
+  TStatus WriteRecord(TSynTarBusL1& link);
+  TStatus WriteInput(TSynTarBusL1& link, bool pressed);
   void ReadLeds(TSynTarBusL1& link);
 
   const THardware_Module* FModule = nullptr;

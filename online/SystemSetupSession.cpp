@@ -269,7 +269,9 @@ void TSystemSetupSession::Clock(TSetupNotice& n) {
   date.Year = static_cast<uint32_t>(c.Year);
   date.Month = static_cast<uint8_t>(c.Month);
   date.Day = static_cast<uint8_t>(c.Day);
-  n.Ok = FThread->Link.SetClock(time, date, static_cast<uint8_t>(WeekdayOf(c.Year, c.Month, c.Day)));
+  const TStatus set = FThread->Link.SetClock(time, date, static_cast<uint8_t>(WeekdayOf(c.Year, c.Month, c.Day)));
+  n.Ok = set.Ok();
+  if (!n.Ok) n.Reason = set.Failure().LogText();
   n.Sent = true;
 }
 

@@ -90,7 +90,8 @@ void TUnitStatus::LoadStep(TSynTarBusL2& link, const TOrvanMap& map, int master)
     const int unit = c.NextUnit % kBranchSlots;
     ++c.NextUnit;
     if (!c.Configured(line, unit)) continue;
-    link.ReadTableEntry(c.UnitEntry(line, unit), c.Units[line][unit].data(), kUnitRecordSize);
+    // A unit whose record did not come keeps address 0, so that no row takes its status.
+    link.ReadTableEntry(c.UnitEntry(line, unit), c.Units[line][unit].data(), kUnitRecordSize).Ignore();
     ++reads;
   }
   if (c.NextUnit >= 2 * kBranchSlots) c.Loaded = true;
@@ -120,7 +121,7 @@ std::vector<std::string> TUnitStatus::Notice(TSynTarBusL2& link, const TOrvanMap
     used[1] = &r[n++];
   }
   // Every notice asks the same two reads: a tag tells this notice's reply from an earlier one's.
-  if (n > 0 && link.CommunicTaggedETH(&r[0], n > 1 ? &r[1] : nullptr, nullptr, nullptr, false) == 0) {
+  if (n > 0 && link.CommunicTaggedETH(&r[0], n > 1 ? &r[1] : nullptr, nullptr, nullptr, false)) {
     for (int line = 0; line < 2; ++line) {
       if (!used[line] || !used[line]->Done) continue;
       std::array<uint8_t, 32> b{};

@@ -144,6 +144,19 @@ TEST_F(ProgramTransfer, ActivationThatNeverEndsFailsInTime) {
   EXPECT_TRUE(PumpPolls(1));
 }
 
+TEST_F(ProgramTransfer, AnActivationCommandThatNeverCameFailsTheUpload) {
+  Download(200, 1026);
+  // Every try of the command is lost on its way, and nothing else.
+  Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 9; });
+  Controller.InjectFault(TVcFault::LoseRequest, 4);
+  Commands.Clear();
+  EXPECT_FALSE(Thread->lofiplc(Image));
+  EXPECT_TRUE(Commands.Values().empty());
+  uint16_t status = 0;
+  Controller.WithMemory([&](TVcMemory& m) { status = m.Status; });
+  EXPECT_NE(status & 0x8000, 0) << "the controller still asks for the activation";
+}
+
 TEST_F(ProgramTransfer, NoActivationWithoutStatusBit15) {
   Download(200, 1026);
   Controller.SetHandler(10, [inner = Controller.Handler(10)](TVcMemory& m, const TVcRequest& r) {

@@ -21,7 +21,7 @@ class SerialLink : public ::testing::Test {
     Link.TxData[2] = static_cast<uint8_t>(address >> 8);
     Link.TxData[3] = count;
     Link.TxLen = 4;
-    return Link.Communic(11);
+    return Link.Communic(11).Ok();
   }
 
   TVirtualController Controller;

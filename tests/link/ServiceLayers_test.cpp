@@ -204,7 +204,7 @@ TEST_F(Layers, SizeUnitsByCpu) {
   } cases[] = {{'K', 4096}, {'C', 4}, {'A', 4}, {'G', 4}, {'F', 4096}};
   for (auto c : cases) {
     EditIdentification([&](auto& id) { id[11] = static_cast<uint8_t>(c.Cpu); });
-    Link.Init(true);
+    Link.Init(true).Ignore();  // only the map's scaling is looked at
     EXPECT_EQ(Link.GetMemoryMap().XSize, c.XSize) << c.Cpu;
   }
 }
@@ -367,6 +367,30 @@ TEST_F(Layers, BusMasterRecords) {
   EXPECT_FALSE(Link.ReadModuleRecord(2, r.data(), 0));  // the count itself is past the last record
   EXPECT_FALSE(Link.ReadModuleRecord(0, r.data(), 8));
   EXPECT_FALSE(TSynTarBusL2::SwapUnitRecord(nullptr));
+}
+
+// A bus master record whose unit table did not come is no record, not one with a table of zeros.
+TEST_F(Layers, BusMasterRecordFailsWhenItsUnitTableDoesNotCome) {
+  Init();
+  const uint32_t address = Link.GetRecordDirectory().Entries[0].Address;
+  Bytes kind;
+  Controller.WithMemory([&](TVcMemory& m) {
+    m.ReadAbsolute(address + 18, 2, kind);
+    m.PutBig16(address + 220, 2);
+  });
+  ASSERT_EQ(kind, (Bytes{0, 3}));
+  std::vector<uint8_t> r(BUS_MASTER_RECORD_SIZE);
+  ASSERT_TRUE(Link.ReadModuleRecord(0, r.data(), 0));
+  const uint32_t table = address + 222;
+  Controller.FaultsOnlyFor([table](const TVcRequest& q) {
+    return q.Service == 2 && q.Data.size() >= 5 &&
+           ((uint32_t{q.Data[1]} << 24) | (q.Data[2] << 16) | (q.Data[3] << 8) | q.Data[4]) == table;
+  });
+  Controller.InjectFault(TVcFault::LoseRequest, 1 << 30);
+  const TStatus read = Link.ReadModuleRecord(0, r.data(), 0);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.Failure().Key, "textMSG_LinkNoAnswer");
+  EXPECT_EQ(Link.LastError, 3221u);
 }
 
 TEST_F(Layers, TunnelWithBusUnits) {

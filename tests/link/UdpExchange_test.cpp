@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "link/PlcRequest.h"
 #include "link/Synplccom.h"
+#include "tests/link/LinkOutcome.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
 
@@ -30,7 +32,7 @@ class UdpLink : public ::testing::Test {
     Link.TxData[2] = static_cast<uint8_t>(address >> 8);
     Link.TxData[3] = count;
     Link.TxLen = 4;
-    return Link.Communic(11);
+    return Link.Communic(11).Ok();
   }
   bool HoldsS(uint16_t address, uint8_t count) {
     if (Link.RxLen != count) return false;
@@ -231,7 +233,7 @@ TEST_F(UdpLink, MultiFiveReadsInOneDatagram) {
   TPlcRequest r[5];
   for (int i = 0; i < 5; ++i) r[i] = AreaReadRequest(2, 200u * i, 200);
   uint32_t tx = Link.TxBytes;
-  ASSERT_EQ(Link.CommunicMultiETH(&r[0], &r[1], &r[2], &r[3], &r[4], true), 0);
+  ASSERT_EQ(Outcome(Link.CommunicMultiETH(&r[0], &r[1], &r[2], &r[3], &r[4], true)), TLinkOutcome::Answered);
   EXPECT_EQ(Link.TxBytes - tx, EthFrameBytes(76));
   for (int i = 0; i < 5; ++i) {
     ASSERT_EQ(r[i].Done, 1) << i;
@@ -246,7 +248,7 @@ TEST_F(UdpLink, MultiMixedRequest) {
   status.Service = 10;
   TPlcRequest s = AreaReadRequest(2, 0, 200), reg = AreaReadRequest(3, 0, 2);
   uint32_t tx = Link.TxBytes;
-  ASSERT_EQ(Link.CommunicMultiETH(&status, &s, &reg, nullptr, nullptr, true), 0);
+  ASSERT_EQ(Outcome(Link.CommunicMultiETH(&status, &s, &reg, nullptr, nullptr, true)), TLinkOutcome::Answered);
   EXPECT_EQ(Link.TxBytes - tx, EthFrameBytes(44));
   ASSERT_EQ(status.Done, 1);
   EXPECT_EQ(status.ReplyLength, 2);
@@ -265,7 +267,7 @@ TEST_F(UdpLink, MultiSkipsZeroLengthRecords) {
   TPlcRequest unknown;
   unknown.Service = 9;
   TPlcRequest reg = AreaReadRequest(3, 4, 2);
-  ASSERT_EQ(Link.CommunicMultiETH(&empty, &unknown, &reg, nullptr, nullptr, false), 0);
+  ASSERT_EQ(Outcome(Link.CommunicMultiETH(&empty, &unknown, &reg, nullptr, nullptr, false)), TLinkOutcome::Answered);
   EXPECT_EQ(empty.Done, 0);
   EXPECT_EQ(unknown.Done, 0);
   ASSERT_EQ(reg.Done, 1);
@@ -284,7 +286,7 @@ TEST_F(UdpLink, MultiSkipsRequestsThatDoNotFitAFrame) {
   noData.Service = 3;
   noData.Length = 4;
   TPlcRequest reg = AreaReadRequest(3, 4, 2);
-  ASSERT_EQ(Link.CommunicMultiETH(&longWrite, &longRead, &noData, &reg, nullptr, false), 0);
+  ASSERT_EQ(Outcome(Link.CommunicMultiETH(&longWrite, &longRead, &noData, &reg, nullptr, false)), TLinkOutcome::Answered);
   EXPECT_EQ(longWrite.Done, 0);
   EXPECT_EQ(longRead.Done, 0);
   EXPECT_EQ(noData.Done, 0);
@@ -294,7 +296,7 @@ TEST_F(UdpLink, MultiSkipsRequestsThatDoNotFitAFrame) {
 TEST_F(UdpLink, MultiBadCheckInSecondOfThree) {
   TPlcRequest a = AreaReadRequest(2, 0, 10), b = AreaReadRequest(2, 10, 10), c = AreaReadRequest(3, 0, 2);
   Controller.InjectFault(TVcFault::CorruptCheck, 1, 1);
-  ASSERT_EQ(Link.CommunicMultiETH(&a, &b, &c, nullptr, nullptr, false), 0);
+  ASSERT_EQ(Outcome(Link.CommunicMultiETH(&a, &b, &c, nullptr, nullptr, false)), TLinkOutcome::Answered);
   EXPECT_EQ(a.Done, 1);
   EXPECT_EQ(b.Done, 0);
   ASSERT_EQ(c.Done, 1);
@@ -311,7 +313,7 @@ TEST_F(UdpLink, MultiOmittedReplyIsNotTakenByTheNextRecord) {
   w.Length = 4;
   w.WriteData = value;
   Controller.OmitMultiReplies(0b010);
-  EXPECT_EQ(Link.CommunicMultiETH(&s, &reg, &w, nullptr, nullptr, false), -1);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&s, &reg, &w, nullptr, nullptr, false)), TLinkOutcome::NoAnswer);
   EXPECT_EQ(s.Done, 0);  // a datagram that does not line up answers none of its requests
   EXPECT_EQ(reg.Done, 0);
   EXPECT_EQ(w.Done, 0);
@@ -322,14 +324,14 @@ TEST_F(UdpLink, MultiOmittedReplyShiftsNothing) {
     TPlcRequest r[3] = {AreaReadRequest(0, 0, 10), AreaReadRequest(0, 10, 10), AreaReadRequest(0, 20, 10)};
     Controller.InjectFault(TVcFault::OmitReply, 1);
     const std::size_t before = Controller.DatagramLog().size();
-    int result = Link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, repeat);
+    const TLinkOutcome result = Outcome(Link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, repeat));
     // The second call resynchronises first, after the first call's datagram that did not line up.
     EXPECT_EQ(ServicesFrom(before), repeat ? (std::vector<int>{255, 11, 255, 11}) : (std::vector<int>{11}));
     if (repeat) {
-      EXPECT_EQ(result, 0);
+      EXPECT_EQ(result, TLinkOutcome::Answered);
       for (int i = 0; i < 3; ++i) EXPECT_TRUE(HoldsX(r[i])) << i;
     } else {
-      EXPECT_EQ(result, -1);
+      EXPECT_EQ(result, TLinkOutcome::NoAnswer);
       for (int i = 0; i < 3; ++i) EXPECT_EQ(r[i].Done, 0) << i;
     }
   }
@@ -338,10 +340,10 @@ TEST_F(UdpLink, MultiOmittedReplyShiftsNothing) {
 TEST_F(UdpLink, MultiLateReplyIsNotTakenForTheNextDatagram) {
   TPlcRequest s = AreaReadRequest(2, 0, 200);
   Controller.InjectFault(TVcFault::HoldReply, 1);
-  EXPECT_EQ(Link.CommunicMultiETH(&s, nullptr, nullptr, nullptr, nullptr, false), -1);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&s, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::NoAnswer);
   EXPECT_EQ(s.Done, 0);
   TPlcRequest reg = AreaReadRequest(3, 0, 2);
-  EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, false), 0);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::Answered);
   ASSERT_EQ(reg.Done, 1);  // the 200 bytes that came first were the earlier datagram's
   EXPECT_EQ(reg.Data[1], 1 ^ 0x5A);
 }
@@ -350,9 +352,9 @@ TEST_F(UdpLink, MultiLateReplyOfTheSameSizesIsNotTaken) {
   // The held reply of two 10-byte reads comes just before the reply to one 10-byte read.
   TPlcRequest a[2] = {AreaReadRequest(0, 0, 10), AreaReadRequest(0, 20, 10)};
   Controller.InjectFault(TVcFault::HoldReply, 1);
-  EXPECT_EQ(Link.CommunicMultiETH(&a[0], &a[1], nullptr, nullptr, nullptr, false), -1);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&a[0], &a[1], nullptr, nullptr, nullptr, false)), TLinkOutcome::NoAnswer);
   TPlcRequest b = AreaReadRequest(0, 10, 10);
-  EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::Answered);
   EXPECT_TRUE(HoldsX(b));
 }
 
@@ -363,14 +365,14 @@ TEST_F(UdpLink, MultiLateReplyIsDroppedBeforeTheNextDatagram) {
     // An empty datagram in front is reported by the socket as nothing waiting.
     if (emptyInFront) Controller.InjectFault(TVcFault::EmptyDatagram, 1);
     const std::size_t sent = Server.Sent();
-    EXPECT_EQ(Link.CommunicMultiETH(&a, nullptr, nullptr, nullptr, nullptr, false), -1);
+    EXPECT_EQ(Outcome(Link.CommunicMultiETH(&a, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::NoAnswer);
     EXPECT_EQ(a.Done, 0);
     // The late reply comes about half a second after the attempt gave up; once it has gone out, it
     // waits for the next datagram (or, should the loopback hand it over later, for the status
     // request that goes first, answered behind it).
     ASSERT_TRUE(Server.WaitUntilSent(sent + (emptyInFront ? 2 : 1), 5000));
     TPlcRequest b = AreaReadRequest(0, 10, 10);
-    EXPECT_EQ(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false), 0) << emptyInFront;
+    EXPECT_EQ(Outcome(Link.CommunicMultiETH(&b, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::Answered) << emptyInFront;
     EXPECT_TRUE(HoldsX(b)) << emptyInFront;
   }
 }
@@ -379,7 +381,7 @@ TEST_F(UdpLink, MultiPassesOverEmptyDatagrams) {
   for (int i = 0; i < 3; ++i) {
     TPlcRequest r = AreaReadRequest(0, static_cast<uint32_t>(10 * i), 10);
     Controller.InjectFault(TVcFault::EmptyDatagram, 1);
-    EXPECT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false), 0) << i;
+    EXPECT_EQ(Outcome(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::Answered) << i;
     EXPECT_TRUE(HoldsX(r)) << i;
   }
 }
@@ -388,7 +390,7 @@ TEST_F(UdpLink, MultiWaitsForADelayedReply) {
   TPlcRequest r = AreaReadRequest(0, 0, 10);
   Controller.InjectFault(TVcFault::DelayReply, 1);
   uint32_t before = Requests();
-  EXPECT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true), 0);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true)), TLinkOutcome::Answered);
   EXPECT_TRUE(HoldsX(r));
   EXPECT_EQ(Requests() - before, 1u);
 }
@@ -397,14 +399,14 @@ TEST_F(UdpLink, MultiRepeatsAfterNoReply) {
   TPlcRequest reg = AreaReadRequest(3, 0, 2);
   Controller.InjectFault(TVcFault::DropReply, 2);
   std::size_t before = Controller.DatagramLog().size();
-  EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), 0);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true)), TLinkOutcome::Answered);
   EXPECT_EQ(reg.Done, 1);
   // Three attempts: the datagram, a resynchronisation that got no reply, then one that did and the
   // datagram again.
   EXPECT_EQ(ServicesFrom(before), (std::vector<int>{11, 255, 255, 11}));
   Controller.InjectFault(TVcFault::DropReply, 3);
   before = Controller.DatagramLog().size();
-  EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), -1);
+  EXPECT_EQ(Outcome(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true)), TLinkOutcome::NoAnswer);
   EXPECT_EQ(reg.Done, 0);
   EXPECT_EQ(ServicesFrom(before), (std::vector<int>{11, 255, 255}));
 }
@@ -415,7 +417,10 @@ TEST_F(UdpLink, MultiRepeatThatMeetsASocketFailureReportsIt) {
   // controller is gone, so that the socket refuses the repeated datagram.
   Controller.InjectFault(TVcFault::DropReply, 1);
   Controller.InjectFault(TVcFault::RefuseAfter, 1);
-  EXPECT_EQ(Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true), ECONNREFUSED);
+  const TStatus result = Link.CommunicMultiETH(&reg, nullptr, nullptr, nullptr, nullptr, true);
+  ASSERT_EQ(Outcome(result), TLinkOutcome::Failed);
+  EXPECT_NE(result.Failure().Detail.find(std::generic_category().message(ECONNREFUSED)), std::string::npos)
+      << result.Failure().Detail;
   EXPECT_EQ(reg.Done, 0);
 }
 
@@ -433,7 +438,7 @@ TEST_F(UdpLink, MultiBitWrite) {
     m.Y[0x30] = 0x08;
     return TVcReply::Ack();
   });
-  ASSERT_EQ(Link.CommunicMultiETH(&bit, nullptr, nullptr, nullptr, nullptr, false), 0);
+  ASSERT_EQ(Outcome(Link.CommunicMultiETH(&bit, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::Answered);
   EXPECT_EQ(bit.Done, 1);
   EXPECT_EQ(bit.Length, 1);
   EXPECT_EQ(Shared(sent), (std::vector<uint8_t>{1, 0x30, 0x00, 0x83}));
@@ -446,10 +451,10 @@ TEST(UdpLinkClosed, MultiNeedsAUdpLink) {
   TSynPlcCom link;
   TPlcRequest r = AreaReadRequest(2, 0, 4);
   r.Done = 7;
-  EXPECT_EQ(link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true), -1);
+  EXPECT_EQ(Outcome(link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true)), TLinkOutcome::NotConnected);
   EXPECT_EQ(r.Done, 7);
   link.Kind = 'C';
-  EXPECT_EQ(link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true), -1);
+  EXPECT_EQ(Outcome(link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, true)), TLinkOutcome::NotConnected);
   EXPECT_EQ(r.Done, 7);
 }
 
@@ -509,11 +514,11 @@ TEST_F(UdpLink, TaggedReplyWhoseTagFailsItsCheckIsTakenForNone) {
   };
   damageTheTag();
   TPlcRequest r = AreaReadRequest(0, 30, 10);
-  EXPECT_EQ(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, false), -1);
+  EXPECT_EQ(Outcome(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, false)), TLinkOutcome::NoAnswer);
   EXPECT_EQ(r.Done, 0);
   damageTheTag();
   const std::size_t before = Controller.DatagramLog().size();
-  EXPECT_EQ(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, true), 0);
+  EXPECT_EQ(Outcome(Link.CommunicTaggedETH(&r, nullptr, nullptr, nullptr, true)), TLinkOutcome::Answered);
   EXPECT_TRUE(HoldsX(r));
   // Asked again after the resynchronisation.
   EXPECT_EQ(ServicesFrom(before), (std::vector<int>{255, 11, 255, 11}));

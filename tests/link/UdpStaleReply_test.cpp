@@ -7,6 +7,7 @@
 
 #include "link/PlcRequest.h"
 #include "link/Synplccom.h"
+#include "tests/link/LinkOutcome.h"
 #include "tools/virtual-controller/VcUdpServer.h"
 #include "tools/virtual-controller/VirtualController.h"
 
@@ -50,7 +51,7 @@ class UdpStaleReply : public ::testing::TestWithParam<TStaleCase> {
     Link.TxData[2] = static_cast<uint8_t>(kAddress >> 8);
     Link.TxData[3] = kCount;
     Link.TxLen = 4;
-    return Link.Communic(11);
+    return Link.Communic(11).Ok();
   }
   bool HoldsNewS() {
     if (Link.RxLen != kCount) return false;
@@ -71,7 +72,7 @@ TEST_P(UdpStaleReply, WrongSequenceIsRefusedAndTheRightReplyTaken) {
   Controller.InjectFault(TVcFault::LateReply, 1);
   if (GetParam().LateFromMulti) {
     TPlcRequest r = AreaReadRequest(2, kAddress, kCount);
-    ASSERT_EQ(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false), -1);
+    ASSERT_EQ(Outcome(Link.CommunicMultiETH(&r, nullptr, nullptr, nullptr, nullptr, false)), TLinkOutcome::NoAnswer);
   }
   if (GetParam().NextIsMultiSequence) Link.Sequence = kMultiRequestSequence - 1;
   const uint32_t before = Controller.RequestsReceived();

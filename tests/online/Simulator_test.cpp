@@ -120,6 +120,25 @@ TEST_F(SimulatorTest, APressAndAReleaseOfOneCycleGoPressFirst) {
   EXPECT_EQ(Absolute(Controller, S() + 232, 2), (std::vector<uint8_t>{0, 0}));
 }
 
+// A release the controller never got would leave the button's input set for good.
+TEST_F(SimulatorTest, AReleaseThatWasLostGoesAgainAtTheNextNotice) {
+  auto m = PushButtons(3126, {0});
+  Start(*m);
+  Sim.Press(2);
+  ASSERT_TRUE(Notice());
+  ASSERT_TRUE(Notice());
+  ASSERT_EQ(Input() & 0x04, 0x04);
+  // Every try of the next bit write is lost on its way, and nothing else.
+  Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 16; });
+  Controller.InjectFault(TVcFault::LoseRequest, 4);
+  Sim.Release();
+  ASSERT_TRUE(PumpUntil([&] { return Sim.ReleasePending() && !Sim.Held(); }));
+  ASSERT_TRUE(Notice());
+  ASSERT_TRUE(Notice());
+  EXPECT_EQ(Input() & 0x04, 0) << "the input is released";
+  EXPECT_FALSE(Sim.ReleasePending());
+}
+
 TEST_F(SimulatorTest, OnlyLedsWhosePointExistsLight) {
   auto m = PushButtons(3126, {0, 1});
   Start(*m);

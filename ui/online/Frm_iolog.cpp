@@ -361,9 +361,11 @@ void TfrmIOLog::OnReadNotice() {
 
 void TfrmIOLog::OnClearNotice() {
   const auto header = ClearedArchiveHeader();
-  const bool written = FThread->Link.WriteExtended(ArchiveAddress(), static_cast<uint8_t>(header.size()), header.data());
+  const TStatus written = FThread->Link.WriteExtended(ArchiveAddress(), static_cast<uint8_t>(header.size()), header.data());
   EndTransfer(written ? std::string()
-                      : Text(GlobalKey("textMSG_ArchiveClearFailed"), "The archive in the controller could not be cleared."));
+                      : TFailure{GlobalKey("textMSG_ArchiveClearFailed"), "The archive in the controller could not be cleared.",
+                                 written.Failure().Detail}
+                            .Message(Language()));
 }
 
 void TfrmIOLog::btnExportClick() {

@@ -259,11 +259,16 @@ void TfrmLogView::btnResetClick() {
   const std::array<uint8_t, kLogRingHeaderSize> zeros{};
   TOrvanMap map;
   GetTOrvanMap(FThread, &map, false);
-  bool written = FThread->Link.WriteExtended(map.DWord(TOrvanMap::EventLogRing), zeros.size(), zeros.data());
-  written = FThread->Link.WriteExtended(map.DWord(TOrvanMap::IOLogRing), zeros.size(), zeros.data()) && written;
+  const TStatus events = FThread->Link.WriteExtended(map.DWord(TOrvanMap::EventLogRing), zeros.size(), zeros.data());
+  const TStatus io = FThread->Link.WriteExtended(map.DWord(TOrvanMap::IOLogRing), zeros.size(), zeros.data());
   FThread->FinishCommunicate(opened);
-  if (!written) {
-    lblStatus_NoLang->setText(Q(Text(GlobalKey("textMSG_LogResetFailed"), "The logs in the controller could not be deleted.")));
+  const bool eventsWritten = events.Ok();
+  const bool ioWritten = io.Ok();
+  if (!eventsWritten || !ioWritten) {
+    const std::string detail = !eventsWritten ? events.Failure().Detail : io.Failure().Detail;
+    lblStatus_NoLang->setText(Q(TFailure{GlobalKey("textMSG_LogResetFailed"), "The logs in the controller could not be deleted.",
+                                         detail}
+                                    .Message(Language())));
     lblStatus_NoLang->show();
   }
   QTimer::singleShot(ResetPauseMs, this, [this] { btnReloadClick(); });
