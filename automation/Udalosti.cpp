@@ -123,11 +123,12 @@ constexpr std::string_view kActionPrefix = "ACTIONEVENT_";
 // Only the spelling ActionKey makes counts: decimal digits, no leading zero, at most ten of them.
 void GatherAction(TEventKeys& keys, std::string_view rest, const std::string_view* value) {
   std::size_t digits = 0;
-  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  long long n = 0;
+  for (; digits < rest.size() && digits <= 10 && rest[digits] >= '0' && rest[digits] <= '9'; ++digits)
+    n = n * 10 + (rest[digits] - '0');
   if (digits == 0 || digits > 10 || (digits > 1 && rest[0] == '0')) return;
   const int part = ActionPart(rest.substr(digits));
   if (part < 0) return;
-  const long long n = *ParseInt(rest.substr(0, digits));
   if (n >= TEventKeys::kDense) {
     keys.Far.push_back({n, part, value});
     return;
