@@ -31,22 +31,21 @@ void LogWhileOpen(std::string_view message) {
 uint16_t EventGuidCrc16(std::string_view text) { return Synacode::Crc16(text); }
 
 uint16_t FindNewUniqueID(TEventIDBitmap* bitmap, std::string_view guid, uint16_t brought) {
-  const uint16_t guidNumber = EventGuidCrc16(guid);
-  if (!bitmap) return guidNumber;
-  uint16_t result;
-  if (!GetBitInBytes(*bitmap, brought)) {
-    result = brought;
-  } else if (!GetBitInBytes(*bitmap, guidNumber)) {
+  if (!bitmap) return EventGuidCrc16(guid);
+  // The GUID's number only when the stored identifier is taken: a load keeps nearly every one.
+  uint16_t result = brought;
+  if (GetBitInBytes(*bitmap, brought)) {
+    const uint16_t guidNumber = EventGuidCrc16(guid);
     result = guidNumber;
-  } else {
-    LogWhileOpen("[WAR] OBSAZENO -------");
-    if (auto free = LowestFree(*bitmap)) {
-      result = *free;
-    } else {
-      // Every identifier is taken; the message is for whoever reads the log, no window from here.
-      LogWhileOpen("[ERR] NENALEZENA POZICE *******");
-      LogWhileOpen("Překročen maximální počet událostí v systému!!! Kontaktujte výrobce.");
-      result = guidNumber;
+    if (GetBitInBytes(*bitmap, guidNumber)) {
+      LogWhileOpen("[WAR] OBSAZENO -------");
+      if (auto free = LowestFree(*bitmap)) {
+        result = *free;
+      } else {
+        // Every identifier is taken; the message is for whoever reads the log, no window from here.
+        LogWhileOpen("[ERR] NENALEZENA POZICE *******");
+        LogWhileOpen("Překročen maximální počet událostí v systému!!! Kontaktujte výrobce.");
+      }
     }
   }
   SetBitInBytes(*bitmap, result, true);

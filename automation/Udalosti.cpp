@@ -66,37 +66,109 @@ void ReadParams(const TValueViews& f, TEventAction& a) {
   }
 }
 
-// The key's value, "" when the section lacks it.
-std::string_view ValueOf(const TMemIniFile::TSectionView& section, std::string_view key) {
-  const std::string_view* v = section.Value(key);
-  return v ? *v : std::string_view();
+// The same blanks as Trim, without a copy.
+std::string_view TrimmedView(std::string_view v) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (!v.empty() && blank(v.front())) v.remove_prefix(1);
+  while (!v.empty() && blank(v.back())) v.remove_suffix(1);
+  return v;
 }
 
-// Reads the keys in the order the file stores them, each found at the entry after the last; key and
-// fields are the caller's, kept from one action to the next.
-std::unique_ptr<TEventAction> ReadAction(const TMemIniFile::TSectionView& section, std::size_t n, std::string& key,
-                                         TValueViews& fields) {
-  key = ActionKey(n);
-  const std::size_t base = key.size();
-  const std::string code = Trim(ValueOf(section, key));
+std::string_view Or(const std::string_view* v) { return v ? *v : std::string_view(); }
+
+// The values of one event section, each the first entry of its name as a lookup finds it, gathered
+// in one walk over the section's entries: no key index is built and no key is looked up.
+struct TEventKeys {
+  const std::string_view *Main = nullptr, *Caption = nullptr, *Count = nullptr, *Pos = nullptr;
+  // ACTIONEVENT_n, ACTIONEVENT_n_IO, ACTIONEVENT_n_PAR1, ACTIONEVENT_n_Condition.
+  struct TAction {
+    const std::string_view* Values[4] = {};
+    bool Present() const { return Values[0] != nullptr; }
+  };
+  // Action numbers below kDense by place; the rare larger ones as found, each key on its own.
+  static constexpr long long kDense = 4096;
+  std::vector<TAction> Dense;
+  struct TFar {
+    long long Number;
+    int Part;
+    const std::string_view* Value;
+  };
+  std::vector<TFar> Far;
+};
+
+void Keep(const std::string_view*& slot, const std::string_view* value) {
+  if (!slot) slot = value;
+}
+
+// As SameText, faster for the usual key spelt as the writer spells it.
+bool KeyIs(std::string_view key, std::string_view name) {
+  return key.size() == name.size() && (key == name || SameText(key, name));
+}
+
+bool KeyStartsWith(std::string_view key, std::string_view prefix) {
+  return key.size() >= prefix.size() && KeyIs(key.substr(0, prefix.size()), prefix);
+}
+
+// Which of the action's keys the rest after "ACTIONEVENT_<n>" names, or -1.
+int ActionPart(std::string_view rest) {
+  if (rest.empty()) return 0;
+  if (KeyIs(rest, "_IO")) return 1;
+  if (KeyIs(rest, "_PAR1")) return 2;
+  if (KeyIs(rest, "_Condition")) return 3;
+  return -1;
+}
+
+constexpr std::string_view kActionPrefix = "ACTIONEVENT_";
+
+// Only the spelling ActionKey makes counts: decimal digits, no leading zero, at most ten of them.
+void GatherAction(TEventKeys& keys, std::string_view rest, const std::string_view* value) {
+  std::size_t digits = 0;
+  long long n = 0;
+  for (; digits < rest.size() && digits <= 10 && rest[digits] >= '0' && rest[digits] <= '9'; ++digits)
+    n = n * 10 + (rest[digits] - '0');
+  if (digits == 0 || digits > 10 || (digits > 1 && rest[0] == '0')) return;
+  const int part = ActionPart(rest.substr(digits));
+  if (part < 0) return;
+  if (n >= TEventKeys::kDense) {
+    keys.Far.push_back({n, part, value});
+    return;
+  }
+  if (static_cast<std::size_t>(n) >= keys.Dense.size()) keys.Dense.resize(static_cast<std::size_t>(n) + 1);
+  Keep(keys.Dense[static_cast<std::size_t>(n)].Values[part], value);
+}
+
+TEventKeys GatherKeys(const TMemIniFile::TSectionView& section, std::string_view name, bool withActions) {
+  TEventKeys keys;
+  section.ForEachKey([&](std::string_view key, const std::string_view* value) {
+    if (KeyStartsWith(key, name)) {
+      const std::string_view rest = key.substr(name.size());
+      if (rest.empty()) Keep(keys.Main, value);
+      else if (KeyIs(rest, "_Caption")) Keep(keys.Caption, value);
+      else if (KeyIs(rest, "_POS")) Keep(keys.Pos, value);
+    }
+    if (key.size() > kActionPrefix.size() && KeyStartsWith(key, kActionPrefix)) {
+      const std::string_view rest = key.substr(kActionPrefix.size());
+      if (KeyIs(rest, "COUNT")) Keep(keys.Count, value);
+      else if (withActions) GatherAction(keys, rest, value);
+    }
+  });
+  return keys;
+}
+
+std::unique_ptr<TEventAction> ReadAction(const TEventKeys::TAction& keys, TValueViews& fields) {
+  const std::string_view code = TrimmedView(Or(keys.Values[0]));
   if (code.empty()) return nullptr;
   auto a = std::make_unique<TEventAction>();
   SplitValue(code, fields);
   int32_t full = 0;
   ReadIntField(fields, 0, full);
   a->Code = static_cast<uint16_t>(full);
-  key.append("_IO");
-  const std::string io = Trim(ValueOf(section, key));
-  SplitValue(io, fields);
+  SplitValue(TrimmedView(Or(keys.Values[1])), fields);
   ReadIntField(fields, 0, a->TargetIO);
   ReadTextField(fields, 1, a->TargetGUID);
-  key.resize(base);
-  key.append("_PAR1");
-  SplitValue(ValueOf(section, key), fields);
+  SplitValue(Or(keys.Values[2]), fields);
   ReadParams(fields, *a);
-  key.resize(base);
-  key.append("_Condition");
-  SplitValue(ValueOf(section, key), fields);
+  SplitValue(Or(keys.Values[3]), fields);
   ReadIntField(fields, 0, a->UseCondition);
   ReadIntField(fields, 1, a->ConditionIO);
   if (auto v = IntField(fields, 2)) a->ConditionFunction = static_cast<int32_t>(*v & 0x0F);
@@ -104,25 +176,26 @@ std::unique_ptr<TEventAction> ReadAction(const TMemIniFile::TSectionView& sectio
   ReadIntField(fields, 4, a->ConditionValueInt);
   return a;
 }
-// The numbers n below the count whose ACTIONEVENT_n key the section holds, in ascending order. Every
-// other number gives no action, so a damaged count (or one huge action number) never makes the
-// reader walk absent keys one by one.
-std::vector<int> ActionNumbers(const TMemIniFile::TSectionView& section, int count) {
-  std::vector<int> numbers;
-  constexpr std::string_view prefix = "ACTIONEVENT_";
-  section.ForEachKey([&](std::string_view key, const std::string_view*) {
-    if (key.size() <= prefix.size() || !StartsWithText(key, prefix)) return;
-    const std::string_view rest = key.substr(prefix.size());
-    // only the spelling ActionKey makes: decimal digits, no leading zero
-    if (rest.size() > 10 || (rest.size() > 1 && rest[0] == '0')) return;
-    if (rest.find_first_not_of("0123456789") != std::string_view::npos) return;
-    const long long n = *ParseInt(rest);
-    if (n < count) numbers.push_back(static_cast<int>(n));
-  });
-  // Mostly in order already: the file lists them so.
-  if (!std::is_sorted(numbers.begin(), numbers.end())) std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+
+// The actions numbered below the count whose ACTIONEVENT_n key the section holds, in ascending
+// order. Every other number gives no action, so a damaged count (or one huge action number) never
+// makes the reader walk absent keys one by one.
+void ReadActions(const TEventKeys& keys, int count, TMasterEventList& ev) {
+  TValueViews fields;
+  ev.Actions.reserve(std::min<std::size_t>(keys.Dense.size(), static_cast<std::size_t>(std::max(count, 0))));
+  auto take = [&](long long n, const TEventKeys::TAction& action) {
+    if (n >= count || !action.Present()) return;
+    if (auto a = ReadAction(action, fields)) ev.Actions.push_back(std::move(a));
+  };
+  for (std::size_t n = 0; n < keys.Dense.size(); ++n) take(static_cast<long long>(n), keys.Dense[n]);
+  std::vector<TEventKeys::TFar> far = keys.Far;
+  std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.Number < b.Number; });
+  for (std::size_t i = 0; i < far.size();) {
+    TEventKeys::TAction action;
+    const long long n = far[i].Number;
+    for (; i < far.size() && far[i].Number == n; ++i) Keep(action.Values[far[i].Part], far[i].Value);
+    take(n, action);
+  }
 }
 }  // namespace
 
@@ -147,9 +220,8 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
   if (s.empty()) return nullptr;
   // A section the file holds twice is kept under a fresh name; its keys still carry the old one.
   const std::string k = ini->NameInFile(s);
-  // In the order the file stores the keys: each is then found without a search.
-  const TMemIniFile::TSectionView keys = ini->Section(s);
-  std::string main = Trim(ValueOf(keys, k));
+  const TEventKeys keys = GatherKeys(ini->Section(s), k, withActions);
+  std::string main = Trim(Or(keys.Main));
   if (main.empty()) return nullptr;
   try {
     auto ev = std::make_unique<TMasterEventList>(false);
@@ -160,18 +232,13 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
     ReadIntField(f, 3, ev->EventID);
     ReadIntField(f, 4, ev->CanUseOnWWW);
     ReadIntField(f, 5, ev->UseForScada);
-    ev->Caption = std::string(ValueOf(keys, k + "_Caption"));
+    ev->Caption = std::string(Or(keys.Caption));
     int count = 0;
-    if (auto v = ParseInt(ValueOf(keys, kCountKey))) count = static_cast<int>(*v);
-    TValueFields pos = SplitValue(ValueOf(keys, k + "_POS"));
+    if (auto v = ParseInt(Or(keys.Count))) count = static_cast<int>(*v);
+    TValueFields pos = SplitValue(Or(keys.Pos));
     ReadIntField(pos, 0, ev->PosByte);
     ReadIntField(pos, 1, ev->PosBit);
-    if (withActions) {
-      std::string key;
-      TValueViews fields;
-      for (int n : ActionNumbers(keys, count))
-        if (auto a = ReadAction(keys, static_cast<std::size_t>(n), key, fields)) ev->Actions.push_back(std::move(a));
-    }
+    if (withActions) ReadActions(keys, count, *ev);
     return ev;
   } catch (const std::exception& e) {
     LogMessage("MasterEvent_LoadFromFile", "catch::" + s + " " + e.what());

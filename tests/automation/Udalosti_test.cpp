@@ -167,6 +167,41 @@ TEST(MasterEvent_LoadFromFile, DamagedCountDoesNotWalkAbsentKeys) {
   EXPECT_EQ(ev->Actions[1]->TargetIO, 7);
 }
 
+// The reader takes a key's first entry, whatever the spelling of its case and wherever the file puts
+// it, as a lookup of the key does.
+TEST(MasterEvent_LoadFromFile, KeysInAnyOrderCaseAndRepeatedAsALookupFindsThem) {
+  auto ev = LoadSection(
+      "ACTIONEVENT_1_io=8;{B};\r\nevent0_caption=Hall\r\nACTIONEVENT_1=257\r\nACTIONEVENT_0_PAR1=3;500;\r\n"
+      "EVENT0_Caption=Second\r\nevent0=1;1;{G};4;0;0;\r\nEVENT0=2;0;{H};5;0;0;\r\nACTIONEVENT_0=256\r\n"
+      "ACTIONEVENT_0=999\r\nACTIONEVENT_0_IO=6;{A};\r\nACTIONEVENT_1_IO=9;{C};\r\nActionEvent_Count=2\r\n"
+      "ACTIONEVENT_COUNT=0\r\nEVENT0_pos=3;4;\r\nACTIONEVENT_1_CONDITION=1;12;3;1.5;2;\r\n");
+  ASSERT_TRUE(ev);
+  EXPECT_EQ(ev->Caption, "Hall");
+  EXPECT_EQ(ev->GUID, "{G}");
+  EXPECT_EQ(ev->EventID, 4);
+  EXPECT_TRUE(ev->LogEvent);
+  EXPECT_EQ(ev->PosByte, 3);
+  EXPECT_EQ(ev->PosBit, 4);
+  ASSERT_EQ(ev->Actions.size(), 2u);
+  EXPECT_EQ(ev->Actions[0]->Code, 256);
+  EXPECT_EQ(ev->Actions[0]->TargetIO, 6);
+  EXPECT_EQ(ev->Actions[0]->TargetGUID, "{A}");
+  EXPECT_EQ(ev->Actions[1]->Code, 257);
+  EXPECT_EQ(ev->Actions[1]->TargetIO, 8);
+  EXPECT_EQ(ev->Actions[1]->TargetGUID, "{B}");
+  EXPECT_TRUE(ev->Actions[1]->UseCondition);
+  EXPECT_EQ(ev->Actions[1]->ConditionIO, 12);
+
+  // without the actions the same header is read
+  TMemIniFile ini;
+  ini.SetText("[EVENT0]\r\nACTIONEVENT_0=256\r\nEVENT0_CAPTION=Hall\r\nEVENT0=1;0;{G};4;0;0;\r\nEVENT0=2;0;{H};5;0;0;\r\n");
+  ev = MasterEvent_LoadFromFile(&ini, "EVENT0", false);
+  ASSERT_TRUE(ev);
+  EXPECT_EQ(ev->Caption, "Hall");
+  EXPECT_EQ(ev->GUID, "{G}");
+  EXPECT_TRUE(ev->Actions.empty());
+}
+
 TEST(MasterEvent_File, RoundTripKeepsEverythingButVoiceDelay) {
   std::string project = TestProject("events_round_trip");
   TEventList list;

@@ -14,6 +14,7 @@
 #include "link/ControllerMapAccess.h"
 #include "ui/automation/Frm_eventactionsetup.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/SingleLineDelegate.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -209,6 +210,7 @@ void TfrmEventsManager::BuildLeft() {
   NEW_CONTROL(tvSeznamUdalosti, pnlLeft_NoLang);
   FRows = new TEventRowsModel(Manager, tvSeznamUdalosti);
   tvSeznamUdalosti->setModel(FRows);
+  tvSeznamUdalosti->setItemDelegate(new TSingleLineDelegate(tvSeznamUdalosti));
   tvSeznamUdalosti->SetColumnWidths({220, 40});
   tvSeznamUdalosti->horizontalHeader()->hide();
   tvSeznamUdalosti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -276,6 +278,7 @@ void TfrmEventsManager::BuildActions(QLayout* layout) {
   NEW_CONTROL(lvUdalostiSeznamPovelu, grpNastaveniUdalosti);
   FActions = new TEventActionRowsModel(lvUdalostiSeznamPovelu);
   lvUdalostiSeznamPovelu->setModel(FActions);
+  lvUdalostiSeznamPovelu->setItemDelegate(new TSingleLineDelegate(lvUdalostiSeznamPovelu));
   lvUdalostiSeznamPovelu->SetColumnWidths({170, 170, 120});
   lvUdalostiSeznamPovelu->horizontalHeader()->setStretchLastSection(true);
   lvUdalostiSeznamPovelu->setSelectionMode(QAbstractItemView::SingleSelection);

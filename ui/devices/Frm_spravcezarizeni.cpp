@@ -28,6 +28,7 @@
 #include "ui/devices/Frm_selectmodule.h"
 #include "ui/devices/Frm_unitsetup.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/SingleLineDelegate.h"
 #include "ui/forms/WindowOpeners.h"
 
 namespace {
@@ -142,6 +143,7 @@ TfrmSpravceZarizeni::TfrmSpravceZarizeni(QWidget* owner, const TWindowContext& c
   NEW_CONTROL(lvSeznamZarizeni, this);
   FModel = new TUnitListModel(lvSeznamZarizeni);
   lvSeznamZarizeni->setModel(FModel);
+  lvSeznamZarizeni->setItemDelegate(new TSingleLineDelegate(lvSeznamZarizeni));
   lvSeznamZarizeni->SetColumnWidths({60, 60, 40, 150, 45, 150});
   lvSeznamZarizeni->horizontalHeader()->setStretchLastSection(true);
   lvSeznamZarizeni->setSelectionMode(QAbstractItemView::SingleSelection);

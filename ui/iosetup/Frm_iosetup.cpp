@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/TextUtils.h"
 #include "ui/forms/Frm_Dialogs.h"
+#include "ui/forms/SingleLineDelegate.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -158,6 +159,7 @@ QWidget* TfrmIOSetup::BuildPointPage(QWidget* page, TTableView*& view, const cha
   view = NewControl<TTableView>(page, name);
   auto* model = new TPointRowsModel(columns, view);
   view->setModel(model);
+  view->setItemDelegate(new TSingleLineDelegate(view));
   // wide enough for the columns up to the state, which the designed size would cut; the settings
   // beside it scroll
   int shown = 0;
