@@ -7,6 +7,7 @@
 #include "common/TextProvider.h"
 #include "link/ControllerMapAccess.h"
 #include "link/IDInfo.h"
+#include "link/LinkFailure.h"
 #include "link/OrvanMap.h"
 #include "platform/Log.h"
 
@@ -28,7 +29,7 @@ class TSequence {
   void PumpUntil(uint32_t since, uint32_t ms) {
     while (Hooks.Now() - since < ms) Hooks.PumpOnce();
   }
-  bool MakeAndConnect();
+  TStatus MakeAndConnect();
   TConnectResult Fail(TConnectOutcome outcome, std::string cause = {});
   TConnectResult CheckLogin();
 
@@ -39,7 +40,7 @@ class TSequence {
   uint32_t T0 = 0;
 };
 
-bool TSequence::MakeAndConnect() {
+TStatus TSequence::MakeAndConnect() {
   Ws.CommThread = std::make_unique<TPLCCommThread>(Hooks.MainWnd, Hooks.Pump);
   TPLCCommThread& t = *Ws.CommThread;
   Result.ThreadMadeAt = Hooks.Now();
@@ -50,7 +51,9 @@ bool TSequence::MakeAndConnect() {
     std::string error;
     if (Hooks.StartSoftwareController && !Hooks.StartSoftwareController(error)) {
       Result.Cause = error;
-      return false;
+      TFailure notStarted = LinkNotConnected();
+      notStarted.Detail = error;
+      return notStarted;
     }
     T0 = Hooks.Now();
     PumpUntil(T0, Hooks.SoftwareControllerPauseMs);
@@ -80,9 +83,7 @@ TConnectResult TSequence::CheckLogin() {
   if (t.IsSoftwareController()) return Result;
   // A zero copy would read as "no identification entry", which is no password.
   if (!t.MapCopyRead()) {
-    std::string cause = "The controller's map could not be read";
-    if (!t.LastMessage().empty()) cause += ": " + t.LastMessage();
-    return Fail(TConnectOutcome::Refused, cause);
+    return Fail(TConnectOutcome::Refused, "The controller's map could not be read");
   }
   TOrvanMap map;
   GetTOrvanMap(&t, &map, false);
@@ -90,9 +91,7 @@ TConnectResult TSequence::CheckLogin() {
   if (map.Word(TOrvanMap::IDInfoLength) == 0) return Result;
   TIDInfo entry;
   if (!GetTIDInfo(&t, &entry)) {
-    std::string cause = "The controller's identification entry could not be read";
-    if (!t.LastMessage().empty()) cause += ": " + t.LastMessage();
-    return Fail(TConnectOutcome::Refused, cause);
+    return Fail(TConnectOutcome::Refused, "The controller's identification entry could not be read");
   }
   const TIDInfoDigest level = Choice.Level == alAdmin        ? TIDInfoDigest::Administrator
                               : Choice.Level == alConfigurator ? TIDInfoDigest::Configurator
@@ -126,7 +125,14 @@ TConnectResult TSequence::Run() {
   if (Result.OldThreadStopped) PumpUntil(T0, Hooks.OldThreadPauseMs);
 
   for (;;) {
-    if (MakeAndConnect()) break;
+    const TStatus connected = MakeAndConnect();
+    if (connected) break;
+    // A controller that was tried and did not answer is waited for below until the time is up, as
+    // one that answers but never comes up is.
+    if (Ws.CommThread && !Ws.CommThread->ConnectionTarget().empty()) {
+      LogMessage("TfrmConnect::FormCloseQuery", connected.Failure().LogText());
+      break;
+    }
     // The thread could not be made or connected: another one while the time lasts.
     if (!EndCommThread(Ws, Hooks.DropWaitMs)) LogMessage("TfrmConnect::FormCloseQuery", "a failed thread did not end");
     if (Hooks.Now() - T0 > Hooks.ConnectTimeoutMs || !Result.Cause.empty()) return Fail(TConnectOutcome::Refused);

@@ -20,7 +20,9 @@ struct TConnectedController {
     if (!Server.Start(0, error)) return "virtual controller not reachable";
     Thread.UdpPort = Server.Port();
     Thread.ConfigAccess = true;
-    if (!Thread.Connect("E", "127.0.0.1", 0) || !IsConnectedState(Thread.CommState())) return "no connection";
+    if (const TStatus connected = Thread.Connect("E", "127.0.0.1", 0); !connected)
+      return "no connection: " + connected.Failure().LogText();
+    if (!IsConnectedState(Thread.CommState())) return "no connection";
     Thread.Start();
     return {};
   }

@@ -253,10 +253,9 @@ TSaveConfigResult SaveConfigToController(const TSaveConfigInput& in, const TSave
     return result;
   }
   bool taken = false;
-  if (!in.Thread->StartCommunicate(taken)) {
+  if (const TStatus access = in.Thread->StartCommunicate(taken); !access) {
     result.Outcome = TSaveConfigOutcome::Busy;
-    result.Messages.push_back(
-        GlobalTextOr(in.Language, GlobalKey("textMSG_LinkBusy"), "The controller's link is busy; nothing was sent."));
+    result.Messages.push_back(access.Failure().Message(in.Language));
     if (hooks.Finished) hooks.Finished();
     return result;
   }

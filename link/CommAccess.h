@@ -5,7 +5,7 @@
 
 class TCommAccess {
  public:
-  explicit TCommAccess(TPLCCommThread& thread) : FThread(thread) { FGranted = thread.StartCommunicate(FOpened); }
+  explicit TCommAccess(TPLCCommThread& thread) : FThread(thread) { FGranted = thread.StartCommunicate(FOpened).Ok(); }
   ~TCommAccess() {
     if (FGranted) FThread.FinishCommunicate(FOpened);
   }

@@ -85,20 +85,9 @@ intptr_t TPLCCommThread::SendNotice(TMessageTarget* target, uint32_t msg, uintpt
 
 void TPLCCommThread::NotifyState() { SendNotice(FMainWnd, WM_COMM_STATE, reinterpret_cast<uintptr_t>(this)); }
 
-std::string TPLCCommThread::LastMessage() const {
-  std::lock_guard<std::mutex> g(FDataLock);
-  return FLastMessage;
-}
-
 TFailure TPLCCommThread::Failed(TFailure failure) {
-  SetLastMessage(failure.Detail);
+  LogMessage("TPLCCommThread", failure.Detail);
   return failure;
-}
-
-void TPLCCommThread::SetLastMessage(std::string text) {
-  LogMessage("TPLCCommThread", text);
-  std::lock_guard<std::mutex> g(FDataLock);
-  FLastMessage = std::move(text);
 }
 
 void TPLCCommThread::SizeImagePages() {
@@ -131,28 +120,33 @@ bool TPLCCommThread::ReadControllerMap() {
   return ReadMapAt(LittleWord(pointer));
 }
 
-bool TPLCCommThread::Connect(const std::string& kind, const std::string& target, int32_t plcAddress) {
+TStatus TPLCCommThread::Connect(const std::string& kind, const std::string& target, int32_t plcAddress) {
   std::string k = TrimUpper(kind);
   std::string t = TrimUpper(target);
-  if (k.empty() || t.empty()) return false;
+  if (k.empty() || t.empty()) {
+    TFailure nothing = LinkNotConnected();
+    nothing.Detail = k.empty() ? "no kind of link named" : "no controller address";
+    return nothing;
+  }
   FPlcAddress = plcAddress;
   FConnectionKind = k;
   FConnectionTarget = t;
   SetCommState(csTry);
   NotifyState();
-  if (Link.Open(k, t, UdpPort, std::to_string(plcAddress)) != 0) {
+  if (const int opened = Link.Open(k, t, UdpPort, std::to_string(plcAddress)); opened != 0) {
     SetCommState(csNoComm);
-    return true;
+    return LinkNoAnswer("the link to " + t + " could not be opened (code " + std::to_string(opened) + ")");
   }
   bool initialised = Link.Init(true).Ok();
   FIsSoftwareController = Link.GetIdentification().IsSoftwareController();
   SetCommState(csNoComm);
-  if (!initialised) return true;
+  if (!initialised) return LinkNoAnswer("the controller at " + t + " did not answer its first reads");
   SizeImagePages();
+  // A map that did not come leaves the copy unread, which the login refuses; the loop reads it again.
   ReadControllerMap();
   // The state it sets tells the connection sequence whether the controller answered.
   RefreshState().Ignore();
-  return true;
+  return {};
 }
 
 TStatus TPLCCommThread::RefreshState() {

@@ -71,12 +71,19 @@ class TPLCCommThread {
   // Requests termination and waits (pumping) up to `timeoutMs` for the loop's end; true when it ended.
   bool End(uint32_t timeoutMs);
 
-  bool Connect(const std::string& kind, const std::string& target, int32_t plcAddress);
+  // Opens the link to the controller and, when it gives its identification and memory layout, reads
+  // its map and state. Fails with nothing named to connect to (not connected), or when the link did
+  // not open or those first reads did not come (no answer); a state that did not come is the loop's
+  // to read, a map that did not come the login's to refuse.
+  TStatus Connect(const std::string& kind, const std::string& target, int32_t plcAddress);
   // Reads the status word (after a new initialisation when the link was lost) and sets the state
   // from it, or the communication error when it did not come.
   TStatus RefreshState();
 
-  bool StartCommunicate(bool& opened);
+  // Exclusive access for the calling thread: `opened` is set when this call took it (a holder, or a
+  // handler of the loop's own messages, gets it at once with `opened` false). Fails when the loop
+  // did not pause in time (busy) or the thread is ending (not connected).
+  TStatus StartCommunicate(bool& opened);
   void FinishCommunicate(bool opened);
 
   // The record's window gets WM_COMM_NOTIFY after each cycle's queued reads while the record is
@@ -114,9 +121,6 @@ class TPLCCommThread {
   const std::string& ConnectionTarget() const { return FConnectionTarget; }
   TMessageTarget* MainWnd() const { return FMainWnd; }
   TMessagePump* Pump() const { return FPump; }
-  // What the last transfer that failed with a reason had to say; empty when none. The transfers'
-  // results carry the same words; this stays for the generator's view of the link.
-  std::string LastMessage() const;
 
   // Memory and file-store transfers. A failure names why: not connected, the link busy (access
   // not granted), no answer, or what the transfer found.
@@ -166,8 +170,7 @@ class TPLCCommThread {
   // 1 to 16, another one for each datagram of a block transfer (see ReadBlocks).
   uint8_t NextBlockTag();
   bool ReadPages(uint8_t area, uint32_t from, uint32_t to, int32_t* cursor);
-  void SetLastMessage(std::string text);
-  // The failure, its detail kept as the last message.
+  // The failure, its detail logged.
   TFailure Failed(TFailure failure);
   void SetCommState(TCommState s) { FCommState = s; }
 
@@ -205,7 +208,6 @@ class TPLCCommThread {
   std::array<uint8_t, SYSTEM_BLOCK_SIZE> SystemBlock{};
   bool FSystemBlockValid = false;
   std::vector<uint8_t> RegisterMirror;
-  std::string FLastMessage;
 
   // Request records made once: 0-40 output pages (Y), 41-81 input pages (X), and the three polls.
   std::vector<TPlcRequest> ImageRequests;

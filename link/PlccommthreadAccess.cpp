@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "link/Plccommthread.h"
+#include "link/LinkFailure.h"
 #include "platform/Log.h"
 #include "platform/SendContext.h"
 #include "platform/Tick.h"
@@ -35,14 +36,19 @@ void SleepWithMessages(uint32_t ms, TMessageTarget* progress, TMessagePump* pump
   }
 }
 
-bool TPLCCommThread::StartCommunicate(bool& opened) {
-  if (FTerminated) return false;
+TStatus TPLCCommThread::StartCommunicate(bool& opened) {
+  auto ending = [] {
+    TFailure f = LinkNotConnected();
+    f.Detail = "the communication thread is ending";
+    return f;
+  };
   opened = false;
-  if (FLinkHeld) return true;
+  if (FTerminated) return ending();
+  if (FLinkHeld) return {};
   // Called while handling one of the loop's own messages: the loop waits for the handler and is
   // not using the link, and it could not pause before the handler returns.
   const std::thread::id loop = FLoopId;
-  if (loop != std::thread::id() && (std::this_thread::get_id() == loop || SendingThread() == loop)) return true;
+  if (loop != std::thread::id() && (std::this_thread::get_id() == loop || SendingThread() == loop)) return {};
   eventYouCanCommunicate.Reset();
   eventPauseRequest.Set();
   if (!WaitWithMessages(eventYouCanCommunicate, kAccessTimeoutMs, FPump)) {
@@ -57,15 +63,15 @@ bool TPLCCommThread::StartCommunicate(bool& opened) {
       }
     }
     DebugOut("{OXR} TPLCCommThread::StartCommunicate FALSE eventYouCanCommunicate");
-    return false;
+    return LinkBusy();
   }
   if (FTerminated) {
     DebugOut("{OXR} TPLCCommThread::StartCommunicate terminated");
-    return false;
+    return ending();
   }
   FLinkHeld = true;
   opened = true;
-  return true;
+  return {};
 }
 
 void TPLCCommThread::FinishCommunicate(bool opened) {

@@ -279,8 +279,7 @@ TStatus TPLCCommThread::ResetPLC(bool waitForRestart) {
   if (!back) {
     const std::string why =
         "the controller did not answer after the reset within " + std::to_string(RestartTimeoutMs / 1000) + " s";
-    SetLastMessage(why);
-    return LinkNoAnswer(why);
+    return Failed(LinkNoAnswer(why));
   }
   if (Link.Init(ConfigAccess)) SizeImagePages();
   ReadControllerMap();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
 #include "generator/program/PlcPointer.h"
 #include "link/IDInfo.h"
 #include "link/OrvanMap.h"
@@ -16,8 +17,8 @@ class TGeneratorLink {
   virtual ~TGeneratorLink() = default;
 
   // Exclusive access to the link. taken is set only when this call took the access itself; a caller
-  // that already holds it gets true with taken false, and the matching finish then leaves it held.
-  virtual bool StartCommunicate(bool& taken) = 0;
+  // that already holds it gets success with taken false, and the matching finish then leaves it held.
+  virtual TStatus StartCommunicate(bool& taken) = 0;
   virtual void FinishCommunicate(bool taken) = 0;
 
   // The thread's copy of the controller map, and whether the controller ran its program at the

@@ -5,7 +5,7 @@
 #include "link/Plccommthread.h"
 #include "link/TableFileCheck.h"
 
-bool TCommThreadGeneratorLink::StartCommunicate(bool& taken) { return FThread.StartCommunicate(taken); }
+TStatus TCommThreadGeneratorLink::StartCommunicate(bool& taken) { return FThread.StartCommunicate(taken); }
 
 void TCommThreadGeneratorLink::FinishCommunicate(bool taken) { FThread.FinishCommunicate(taken); }
 

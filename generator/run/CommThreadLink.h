@@ -15,7 +15,7 @@ class TCommThreadGeneratorLink : public TGeneratorLink {
  public:
   explicit TCommThreadGeneratorLink(TPLCCommThread& thread) : FThread(thread) {}
 
-  bool StartCommunicate(bool& taken) override;
+  TStatus StartCommunicate(bool& taken) override;
   void FinishCommunicate(bool taken) override;
   TOrvanMap MapCopy() override;
   bool ControllerRunning() override;

@@ -244,12 +244,13 @@ TEST_F(Upload, FailedProbeWritesNothingAndSaysSo) {
 }
 
 TEST_F(Upload, AWriteTheControllerRefusesIsNamedWithItsOwnCauseNotAnEarlierTransfers) {
-  // A program load that failed earlier leaves its words with the thread.
+  // A program load that failed earlier, with words of its own.
   const std::string image = Folders.Root + "/damaged.58R";
   PutFile(image, "not a program");
   PutFile(Folders.Root + "/damaged.qdl", "not a table");
-  ASSERT_FALSE(Thread->lofiplc(image));
-  ASSERT_NE(Thread->LastMessage().find("damaged"), std::string::npos);
+  const TStatus loaded = Thread->lofiplc(image);
+  ASSERT_FALSE(loaded);
+  ASSERT_NE(loaded.Failure().Detail.find("damaged"), std::string::npos);
   Controller.SetHandler(34, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
   TKPXUploadResult r = Run();
   EXPECT_FALSE(r.Ok);

@@ -224,6 +224,19 @@ TEST_F(SaveConfig, WithoutAConnectionNothingHappens) {
   EXPECT_TRUE(Keys.empty());
 }
 
+TEST_F(SaveConfig, AnEndingThreadSendsNothingAndSaysWhy) {
+  int finished = 0;
+  Hooks.Finished = [&] { ++finished; };
+  ConnectAndStart();
+  Thread->Terminate();
+  const TSaveConfigResult r = Run();
+  EXPECT_EQ(r.Outcome, TSaveConfigOutcome::Busy);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Messages, std::vector<std::string>{"The controller is not connected: the communication thread is ending"});
+  EXPECT_TRUE(Controller.CommandWords().empty());
+  EXPECT_EQ(finished, 1);
+}
+
 TEST_F(SaveConfig, NoVisualizationExportLeavesChecksumsAndMakesThePages) {
   Project->WriteInteger("SETUP", "ExportForVisualization", 0);
   Project->WriteInteger("SETUP", "UseCRCForExportFiles", 1);

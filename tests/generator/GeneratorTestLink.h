@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "generator/program/GeneratorLink.h"
+#include "link/LinkFailure.h"
 #include "tools/virtual-controller/VcFirmwareFiles.h"
 
 class TTestGeneratorLink : public TGeneratorLink {
@@ -31,14 +32,14 @@ class TTestGeneratorLink : public TGeneratorLink {
     for (int i = 0; i < 6; ++i) Map.SetWord(TOrvanMap::LineHeaders + 2 * static_cast<std::size_t>(i), static_cast<uint16_t>(i + 1));
   }
 
-  bool StartCommunicate(bool& taken) override {
+  TStatus StartCommunicate(bool& taken) override {
     ++Starts;
     taken = false;
-    if (AccessRefused) return false;
-    if (CallerHoldsAccess || Held) return true;
+    if (AccessRefused) return LinkBusy();
+    if (CallerHoldsAccess || Held) return {};
     Held = true;
     taken = true;
-    return true;
+    return {};
   }
   void FinishCommunicate(bool taken) override {
     ++Finishes;

@@ -106,7 +106,7 @@ class CommThreadTest : public ::testing::Test {
     Thread->UdpPort = Server.Port();
     Thread->ConfigAccess = configAccess;
   }
-  bool Connect(bool configAccess = true) {
+  TStatus Connect(bool configAccess = true) {
     Make(configAccess);
     return Thread->Connect("e", " 127.0.0.1 ", 0);
   }

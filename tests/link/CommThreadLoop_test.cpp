@@ -34,18 +34,41 @@ class HardwareThreadTest : public CommThreadTest {
 
 TEST_F(CommThreadTest, EmptyTextIsRefusedAndTheStateKept) {
   Make();
-  EXPECT_FALSE(Thread->Connect("E", "   ", 0));
-  EXPECT_FALSE(Thread->Connect("", "127.0.0.1", 0));
+  const struct {
+    const char* Kind;
+    const char* Target;
+    const char* Named;
+  } cases[] = {{"E", "   ", "address"}, {"", "127.0.0.1", "kind"}};
+  for (const auto& c : cases) {
+    const TStatus connected = Thread->Connect(c.Kind, c.Target, 0);
+    ASSERT_FALSE(connected) << c.Named;
+    EXPECT_EQ(connected.Failure().Key, "textMSG_LinkNotConnected");
+    EXPECT_NE(connected.Failure().Detail.find(c.Named), std::string::npos) << connected.Failure().Detail;
+  }
   EXPECT_EQ(Thread->CommState(), csNoComm);
   EXPECT_TRUE(States.empty());
 }
 
-TEST_F(CommThreadTest, UnreachableControllerLeavesNoComm) {
-  Make();
-  Server.Stop();
-  EXPECT_TRUE(Thread->Connect("E", "127.0.0.1", 0));
-  EXPECT_EQ(Thread->CommState(), csNoComm);
-  EXPECT_EQ(States, std::vector<TCommState>{csTry});
+TEST_F(CommThreadTest, AControllerThatDoesNotAnswerFailsTheConnectAndLeavesNoComm) {
+  const struct {
+    bool Stopped;  // else it answers the link's probe but not its identification
+    const char* Named;
+  } cases[] = {{false, "did not answer its first reads"}, {true, "could not be opened"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Named);
+    if (c.Stopped)
+      Server.Stop();
+    else
+      Controller.SetHandler(plcservice::Identify, [](TVcMemory&, const TVcRequest&) { return TVcReply::Refused(); });
+    States.clear();
+    Make();
+    const TStatus connected = Thread->Connect("E", "127.0.0.1", 0);
+    ASSERT_FALSE(connected);
+    EXPECT_EQ(connected.Failure().Key, "textMSG_LinkNoAnswer");
+    EXPECT_NE(connected.Failure().Detail.find(c.Named), std::string::npos) << connected.Failure().Detail;
+    EXPECT_EQ(Thread->CommState(), csNoComm);
+    EXPECT_EQ(States, std::vector<TCommState>{csTry});
+  }
 }
 
 TEST_F(CommThreadTest, ConnectReadsTheMapAndReportsTheState) {
@@ -278,7 +301,7 @@ TEST_F(CommThreadTest, AccessInsideTheLoopsOwnMessageNeedsNoPause) {
   MainWnd.SetHandler([&](const TMessage& m) {
     if (m.Msg == WM_COMM_STATE && !called) {
       called = true;
-      result = Thread->StartCommunicate(opened);
+      result = Thread->StartCommunicate(opened).Ok();
     }
     return intptr_t{0};
   });
@@ -299,7 +322,10 @@ TEST_F(CommThreadTest, TerminationWhileHeldEndsAfterTheFinishWithoutAPoll) {
   std::size_t datagrams = Datagrams();
   std::size_t states = States.size();
   bool again = true;
-  EXPECT_FALSE(Thread->StartCommunicate(again));
+  const TStatus refused = Thread->StartCommunicate(again);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Failure().Key, "textMSG_LinkNotConnected");
+  EXPECT_FALSE(again);
   Thread->FinishCommunicate(opened);
   EXPECT_TRUE(Thread->End(2000));
   EXPECT_TRUE(Thread->eventFinished.IsSet());
@@ -328,12 +354,14 @@ TEST_F(CommThreadTest, TimedOutRequestIsWithdrawnAndPollingGoesOn) {
       return intptr_t{0};
     });
     bool opened = true;
-    if (Thread->StartCommunicate(opened)) {
+    const TStatus access = Thread->StartCommunicate(opened);
+    if (access) {
       MainWnd.SetHandler({});
       Thread->FinishCommunicate(opened);
       continue;
     }
     timedOut = true;
+    EXPECT_EQ(access.Failure().LogText(), "The controller's link is busy; nothing was sent.");
     EXPECT_FALSE(opened);
     EXPECT_TRUE(slept);
   }

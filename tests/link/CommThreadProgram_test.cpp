@@ -140,7 +140,6 @@ TEST_F(ProgramTransfer, ActivationThatNeverEndsFailsInTime) {
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.Failure().Key, "textMSG_LinkNoAnswer");
   EXPECT_NE(loaded.Failure().Detail.find("activating"), std::string::npos);
-  EXPECT_EQ(Thread->LastMessage(), loaded.Failure().Detail);
   EXPECT_TRUE(PumpPolls(1));
 }
 
@@ -219,7 +218,6 @@ TEST_F(ProgramTransfer, UnacknowledgedWriteLeavesTheProgramIncomplete) {
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.Failure().LogText(), "The controller did not answer: controller program incomplete");
   EXPECT_TRUE(Commands.Values().empty());
-  EXPECT_EQ(Thread->LastMessage(), "controller program incomplete");
 }
 
 TEST_F(ProgramTransfer, WithoutTableAddressNoTableIsNeeded) {
@@ -271,8 +269,9 @@ TEST_F(ProgramTransfer, ADownloadThatDoesNotCheckFailsNamingWhat) {
       }
       return reply;
     });
-    EXPECT_FALSE(Thread->saplcfi(Image));
-    EXPECT_NE(Thread->LastMessage().find(c.Named), std::string::npos) << Thread->LastMessage();
+    const TStatus read = Thread->saplcfi(Image);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.Failure().Detail.find(c.Named), std::string::npos) << read.Failure().Detail;
     EXPECT_FALSE(FileExists(Image));
     EXPECT_FALSE(FileExists(Table));
   }

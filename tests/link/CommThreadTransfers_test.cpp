@@ -339,11 +339,12 @@ TEST_F(Transfers, ResetWithoutAnsweringControllerEndsInTime) {
     Controller.SetResetSilence(-1);  // hears the keyword, then nothing
     Thread->RestartTimeoutMs = bound;
     uint32_t start = GetTickCount();
-    EXPECT_FALSE(Thread->ResetPLC(true));
+    const TStatus reset = Thread->ResetPLC(true);
     EXPECT_LT(TicksSince(start, GetTickCount()), bound + 400) << bound;
+    ASSERT_FALSE(reset);
+    EXPECT_NE(reset.Failure().Detail.find("did not answer"), std::string::npos) << reset.Failure().Detail;
   }
   Thread->FinishCommunicate(opened);
-  EXPECT_NE(Thread->LastMessage().find("did not answer"), std::string::npos);
   EXPECT_FALSE(Thread->LinkHeld());
   Controller.SetResetSilence(0);
   EXPECT_TRUE(PumpPolls(1));

@@ -64,7 +64,7 @@ class TConnected {
     Thread->UdpPort = port;
     if (!Thread->Connect("e", "127.0.0.1", 0)) return false;
     Thread->Start();
-    Held = Thread->StartCommunicate(Opened);
+    Held = Thread->StartCommunicate(Opened).Ok();
     return Held;
   }
   // The operation's bytes; false when it failed.
@@ -72,19 +72,19 @@ class TConnected {
     out.clear();
     switch (op) {
       case TOperation::ReadMemory:
-        return Thread->ReadMemory(2, kMemoryAt, kMemoryBytes, out).Ok();
+        return Kept(Thread->ReadMemory(2, kMemoryAt, kMemoryBytes, out));
       case TOperation::ReadFlash:
-        return Thread->ReadFlash(kFlashAt, kFlashBytes, out).Ok();
+        return Kept(Thread->ReadFlash(kFlashAt, kFlashBytes, out));
       case TOperation::WriteFlash: {
         // What the controller holds afterwards, read back when the write said it was done.
         const std::vector<uint8_t> bytes = Pattern(kFlashBytes, 0x77);
-        if (!WriteToFlash(Thread.get(), kFlashAt, bytes.data(), kFlashBytes)) return false;
+        if (!Kept(WriteToFlash(Thread.get(), kFlashAt, bytes.data(), kFlashBytes))) return false;
         for (int read = 0; read < 3; ++read)
-          if (out.clear(), Thread->ReadFlash(kFlashAt, kFlashBytes, out)) return true;
+          if (out.clear(), Kept(Thread->ReadFlash(kFlashAt, kFlashBytes, out))) return true;
         return false;
       }
       case TOperation::Download: {
-        if (!Thread->saplcfi(image)) return false;
+        if (!Kept(Thread->saplcfi(image))) return false;
         std::string program, table;
         if (ReadWholeFile(image, program) != TReadResult::Ok ||
             ReadWholeFile(ChangeFileExt(image, ".qdl"), table) != TReadResult::Ok)
@@ -97,10 +97,18 @@ class TConnected {
     return false;
   }
 
+  // True for a success; a failure's words are kept in Why.
+  bool Kept(const TStatus& result) {
+    if (result) return true;
+    Why = result.Failure().LogText();
+    return false;
+  }
+
   TQueuedMessageTarget MainWnd;
   std::unique_ptr<TPLCCommThread> Thread;
   bool Held = false;
   bool Opened = false;
+  std::string Why;  // of the last operation that failed
 };
 
 // The replies the thread's connection takes, so that a fault's @AFTER can point into the transfer
@@ -166,7 +174,7 @@ TEST_P(FaultedTransfer, GivesTheControllersBytesOrFails) {
   std::vector<uint8_t> got;
   const bool done = link.Run(c.Operation, image, got);
   if (c.MustSucceed) {
-    EXPECT_TRUE(done) << link.Thread->LastMessage();
+    EXPECT_TRUE(done) << link.Why;
   }
   if (done) {
     EXPECT_EQ(got.size(), expected.size());
@@ -174,7 +182,7 @@ TEST_P(FaultedTransfer, GivesTheControllersBytesOrFails) {
   }
   // A reply still on its way is never taken for a later request.
   for (int again = 0; again < 2; ++again) {
-    ASSERT_TRUE(link.Run(c.Operation, image, got)) << again << " " << link.Thread->LastMessage();
+    ASSERT_TRUE(link.Run(c.Operation, image, got)) << again << " " << link.Why;
     EXPECT_TRUE(got == expected) << again;
   }
 }

@@ -254,7 +254,12 @@ void TfrmLogView::btnResetClick() {
                                      "Delete the event log and the IO log in the controller?")))
     return;
   bool opened = false;
-  if (!FThread->StartCommunicate(opened)) return;
+  if (const TStatus access = FThread->StartCommunicate(opened); !access) {
+    lblStatus_NoLang->setText(Q(Text(GlobalKey("textMSG_LogResetFailed"), "The logs in the controller could not be deleted.") +
+                                " " + access.Failure().Message(Language())));
+    lblStatus_NoLang->show();
+    return;
+  }
   UpdateButtons(false);
   const std::array<uint8_t, kLogRingHeaderSize> zeros{};
   TOrvanMap map;

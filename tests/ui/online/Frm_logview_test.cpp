@@ -170,6 +170,22 @@ TEST_F(LogView, AResetAsksAndRestartsBothRingsInTheController) {
   ASSERT_TRUE(PumpUntil([&] { return f->Lines().empty() && f->btnReload->isEnabled(); }));
 }
 
+TEST_F(LogView, AResetWithoutTheLinkDeletesNothingAndSaysWhy) {
+  AddEvent(1, 1);
+  ConnectAndStart();
+  auto f = Open(alConfigurator);
+  ASSERT_TRUE(Idle(*f));
+  Thread->Terminate();
+  Questions.Yes();
+  f->btnResetClick();
+  EXPECT_TRUE(f->lblStatus_NoLang->isVisibleTo(f.get()));
+  EXPECT_EQ(f->lblStatus_NoLang->text().toStdString(),
+            "The logs in the controller could not be deleted. The controller is not connected: the communication "
+            "thread is ending");
+  EXPECT_TRUE(f->btnReload->isEnabled());
+  Controller.WithMemory([](TVcMemory& m) { EXPECT_EQ(VcLogHeader(m, vc::EventLogRing, 1).Count, 1); });
+}
+
 TEST_F(LogView, ARingTheControllerEmptiedIsReadAgainNotFollowedThroughItsEmptyPlaces) {
   for (int i = 0; i < 3; ++i) AddEvent(i, 501);
   ConnectAndStart();
