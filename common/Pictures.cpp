@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include <jpeglib.h>
@@ -111,6 +112,106 @@ bool JpegComplete(std::string_view b) {
 }
 
 }  // namespace
+
+namespace {
+
+// What decides whether a JPEG takes the straight path, read from its header.
+struct TJpegHeader {
+  int Width = 0, Height = 0;
+  int DotsPerMeterX = 0, DotsPerMeterY = 0;
+};
+
+bool HasExif(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 4 && std::memcmp(m->data, "Exif", 4) == 0) return true;
+  return false;
+}
+
+// Only plain C objects live in these two frames, as libjpeg reports errors by a long jump.
+bool ReadColourJpegHeader(const unsigned char* data, std::size_t size, TJpegHeader& header) {
+  jpeg_decompress_struct info;
+  TJpegError err;
+  info.err = jpeg_std_error(&err.Manager);
+  err.Manager.error_exit = OnJpegError;
+  err.Manager.output_message = OnJpegMessage;
+  if (setjmp(err.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&info, TRUE);
+  const bool colour = info.num_components == 3 &&
+                      (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB) && !HasExif(info);
+  header.Width = static_cast<int>(info.image_width);
+  header.Height = static_cast<int>(info.image_height);
+  // As Qt's reader sets them from the JFIF density.
+  if (info.density_unit == 1) {
+    header.DotsPerMeterX = int(100. * info.X_density / 2.54);
+    header.DotsPerMeterY = int(100. * info.Y_density / 2.54);
+  } else if (info.density_unit == 2) {
+    header.DotsPerMeterX = int(100. * info.X_density);
+    header.DotsPerMeterY = int(100. * info.Y_density);
+  }
+  jpeg_destroy_decompress(&info);
+  return colour;
+}
+
+// Decodes into rows of blue, green, red and 0xFF: RGB32 as it lies in memory on this platform.
+bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* bits, std::ptrdiff_t bytesPerLine,
+                    int width, int height) {
+  jpeg_decompress_struct info;
+  TJpegError err;
+  info.err = jpeg_std_error(&err.Manager);
+  err.Manager.error_exit = OnJpegError;
+  err.Manager.output_message = OnJpegMessage;
+  if (setjmp(err.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRA;
+  info.dct_method = JDCT_ISLOW;
+  info.do_fancy_upsampling = TRUE;
+  jpeg_start_decompress(&info);
+  if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
+      info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = bits + static_cast<std::ptrdiff_t>(info.output_scanline) * bytesPerLine;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeColourJpeg(std::string_view bytes, QImage& image) {
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 is taken as blue, green, red, alpha in memory");
+  // Qt's reader refuses pictures over its allocation limit; those go its way and fail there.
+  constexpr qsizetype kQtReadLimit = qsizetype(256) << 20;
+  if (SniffFormat(bytes) != TPictureFormat::Jpeg) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  TJpegHeader header;
+  if (!ReadColourJpegHeader(data, bytes.size(), header) || header.Width <= 0 || header.Height <= 0 ||
+      qsizetype(header.Width) * header.Height * 4 > kQtReadLimit)
+    return false;
+  QImage decoded(header.Width, header.Height, QImage::Format_RGB32);
+  if (decoded.isNull() ||
+      !DecodeJpegRows(data, bytes.size(), decoded.bits(), decoded.bytesPerLine(), header.Width, header.Height))
+    return false;
+  if (header.DotsPerMeterX > 0) decoded.setDotsPerMeterX(header.DotsPerMeterX);
+  if (header.DotsPerMeterY > 0) decoded.setDotsPerMeterY(header.DotsPerMeterY);
+  image = std::move(decoded);
+  return true;
+}
 
 bool LoadImageBytes(const std::string& bytes, TLoadedImage& target) {
   target.Transparent = false;

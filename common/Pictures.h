@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <QImage>
 
@@ -25,3 +26,9 @@ inline constexpr int kMaxDecodedSide = 8192;
 // those formats ("not a picture"), a truncated or damaged file and a picture over the limit.
 bool LoadImageFile(const std::string& path, TLoadedImage& target);
 bool LoadImageBytes(const std::string& bytes, TLoadedImage& target);
+
+// Decodes a JPEG of colour samples (YCbCr or RGB, baseline or progressive, without an Exif block)
+// straight into a 32-bit opaque picture, pixel for pixel as Qt's own reader decodes it but
+// without its 24-bit copy. False, image untouched, for any other JPEG (grey, CMYK, Exif, larger
+// than Qt reads) and for bytes that are no JPEG: the caller decodes those as before.
+bool DecodeColourJpeg(std::string_view bytes, QImage& image);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/FileNames.h"
+#include "common/Pictures.h"
 #include "plans/PlanGraphics.h"
 #include "plans/PlanPaths.h"
 #include "platform/FileIO.h"
@@ -15,6 +16,15 @@
 namespace {
 // A plan area larger than this would take more memory than any screen shows.
 constexpr int kMaxPlanArea = 16384;
+
+// A plan's picture is nearly always a colour JPEG, decoded here without Qt's reader and its copy;
+// anything else is read by Qt as it comes.
+bool ReadPlanPicture(const std::string& path, QImage& image) {
+  constexpr uint64_t kLargestRead = uint64_t(64) << 20;
+  std::string bytes;
+  if (ReadWholeFile(path, bytes, kLargestRead) == TReadResult::Ok && DecodeColourJpeg(bytes, image)) return true;
+  return image.load(QString::fromStdString(path));
+}
 }  // namespace
 
 std::string NextPlanKey(const TMemIniFile& project) {
@@ -39,7 +49,7 @@ TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& k
   if (plan.ReadBool("SETUP", "OnlyColor", false)) path.clear();
   if (!path.empty()) {
     QImage image;
-    if (image.load(QString::fromStdString(path))) {
+    if (ReadPlanPicture(path, image)) {
       r.Image = image;
       r.Path = path;
       return r;

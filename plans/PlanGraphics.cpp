@@ -90,9 +90,12 @@ QSize TPlanGraphics::DefaultSize(int32_t objectType, bool showValue) const {
   return QSize(icon->width(), icon->height() + (showValue ? kValueStripHeight : 0));
 }
 
+int TPlanGraphics::FontStyle(const TMyOXR_Image& o) {
+  return (o.FontBold ? 1 : 0) | (o.FontItalic ? 2 : 0) | (o.FontStrikeOut ? 4 : 0) | (o.FontUnderline ? 8 : 0);
+}
+
 const TPlanGraphics::TFontEntry& TPlanGraphics::FontFor(const TMyOXR_Image& o) const {
-  const int style = (o.FontBold ? 1 : 0) | (o.FontItalic ? 2 : 0) | (o.FontStrikeOut ? 4 : 0) | (o.FontUnderline ? 8 : 0);
-  const TFontKey key{o.FontFamily, o.FontHeight, style};
+  const TFontKey key{o.FontFamily, o.FontHeight, FontStyle(o)};
   auto it = FFonts.find(key);
   if (it != FFonts.end()) return *it->second;
   QFont font(PlanFontFace(o.FontFamily));
@@ -104,4 +107,23 @@ const TPlanGraphics::TFontEntry& TPlanGraphics::FontFor(const TMyOXR_Image& o) c
   font.setUnderline(o.FontUnderline);
   auto entry = std::make_unique<TFontEntry>(TFontEntry{font, QFontMetrics(font)});
   return *FFonts.emplace(key, std::move(entry)).first->second;
+}
+
+const QImage* TPlanGraphics::DrawnLook(const TLook& look) const {
+  auto it = FLooks.find(look);
+  return it == FLooks.end() ? nullptr : &it->second;
+}
+
+void TPlanGraphics::KeepLook(const TLook& look, const QImage& picture) const {
+  // Enough for the kinds of a plan and the values a refresh shows; odd large objects are drawn
+  // each time.
+  constexpr int kLargestKept = 256;
+  constexpr std::size_t kMostBytesKept = std::size_t(4) << 20;
+  if (picture.isNull() || picture.width() > kLargestKept || picture.height() > kLargestKept) return;
+  const auto bytes = static_cast<std::size_t>(picture.sizeInBytes());
+  if (FLookBytes + bytes > kMostBytesKept) {
+    FLooks.clear();
+    FLookBytes = 0;
+  }
+  if (FLooks.insert_or_assign(look, picture).second) FLookBytes += bytes;
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,10 +50,35 @@ class TPlanGraphics {
   };
   // The object's font: family, height in pixels and style from its font members.
   const TFontEntry& FontFor(const TMyOXR_Image& object) const;
+  // The style bits FontFor keys its fonts by.
+  static int FontStyle(const TMyOXR_Image& object);
+
+  // Objects of one look (icon, size, background, frame and text as drawn) share one picture: a
+  // plan holds a few kinds of object many times over, and a copy of a QImage shares its pixels
+  // until one of the copies is drawn on.
+  struct TLook {
+    const QImage* Icon = nullptr;
+    int Width = 0, Height = 0, Strip = 0;
+    bool Transparent = false, Frame = false;
+    // The text drawn (empty: none) and what places and colours it.
+    std::string Text;
+    uint32_t Colour = 0;
+    int32_t FontFamily = 0, FontHeight = 0;
+    int FontStyle = 0;
+    bool UserPlaced = false, Centred = false;
+    int32_t TextAlign = 0, ValueTop = 0;
+    auto operator<=>(const TLook&) const = default;
+  };
+  // The picture drawn for the look before, or null.
+  const QImage* DrawnLook(const TLook& look) const;
+  // Keeps the picture drawn for the look; a large one is not kept.
+  void KeepLook(const TLook& look, const QImage& picture) const;
 
  private:
   // A null image for an icon that could not be read.
   mutable std::map<std::string, QImage> FIcons;
   using TFontKey = std::tuple<int32_t, int32_t, int>;
   mutable std::map<TFontKey, std::unique_ptr<TFontEntry>> FFonts;
+  mutable std::map<TLook, QImage> FLooks;
+  mutable std::size_t FLookBytes = 0;
 };

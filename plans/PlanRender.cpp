@@ -49,12 +49,7 @@ void Draw(TMyOXR_Image& o, bool resize, const TZarizeni* g, const TPlanRenderCon
   }
   const int w = std::clamp(o.Width, 1, kMaxDrawnObjectSize);
   const int h = std::clamp(o.Height, 1, kMaxDrawnObjectSize);
-  if (o.Picture.width() != w || o.Picture.height() != h || o.Picture.format() != QImage::Format_ARGB32_Premultiplied)
-    o.Picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   o.Transparent = !c.DesignMode || o.EditPreview;
-  o.Picture.fill(o.Transparent ? QColor(Qt::transparent) : WindowsColour(kPlanKeyColour));
-  QPainter p(&o.Picture);
-  if (icon) p.drawImage(QRect(0, strip, w, h - strip), *icon);
 
   std::string caption;
   if (o.ObjType == otTP4 || o.ObjType == otWEB_HEAT_STAT)
@@ -77,7 +72,34 @@ void Draw(TMyOXR_Image& o, bool resize, const TZarizeni* g, const TPlanRenderCon
       if (Digital(g)) shown.clear();
     }
   }
-  if (textDrawn && !shown.empty() && c.Graphics) {
+  const bool drawsText = textDrawn && !shown.empty() && c.Graphics;
+  const bool frame = NeedsFrame(o, !bound || !g);
+  const bool centred =
+      o.ObjType == otTP4 || o.ObjType == otLabel || o.ObjType == otWEB_HREF || o.ObjType == otWEB_HEAT_STAT;
+  TPlanGraphics::TLook look{icon, w, h, strip, o.Transparent, frame};
+  if (drawsText) {
+    look.Text = shown;
+    look.Colour = colour.rgb();
+    look.FontFamily = o.FontFamily;
+    look.FontHeight = o.FontHeight;
+    look.FontStyle = TPlanGraphics::FontStyle(o);
+    look.UserPlaced = o.UserPosValue;
+    look.Centred = centred;
+    look.TextAlign = o.TextAlign;
+    look.ValueTop = o.ValueTop;
+  }
+  if (c.Graphics) {
+    if (const QImage* drawn = c.Graphics->DrawnLook(look)) {
+      o.Picture = *drawn;
+      return;
+    }
+  }
+  if (o.Picture.width() != w || o.Picture.height() != h || o.Picture.format() != QImage::Format_ARGB32_Premultiplied)
+    o.Picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  o.Picture.fill(o.Transparent ? QColor(Qt::transparent) : WindowsColour(kPlanKeyColour));
+  QPainter p(&o.Picture);
+  if (icon) p.drawImage(QRect(0, strip, w, h - strip), *icon);
+  if (drawsText) {
     const auto& font = c.Graphics->FontFor(o);
     const QString text = QString::fromStdString(shown);
     const int tw = font.Metrics.horizontalAdvance(text);
@@ -89,8 +111,7 @@ void Draw(TMyOXR_Image& o, bool resize, const TZarizeni* g, const TPlanRenderCon
       x = o.TextAlign == 1 ? w - tw : o.TextAlign == 2 ? x : 0;
       y = o.ValueTop;
       inStrip = false;
-    } else if (o.ObjType == otTP4 || o.ObjType == otLabel || o.ObjType == otWEB_HREF ||
-               o.ObjType == otWEB_HEAT_STAT) {
+    } else if (centred) {
       y = h / 2 - th / 2;
       inStrip = false;
     }
@@ -102,11 +123,13 @@ void Draw(TMyOXR_Image& o, bool resize, const TZarizeni* g, const TPlanRenderCon
     p.drawText(x, y + font.Metrics.ascent(), text);
     p.restore();
   }
-  if (NeedsFrame(o, !bound || !g)) {
+  if (frame) {
     p.setPen(QPen(WindowsColour(kRed), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    const QPoint frame[] = {{1, 2}, {w - 2, 2}, {w - 2, h - 2}, {2, h - 2}, {2, 1}};
-    p.drawPolyline(frame, 5);
+    const QPoint corners[] = {{1, 2}, {w - 2, 2}, {w - 2, h - 2}, {2, h - 2}, {2, 1}};
+    p.drawPolyline(corners, 5);
   }
+  p.end();
+  if (c.Graphics) c.Graphics->KeepLook(look, o.Picture);
 }
 }  // namespace
 

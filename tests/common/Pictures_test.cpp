@@ -8,11 +8,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <jpeglib.h>
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
+#include "platform/FileIO.h"
 
 namespace {
 struct TJpegInfo {
@@ -166,6 +170,79 @@ TEST(LoadImageFile, BadFilesAreRefusedWithTheirReason) {
   EXPECT_EQ(loaded.Error, "not a picture");
   EXPECT_FALSE(LoadImageFile(MakeTestDir("load-image") + "/missing.png", loaded));
   EXPECT_EQ(loaded.Error, "the file does not exist");
+}
+
+// A picture with edges, gradients and colour in every channel, where any difference in the DCT,
+// the upsampling or the colour conversion shows.
+QImage Busy(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.setPixelColor(x, y, QColor((x * 7 + y) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
+  return image;
+}
+
+std::string JpegBytes(const QImage& image, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, "JPG", quality));
+  return bytes.toStdString();
+}
+
+TEST(DecodeColourJpeg, ColourJpegsComeOutAsQtsReaderGivesThem) {
+  const std::string dir = MakeTestDir("colour-jpeg");
+  std::vector<std::pair<std::string, std::string>> files;
+  for (QSize size : {QSize(1, 1), QSize(37, 23), QSize(800, 600)})
+    for (int quality : {30, 75, 100})
+      files.emplace_back(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " q" +
+                             std::to_string(quality),
+                         JpegBytes(Busy(size.width(), size.height()), quality));
+  const QImage busy = Busy(61, 33);
+  ASSERT_TRUE(SaveImageAsJpeg(dir + "/progressive.jpg", &busy));
+  std::string progressive;
+  ASSERT_EQ(ReadWholeFile(dir + "/progressive.jpg", progressive), TReadResult::Ok);
+  files.emplace_back("progressive", progressive);
+  // Cut off in its pixels, libjpeg fills the rest; cut off in its tables, neither reader decodes it.
+  const std::string& large = files[7].second;
+  files.emplace_back("cut off in its pixels", large.substr(0, large.size() / 2));
+  files.emplace_back("cut off in its tables", large.substr(0, 200));
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    const QImage qt = QImage::fromData(QByteArray::fromStdString(bytes));
+    QImage decoded;
+    ASSERT_EQ(DecodeColourJpeg(bytes, decoded), !qt.isNull());
+    if (qt.isNull()) continue;
+    EXPECT_EQ(decoded.format(), qt.format());
+    EXPECT_EQ(decoded, qt);
+    EXPECT_EQ(decoded.dotsPerMeterX(), qt.dotsPerMeterX());
+    EXPECT_EQ(decoded.dotsPerMeterY(), qt.dotsPerMeterY());
+  }
+}
+
+TEST(DecodeColourJpeg, OtherPicturesAreLeftToTheCaller) {
+  QImage grey = Busy(20, 10).convertToFormat(QImage::Format_Grayscale8);
+  std::string exif = JpegBytes(Busy(20, 10), 75);
+  const std::string app1 = std::string("\xFF\xE1\x00\x10", 4) + std::string("Exif\0\0MM\0*\0\0\0\x08", 14);
+  exif.insert(2, app1);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Busy(4, 4).save(&buffer, "PNG"));
+  const std::pair<const char*, std::string> cases[] = {
+      {"grey", JpegBytes(grey, 75)},
+      {"exif", exif},
+      {"png", png.toStdString()},
+      {"a JPEG's start and nothing else", std::string("\xFF\xD8\xFF", 3)},
+      {"nothing", ""},
+  };
+  for (const auto& [what, bytes] : cases) {
+    QImage untouched(2, 2, QImage::Format_RGB32);
+    untouched.fill(Qt::red);
+    QImage image = untouched;
+    EXPECT_FALSE(DecodeColourJpeg(bytes, image)) << what;
+    EXPECT_EQ(image, untouched) << what;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,22 @@ TEST(LoadPlanPicture, OwnBorrowedOnlyColourAndPlain) {
   EXPECT_TRUE(plain.Error.empty());
 }
 
+TEST(LoadPlanPicture, AJpegPictureIsThePictureQtReads) {
+  const std::string dir = MakeTestDir("plan-jpeg") + "/";
+  QImage image(123, 77, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor(x * 2 % 256, y * 3 % 256, (x + y) % 256));
+  for (const char* format : {"JPG", "PNG"}) {
+    SCOPED_TRACE(format);
+    ASSERT_TRUE(image.save(QString::fromStdString(dir + "PLAN1.jpg"), format));
+    const QImage qt(QString::fromStdString(dir + "PLAN1.jpg"));
+    TPlanPicture loaded = LoadPlanPicture(dir, "PLAN1", Ini(""), nullptr);
+    EXPECT_TRUE(loaded.Error.empty());
+    EXPECT_EQ(loaded.Image.format(), qt.format());
+    EXPECT_EQ(loaded.Image, qt);
+  }
+}
+
 TEST(LoadPlanPicture, BadPictureAndBorrowedPathGiveThePlainAreaAndAMessage) {
   const std::string dir = MakeTestDir("plan-picture-bad") + "/";
   PutFile(dir + "PLAN1.jpg", "not a picture");

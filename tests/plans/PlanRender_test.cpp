@@ -266,4 +266,74 @@ TEST_F(PlanRender, ValueTextNeverDrawsIntoTheIcon) {
   }
 }
 
+// Objects of one look share a picture; each must still look exactly as it does drawn alone, and
+// drawing on one (its selection marks) must leave the others as they were.
+TEST_F(PlanRender, ObjectsOfOneLookLookAsEachDrawnAlone) {
+  struct TCase {
+    int32_t Type;
+    int Group;
+    std::function<void(TMyOXR_Image&)> Set;
+  };
+  const TCase cases[] = {
+      {otBulb, 0, [](TMyOXR_Image&) {}},
+      {otBulb, 0, [](TMyOXR_Image& o) { o.Value = 45; }},
+      {otBulb, 0, [](TMyOXR_Image& o) { o.Value = 46; }},
+      {otBulb, 0, [](TMyOXR_Image& o) { o.ShowValue = true; o.Value = 45; }},
+      {otBulb, -1, [](TMyOXR_Image&) {}},
+      {otBulb, 0, [](TMyOXR_Image& o) { o.Width = 40; }},
+      {otBulb, 0, [](TMyOXR_Image& o) { o.EditPreview = true; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 30; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; o.FontBold = true; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; o.FontHeight = 9; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; o.FontFamily = 2; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; o.UserPosValue = true; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; o.UserPosValue = true; o.TextAlign = 1; }},
+      {otThermo, 3, [](TMyOXR_Image& o) { o.Value = 10; o.UserPosValue = true; o.ValueTop = 7; }},
+      {otSwitch, 2, [](TMyOXR_Image& o) { o.UserPosValue = true; o.TxtOn = "ON"; o.State = true; }},
+      {otSwitch, 2, [](TMyOXR_Image& o) { o.UserPosValue = true; o.TxtOn = "ON"; }},
+      {otSwitch, 2, [](TMyOXR_Image& o) { o.UserPosValue = true; o.TxtOff = "OFF"; o.FontColor = 0x0000FF; }},
+      {otSwitch, 2, [](TMyOXR_Image& o) { o.UserPosValue = true; o.TxtOff = "OFF"; o.FontColor = 0x00FF00; }},
+      {otLabel, -1, [](TMyOXR_Image& o) { o.ObjCaption = "Hall"; }},
+      {otLabel, -1, [](TMyOXR_Image& o) { o.ObjCaption = "Hall"; o.UserPosValue = false; }},
+      {otWEB_HEAT, -1, [](TMyOXR_Image& o) { o.ObjCaption = "Hall"; o.UserPosValue = false; o.GUID = "{1}"; }},
+      {otLabel, -1, [](TMyOXR_Image& o) { o.ObjCaption = "Hall {$VAL$}"; o.Address = TIOAddress::Make(kModule, 0, 0); o.Value = 3; }},
+      {otLabel, -1, [](TMyOXR_Image&) {}},
+      {otDoor, 2, [](TMyOXR_Image& o) { o.NegLogic = true; }},
+      {otFan, 0, [](TMyOXR_Image& o) { o.State = true; }},
+  };
+  for (bool design : {false, true}) {
+    SCOPED_TRACE(design);
+    Context.DesignMode = design;
+    std::vector<TMyOXR_Image*> made;
+    // Each case twice, so that the second of each is drawn from the first one's look.
+    for (int round = 0; round < 2; ++round)
+      for (const TCase& c : cases) {
+        TMyOXR_Image* o = Make(c.Type, c.Group);
+        c.Set(*o);
+        Render(o, false);
+        made.push_back(o);
+      }
+    auto alone = [&](const TMyOXR_Image& o) {
+      TPlanGraphics graphics;
+      TPlanRenderContext context = Context;
+      context.Graphics = &graphics;
+      TMyOXR_Image copy = o;
+      copy.Picture = QImage();
+      RenderPlanObject(&copy, false, nullptr, context);
+      return copy.Picture;
+    };
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->Picture, alone(*made[i])) << i;
+    const std::size_t n = std::size(cases);
+    TMyOXR_Image* selected = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+      SelectPlanObject(selected, made[i], &Objects, Context);
+      EXPECT_NE(made[i]->Picture, made[i + n]->Picture) << i;
+      EXPECT_EQ(made[i + n]->Picture, alone(*made[i + n])) << i;
+    }
+    SelectPlanObject(selected, nullptr, &Objects, Context);
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->Picture, alone(*made[i])) << i;
+  }
+}
+
 }  // namespace
