@@ -256,7 +256,7 @@ int HW_GetBit(const TGroupMap& map, int n) {
 }
 
 void HW_SetBit(TGroupMap& map, int n, int value) {
-  if (n < 0 || n >= static_cast<int>(map.size() * 8)) return;
+  if (n < 0 || n >= static_cast<int>(map.size() * 8) || (!value && !map.Held())) return;
   HW_SetBit(map.data(), n, value);
 }
 
