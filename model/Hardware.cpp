@@ -111,47 +111,58 @@ TGroupPoints::TGroupPoints(TGroupPoints&& other) noexcept { *this = std::move(ot
 TGroupPoints& TGroupPoints::operator=(TGroupPoints&& other) noexcept {
   if (this != &other) {
     Free();
-    for (std::size_t n = 0; n < FPoints.size(); ++n) {
-      FPoints[n].store(other.FPoints[n].load(std::memory_order_relaxed), std::memory_order_relaxed);
-      other.FPoints[n].store(nullptr, std::memory_order_relaxed);
-    }
     FFirst = std::move(other.FFirst);
+    FLater.store(other.FLater.exchange(nullptr, std::memory_order_relaxed), std::memory_order_relaxed);
     FFirstCount = std::exchange(other.FFirstCount, 0);
   }
   return *this;
 }
 
 TGroupPoints::TGroupPoints(const TGroupPoints& other) {
-  for (std::size_t n = 0; n < FPoints.size(); ++n)
-    if (const TIOZarizeni* p = other.Built(n)) FPoints[n].store(new TIOZarizeni(*p), std::memory_order_relaxed);
+  if (other.FFirstCount > 0) {
+    FFirst = std::make_unique<TIOZarizeni[]>(other.FFirstCount);
+    for (std::size_t n = 0; n < other.FFirstCount; ++n) FFirst[n] = TIOZarizeni(other.FFirst[n]);
+    FFirstCount = other.FFirstCount;
+  }
+  if (const TLater* from = other.FLater.load(std::memory_order_acquire)) {
+    auto later = std::make_unique<TLater[]>(kGroupPoints - FFirstCount);
+    for (std::size_t n = FFirstCount; n < kGroupPoints; ++n)
+      if (const TIOZarizeni* p = from[n - FFirstCount].load(std::memory_order_acquire))
+        later[n - FFirstCount].store(new TIOZarizeni(*p), std::memory_order_relaxed);
+    FLater.store(later.release(), std::memory_order_release);
+  }
 }
 
 // Only while no other thread can reach the group: at its end, or when it is moved over.
 void TGroupPoints::Free() {
-  for (std::size_t n = FFirstCount; n < FPoints.size(); ++n) {
-    delete FPoints[n].load(std::memory_order_relaxed);
-    FPoints[n].store(nullptr, std::memory_order_relaxed);
+  if (TLater* later = FLater.exchange(nullptr, std::memory_order_relaxed)) {
+    for (std::size_t n = FFirstCount; n < kGroupPoints; ++n)
+      delete later[n - FFirstCount].load(std::memory_order_relaxed);
+    delete[] later;
   }
-  for (std::size_t n = 0; n < FFirstCount; ++n) FPoints[n].store(nullptr, std::memory_order_relaxed);
   FFirst.reset();
   FFirstCount = 0;
 }
 
 void TGroupPoints::BuildFirst(std::size_t count) {
-  count = std::min(count, FPoints.size());
+  count = std::min<std::size_t>(count, kGroupPoints);
   // Only into a group none of whose points is built yet.
-  if (FFirst || count == 0) return;
-  for (const auto& p : FPoints)
-    if (p.load(std::memory_order_relaxed)) return;
+  if (FFirst || count == 0 || FLater.load(std::memory_order_relaxed)) return;
   FFirst = std::make_unique<TIOZarizeni[]>(count);
-  for (std::size_t n = 0; n < count; ++n) FPoints[n].store(&FFirst[n], std::memory_order_release);
-  FFirstCount = count;
+  FFirstCount = static_cast<uint8_t>(count);
 }
 
 TIOZarizeni& TGroupPoints::Build(std::size_t n) const {
+  TLater* later = FLater.load(std::memory_order_acquire);
+  if (!later) {
+    auto made = std::make_unique<TLater[]>(kGroupPoints - FFirstCount);
+    if (FLater.compare_exchange_strong(later, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+      later = made.release();  // else later is the list another thread made first
+  }
   auto made = std::make_unique<TIOZarizeni>();
   TIOZarizeni* expected = nullptr;
-  if (FPoints[n].compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+  if (later[n - FFirstCount].compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel,
+                                                     std::memory_order_acquire))
     return *made.release();
   return *expected;  // another thread built it first
 }
@@ -164,15 +175,15 @@ TZarizeni::TZarizeni(int32_t kind, int32_t count) : Kind(kind), Count(static_cas
   const int n = std::max(count, 0);
   int existing = std::min(n, kGroupPoints);
   const TKindSettings* ks = FindKind(kind);
+  if (ks && (kind == ikKEY || kind == ikCARD)) existing = std::min(existing, 1);
+  Points.BuildFirst(static_cast<std::size_t>(std::max(existing, ks ? ks->ShownPresets : 0)));
   if (ks) {
     NamePrefix = ks->NamePrefix;
     InputSize = SizeOf(ks->InputRule, n);
     OutputSize = SizeOf(ks->OutputRule, n);
     for (int i = 0; i < ks->ShownPresets; ++i) Points[i].Shown = true;
     if (ks->NotDescribed) Described = false;
-    if (kind == ikKEY || kind == ikCARD) existing = std::min(existing, 1);
   }
-  Points.BuildFirst(static_cast<std::size_t>(std::max(existing, ks ? ks->ShownPresets : 0)));
   for (int i = 0; i < existing; ++i) {
     TIOZarizeni& p = Points[i];
     p.Absent = false;
@@ -245,7 +256,7 @@ int HW_GetBit(const TGroupMap& map, int n) {
 }
 
 void HW_SetBit(TGroupMap& map, int n, int value) {
-  if (n < 0 || n >= static_cast<int>(map.size() * 8)) return;
+  if (n < 0 || n >= static_cast<int>(map.size() * 8) || (!value && !map.Held())) return;
   HW_SetBit(map.data(), n, value);
 }
 

@@ -85,20 +85,28 @@ class TGroupPoints {
   const_iterator end() const { return {this, size()}; }
   // The point when it has been built, else null: it then reads as a default point (absent, not
   // shown, no data), and a scan can pass it without building it.
-  const TIOZarizeni* Built(std::size_t n) const { return FPoints[n].load(std::memory_order_acquire); }
+  const TIOZarizeni* Built(std::size_t n) const { return n < FFirstCount ? &FFirst[n] : Later(n); }
   // Builds points 0 to count-1 together, for a new group that is about to set them.
   void BuildFirst(std::size_t count);
 
  private:
+  using TLater = std::atomic<TIOZarizeni*>;
   TIOZarizeni& At(std::size_t n) const {
-    TIOZarizeni* p = FPoints[n].load(std::memory_order_acquire);
+    if (n < FFirstCount) return FFirst[n];
+    TIOZarizeni* p = Later(n);
     return p ? *p : Build(n);
+  }
+  TIOZarizeni* Later(std::size_t n) const {
+    const TLater* later = FLater.load(std::memory_order_acquire);
+    return later ? later[n - FFirstCount].load(std::memory_order_acquire) : nullptr;
   }
   TIOZarizeni& Build(std::size_t n) const;
   void Free();
-  mutable std::array<std::atomic<TIOZarizeni*>, kGroupPoints> FPoints{};
-  std::unique_ptr<TIOZarizeni[]> FFirst;  // points 0 to FFirstCount-1, when built together
-  std::size_t FFirstCount = 0;
+  // A project holds thousands of groups: a group keeps the pointers of the points after the first
+  // ones only once one of those is reached.
+  std::unique_ptr<TIOZarizeni[]> FFirst;  // points 0 to FFirstCount-1, built together
+  mutable std::atomic<TLater*> FLater{nullptr};  // points FFirstCount to 63, null until built
+  uint8_t FFirstCount = 0;
 };
 
 class TZarizeni {

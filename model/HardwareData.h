@@ -3,7 +3,9 @@
 // the few module types that carry one. Event references are event GUID texts (empty = none); point
 // references are TIOAddress values (none by default).
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -108,8 +110,45 @@ class TDataAI {
   float CheckMaxOut = 0.0f;
 };
 
-// Membership bitmap of the output and lighting groups: bit n = group n + 1 (HW_GetBit).
-using TGroupMap = std::array<uint8_t, 256>;
+// Membership bitmap of the output and lighting groups: bit n = group n + 1 (HW_GetBit). A project
+// holds thousands of output points, most of them in no group: the 256 bytes are held only once one
+// of them is reached for writing; until then the map reads as zeros.
+class TGroupMap {
+ public:
+  using TBytes = std::array<uint8_t, 256>;
+  TGroupMap() = default;
+  TGroupMap(const TGroupMap& other) : FBytes(other.FBytes ? std::make_unique<TBytes>(*other.FBytes) : nullptr) {}
+  TGroupMap& operator=(const TGroupMap& other) {
+    if (this != &other) FBytes = other.FBytes ? std::make_unique<TBytes>(*other.FBytes) : nullptr;
+    return *this;
+  }
+  TGroupMap(TGroupMap&&) noexcept = default;
+  TGroupMap& operator=(TGroupMap&&) noexcept = default;
+
+  static constexpr std::size_t size() { return std::tuple_size_v<TBytes>; }
+  // Whether the bytes are held; a map that is not reads as zeros.
+  bool Held() const { return FBytes != nullptr; }
+  const uint8_t* data() const { return FBytes ? FBytes->data() : kZeros.data(); }
+  uint8_t* data() { return Bytes().data(); }
+  uint8_t operator[](std::size_t i) const { return data()[i]; }
+  uint8_t& operator[](std::size_t i) { return Bytes()[i]; }
+  const uint8_t* begin() const { return data(); }
+  const uint8_t* end() const { return data() + size(); }
+  uint8_t* begin() { return data(); }
+  uint8_t* end() { return data() + size(); }
+  bool operator==(const TGroupMap& other) const;
+
+ private:
+  static constexpr TBytes kZeros{};
+  TBytes& Bytes() {
+    if (!FBytes) FBytes = std::make_unique<TBytes>();
+    return *FBytes;
+  }
+  std::unique_ptr<TBytes> FBytes;
+};
+inline bool TGroupMap::operator==(const TGroupMap& other) const {
+  return std::memcmp(data(), other.data(), size()) == 0;
+}
 
 class TDataDO {
  public:

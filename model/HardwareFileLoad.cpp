@@ -206,13 +206,14 @@ void ReadGroupMap(TGroupMap& map, std::string_view hex) {
   constexpr size_t kRunBytes = kZeroRun.size() / 2;
   for (size_t i = 0; i < map.size() && 2 * i + 1 < hex.size(); ++i) {
     if (i + kRunBytes <= map.size() && hex.substr(2 * i, kZeroRun.size()) == kZeroRun) {
-      std::fill_n(map.begin() + i, kRunBytes, 0);
+      if (map.Held()) std::fill_n(map.begin() + i, kRunBytes, 0);
       i += kRunBytes - 1;
       continue;
     }
     const int hi = kDigit[static_cast<uint8_t>(hex[2 * i])], lo = kDigit[static_cast<uint8_t>(hex[2 * i + 1])];
     if (hi < 0 || lo < 0) break;
-    map[i] = static_cast<uint8_t>(hi << 4 | lo);
+    // A map of zeros read stays without bytes of its own.
+    if (hi != 0 || lo != 0 || map.Held()) map[i] = static_cast<uint8_t>(hi << 4 | lo);
   }
 }
 

@@ -92,9 +92,10 @@ class TEntries {
     std::string& buf = FText.Text;
     const size_t at = buf.size();
     buf.append(map.size() * 2, '0');
+    if (!map.Held()) return;
     // Most maps are nearly empty: eight zero bytes are skipped at once.
     constexpr size_t kWord = sizeof(uint64_t);
-    static_assert(std::tuple_size_v<TGroupMap> % kWord == 0);
+    static_assert(TGroupMap::size() % kWord == 0);
     for (size_t w = 0; w < map.size(); w += kWord) {
       uint64_t word;
       std::memcpy(&word, map.data() + w, kWord);

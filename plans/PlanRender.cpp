@@ -97,7 +97,10 @@ void Draw(TMyOXR_Image& o, bool resize, const TZarizeni* g, const TPlanRenderCon
   if (o.Picture.width() != w || o.Picture.height() != h || o.Picture.format() != QImage::Format_ARGB32_Premultiplied)
     o.Picture = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   o.Picture.fill(o.Transparent ? QColor(Qt::transparent) : WindowsColour(kPlanKeyColour));
-  QPainter p(&o.Picture);
+  // A painter on the picture itself would leave its paint engine there for the picture's life, a few
+  // kilobytes for each of hundreds of objects: it paints through a view of the same pixels.
+  QImage canvas(o.Picture.bits(), w, h, o.Picture.bytesPerLine(), o.Picture.format());
+  QPainter p(&canvas);
   if (icon) p.drawImage(QRect(0, strip, w, h - strip), *icon);
   if (drawsText) {
     const auto& font = c.Graphics->FontFor(o);

@@ -141,12 +141,42 @@ void TMemIniFile::TNameIndex::Grow() {
   }
 }
 
-TMemIniFile::TEntry::TEntry(const TEntry& other)
-    : Key(other.Key), Value(other.Value), HasEquals(other.HasEquals), Comment(other.Comment), Deleted(other.Deleted) {
-  if (other.Own) {
-    Own = std::make_unique<std::string>(*other.Own);
-    Key = std::string_view(*Own).substr(0, other.Key.size());
-    Value = std::string_view(*Own).substr(other.Key.size());
+TMemIniFile::TEntry TMemIniFile::TEntry::KeyValue(std::string_view key, std::string_view value) {
+  TEntry e;
+  e.Value = value;
+  e.KeySize = key.size();
+  e.Flags = kHasEquals | kGap;
+  return e;
+}
+
+TMemIniFile::TEntry TMemIniFile::TEntry::Line(std::string_view line, bool comment) {
+  TEntry e;
+  e.Value = line.substr(line.size());
+  e.KeySize = line.size();
+  e.Flags = comment ? kHasEquals | kComment : 0;
+  return e;
+}
+
+TMemIniFile::TEntry::TEntry(TEntry&& other) noexcept
+    : Value(other.Value), KeySize(other.KeySize), Flags(other.Flags) {
+  other.Flags &= ~kOwned;
+}
+
+TMemIniFile::TEntry& TMemIniFile::TEntry::operator=(TEntry&& other) noexcept {
+  if (this != &other) {
+    Free();
+    Value = other.Value;
+    KeySize = other.KeySize;
+    Flags = other.Flags;
+    other.Flags &= ~kOwned;
+  }
+  return *this;
+}
+
+TMemIniFile::TEntry::TEntry(const TEntry& other) : Value(other.Value), KeySize(other.KeySize), Flags(other.Flags) {
+  if (other.Owned()) {
+    Flags &= ~kOwned;
+    Assign(other.Key(), other.Value);
   }
 }
 
@@ -155,24 +185,40 @@ TMemIniFile::TEntry& TMemIniFile::TEntry::operator=(const TEntry& other) {
   return *this;
 }
 
-void TMemIniFile::TEntry::Assign(std::string_view key, std::string_view value) {
-  auto own = std::make_unique<std::string>();
-  own->reserve(key.size() + value.size());
-  own->append(key);
-  const std::size_t at = own->size();
-  own->append(value);
-  for (std::size_t i = at; i < own->size(); ++i)
-    if ((*own)[i] == '\r' || (*own)[i] == '\n') (*own)[i] = ' ';
-  Own = std::move(own);
-  Key = std::string_view(*Own).substr(0, key.size());
-  Value = std::string_view(*Own).substr(key.size());
+void TMemIniFile::TEntry::Free() {
+  if (Owned()) delete[] Key().data();
+  Flags &= ~kOwned;
 }
 
-std::string_view TMemIniFile::TSection::KeyAt(std::size_t i) const { return Entries[i].Key; }
+void TMemIniFile::TEntry::Assign(std::string_view key, std::string_view value) {
+  // key or value may lie in the block this entry owns now.
+  char* own = new char[key.size() + value.size()];
+  std::memcpy(own, key.data(), key.size());
+  char* v = own + key.size();
+  std::memcpy(v, value.data(), value.size());
+  for (std::size_t i = 0; i < value.size(); ++i)
+    if (v[i] == '\r' || v[i] == '\n') v[i] = ' ';
+  Free();
+  Value = std::string_view(v, value.size());
+  KeySize = key.size();
+  Flags = static_cast<uint8_t>((Flags & (kHasEquals | kComment | kDeleted)) | kOwned);
+}
+
+bool TMemIniFile::TEntry::View(std::string_view key, std::string_view value) {
+  const char* keyEnd = key.data() + key.size();
+  if (keyEnd != value.data() && keyEnd + 1 != value.data()) return false;
+  Free();
+  Value = value;
+  KeySize = key.size();
+  Flags = static_cast<uint8_t>((Flags & (kHasEquals | kComment | kDeleted)) | (keyEnd == value.data() ? 0 : kGap));
+  return true;
+}
+
+std::string_view TMemIniFile::TSection::KeyAt(std::size_t i) const { return Entries[i].Key(); }
 
 std::size_t TMemIniFile::TSection::FindKey(std::string_view key) const {
   std::size_t pos = Index().Find(key, [this](std::size_t i) { return KeyAt(i); });
-  return pos != TNameIndex::npos && Entries[pos].Deleted ? TNameIndex::npos : pos;
+  return pos != TNameIndex::npos && Entries[pos].Deleted() ? TNameIndex::npos : pos;
 }
 
 namespace {
@@ -203,14 +249,14 @@ void TMemIniFile::TSection::BuildIndex() const {
   FIndex.Reserve(Entries.size());
   FRepeatedKeys = false;
   for (std::size_t i = 0; i < Entries.size(); ++i)
-    if (!Entries[i].Comment && !Entries[i].Deleted &&
-        !FIndex.Add(Entries[i].Key, i, [this](std::size_t k) { return KeyAt(k); }))
+    if (!Entries[i].Comment() && !Entries[i].Deleted() &&
+        !FIndex.Add(Entries[i].Key(), i, [this](std::size_t k) { return KeyAt(k); }))
       FRepeatedKeys = true;
 }
 
 void TMemIniFile::TSection::AddToIndex(std::size_t pos) {
   EnsureIndex();
-  if (!FIndex.Add(Entries[pos].Key, pos, [this](std::size_t i) { return KeyAt(i); })) FRepeatedKeys = true;
+  if (!FIndex.Add(Entries[pos].Key(), pos, [this](std::size_t i) { return KeyAt(i); })) FRepeatedKeys = true;
 }
 
 void TMemIniFile::TSection::SetInIndex(std::string_view key, std::size_t pos) {
@@ -225,7 +271,7 @@ void TMemIniFile::TSection::Reindex() {
 }
 
 void TMemIniFile::TSection::Compact() {
-  std::erase_if(Entries, [](const TEntry& e) { return e.Deleted; });
+  std::erase_if(Entries, [](const TEntry& e) { return e.Deleted(); });
   DeletedCount = 0;
   Reindex();
 }
@@ -357,11 +403,11 @@ void TMemIniFile::TakeIn(std::string_view text) {
     }
     if (!current) continue;  // lines before the first section carry nothing
     if (body.front() == ';') {
-      current->Entries.emplace_back(line, std::string_view(), true, true);
+      current->Entries.push_back(TEntry::Line(line, true));
     } else if (auto eq = line.find('='); eq == std::string_view::npos) {
-      current->Entries.emplace_back(line, std::string_view(), false, false);
+      current->Entries.push_back(TEntry::Line(line, false));
     } else {
-      current->Entries.emplace_back(line.substr(0, eq), line.substr(eq + 1), true, false);
+      current->Entries.push_back(TEntry::KeyValue(line.substr(0, eq), line.substr(eq + 1)));
     }
   }
   if (current) current->Reindex();
@@ -388,7 +434,7 @@ std::string TMemIniFile::GetText() const {
   for (const auto& s : FSections) {
     total += s->Name.size() + 6;  // "[name]\r\n" and the blank line after the section
     for (const auto& e : s->Entries)
-      if (!e.Deleted) total += e.Key.size() + 2 + (!e.Comment && e.HasEquals ? e.Value.size() + 1 : 0);
+      if (!e.Deleted()) total += e.Key().size() + 2 + (!e.Comment() && e.HasEquals() ? e.Value.size() + 1 : 0);
   }
   std::string out(total, '\0');
   char* at = out.data();
@@ -401,9 +447,9 @@ std::string TMemIniFile::GetText() const {
     put(s->Name);
     put("]\r\n");
     for (const auto& e : s->Entries) {
-      if (e.Deleted) continue;
-      put(e.Key);
-      if (!e.Comment && e.HasEquals) {
+      if (e.Deleted()) continue;
+      put(e.Key());
+      if (!e.Comment() && e.HasEquals()) {
         *at++ = '=';
         put(e.Value);
       }
@@ -447,7 +493,7 @@ const std::string_view* TMemIniFile::TSectionView::Value(std::string_view key) c
   // Without repeated keys a live entry of the name is the one the index holds.
   if (FNext < entries.size() && !FSection->RepeatedKeys()) {
     const TEntry& e = entries[FNext];
-    if (!e.Comment && !e.Deleted && NoCaseEqual(e.Key, key)) return &entries[FNext++].Value;
+    if (!e.Comment() && !e.Deleted() && NoCaseEqual(e.Key(), key)) return &entries[FNext++].Value;
   }
   std::size_t pos = FSection->FindKey(key);
   if (pos == TNameIndex::npos) return nullptr;
@@ -488,10 +534,10 @@ bool TMemIniFile::WriteString(std::string_view section, std::string_view key, st
   TSection& s = FindOrAdd(OneLine(section));
   auto keyAt = [&s](std::size_t i) { return s.KeyAt(i); };
   std::size_t pos = s.Index().Find(key, keyAt);
-  if (pos != TNameIndex::npos && !s.Entries[pos].Deleted) {
+  if (pos != TNameIndex::npos && !s.Entries[pos].Deleted()) {
     TEntry& e = s.Entries[pos];
     e.AssignValue(value);
-    e.HasEquals = true;
+    e.SetHasEquals();
     return true;
   }
   s.Entries.emplace_back();
@@ -520,7 +566,7 @@ std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) cons
   if (const TSection* s = Find(section)) {
     keys.reserve(s->Entries.size());
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) keys.emplace_back(e.Key);
+      if (!e.Comment() && !e.Deleted()) keys.emplace_back(e.Key());
   }
   return keys;
 }
@@ -536,9 +582,9 @@ std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section
   std::vector<std::string> lines;
   if (const TSection* s = Find(section)) {
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) {
-        std::string line(e.Key);
-        if (e.HasEquals) (line += '=') += e.Value;
+      if (!e.Comment() && !e.Deleted()) {
+        std::string line(e.Key());
+        if (e.HasEquals()) (line += '=') += e.Value;
         lines.push_back(std::move(line));
       }
   }
@@ -549,7 +595,7 @@ std::vector<std::string> TMemIniFile::ReadSectionValueTexts(std::string_view sec
   std::vector<std::string> values;
   if (const TSection* s = Find(section)) {
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) values.emplace_back(e.Value);
+      if (!e.Comment() && !e.Deleted()) values.emplace_back(e.Value);
   }
   return values;
 }
@@ -564,7 +610,7 @@ std::size_t TMemIniFile::SectionTextSize(std::string_view section) const {
   if (s && s->Text) return s->Text->size();
   if (s)
     for (const auto& e : s->Entries)
-      if (!e.Comment && !e.Deleted) size += e.Key.size() + e.Value.size();
+      if (!e.Comment() && !e.Deleted()) size += e.Key().size() + e.Value.size();
   return size;
 }
 
@@ -591,7 +637,7 @@ void TMemIniFile::ReplaceSection(std::string_view section,
   bool sameKeys = s.Entries.size() == entries.size();
   for (std::size_t i = 0; sameKeys && i < entries.size(); ++i) {
     const TEntry& e = s.Entries[i];
-    sameKeys = !e.Comment && e.HasEquals && e.Key == entries[i].first;
+    sameKeys = !e.Comment() && e.HasEquals() && e.Key() == entries[i].first;
   }
   if (sameKeys) {
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -620,7 +666,7 @@ bool TMemIniFile::HoldsText(const TSection& s, std::string_view text, const std:
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const TEntry& e = s.Entries[i];
     const TSectionText::TSpan& span = spans[i];
-    if (e.Own || e.Comment || !e.HasEquals || e.Key.data() != base + span.Key || e.Key.size() != span.KeySize ||
+    if (e.Owned() || e.Comment() || !e.HasEquals() || e.Key().data() != base + span.Key || e.Key().size() != span.KeySize ||
         e.Value.data() != base + span.Value || e.Value.size() != span.ValueSize)
       return false;
   }
@@ -659,15 +705,14 @@ void TMemIniFile::ReplaceSectionText(std::string_view section, TSectionText&& te
   bool sameKeys = s.Entries.size() == text.Entries.size();
   for (std::size_t i = 0; sameKeys && i < text.Entries.size(); ++i) {
     const TEntry& e = s.Entries[i];
-    sameKeys = !e.Comment && e.HasEquals && e.Key == keyOf(text.Entries[i]);
+    sameKeys = !e.Comment() && e.HasEquals() && e.Key() == keyOf(text.Entries[i]);
   }
   if (sameKeys) {
     // The index holds positions and hashes of the same names: it stays as it is.
     for (std::size_t i = 0; i < text.Entries.size(); ++i) {
       TEntry& e = s.Entries[i];
-      e.Own.reset();
-      e.Key = keyOf(text.Entries[i]);
-      e.Value = valueOf(text.Entries[i]);
+      if (!e.View(keyOf(text.Entries[i]), valueOf(text.Entries[i])))
+        e.Assign(keyOf(text.Entries[i]), valueOf(text.Entries[i]));
     }
   } else {
     s.Entries.clear();
@@ -679,7 +724,8 @@ void TMemIniFile::ReplaceSectionText(std::string_view section, TSectionText&& te
                  "the key \"" + OneLine(key) + "\" of [" + s.Name + "] would not read back; not written", 0);
         continue;
       }
-      s.Entries.emplace_back(key, valueOf(span), true, false);
+      s.Entries.emplace_back();
+      if (!s.Entries.back().View(key, valueOf(span))) s.Entries.back().Assign(key, valueOf(span));
     }
     s.Reindex();
   }
@@ -692,7 +738,7 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   if (!s) return;
   std::size_t pos = s->FindKey(key);
   if (pos == TNameIndex::npos) return;
-  s->Entries[pos].Deleted = true;
+  s->Entries[pos].SetDeleted();
   ++s->DeletedCount;
   // A later entry of the same name must become the one found; rare, so that case pays a compaction.
   // Otherwise compacting once half the entries are gone keeps a delete O(1) amortised.

@@ -76,7 +76,7 @@ class TMemIniFile {
     void ForEachKey(F&& f) const {
       if (!FSection) return;
       for (const TEntry& e : FSection->Entries)
-        if (!e.Comment && !e.Deleted) f(e.Key, &e.Value);
+        if (!e.Comment() && !e.Deleted()) f(e.Key(), &e.Value);
     }
 
    private:
@@ -140,26 +140,44 @@ class TMemIniFile {
 
  private:
   // Key and value are views: into the loaded text, which the object keeps whole (loading then costs
-  // no string per entry), or into Own, which holds key and value back to back once the entry is
-  // written. Own is held by pointer so that its bytes stay where they are when the entry moves.
+  // no string per entry), into a section's own text, or into a block the entry owns, which holds key
+  // and value back to back once the entry is written. The key is found from the value: it ends where
+  // the value starts, or one byte before (at the "=" of a line read); a comment or a line without
+  // "=" is all key, with an empty value at its end. So an entry is a value view, the key's length
+  // and a few flags: a large file holds tens of thousands of them.
   struct TEntry {
-    std::string_view Key;  // or the whole line for comments
+    // Pointed at by TSectionView::Value and ForEachKey; changed only through the members below.
     std::string_view Value;
-    std::unique_ptr<std::string> Own;
-    bool HasEquals = true;
-    bool Comment = false;
-    bool Deleted = false;  // left in place by DeleteKey until the section is compacted
 
     TEntry() = default;
-    TEntry(std::string_view key, std::string_view value, bool hasEquals, bool comment)
-        : Key(key), Value(value), HasEquals(hasEquals), Comment(comment) {}
-    TEntry(TEntry&&) noexcept = default;
-    TEntry& operator=(TEntry&&) noexcept = default;
+    // A line read: a key with its "=" and value, or a whole line (a comment, a key without "=").
+    static TEntry KeyValue(std::string_view key, std::string_view value);
+    static TEntry Line(std::string_view line, bool comment);
+    TEntry(TEntry&& other) noexcept;
+    TEntry& operator=(TEntry&& other) noexcept;
     TEntry(const TEntry& other);
     TEntry& operator=(const TEntry& other);
+    ~TEntry() { Free(); }
+
+    std::string_view Key() const { return {Value.data() - KeySize - ((Flags & kGap) ? 1 : 0), KeySize}; }
+    bool HasEquals() const { return Flags & kHasEquals; }
+    bool Comment() const { return Flags & kComment; }
+    bool Deleted() const { return Flags & kDeleted; }
+    bool Owned() const { return Flags & kOwned; }
+    void SetDeleted() { Flags |= kDeleted; }
+    void SetHasEquals() { Flags |= kHasEquals; }
     // Makes the entry own its key and the value given (a line break written as a blank).
     void Assign(std::string_view key, std::string_view value);
-    void AssignValue(std::string_view value) { Assign(Key, value); }
+    void AssignValue(std::string_view value) { Assign(Key(), value); }
+    // Makes the entry view key and value where they lie, in a text that outlives it; false, and
+    // nothing changed, when the key does not end where the value starts or one byte before.
+    bool View(std::string_view key, std::string_view value);
+
+   private:
+    static constexpr uint8_t kHasEquals = 1, kComment = 2, kDeleted = 4, kOwned = 8, kGap = 16;
+    void Free();
+    uint64_t KeySize : 56 = 0;
+    uint64_t Flags : 8 = kHasEquals;
   };
   // Positions of names in a list, found without ASCII case and without copying a name: an open
   // hash table of (hash, position) pairs; the names themselves stay in the list.

@@ -60,3 +60,21 @@ TEST(GroupPoints, ThreadsReachingAPointTogetherGetTheSamePoint) {
       for (int n = 0; n < kGroupPoints; ++n) ASSERT_EQ(seen[t * kGroupPoints + n], seen[n]) << n;
   }
 }
+
+// A copy holds the points the source had built, first ones and later ones, as points of its own.
+TEST(GroupPoints, ACopyHasTheBuiltPointsOfItsOwn) {
+  TZarizeni g(ikDI, 2);
+  g.Points[1].Caption = "first";
+  g.Points[40].Caption = "later";
+  const TZarizeni copy(g);
+  for (int n : {0, 1, 40}) {
+    ASSERT_NE(copy.Points.Built(n), nullptr) << n;
+    EXPECT_NE(copy.Points.Built(n), g.Points.Built(n)) << n;
+    EXPECT_EQ(copy.Points.Built(n)->Caption, g.Points[n].Caption) << n;
+    EXPECT_EQ(copy.Points.Built(n)->Data.HasData(), g.Points[n].Data.HasData()) << n;
+  }
+  EXPECT_EQ(copy.Points.Built(2), nullptr);
+  EXPECT_EQ(copy.Points.Built(63), nullptr);
+  g.Points[40].Caption = "changed";
+  EXPECT_EQ(copy.Points[40].Caption, "later");
+}

@@ -1,4 +1,5 @@
 #include "model/HardwareData.h"
+#include "model/Hardware.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,23 @@ TEST(HardwareData, PointDataSlot) {
   EXPECT_EQ(d.As<TDataCNTR_TIM>(), nullptr);
   d.Reset();
   EXPECT_FALSE(d);
+}
+
+// A group map takes bytes of its own only once a bit is set; until then, and after copies, it reads
+// as zeros.
+TEST(GroupMap, ReadsZerosUntilABitIsSetAndCopiesWhatItHolds) {
+  TGroupMap map;
+  HW_SetBit(map, 9, 0);
+  EXPECT_FALSE(map.Held());
+  EXPECT_EQ(HW_GetBit(map, 9), 0);
+  EXPECT_EQ(HW_NextBit(map, 0), -1);
+  EXPECT_EQ(map, TGroupMap());
+  HW_SetBit(map, 2047, 1);
+  EXPECT_TRUE(map.Held());
+  const TGroupMap copy = map;
+  HW_SetBit(map, 2047, 0);
+  EXPECT_EQ(HW_NextBit(copy, 0), 2047);
+  EXPECT_EQ(HW_NextBit(map, 0), -1);
+  EXPECT_EQ(map, TGroupMap());
+  EXPECT_FALSE(copy == map);
 }

@@ -84,3 +84,23 @@ TEST(IniFileSectionText, TheSameBytesSplitOtherwiseAreOtherEntries) {
   EXPECT_EQ(ini.ReadString("S", "d", ""), "e");
   EXPECT_EQ(ini.GetText(), "[S]\r\na=bc\r\nd=e\r\n\r\n");
 }
+
+TEST(IniFileSectionText, ValuesLaidOutAnywhereInTheTextReadAndSaveAsGiven) {
+  // A value right after its key, after an "=", after other bytes, and before its key.
+  TMemIniFile::TSectionText t;
+  t.Text = "k1v1|k2=v2|k3::v3|v4k4";
+  t.Entries = {{0, 2, 2, 2}, {5, 2, 8, 2}, {11, 2, 15, 2}, {20, 2, 18, 2}};
+  // Over the same keys, over the same keys written since, and over other keys.
+  for (int round = 0; round < 3; ++round) {
+    TMemIniFile ini;
+    ini.SetText(round < 2 ? "[S]\nk1=a\nk2=b\nk3=c\nk4=d\n" : "[S]\nx=1\n");
+    if (round == 1) ini.WriteString("S", "k4", "written");
+    TMemIniFile::TSectionText text = t;
+    ini.ReplaceSectionText("S", std::move(text));
+    const TMemIniFile copy(ini);
+    for (const TMemIniFile* i : {static_cast<const TMemIniFile*>(&ini), &copy}) {
+      EXPECT_EQ(i->ReadSectionValues("S"), (std::vector<std::string>{"k1=v1", "k2=v2", "k3=v3", "k4=v4"}));
+      EXPECT_EQ(i->GetText(), "[S]\r\nk1=v1\r\nk2=v2\r\nk3=v3\r\nk4=v4\r\n\r\n");
+    }
+  }
+}
