@@ -57,17 +57,21 @@ class TSaveConfigRun {
     if (Stop() || !Export()) return false;
     if (In.WebAndFileStore) {
       if (Stop() || !MakeWeb()) return false;
-      if (Stop() || !WriteFileStore()) return false;
+      if (Stop()) return false;
+      // The software controller's copy takes the finished web folder, so it is made while the
+      // images travel to the controller.
+      std::optional<TSoftwareControllerCopy> copy;
+      if (In.CopyForSoftwareController) copy.emplace();
+      const bool stored = WriteFileStore(copy ? &*copy : nullptr);
+      if (copy && copy->Ran && !ReportCopy(*copy)) return false;
+      if (!stored) return false;
+      if (!copy || copy->Ran) return true;
     }
     if (In.CopyForSoftwareController) {
       if (Stop()) return false;
-      DebugOut("{OXR} Copy for VirtuPLC");
-      std::vector<std::string> failures;
-      if (!CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), failures)) {
-        Say(Text(GlobalKey("textMSG_VirtuPLCCopyFailed"), "The web pages were not copied for the software controller:"));
-        for (std::string& f : failures) Say(std::move(f));
-        return false;
-      }
+      TSoftwareControllerCopy copy;
+      copy.Make();
+      return ReportCopy(copy);
     }
     return true;
   }
@@ -184,7 +188,31 @@ class TSaveConfigRun {
     return web.Written;
   }
 
-  bool WriteFileStore() {
+  struct TSoftwareControllerCopy {
+    bool Ran = false;
+    bool Ok = false;
+    std::vector<std::string> Failures;
+    void Make() {
+      DebugOut("{OXR} Copy for VirtuPLC");
+      Ran = true;
+      try {
+        Ok = CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), Failures);
+      } catch (const std::exception& e) {
+        Failures.push_back(e.what());
+      }
+    }
+  };
+
+  bool ReportCopy(TSoftwareControllerCopy& copy) {
+    if (copy.Ok) return true;
+    Say(Text(GlobalKey("textMSG_VirtuPLCCopyFailed"), "The web pages were not copied for the software controller:"));
+    for (std::string& f : copy.Failures) Say(std::move(f));
+    return false;
+  }
+
+  // `copy`, when given, is made while the images travel (it has not run when the images could not
+  // be built).
+  bool WriteFileStore(TSoftwareControllerCopy* copy) {
     if (!In.EditorProgressTexts) Progress(kTextSaveProjectToPLC);
     // The store's own step texts reach the same progress as the run's.
     TDirectMessageTarget steps([this](const TMessage& m) {
@@ -196,7 +224,8 @@ class TSaveConfigRun {
     std::optional<TBuildBackup> made;
     if (FBackup.valid()) made = FBackup.get();
     const TKPXUploadResult store =
-        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr);
+        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr,
+                               copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>());
     if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
     for (const std::string& n : store.Notes) Say(n);
     R.FileStoreWritten = store.Ok && store.Supported;

@@ -95,10 +95,16 @@ bool CopyWebForSoftwareController(const std::string& webFolder, const std::strin
     if (!content) {
       failures.push_back(file + ": the program carries no " + r.Resource);
       whole = false;
-    } else if (!WriteFileAtomic(file, *content, &error)) {
+    } else if (!WriteFileUnflushed(file, *content, &error)) {
       failures.push_back(file + ": " + error);
       whole = false;
     }
+  }
+  // The new root is flushed once, its folders' names and the resources with it, before it is put in
+  // place: a flush per file waits for the disk once per file.
+  if (whole && !FlushFolder(fresh.string(), &error)) {
+    failures.push_back(error);
+    whole = false;
   }
   if (!whole) {
     fs::remove_all(fresh, ec);
