@@ -41,6 +41,9 @@ class TSaveConfigRun {
     }
     Progress(kTextProgramming);
     if (Stop()) return false;
+    // What the last run's copy for the software controller left goes while the program is built.
+    if (In.CopyForSoftwareController)
+      FLeftovers = std::async(std::launch::async, RemoveSoftwareControllerLeftovers, SoftwareControllerFolder());
     if (Hooks.BeforeGeneration) {
       std::string failure;
       if (!Hooks.BeforeGeneration(failure)) {
@@ -61,7 +64,7 @@ class TSaveConfigRun {
       // The software controller's copy takes the finished web folder, so it is made while the
       // images travel to the controller.
       std::optional<TSoftwareControllerCopy> copy;
-      if (In.CopyForSoftwareController) copy.emplace();
+      if (In.CopyForSoftwareController) copy.emplace().Leftovers = &FLeftovers;
       const bool stored = WriteFileStore(copy ? &*copy : nullptr);
       if (copy && copy->Ran && !ReportCopy(*copy)) return false;
       if (!stored) return false;
@@ -70,6 +73,7 @@ class TSaveConfigRun {
     if (In.CopyForSoftwareController) {
       if (Stop()) return false;
       TSoftwareControllerCopy copy;
+      copy.Leftovers = &FLeftovers;
       copy.Make();
       return ReportCopy(copy);
     }
@@ -189,14 +193,17 @@ class TSaveConfigRun {
   }
 
   struct TSoftwareControllerCopy {
+    const std::future<void>* Leftovers = nullptr;
     bool Ran = false;
     bool Ok = false;
     std::vector<std::string> Failures;
     void Make() {
       DebugOut("{OXR} Copy for VirtuPLC");
       Ran = true;
+      if (Leftovers && Leftovers->valid()) Leftovers->wait();
       try {
-        Ok = CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), Failures);
+        // The root it replaces is removed by the next run while its program is built.
+        Ok = CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), Failures, true);
       } catch (const std::exception& e) {
         Failures.push_back(e.what());
       }
@@ -237,7 +244,8 @@ class TSaveConfigRun {
   TSaveConfigResult& R;
   std::unique_ptr<TTimeProgList> FOwnPrograms;
   std::string FPublication;
-  // Declared last, so that a run that ends early waits for the archive before anything else goes.
+  // Declared last, so that a run that ends early waits for these before anything else goes.
+  std::future<void> FLeftovers;
   std::future<TBuildBackup> FBackup;
 };
 
