@@ -406,7 +406,8 @@ void GeneratorRun::EndOfRun() {
   }
   if (FBlockLists.valid()) {
     try {
-      WriteBlockListFiles(*this, FBlockLists.get());
+      auto texts = FBlockLists.get();
+      WriteBlockListFiles(*this, TBlockListTexts{std::move(texts.first), std::move(texts.second)});
     } catch (const std::exception& e) {
       ConfigLogLine(std::string("the block lists cannot be written: ") + e.what());
     }
@@ -508,7 +509,10 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     PostBlockUsage(*this);
     // The texts take longer than the upload itself; nothing changes the program they read until
     // the end of the run has them.
-    FBlockLists = std::async(std::launch::async, [this] { return MakeBlockListTexts(*this); });
+    FBlockLists = std::async(std::launch::async, [this] {
+      TBlockListTexts texts = MakeBlockListTexts(*this);
+      return std::pair{std::move(texts.Blocks), std::move(texts.Scada)};
+    });
     WriteDebugDeclarations(*this);
   } else if (!EarlyEnd && SwitchSet(TRunSwitch::Debug)) {
     WriteBlockLists(*this);

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/Alarm.h"
@@ -20,7 +21,6 @@
 #include "automation/Vytapeni.h"
 #include "generator/program/EventMarking.h"
 #include "generator/busconfig/Fcehardware.h"
-#include "generator/run/BlockListFiles.h"
 #include "generator/program/GeneratorLink.h"
 #include "plans/PlanUsage.h"
 #include "generator/program/Plc_program.h"
@@ -170,7 +170,7 @@ class GeneratorRun {
   std::unique_ptr<TAlarm_Setup> FOwnAlarmSetup;
   std::unique_ptr<TGSMSetup> FOwnGSM;
   bool FEndDone = false;
-  // On line, the block lists' texts made while the program travels to the controller; the program
-  // they read is kept until they are in.
-  std::future<TBlockListTexts> FBlockLists;
+  // On line, the block lists' texts (orvan.fb, orvan.scada) made while the program travels to the
+  // controller; the program they read is kept until they are in.
+  std::future<std::pair<std::string, std::string>> FBlockLists;
 };
