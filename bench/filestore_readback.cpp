@@ -1,8 +1,10 @@
 // Reading a project's file store back from the virtual controller on loopback and unpacking it (a
 // web set of 400 small files beside the backup), against reading the same number of bytes from the
 // store and nothing else: the unpacking's local cost on top of the link. The goal is 1.5 times the
-// bare read; it reports its figure against that goal and gates on nothing, as creating the 400 files
-// and removing the 400 of the previous read still keep it about twice the bare read on loopback.
+// bare read; it reports its figure against that goal and gates on nothing: the files are written
+// while the image comes in, which brings it to 1.3-1.5x, but creating the 400 files beside the
+// removal of the previous read's 400 still takes about as long as the link on loopback and passes
+// the goal when the machine is busy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -120,8 +122,8 @@ int main(int argc, char** argv) {
   const double ratio = whole / link;
   constexpr double kGoal = 1.5;
   std::printf("file-store read back: %llu bytes, %.1f ms against %.1f ms for the bytes alone, %.2fx (goal < %.1fx, %s; "
-              "reported, no gate: the files' creation and the previous read's removal cost about as much as the "
-              "link on loopback)\n",
+              "reported, no gate: the files' creation beside the previous read's removal takes about as long as "
+              "the link on loopback and passes the goal on a busy machine)\n",
               static_cast<unsigned long long>(Fixture().ImageBytes), whole * 1e3, link * 1e3, ratio, kGoal,
               ratio < kGoal ? "met" : "not met");
   return 0;

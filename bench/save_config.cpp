@@ -5,9 +5,10 @@
 // software controller's copy, RUN. Its reference is the run's own bytes at the link's rate: as many
 // bytes as the run's requests carried (reads and writes), written as full datagrams of five 200-byte
 // writes into the file store, the two alternating. The goal is under twice the reference; the run
-// reports its figure against it and gates on nothing, as the local work (the build, the pages and
-// their flush, the backup archive and the images) still takes more than the link on loopback, where
-// a datagram's round trip is a few tens of microseconds.
+// reports its figure against it and gates on nothing: about 2.3x on a quiet machine, 3-4x when the
+// other programs on the disk keep it busy, as the build, the pages, the project's save and the
+// images are local work and flushes that the link on loopback (a few tens of microseconds a
+// datagram) does not hide.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"

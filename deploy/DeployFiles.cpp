@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/SpecialFolders.h"
 #include "platform/FileIO.h"
+#include "platform/ParallelFor.h"
 #include "platform/TextUtils.h"
 
 namespace fs = std::filesystem;
@@ -128,15 +130,46 @@ bool CopyFileUnflushed(const std::string& from, const std::string& to, std::stri
 }
 
 bool FlushFolder(const std::string& folder, std::string* error) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::syncfs(fd) != 0) {
-    const int saved = errno;
-    if (fd >= 0) ::close(fd);
-    if (error) *error = "cannot write " + folder + ": " + std::strerror(saved);
+  // The folder's own files and folders only: a flush of the whole file system (syncfs) would also
+  // wait for every other program's writes to the same disk, seconds on a busy machine.
+  std::vector<fs::path> paths{fs::path(folder)};
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code kind;
+    const fs::file_status st = it->symlink_status(kind);
+    if (!kind && (fs::is_regular_file(st) || fs::is_directory(st))) paths.push_back(it->path());
+  }
+  if (ec) {
+    if (error) *error = "cannot write " + folder + ": " + ec.message();
     return false;
   }
-  ::close(fd);
-  return true;
+  // The writes are started for a batch of files first and then waited for on several threads, so
+  // that the disk's commits and cache flushes serve many files at once instead of one after another.
+  constexpr std::size_t kBatch = 256;  // open files at a time, well below the usual limit
+  std::string failed;
+  for (std::size_t from = 0; from < paths.size() && failed.empty(); from += kBatch) {
+    const std::size_t n = std::min(kBatch, paths.size() - from);
+    std::vector<int> fds(n, -1), errors(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      fds[i] = ::open(paths[from + i].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fds[i] < 0) {
+        errors[i] = errno;
+        break;
+      }
+      ::sync_file_range(fds[i], 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    ParallelFor(n, ParallelThreads(n, 8), [&](std::size_t i, std::size_t) {
+      if (fds[i] >= 0 && ::fsync(fds[i]) != 0) errors[i] = errno;
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+      if (fds[i] >= 0) ::close(fds[i]);
+      if (errors[i] != 0 && failed.empty())
+        failed = "cannot write " + paths[from + i].string() + ": " + std::strerror(errors[i]);
+    }
+  }
+  if (!failed.empty() && error) *error = failed;
+  return failed.empty();
 }
 
 std::string WorkFolder(std::string_view name) {

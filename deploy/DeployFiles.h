@@ -17,8 +17,8 @@ bool WritePrivateFile(const std::string& path, std::string_view content, std::st
 // file written or copied through a temporary beside it, without a flush of its own.
 bool WriteFileUnflushed(const std::string& path, std::string_view content, std::string* error);
 bool CopyFileUnflushed(const std::string& from, const std::string& to, std::string* error);
-// Flushes everything written below the folder (its file system at once); false with a reason when a
-// write did not reach the disk.
+// Flushes every file and folder below the folder, and the folder itself (not the rest of its file
+// system); false with a reason when a write did not reach the disk.
 bool FlushFolder(const std::string& folder, std::string* error);
 // The common application data + "/OXR/" + the folder + "/", or an empty text when the common
 // application data folder is unknown.

@@ -4,10 +4,12 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <system_error>
 
 #include "deploy/DeployFiles.h"
@@ -25,6 +27,10 @@ namespace {
 void Note(std::vector<std::string>* notes, std::string text) {
   if (notes && !text.empty()) notes->push_back(std::move(text));
 }
+
+// An image is read in pieces of this many bytes, each unpacked while the next is read: about fifty
+// datagrams, so that the pieces add a short datagram in fifty.
+constexpr uint32_t kReadBackPiece = 48 * 1024;
 
 // A fresh private folder at the path, anything there before removed.
 bool FreshFolder(const std::string& folder, std::vector<std::string>* notes) {
@@ -93,6 +99,9 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
   TFileStoreWalk walk;
   {
     const TSwap swap{fresh, restoreDir, notes};
+    // The image being read, unpacked as it comes; one that is not visited (it did not check, or
+    // its read failed) takes its files away before the swap.
+    std::unique_ptr<TFileStoreImageUnpack> unpack;
     const TCommAccess access(*thread);
     if (!access.Granted()) {
       Note(notes, "the controller's link is busy");
@@ -107,16 +116,29 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
       ~TRestore() { Thread->Link.NotifyWnd = Before; }
     } restoreNotify{thread, before};
     walk = WalkFileStore(
-        [thread](uint32_t address, uint32_t length, std::vector<uint8_t>& out) {
+        [thread, &unpack, &fresh](uint32_t address, uint32_t length, std::vector<uint8_t>& out) {
           if (length == kFileStoreHeaderSize) {
             out.assign(length, 0);
             return thread->Link.ReadFlashBlock(address, static_cast<uint8_t>(length), out.data()).Ok();
           }
-          return thread->ReadFlash(address, length, out) && out.size() == length;
+          unpack.reset();
+          unpack = std::make_unique<TFileStoreImageUnpack>(fresh, length);
+          std::vector<uint8_t> piece;
+          for (uint32_t at = 0; at < length;) {
+            const uint32_t n = std::min(length - at, kReadBackPiece);
+            piece.clear();
+            if (!thread->ReadFlash(address + at, n, piece) || piece.size() != n) return false;
+            std::copy(piece.begin(), piece.end(), unpack->Bytes() + at);
+            at += n;
+            unpack->Arrived(at);
+          }
+          out.assign(unpack->Bytes(), unpack->Bytes() + length);
+          return true;
         },
         kFileStoreAddress, kFileStoreSize,
-        [&](int index, const std::vector<uint8_t>& image, const TFileStoreImageInfo& info) {
-          UnpackFileStoreImage(image, info, index, fresh, notes);
+        [&](int index, const std::vector<uint8_t>&, const TFileStoreImageInfo& info) {
+          if (unpack) unpack->Finish(info, index, notes);
+          unpack.reset();
         });
   }
   if (removal.valid()) Note(notes, removal.get());

@@ -44,22 +44,35 @@ bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* ima
   return true;
 }
 
-bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageInfo& info, std::string* error) {
+namespace {
+// The checks of ReadFileStoreImage; without `whole` those of the header and directory alone, on
+// the bytes that have come so far.
+TDirectoryRead ReadImage(const uint8_t* data, std::size_t size, bool whole, TFileStoreImageInfo& info,
+                         std::string* error) {
   info = TFileStoreImageInfo{};
+  auto damaged = [&](std::string what) {
+    Fail(error, std::move(what));
+    return TDirectoryRead::Damaged;
+  };
+  if (!whole && size < kFileStoreHeaderSize) return TDirectoryRead::NeedMore;
   uint32_t length = 0;
-  if (!CheckFileStoreHeader(data, size, &length, error)) return false;
-  if (size < length) return Fail(error, "the image is cut off: " + std::to_string(size) + " of " + std::to_string(length) + " bytes");
+  if (!CheckFileStoreHeader(data, size, &length, error)) return TDirectoryRead::Damaged;
+  if (whole && size < length)
+    return damaged("the image is cut off: " + std::to_string(size) + " of " + std::to_string(length) + " bytes");
+  if (!whole && size < kFirstEntryOffset) return TDirectoryRead::NeedMore;
   const uint32_t count = LittleDWord(data + kDirectoryCountField);
-  if (count > kFileStoreMaxEntries) return Fail(error, "the directory claims " + std::to_string(count) + " entries");
+  if (count > kFileStoreMaxEntries) return damaged("the directory claims " + std::to_string(count) + " entries");
   const std::size_t directoryLength = kFileStoreDirectorySize + count * kFileStoreEntrySize;
   if (LittleWord(data + kDirectoryLengthField) != directoryLength)
-    return Fail(error, "the directory length does not match its entries");
+    return damaged("the directory length does not match its entries");
   const std::size_t bodyStart = kDirectoryOffset + directoryLength + 2;
-  if (bodyStart > length - 2) return Fail(error, "the directory reaches past the image");
-  if (Crc16(data + kDirectoryOffset, directoryLength + 2) != 0) return Fail(error, "the directory CRC does not check");
-  if (Crc16(data + kDirectoryOffset, length - kDirectoryOffset) != 0) return Fail(error, "the image CRC does not check");
+  if (bodyStart > length - 2) return damaged("the directory reaches past the image");
+  if (!whole && size < bodyStart) return TDirectoryRead::NeedMore;
+  if (Crc16(data + kDirectoryOffset, directoryLength + 2) != 0) return damaged("the directory CRC does not check");
+  if (whole && Crc16(data + kDirectoryOffset, length - kDirectoryOffset) != 0)
+    return damaged("the image CRC does not check");
   const uint32_t slot = LittleDWord(data + kDirectorySlotField);
-  if (slot < length - kFileStoreHeaderSize) return Fail(error, "the image is longer than its slot");
+  if (slot < length - kFileStoreHeaderSize) return damaged("the image is longer than its slot");
 
   info.ImageName = FieldText(data + kHeaderNameField, kFileStoreImageNameSize);
   info.Length = length;
@@ -72,10 +85,20 @@ bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageIn
     const uint64_t bodyLength = LittleDWord(entry);
     const uint64_t offset = static_cast<uint64_t>(LittleDWord(entry + 4)) + kFileStoreHeaderSize;
     if (offset < bodyStart || offset + bodyLength > length - 2)
-      return Fail(error, "the body of " + name + " lies outside the image");
+      return damaged("the body of " + name + " lies outside the image");
     info.Entries.push_back(TFileStoreEntryInfo{std::move(name), static_cast<uint32_t>(offset), static_cast<uint32_t>(bodyLength)});
   }
-  return true;
+  return TDirectoryRead::Ready;
+}
+}  // namespace
+
+bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageInfo& info, std::string* error) {
+  return ReadImage(data, size, true, info, error) == TDirectoryRead::Ready;
+}
+
+TDirectoryRead ReadFileStoreDirectory(const uint8_t* data, std::size_t size, TFileStoreImageInfo& info,
+                                      std::string* error) {
+  return ReadImage(data, size, false, info, error);
 }
 
 TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, uint32_t storeSize,

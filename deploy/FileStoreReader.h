@@ -27,6 +27,12 @@ bool CheckFileStoreHeader(const uint8_t* header, std::size_t size, uint32_t* ima
 // A whole image (its length L or more bytes): header, directory length N x 59 + 16, directory and
 // final CRC, every body inside the image. False with the reason when anything fails.
 bool ReadFileStoreImage(const uint8_t* data, std::size_t size, TFileStoreImageInfo& info, std::string* error = nullptr);
+// The same checks of the header and the directory alone, on the first `size` bytes of an image as it
+// comes in: NeedMore while they are not all there, Damaged with the reason, else Ready with the
+// entries (the whole image's CRC still unchecked).
+enum class TDirectoryRead { Ready, NeedMore, Damaged };
+TDirectoryRead ReadFileStoreDirectory(const uint8_t* data, std::size_t size, TFileStoreImageInfo& info,
+                                      std::string* error = nullptr);
 
 // Reads length bytes of the file store from an address; false when the read failed.
 using TFileStoreRead = std::function<bool(uint32_t address, uint32_t length, std::vector<uint8_t>& out)>;

@@ -1,6 +1,8 @@
 #pragma once
 // The file half of reading the file store back: one checked image unpacked into the restore folder.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,3 +21,28 @@ std::string FileStoreEntryPath(const std::string& entryName);
 // or whose names lead outside the folder, are skipped and noted; false when any was.
 bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
                           const std::string& restoreFolder, std::vector<std::string>* notes = nullptr);
+
+// One image unpacked while it is read: the reader puts the bytes into Bytes() from the start and
+// tells how many are in (Arrived); a second thread writes each entry into the restore folder as
+// soon as its body is in, once the header and the directory have checked. Finish, called once the
+// whole image has checked, waits for it and then writes what is left as UnpackFileStoreImage
+// does, with the same files, names and notes: entries whose names an earlier image's files hold
+// are written over them only then, so that an image that does not check never changes them.
+// Discard (and the destructor of one not finished) takes away every file and folder the image made.
+class TFileStoreImageUnpack {
+ public:
+  TFileStoreImageUnpack(const std::string& restoreFolder, uint32_t length);
+  TFileStoreImageUnpack(const TFileStoreImageUnpack&) = delete;
+  TFileStoreImageUnpack& operator=(const TFileStoreImageUnpack&) = delete;
+  ~TFileStoreImageUnpack();
+
+  uint8_t* Bytes();  // the image's `length` bytes, written only below what has not arrived yet
+  std::size_t Length() const;
+  void Arrived(std::size_t have);
+  bool Finish(const TFileStoreImageInfo& info, int index, std::vector<std::string>* notes = nullptr);
+  void Discard();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "deploy/DeployFiles.h"
@@ -71,7 +72,8 @@ TBuildBackup MakeBuildBackup(const std::string& projectFile) {
 }
 
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
-                                        bool& plansUploaded, const TBuildBackup* made) {
+                                        bool& plansUploaded, const TBuildBackup* made,
+                                        const std::function<void()>& alongside) {
   DebugOut("{OXR} MakeAndWriteAllKPXFile");
   TKPXUploadResult result;
   auto fail = [&](std::string text) {
@@ -88,6 +90,14 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   TMemIniFile ini(projectFile);
   if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes))
     return fail("the file-store images could not be built");
+  // Waited for on every way out below.
+  struct TAlongside {
+    std::future<void> Run;
+    ~TAlongside() {
+      if (Run.valid()) Run.wait();
+    }
+  } side;
+  if (alongside) side.Run = std::async(std::launch::async, alongside);
 
   const TCommAccess access(*thread);
   if (!access.Granted()) return fail("the controller's link is busy; nothing was written");

@@ -2,6 +2,7 @@
 // Puts the project into the controller's file store during a build run: the backup archive, both
 // file-store images, and their writes into the controller's flash, each header last.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ TBuildBackup MakeBuildBackup(const std::string& projectFile);
 // BACKUP and writes them into the controller: FS_other every time, FS_plans while plansUploaded is
 // clear, which it sets once the whole plans image is in. Both images are checked before anything is
 // written. Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
-// file store, not a failure).
+// file store, not a failure). `alongside`, when given, runs on a second thread once the images and
+// the web folder's access file are built, while the images travel, and has ended when this returns.
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
-                                        bool& plansUploaded, const TBuildBackup* made = nullptr);
+                                        bool& plansUploaded, const TBuildBackup* made = nullptr,
+                                        const std::function<void()>& alongside = {});

@@ -41,6 +41,9 @@ class TSaveConfigRun {
     }
     Progress(kTextProgramming);
     if (Stop()) return false;
+    // What the last run's copy for the software controller left goes while the program is built.
+    if (In.CopyForSoftwareController)
+      FLeftovers = std::async(std::launch::async, RemoveSoftwareControllerLeftovers, SoftwareControllerFolder());
     if (Hooks.BeforeGeneration) {
       std::string failure;
       if (!Hooks.BeforeGeneration(failure)) {
@@ -57,17 +60,22 @@ class TSaveConfigRun {
     if (Stop() || !Export()) return false;
     if (In.WebAndFileStore) {
       if (Stop() || !MakeWeb()) return false;
-      if (Stop() || !WriteFileStore()) return false;
+      if (Stop()) return false;
+      // The software controller's copy takes the finished web folder, so it is made while the
+      // images travel to the controller.
+      std::optional<TSoftwareControllerCopy> copy;
+      if (In.CopyForSoftwareController) copy.emplace().Leftovers = &FLeftovers;
+      const bool stored = WriteFileStore(copy ? &*copy : nullptr);
+      if (copy && copy->Ran && !ReportCopy(*copy)) return false;
+      if (!stored) return false;
+      if (!copy || copy->Ran) return true;
     }
     if (In.CopyForSoftwareController) {
       if (Stop()) return false;
-      DebugOut("{OXR} Copy for VirtuPLC");
-      std::vector<std::string> failures;
-      if (!CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), failures)) {
-        Say(Text(GlobalKey("textMSG_VirtuPLCCopyFailed"), "The web pages were not copied for the software controller:"));
-        for (std::string& f : failures) Say(std::move(f));
-        return false;
-      }
+      TSoftwareControllerCopy copy;
+      copy.Leftovers = &FLeftovers;
+      copy.Make();
+      return ReportCopy(copy);
     }
     return true;
   }
@@ -184,7 +192,34 @@ class TSaveConfigRun {
     return web.Written;
   }
 
-  bool WriteFileStore() {
+  struct TSoftwareControllerCopy {
+    const std::future<void>* Leftovers = nullptr;
+    bool Ran = false;
+    bool Ok = false;
+    std::vector<std::string> Failures;
+    void Make() {
+      DebugOut("{OXR} Copy for VirtuPLC");
+      Ran = true;
+      if (Leftovers && Leftovers->valid()) Leftovers->wait();
+      try {
+        // The root it replaces is removed by the next run while its program is built.
+        Ok = CopyWebForSoftwareController(WorkFolder("WEB"), SoftwareControllerFolder(), Failures, true);
+      } catch (const std::exception& e) {
+        Failures.push_back(e.what());
+      }
+    }
+  };
+
+  bool ReportCopy(TSoftwareControllerCopy& copy) {
+    if (copy.Ok) return true;
+    Say(Text(GlobalKey("textMSG_VirtuPLCCopyFailed"), "The web pages were not copied for the software controller:"));
+    for (std::string& f : copy.Failures) Say(std::move(f));
+    return false;
+  }
+
+  // `copy`, when given, is made while the images travel (it has not run when the images could not
+  // be built).
+  bool WriteFileStore(TSoftwareControllerCopy* copy) {
     if (!In.EditorProgressTexts) Progress(kTextSaveProjectToPLC);
     // The store's own step texts reach the same progress as the run's.
     TDirectMessageTarget steps([this](const TMessage& m) {
@@ -196,7 +231,8 @@ class TSaveConfigRun {
     std::optional<TBuildBackup> made;
     if (FBackup.valid()) made = FBackup.get();
     const TKPXUploadResult store =
-        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr);
+        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr,
+                               copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>());
     if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
     for (const std::string& n : store.Notes) Say(n);
     R.FileStoreWritten = store.Ok && store.Supported;
@@ -208,7 +244,8 @@ class TSaveConfigRun {
   TSaveConfigResult& R;
   std::unique_ptr<TTimeProgList> FOwnPrograms;
   std::string FPublication;
-  // Declared last, so that a run that ends early waits for the archive before anything else goes.
+  // Declared last, so that a run that ends early waits for these before anything else goes.
+  std::future<void> FLeftovers;
   std::future<TBuildBackup> FBackup;
 };
 

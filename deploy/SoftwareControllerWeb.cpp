@@ -63,8 +63,15 @@ std::string SoftwareControllerFolder() {
   return data.empty() ? data : data + "ORVAN_CPU/";
 }
 
+void RemoveSoftwareControllerLeftovers(const std::string& controllerFolder) {
+  const fs::path root = fs::path(controllerFolder) / "Root";
+  std::error_code ec;
+  fs::remove_all(root / "WWW.new", ec);
+  fs::remove_all(root / "WWW.old", ec);
+}
+
 bool CopyWebForSoftwareController(const std::string& webFolder, const std::string& controllerFolder,
-                                  std::vector<std::string>& failures) {
+                                  std::vector<std::string>& failures, bool keepReplaced) {
   const std::size_t before = failures.size();
   std::error_code ec;
   const fs::path root = fs::path(controllerFolder) / "Root";
@@ -95,10 +102,16 @@ bool CopyWebForSoftwareController(const std::string& webFolder, const std::strin
     if (!content) {
       failures.push_back(file + ": the program carries no " + r.Resource);
       whole = false;
-    } else if (!WriteFileAtomic(file, *content, &error)) {
+    } else if (!WriteFileUnflushed(file, *content, &error)) {
       failures.push_back(file + ": " + error);
       whole = false;
     }
+  }
+  // The new root is flushed once, its folders' names and the resources with it, before it is put in
+  // place: a flush per file waits for the disk once per file.
+  if (whole && !FlushFolder(fresh.string(), &error)) {
+    failures.push_back(error);
+    whole = false;
   }
   if (!whole) {
     fs::remove_all(fresh, ec);
@@ -119,6 +132,6 @@ bool CopyWebForSoftwareController(const std::string& webFolder, const std::strin
     fs::rename(old, www, back);
     return false;
   }
-  fs::remove_all(old, ec);
+  if (!keepReplaced) fs::remove_all(old, ec);
   return failures.size() == before;
 }

@@ -11,8 +11,13 @@ std::string SoftwareControllerFolder();
 // Copies webFolder's access file to controllerFolder + "PSW.TXT" (owner only), then builds
 // controllerFolder + "Root/WWW" beside the old one from webFolder's tree (without the access
 // file; each file a second name of the web folder's, which is made anew and flushed by every page
-// set, a copy on another file system) and the five login and logout resources and swaps it in, so that a failed copy leaves the
-// previous root whole. False with "file: reason" lines in failures when anything could not be
+// set, a copy on another file system) and the five login and logout resources, flushes it and swaps
+// it in, so that a failed copy leaves the previous root whole. False with "file: reason" lines in failures when anything could not be
 // written.
+// With keepReplaced the root it replaced stays beside it as "WWW.old" (its removal frees the
+// previous page set's files, which on a busy disk takes longer than the copy) for
+// RemoveSoftwareControllerLeftovers, or the next copy, to remove.
 bool CopyWebForSoftwareController(const std::string& webFolder, const std::string& controllerFolder,
-                                  std::vector<std::string>& failures);
+                                  std::vector<std::string>& failures, bool keepReplaced = false);
+// Removes what an earlier copy left beside the root: the root it replaced and an interrupted one.
+void RemoveSoftwareControllerLeftovers(const std::string& controllerFolder);

@@ -235,13 +235,23 @@ std::string ScadaListText(const GeneratorRun& run) {
   return out;
 }
 
-void WriteBlockLists(GeneratorRun& run) {
+void PostBlockUsage(GeneratorRun& run) {
   const TFBProgram& p = run.Program;
   if (run.ProgressWnd) {
     run.ProgressWnd->Post(WM_GEN_NOREM_USAGE, p.ui_PTR_NoREM, p.LenDataSpaceNoREM);
     run.ProgressWnd->Post(WM_GEN_REM_USAGE, p.ui_PTR_REM, p.LenDataSpaceREM);
     run.ProgressWnd->Post(WM_GEN_FB_USAGE, p.FBList.size(), p.MaxFB);
   }
-  WriteDebugTextFile(run, "orvan.fb", BlockListText(run));
-  WriteDebugTextFile(run, "orvan.scada", ScadaListText(run));
+}
+
+TBlockListTexts MakeBlockListTexts(const GeneratorRun& run) { return {BlockListText(run), ScadaListText(run)}; }
+
+void WriteBlockListFiles(GeneratorRun& run, const TBlockListTexts& texts) {
+  WriteDebugTextFile(run, "orvan.fb", texts.Blocks);
+  WriteDebugTextFile(run, "orvan.scada", texts.Scada);
+}
+
+void WriteBlockLists(GeneratorRun& run) {
+  PostBlockUsage(run);
+  WriteBlockListFiles(run, MakeBlockListTexts(run));
 }

@@ -22,3 +22,13 @@ std::string PointerText(const TFBProgram& program, uint32_t pointer, bool isBit)
 // Posts the three usage figures to the progress window and writes both files (each on its own: one
 // that cannot be written leaves the other). The caller decides whether the run writes them.
 void WriteBlockLists(GeneratorRun& run);
+
+// The same in two halves: the figures posted and the texts made, which only read the built program
+// (so they can be made on another thread while nothing changes it), and then the files written.
+struct TBlockListTexts {
+  std::string Blocks;  // orvan.fb
+  std::string Scada;   // orvan.scada
+};
+void PostBlockUsage(GeneratorRun& run);
+TBlockListTexts MakeBlockListTexts(const GeneratorRun& run);
+void WriteBlockListFiles(GeneratorRun& run, const TBlockListTexts& texts);

@@ -386,10 +386,6 @@ void GeneratorRun::EndOfRun() {
   FEndDone = true;
   PlanUsedAddresses.Clear();
   AlarmUsers.clear();
-  Program.FBcode = {};
-  Program.FBptr = {};
-  Program.DataSpaceNoREM = {};
-  Program.DataSpaceREM = {};
   if (Online()) {
     bool uploaded = false;
     if (RunResult && !EarlyEnd) {
@@ -408,6 +404,18 @@ void GeneratorRun::EndOfRun() {
     // Only a program that reached the controller may write its addresses into the project.
     if (uploaded) SaveProjectParts();
   }
+  if (FBlockLists.valid()) {
+    try {
+      auto texts = FBlockLists.get();
+      WriteBlockListFiles(*this, TBlockListTexts{std::move(texts.first), std::move(texts.second)});
+    } catch (const std::exception& e) {
+      ConfigLogLine(std::string("the block lists cannot be written: ") + e.what());
+    }
+  }
+  Program.FBcode = {};
+  Program.FBptr = {};
+  Program.DataSpaceNoREM = {};
+  Program.DataSpaceREM = {};
   FOwnAlarmSetup.reset();
   FOwnAlarmZones.reset();
   FOwnEvents.reset();
@@ -497,7 +505,16 @@ bool GeneratorRun::Run(TEventList* events, TTimeProgList* timePrograms, TTimeAct
     EarlyEnd = true;
   }
   if (!EarlyEnd) BuildingStretch();
-  if (!EarlyEnd && (Online() || SwitchSet(TRunSwitch::Debug))) {
+  if (!EarlyEnd && Online()) {
+    PostBlockUsage(*this);
+    // The texts take longer than the upload itself; nothing changes the program they read until
+    // the end of the run has them.
+    FBlockLists = std::async(std::launch::async, [this] {
+      TBlockListTexts texts = MakeBlockListTexts(*this);
+      return std::pair{std::move(texts.Blocks), std::move(texts.Scada)};
+    });
+    WriteDebugDeclarations(*this);
+  } else if (!EarlyEnd && SwitchSet(TRunSwitch::Debug)) {
     WriteBlockLists(*this);
     WriteDebugDeclarations(*this);
   }

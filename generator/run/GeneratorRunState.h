@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/Alarm.h"
@@ -168,4 +170,7 @@ class GeneratorRun {
   std::unique_ptr<TAlarm_Setup> FOwnAlarmSetup;
   std::unique_ptr<TGSMSetup> FOwnGSM;
   bool FEndDone = false;
+  // On line, the block lists' texts (orvan.fb, orvan.scada) made while the program travels to the
+  // controller; the program they read is kept until they are in.
+  std::future<std::pair<std::string, std::string>> FBlockLists;
 };

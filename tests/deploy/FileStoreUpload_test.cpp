@@ -494,3 +494,78 @@ TEST_F(Upload, ReadBackKeepsTheSecondEntryOfANameUnderAFreshName) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("twice"), std::string::npos) << notes[0];
 }
+
+namespace {
+// Every name below the folder, files and folders, sorted.
+std::vector<std::string> NamesBelow(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    out.push_back(fs::relative(it->path(), folder).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+// The files are written while the image comes in; an image whose own CRC fails at its end, or
+// whose read breaks off, leaves none of them and none of its folders, and never changes a file an
+// earlier image wrote under the same name.
+TEST_F(Upload, ReadBackOfAnImageThatFailsAtItsEndLeavesNothingOfIt) {
+  const std::string src = Folders.Root + "/src/";
+  std::vector<std::string> list{src + "a|ROOT/"};
+  PutFile(src + "a", "first");
+  std::vector<uint8_t> first;
+  ASSERT_TRUE(WriteFileStoreImage(&first, list, "FS_other.kpx", kFileStoreOtherSlot));
+  // Enough files in folders of their own for the image to come in many pieces.
+  uint32_t x = 3;
+  for (int i = 0; i < 150; ++i) {
+    std::string body(2000, 0);
+    for (char& c : body) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    PutFile(src + "f" + std::to_string(i), body);
+    list.push_back(src + "f" + std::to_string(i) + "|ROOT/SUB" + std::to_string(i % 3) + "/");
+  }
+  PutFile(src + "a", "second");
+  std::vector<uint8_t> second;
+  ASSERT_TRUE(WriteFileStoreImage(&second, list, "FS_plans.kpx", 0));
+  ASSERT_GT(second.size(), 200000u);
+  const uint32_t plansAt = kFileStorePlansAddress - kFileStoreAddress;
+  const std::vector<std::string> firstOnly{"0.kpx", "ROOT", "ROOT/A"};
+
+  {
+    SCOPED_TRACE("the second image whole");
+    PutFlash(0, first);
+    PutFlash(plansAt, second);
+    std::string result;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes));
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    EXPECT_EQ(GetFile(Restore() + "ROOT/A"), "second");
+    EXPECT_EQ(NamesBelow(Restore()).size(), 3u + 1 + 3 + 150);
+    EXPECT_EQ(GetFile(Restore() + "ROOT/SUB2/F149"), GetFile(src + "f149"));
+  }
+  {
+    SCOPED_TRACE("the second image's last body byte off");
+    std::vector<uint8_t> damaged = second;
+    damaged[testfs::U32(damaged, 44) + 64 - 3] ^= 1;
+    PutFlash(plansAt, damaged);
+    std::string result, damage;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(NactiProjektZPLC(Thread.get(), result, &notes, &damage));
+    EXPECT_NE(damage.find("image CRC"), std::string::npos) << damage;
+    EXPECT_EQ(NamesBelow(Restore()), firstOnly);
+    EXPECT_EQ(GetFile(Restore() + "ROOT/A"), "first");
+  }
+  {
+    SCOPED_TRACE("the second image's read refused past its first pieces");
+    PutFlash(plansAt, second);
+    Controller.SetHandler(35, [inner = Controller.Handler(35)](TVcMemory& m, const TVcRequest& r) {
+      uint32_t a = (uint32_t(r.Data[1]) << 24) | (r.Data[2] << 16) | (r.Data[3] << 8) | r.Data[4];
+      return a >= kFileStorePlansAddress + 150000 ? TVcReply::Refused() : inner(m, r);
+    });
+    std::string result;
+    EXPECT_FALSE(NactiProjektZPLC(Thread.get(), result));
+    EXPECT_EQ(NamesBelow(Restore()), firstOnly);
+    EXPECT_EQ(GetFile(Restore() + "ROOT/A"), "first");
+  }
+}
