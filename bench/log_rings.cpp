@@ -191,7 +191,7 @@ long DownloadDatagrams() {
     m.WriteAbsolute(vc::IOArchiveRing, block.data(), block.size());
   });
   TSynPlcCom link;
-  if (link.Open("E", "127.0.0.1", server.Port(), "0") != 0) return -1;
+  if (!link.Open("E", "127.0.0.1", server.Port(), "0")) return -1;
   controller.ClearDatagramLog();
   TArchiveDownload download(vc::IOArchiveRing);
   const TLinkReads reads = LinkReadsOf(link);

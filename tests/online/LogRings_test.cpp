@@ -295,7 +295,7 @@ class LogViewerOnline : public ::testing::TestWithParam<TRingFault> {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    ASSERT_EQ(Link.Open("E", "127.0.0.1", Server.Port(), "0"), 0);
+    ASSERT_TRUE(Link.Open("E", "127.0.0.1", Server.Port(), "0"));
     Controller.WithMemory([](TVcMemory& m) {
       VcResetLogRing(m, vc::EventLogRing, 100);
       VcResetLogRing(m, vc::IOLogRing, 100);
