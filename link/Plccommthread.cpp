@@ -197,7 +197,7 @@ TStatus TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffe
 
 TStatus TPLCCommThread::ReadMapNow() {
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   uint8_t pointer[2] = {};
   const bool pointerRead = Link.ReadBlock(paR, 0, 2, pointer).Ok();
   Tick();
