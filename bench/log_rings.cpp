@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "link/LinkFailure.h"
 #include "link/Synplccom.h"
 #include "online/ArchiveDownload.h"
 #include "online/LogViewPresenter.h"
@@ -104,7 +105,10 @@ TMemory& Memory() {
 }
 
 TLogViewPresenter::TReader LogReader() {
-  return [](uint32_t a, size_t n, uint8_t* out) { return Memory().Read(a, n, out); };
+  return [](uint32_t a, size_t n, uint8_t* out) -> TStatus {
+    if (!Memory().Read(a, n, out)) return LinkNoAnswer("the bench's memory holds no such bytes");
+    return TStatus::Success();
+  };
 }
 
 TLinkReads ArchiveReads() {
