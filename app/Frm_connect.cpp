@@ -45,7 +45,7 @@ std::string RelativePath(const std::string& from, const std::string& to) {
 bool SoftwareControllerAnswers(uint16_t port) {
   TSynTarBusL3 probe;
   probe.LimitWaits(300);
-  const bool answers = probe.Open("E", "127.0.0.1", port, "0") == 0;
+  const bool answers = probe.Open("E", "127.0.0.1", port, "0").Ok();
   probe.Close();
   return answers;
 }

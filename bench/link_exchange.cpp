@@ -196,8 +196,12 @@ int main(int argc, char** argv) {
   }
   TVcProcess controller;
   std::string error;
-  if (!controller.Start(VcProgramPath(), {}, error) || gLink.Open("E", "127.0.0.1", controller.Port(), "0") != 0) {
+  if (!controller.Start(VcProgramPath(), {}, error)) {
     std::fprintf(stderr, "link_exchange: virtual controller not reachable: %s\n", error.c_str());
+    return 1;
+  }
+  if (const TStatus opened = gLink.Open("E", "127.0.0.1", controller.Port(), "0"); !opened) {
+    std::fprintf(stderr, "link_exchange: virtual controller not reachable: %s\n", opened.Failure().LogText().c_str());
     return 1;
   }
   benchmark::RegisterBenchmark("BM_PlainSingle", BM_PlainSingle)->Iterations(kExchanges)->UseRealTime();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "link/LinkFailure.h"
 #include "link/Synplccom.h"
 #include "online/ArchiveDownload.h"
 #include "online/LogViewPresenter.h"
@@ -104,7 +105,10 @@ TMemory& Memory() {
 }
 
 TLogViewPresenter::TReader LogReader() {
-  return [](uint32_t a, size_t n, uint8_t* out) { return Memory().Read(a, n, out); };
+  return [](uint32_t a, size_t n, uint8_t* out) -> TStatus {
+    if (!Memory().Read(a, n, out)) return LinkNoAnswer("the bench's memory holds no such bytes");
+    return TStatus::Success();
+  };
 }
 
 TLinkReads ArchiveReads() {
@@ -191,7 +195,7 @@ long DownloadDatagrams() {
     m.WriteAbsolute(vc::IOArchiveRing, block.data(), block.size());
   });
   TSynPlcCom link;
-  if (link.Open("E", "127.0.0.1", server.Port(), "0") != 0) return -1;
+  if (!link.Open("E", "127.0.0.1", server.Port(), "0")) return -1;
   controller.ClearDatagramLog();
   TArchiveDownload download(vc::IOArchiveRing);
   const TLinkReads reads = LinkReadsOf(link);

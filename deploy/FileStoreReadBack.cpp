@@ -17,6 +17,7 @@
 #include "deploy/FileStoreReader.h"
 #include "deploy/FileStoreUnpack.h"
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 #include "platform/FileIO.h"
 #include "platform/Log.h"
@@ -104,7 +105,7 @@ bool NactiProjektZPLC(TPLCCommThread* thread, std::string& result, std::vector<s
     std::unique_ptr<TFileStoreImageUnpack> unpack;
     const TCommAccess access(*thread);
     if (!access.Granted()) {
-      Note(notes, "the controller's link is busy");
+      Note(notes, access.Failure().Key == LinkBusy().Key ? "the controller's link is busy" : access.Failure().LogText());
       return false;
     }
     // Set only while the loop is parked: its exchanges read the pointer.

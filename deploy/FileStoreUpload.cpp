@@ -12,6 +12,7 @@
 #include "deploy/FileStoreReader.h"
 #include "deploy/Projectbackup.h"
 #include "link/CommAccess.h"
+#include "link/LinkFailure.h"
 #include "link/Plccommthread.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -100,7 +101,9 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   if (alongside) side.Run = std::async(std::launch::async, alongside);
 
   const TCommAccess access(*thread);
-  if (!access.Granted()) return fail("the controller's link is busy; nothing was written");
+  if (!access.Granted())
+    return fail(access.Failure().Key == LinkBusy().Key ? "the controller's link is busy; nothing was written"
+                                                       : access.Failure().LogText() + "; nothing was written");
 
   uint32_t probe = 0;
   if (!thread->Link.ReadFlashBlock(kFileStoreAddress, 4, &probe))

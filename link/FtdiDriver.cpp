@@ -178,6 +178,23 @@ TFtdiDriverLoader gLoader;
 std::unique_ptr<TFtdiDriver> gDriver;
 }  // namespace
 
+std::string FtdiStatusText(int status) {
+  switch (status) {
+    case 0:
+      return "no error";
+    case 1:
+      return "no such device handle";
+    case 2:
+      return "no such device";
+    case 3:
+      return "the device did not open";
+    case 4:
+      return "the transfer with the device failed";
+    default:
+      return "an unknown status";
+  }
+}
+
 std::unique_ptr<TFtdiDriver> LoadFtdiDriver(const std::string& libraryName) {
   void* lib = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The USB adapter's driver as the link uses it: each call returns status 0 on success.
+// The USB adapter's driver as the link uses it: each call returns status 0 on success, else 1 (no
+// such handle), 2 (no such device), 3 (the device did not open) or 4 (the transfer failed).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,9 @@ class TFtdiDriver {
   virtual int SetLatencyTimer(intptr_t handle, uint8_t ms) = 0;
   virtual int SetDataCharacteristics8E1(intptr_t handle) = 0;
 };
+
+// What a driver status means, for a failure's detail.
+std::string FtdiStatusText(int status);
 
 // The driver over libftdi1 loaded at run time; null when the library or an entry point is missing.
 std::unique_ptr<TFtdiDriver> LoadFtdiDriver(const std::string& libraryName = "libftdi1.so.2");

@@ -133,9 +133,9 @@ TStatus TPLCCommThread::Connect(const std::string& kind, const std::string& targ
   FConnectionTarget = t;
   SetCommState(csTry);
   NotifyState();
-  if (const int opened = Link.Open(k, t, UdpPort, std::to_string(plcAddress)); opened != 0) {
+  if (const TStatus opened = Link.Open(k, t, UdpPort, std::to_string(plcAddress)); !opened) {
     SetCommState(csNoComm);
-    return LinkNoAnswer("the link to " + t + " could not be opened (code " + std::to_string(opened) + ")");
+    return LinkNoAnswer("the link to " + t + " could not be opened (" + opened.Failure().Detail + ")");
   }
   bool initialised = Link.Init(true).Ok();
   FIsSoftwareController = Link.GetIdentification().IsSoftwareController();
@@ -197,7 +197,7 @@ TStatus TPLCCommThread::QueueRead(uint8_t area, uint32_t address, uint8_t* buffe
 
 TStatus TPLCCommThread::ReadMapNow() {
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   uint8_t pointer[2] = {};
   const bool pointerRead = Link.ReadBlock(paR, 0, 2, pointer).Ok();
   Tick();

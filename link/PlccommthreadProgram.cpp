@@ -62,7 +62,7 @@ TStatus TPLCCommThread::saplcfi(const std::string& programFile) {
   TProfiler profiler("TPLCCommThread::saplcfi");
   const std::string tableFile = ChangeFileExt(programFile, ".qdl");
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   const TPlcIdentification& id = Link.GetIdentification();
   auto unread = [this](const char* what) {
     return Failed(LinkNoAnswer(std::string("the controller's ") + what + " could not be read"));
@@ -136,7 +136,7 @@ TStatus TPLCCommThread::lofiplc(const std::string& programFile) {
     return Failed(LinkTransferFailed("controller table damaged: " + tableFile + " (" + finding + ")"));
   }
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
   if (!WriteMemory(plcservice::WriteMemory, id.ProgramArea.Address, static_cast<uint32_t>(image.size()), bytes(image)) ||
       (withTable && !WriteMemory(plcservice::WriteMemory, id.TableArea.Address, static_cast<uint32_t>(table.size()), bytes(table)))) {

@@ -62,20 +62,20 @@ void TPLCCommThread::Tick() {
 TStatus TPLCCommThread::ReadArea(uint8_t area, uint16_t address, uint16_t length, uint8_t* buffer) {
   if (buffer == nullptr) return LinkTransferFailed("no place for the bytes read");
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   return Link.ReadBlock(area, address, length, buffer);
 }
 
 TStatus TPLCCommThread::WriteArea(uint8_t area, uint16_t address, uint16_t length, const uint8_t* data) {
   if (data == nullptr) return LinkTransferFailed("no bytes to write");
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   return Link.WriteBlock(area, address, length, data);
 }
 
 TStatus TPLCCommThread::ChangePLCMode(bool toRun, bool runVariant, bool haltVariant) {
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   uint16_t command = toRun ? (runVariant ? 0x00A9 : 0x00B9) : (haltVariant ? 0x0041 : 0x0001);
   TStatus sent = Link.SendCommandWord(command);
   if (toRun) {
@@ -151,7 +151,7 @@ TStatus TPLCCommThread::ReadFlash(uint32_t address, uint32_t length, std::vector
 TStatus TPLCCommThread::ReadMemory(uint8_t service, uint32_t address, uint32_t length, std::vector<uint8_t>& stream) {
   if (!IsConnectedState(FCommState)) return LinkNotConnected();
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   return ReadBlocks(service, address, length, stream);
 }
 
@@ -159,7 +159,7 @@ TStatus TPLCCommThread::WriteMemory(uint8_t service, uint32_t address, uint32_t 
   if (!IsConnectedState(FCommState)) return LinkNotConnected();
   if (length != 0 && data == nullptr) return LinkTransferFailed("no bytes to write");
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   // Acknowledgements carry nothing, so each datagram ends in a short read of the system area
   // whose length is the datagram's tag: a reply lines up only with the datagram it answers.
   std::deque<TPiece> again;
@@ -255,7 +255,7 @@ bool TPLCCommThread::ReadNextImageBlocks(uint32_t inputFrom, uint32_t inputTo, u
 
 TStatus TPLCCommThread::ResetPLC(bool waitForRestart) {
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   // The controller may restart before it acknowledges the keyword; the identification after it tells.
   Link.WriteSpecial(PLC_RESET_ADDRESS, static_cast<uint8_t>(PLC_RESET_KEYWORD.size()), PLC_RESET_KEYWORD.data())
       .Ignore();

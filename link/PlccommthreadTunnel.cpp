@@ -27,7 +27,7 @@ std::string HexBytes(const uint8_t* bytes, std::size_t n, const char* format) {
 TStatus TPLCCommThread::PosliTunelemE5(const uint8_t* packet, std::size_t length) {
   if (packet == nullptr || length > 255) return LinkTransferFailed("the packet is missing or too long");
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   if (access.Opened()) SleepMs(50);
   std::size_t replyLength = 0;
   std::vector<uint8_t> reply;
@@ -63,7 +63,7 @@ TStatus TPLCCommThread::PosliTunelem(const uint8_t* packet, std::size_t length,
   replyLength = 0;
   if (packet == nullptr || length > 255) return LinkTransferFailed("the packet is missing or too long");
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   SleepMs(10);
   auto gathered = std::make_unique<std::vector<uint8_t>>();
   std::size_t n = 0;
@@ -83,7 +83,7 @@ TStatus TPLCCommThread::PosliTunelem(const uint8_t* packet, std::size_t length,
 
 TStatus TPLCCommThread::RestartBusUnit(uint8_t line, uint8_t unit) {
   TCommAccess access(*this);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   TQbl2Frame first = QBL2_MakeWriteFrame(line, unit, kUnitRestart, nullptr, 0);
   if (TStatus sent = PosliTunelemE5(first.data(), first.size()); !sent) return sent;
   TQbl2Frame second = QBL2_MakeWriteFrame(line, static_cast<uint8_t>(unit + 1), kUnitRestart, nullptr, 0);

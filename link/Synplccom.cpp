@@ -225,24 +225,33 @@ TFailure LinkSystemError(const char* call, int error) {
   return LinkTransferFailed(std::string(call) + ": " + std::generic_category().message(error));
 }
 
-int TSynPlcCom::Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
-                     const std::string& addressText) {
-  if (kindText.empty()) return 2;
-  if (addressText.empty()) return 5;
+namespace {
+// An opening refused before anything was opened: its code and what was wrong.
+TFailure OpenRefused(int code, const std::string& what) {
+  TFailure refused = LinkNotConnected();
+  refused.Detail = "code " + std::to_string(code) + ", " + what;
+  return refused;
+}
+}  // namespace
+
+TStatus TSynPlcCom::Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
+                         const std::string& addressText) {
+  if (kindText.empty()) return OpenRefused(2, "no kind of link named");
+  if (addressText.empty()) return OpenRefused(5, "no station address");
   char k = kindText[0];
   long long address = ParseInt(addressText).value_or(0);
   if (k == 'E' || k == 'e') {
-    if (parameterText.empty()) return 4;
+    if (parameterText.empty()) return OpenRefused(4, "no controller address");
     std::string local;
-    if (!GetLocalIP(local, parameterText)) return 6;
-    if (!SetEthTarget(local, parameterText)) return 7;
+    if (!GetLocalIP(local, parameterText)) return OpenRefused(6, "no local address reaches " + parameterText);
+    if (!SetEthTarget(local, parameterText)) return OpenRefused(7, "no target for " + parameterText);
     if (port != 0) Port = port;
   } else if (k == 'U' || k == 'u') {
     Kind = 'U';
     OwnAddress = 124;
     PlcAddress = static_cast<uint8_t>(address);
   } else {
-    if (parameterText.empty()) return 3;
+    if (parameterText.empty()) return OpenRefused(3, "no baud rate");
     auto leadingNumber = [](const std::string& t, std::size_t from) {
       long long v = 0;
       for (std::size_t i = from; i < t.size() && t[i] >= '0' && t[i] <= '9' && v < 1000000; ++i)
@@ -251,46 +260,64 @@ int TSynPlcCom::Open(const std::string& kindText, const std::string& parameterTe
     };
     long long com = leadingNumber(kindText, 0);
     if (com == 0) com = leadingNumber(kindText, 3);
-    if (com < 1 || com > 6) return 2;
+    if (com < 1 || com > 6) return OpenRefused(2, kindText + " names no serial port COM1 to COM6");
     long long rate = leadingNumber(parameterText, 0) / 100;
     switch (rate) {
       case 12: case 24: case 48: case 96: case 192: case 384: case 576: case 1152:
         break;
       default:
-        return 3;
+        return OpenRefused(3, "no baud rate the link has in " + parameterText);
     }
     uint8_t plc = static_cast<uint8_t>(address);
-    if ((plc >= 121 && plc <= 127) || plc > 250) return 5;
+    if ((plc >= 121 && plc <= 127) || plc > 250) return OpenRefused(5, "station address " + addressText + " is not allowed");
     ComPort = static_cast<int32_t>(com);
     BaudRate = static_cast<int32_t>(rate * 100);
     OwnAddress = 126;
     PlcAddress = plc;
     Kind = 'C';
   }
-  if (!Start()) {
+  if (TStatus started = Start(); !started) {
     Close();
-    return 1;
+    TFailure failed = started.Failure();
+    failed.Detail = "code 1, " + failed.Detail;
+    return failed;
   }
-  return 0;
+  return {};
 }
 
-bool TSynPlcCom::Start() {
+TStatus TSynPlcCom::Start() {
   CycleMessage = RegisterPlcComCycleMessage();
   switch (Kind) {
-    case 'C':
-      return OpenComSerial();
+    case 'C': {
+      if (OpenComSerial()) return {};
+      TFailure closed = LinkNotConnected();
+      closed.Detail = "serial port COM" + std::to_string(ComPort) + " could not be opened";
+      if (ComPort >= 1 && ComPort <= 6) closed.Detail += " (" + ComDevices[ComPort - 1] + ")";
+      return closed;
+    }
     case 'E': {
-      if (!OpenComEth()) return false;
+      if (!OpenComEth()) {
+        TFailure closed = LinkNotConnected();
+        closed.Detail = "no socket to " + PlcIP + " port " + std::to_string(Port) + " could be opened";
+        return closed;
+      }
+      TFailure unanswered = LinkNoAnswer();
       for (int i = 0; i < 3; ++i) {
         TxLen = 0;
-        if (CommunicEth(255, true)) return true;
+        TStatus answered = CommunicEth(255, true);
+        if (answered) return {};
+        unanswered = answered.Failure();
       }
-      return false;
+      unanswered.Detail = "the start-up request: " + unanswered.Detail;
+      return unanswered;
     }
     case 'U':
-      return OpenComUsb(PlcAddress) == 0;
-    default:
-      return false;
+      return OpenComUsb(PlcAddress);
+    default: {
+      TFailure unknown = LinkNotConnected();
+      unknown.Detail = "no kind of link to start";
+      return unknown;
+    }
   }
 }
 

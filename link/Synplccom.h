@@ -136,10 +136,12 @@ class TSynPlcCom {
   void ClearWaitLimit() { FLimited = false; }
   bool WaitLimitPassed() const;
 
-  // Opening, starting and closing.
-  int Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
-           const std::string& addressText);
-  bool Start();
+  // Opening, starting and closing. A failure's detail begins with the opening's code: 2 no serial
+  // port or kind, 3 no baud rate, 4 no controller address, 5 no station address, 6 no local address,
+  // 7 no target, 1 the link did not start (with why).
+  TStatus Open(const std::string& kindText, const std::string& parameterText, uint16_t port,
+               const std::string& addressText);
+  TStatus Start();
   void Close();
   // The address of this computer that reaches `target` (any address of an up interface without one).
   bool GetLocalIP(std::string& text, const std::string& target = std::string()) const;
@@ -158,11 +160,12 @@ class TSynPlcCom {
   TStatus RecMessEth();
   TStatus CommunicEth(uint8_t service, bool repeat);
 
-  int OpenComUsb(uint8_t plcAddress);
+  // The first adapter that answers the probe; a failure names the driver's status number.
+  TStatus OpenComUsb(uint8_t plcAddress);
   void CloseComUsb();
-  int SetupUsbDevice(intptr_t handle);
-  int PurgeUsb(intptr_t handle);
-  int ProbeUsb(intptr_t handle, uint8_t plcAddress);
+  TStatus SetupUsbDevice(intptr_t handle);
+  TStatus PurgeUsb(intptr_t handle);
+  TStatus ProbeUsb(intptr_t handle, uint8_t plcAddress);
   TStatus SendMessUsb(uint8_t service);
   TStatus RecMessUsb();
   TStatus CommunicUsb(uint8_t service);

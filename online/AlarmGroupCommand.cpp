@@ -13,7 +13,7 @@ TStatus SendAlarmGroupCommand(TPLCCommThread& thread, int32_t blockAddress, TAla
   if (blockAddress < 0 || blockAddress + kCommandByte > 0xFFFF)
     return LinkTransferFailed("the alarm group's block lies outside the registers");
   TCommAccess access(thread);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   if (!thread.Link.WriteBit(kAreaR, static_cast<uint16_t>(blockAddress + kCommandByte), static_cast<unsigned>(command),
                             true))
     return LinkNoAnswer();

@@ -206,7 +206,7 @@ TStatus RunPlanWrites(TSynPlcCom& link, const TLivePlan& plan) {
 
 TStatus RunLivePlan(TPLCCommThread& thread, const TLivePlan& plan) {
   TCommAccess access(thread);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   return RunPlanWrites(thread.Link, plan);
 }
 

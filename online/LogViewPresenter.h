@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
 #include "common/TextProvider.h"
 #include "online/LogRings.h"
 
 class TLogViewPresenter {
  public:
-  using TReader = std::function<bool(uint32_t address, size_t count, uint8_t* out)>;
+  // A failure names what was not read; the step that met it tries again at a later notice.
+  using TReader = std::function<TStatus(uint32_t address, size_t count, uint8_t* out)>;
 
   TLogViewPresenter(TLogTexts texts, TGlobalTextProvider* language);
 

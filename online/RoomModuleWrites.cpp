@@ -19,7 +19,7 @@ TStatus SendIRTestCode(TPLCCommThread& thread, const TZarizeni* transmitter, std
     return RoomCommandFailed("the group is not a placed IR transmitter");
   if (!IRTestBytes(code, 0)) return RoomCommandFailed("the IR code is not hex digits in pairs");
   TCommAccess access(thread);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   const uint8_t area = static_cast<uint8_t>(transmitter->Area);
   const uint16_t address = static_cast<uint16_t>(transmitter->Address);
   uint8_t current = 0;
@@ -32,7 +32,7 @@ TStatus SendIRTestCode(TPLCCommThread& thread, const TZarizeni* transmitter, std
 TStatus SendVoiceCommand(TPLCCommThread& thread, const TIOZarizeni& voicePoint, TVoiceCommandKind kind, uint8_t code) {
   if (!ServedByVoiceBlock(voicePoint)) return RoomCommandFailed("the point is not served by a voice block");
   TCommAccess access(thread);
-  if (!access.Granted()) return LinkBusy();
+  if (!access.Granted()) return access.Failure();
   const uint16_t a = static_cast<uint16_t>(voicePoint.FBAddress);
   if (kind != TVoiceCommandKind::DeleteAll && !thread.Link.WriteByte(paR, static_cast<uint16_t>(a + 10), code))
     return RoomCommandFailed("the message code was not written");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CommThreadFixture.h"
+#include "link/CommAccess.h"
 
 namespace {
 std::vector<uint8_t> ControllerMap(TVirtualController& vc) {
@@ -332,6 +333,23 @@ TEST_F(CommThreadTest, TerminationWhileHeldEndsAfterTheFinishWithoutAPoll) {
   EXPECT_EQ(Datagrams(), datagrams);
   EXPECT_EQ(States.size(), states);  // no notice, not even for csNoComm
   EXPECT_EQ(Thread->CommState(), csNoComm);
+}
+
+TEST_F(CommThreadTest, AccessRefusedByAnEndingThreadSaysSoNotBusy) {
+  ConnectAndStart();
+  ASSERT_TRUE(PumpPolls(1));
+  Thread->Terminate();
+  {
+    const TCommAccess access(*Thread);
+    ASSERT_FALSE(access.Granted());
+    EXPECT_EQ(access.Failure().Key, "textMSG_LinkNotConnected");
+    EXPECT_NE(access.Failure().Detail.find("ending"), std::string::npos) << access.Failure().Detail;
+  }
+  uint8_t byte = 0;
+  const TStatus read = Thread->ReadArea(paR, 0, 1, &byte);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.Failure().Key, "textMSG_LinkNotConnected");
+  EXPECT_TRUE(Thread->End(2000));
 }
 
 TEST_F(CommThreadTest, TimedOutRequestIsWithdrawnAndPollingGoesOn) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "link/Synplccom.h"
+#include "tests/link/LinkOutcome.h"
 #include "tools/virtual-controller/VcSerialAdapter.h"
 #include "tools/virtual-controller/VirtualController.h"
 
@@ -31,7 +32,7 @@ class SerialLink : public ::testing::Test {
 }  // namespace
 
 TEST_F(SerialLink, OpensAndExchanges) {
-  ASSERT_EQ(Link.Open("COM3", "9600", 0, "2"), 0);
+  ASSERT_TRUE(Link.Open("COM3", "9600", 0, "2"));
   EXPECT_EQ(Link.Kind, 'C');
   EXPECT_EQ(Link.ComPort, 3);
   EXPECT_EQ(Link.BaudRate, 9600);
@@ -52,7 +53,7 @@ TEST_F(SerialLink, OpensAndExchanges) {
 }
 
 TEST_F(SerialLink, CorruptReplyFailsWithoutRepeat) {
-  ASSERT_EQ(Link.Open("3", "9600", 0, "2"), 0);
+  ASSERT_TRUE(Link.Open("3", "9600", 0, "2"));
   EXPECT_EQ(Link.ComPort, 3);
   Controller.InjectFault(TVcFault::CorruptCheck, 1);
   uint32_t before = Controller.RequestsReceived();
@@ -63,7 +64,7 @@ TEST_F(SerialLink, CorruptReplyFailsWithoutRepeat) {
 }
 
 TEST_F(SerialLink, ShortReplyFails) {
-  ASSERT_EQ(Link.Open("COM3", "19200", 0, "2"), 0);
+  ASSERT_TRUE(Link.Open("COM3", "19200", 0, "2"));
   Controller.InjectFault(TVcFault::ShortAnswer, 1);
   EXPECT_FALSE(ReadR(0, 10));
   EXPECT_EQ(Link.RxLen, 0);
@@ -86,7 +87,7 @@ TEST_F(SerialLink, OpenResultCodes) {
   for (const auto& c : cases) {
     TSynPlcCom link;
     link.ComDevices[2] = Adapter.DevicePath();
-    EXPECT_EQ(link.Open(c.Kind, c.Rate, 0, c.Address), c.Result) << c.Kind << " " << c.Rate << " " << c.Address;
+    EXPECT_EQ(OpenCode(link.Open(c.Kind, c.Rate, 0, c.Address)), c.Result) << c.Kind << " " << c.Rate << " " << c.Address;
     if (c.Result == 0) {
       EXPECT_EQ(link.BaudRate, c.Baud) << c.Rate;
     }
@@ -96,7 +97,10 @@ TEST_F(SerialLink, OpenResultCodes) {
 TEST(SerialLinkOpen, PortThatCannotBeOpenedFails) {
   TSynPlcCom link;
   link.ComDevices[0] = "/nonexistent/ttyOXR";
-  EXPECT_EQ(link.Open("COM1", "9600", 0, "2"), 1);
+  const TStatus opened = link.Open("COM1", "9600", 0, "2");
+  EXPECT_EQ(OpenCode(opened), 1);
+  EXPECT_EQ(Outcome(opened), TLinkOutcome::NotConnected);
+  EXPECT_NE(opened.Failure().Detail.find("/nonexistent/ttyOXR"), std::string::npos) << opened.Failure().Detail;
   EXPECT_EQ(link.Kind, 'O');
   EXPECT_FALSE(link.Communic(10));
 }

@@ -18,7 +18,7 @@ class UdpLink : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    ASSERT_EQ(Link.Open("E", "127.0.0.1", Server.Port(), "0"), 0);
+    ASSERT_TRUE(Link.Open("E", "127.0.0.1", Server.Port(), "0"));
     Controller.WithMemory([](TVcMemory& m) {
       for (std::size_t i = 0; i < m.S.size(); ++i) m.S[i] = static_cast<uint8_t>(i * 3 + 1);
       for (std::size_t i = 0; i < m.R.size(); ++i) m.R[i] = static_cast<uint8_t>(i ^ 0x5A);
@@ -460,9 +460,9 @@ TEST(UdpLinkClosed, MultiNeedsAUdpLink) {
 
 TEST(UdpLinkOpen, ResultCodes) {
   TSynPlcCom link;
-  EXPECT_EQ(link.Open("", "127.0.0.1", 0, "0"), 2);
-  EXPECT_EQ(link.Open("E", "127.0.0.1", 0, ""), 5);
-  EXPECT_EQ(link.Open("e", "", 0, "0"), 4);
+  EXPECT_EQ(OpenCode(link.Open("", "127.0.0.1", 0, "0")), 2);
+  EXPECT_EQ(OpenCode(link.Open("E", "127.0.0.1", 0, "")), 5);
+  EXPECT_EQ(OpenCode(link.Open("e", "", 0, "0")), 4);
 }
 
 TEST(UdpLinkOpen, LeadingZerosAndDefaultPort) {
@@ -471,13 +471,13 @@ TEST(UdpLinkOpen, LeadingZerosAndDefaultPort) {
   std::string error;
   ASSERT_TRUE(server.Start(0, error)) << error;
   TSynPlcCom link;
-  EXPECT_EQ(link.Open("E", "127.000.000.001", server.Port(), "0"), 0);
+  EXPECT_TRUE(link.Open("E", "127.000.000.001", server.Port(), "0"));
   EXPECT_EQ(link.PlcIP, "127.000.000.001");
   link.Close();
   EXPECT_EQ(link.Kind, 'O');
   // Nothing listens on the default port here, so the start-up request fails; the port stays.
   TSynPlcCom other;
-  EXPECT_EQ(other.Open("E", "127.0.0.1", 0, "0"), 1);
+  EXPECT_EQ(OpenCode(other.Open("E", "127.0.0.1", 0, "0")), 1);
   EXPECT_EQ(other.Port, 61682u);
   EXPECT_EQ(other.Kind, 'O');
 }

@@ -31,7 +31,7 @@ class UdpStaleReply : public ::testing::TestWithParam<TStaleCase> {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    ASSERT_EQ(Link.Open("E", "127.0.0.1", Server.Port(), "0"), 0);
+    ASSERT_TRUE(Link.Open("E", "127.0.0.1", Server.Port(), "0"));
     Controller.WithMemory([&](TVcMemory& m) { Fill(m, OldS); });
     // Only the first area read answers the old bytes: a reply that carries them is stale.
     TVcHandler read = Controller.Handler(11);

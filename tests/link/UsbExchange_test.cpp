@@ -5,6 +5,7 @@
 
 #include "link/FtdiDriver.h"
 #include "link/Synplccom.h"
+#include "tests/link/LinkOutcome.h"
 #include "tools/virtual-controller/VirtualController.h"
 
 namespace {
@@ -96,21 +97,33 @@ TEST(UsbDriver, MissingLibraryIsNoDriver) {
   EXPECT_EQ(LoadFtdiDriver("liboxr-no-such-driver.so.9"), nullptr);
   SetFtdiDriverLoader([] { return std::unique_ptr<TFtdiDriver>(); });
   TSynPlcCom link;
-  EXPECT_EQ(link.OpenComUsb(5), 18);
-  EXPECT_EQ(link.Open("USB", "", 0, "5"), 1);
+  EXPECT_EQ(UsbStatus(link.OpenComUsb(5)), 18);
+  const TStatus opened = link.Open("USB", "", 0, "5");
+  EXPECT_EQ(OpenCode(opened), 1);
+  EXPECT_EQ(UsbStatus(opened), 18);
+  EXPECT_EQ(Outcome(opened), TLinkOutcome::NotConnected);
   EXPECT_EQ(link.Kind, 'O');
   SetFtdiDriverLoader({});
   ReleaseFtdiDriver();
 }
 
 TEST_F(UsbLink, NoDevice) {
-  EXPECT_EQ(Link.OpenComUsb(5), 2);
-  EXPECT_EQ(Link.Open("u", "", 0, "5"), 1);
+  EXPECT_EQ(UsbStatus(Link.OpenComUsb(5)), 2);
+  EXPECT_EQ(OpenCode(Link.Open("u", "", 0, "5")), 1);
+}
+
+TEST_F(UsbLink, AnAdapterThatDoesNotAnswerTheProbeIsNamedInTheFailure) {
+  Bus.Answers = {false};
+  const TStatus opened = Link.OpenComUsb(5);
+  EXPECT_EQ(UsbStatus(opened), 3);
+  EXPECT_EQ(Outcome(opened), TLinkOutcome::NoAnswer);
+  EXPECT_NE(opened.Failure().Detail.find("adapter 1: 0 bytes of the 6"), std::string::npos) << opened.Failure().Detail;
+  EXPECT_EQ(Link.UsbHandle, -1);
 }
 
 TEST_F(UsbLink, FirstAnsweringDeviceIsKeptAndExchanges) {
   Bus.Answers = {false, true};
-  ASSERT_EQ(Link.Open("USB", "", 0, "5"), 0);
+  ASSERT_TRUE(Link.Open("USB", "", 0, "5"));
   EXPECT_EQ(Link.UsbHandle, 1);
   EXPECT_EQ(Link.OwnAddress, 124);
   EXPECT_EQ(Link.PlcAddress, 5);
@@ -129,7 +142,7 @@ TEST_F(UsbLink, FirstAnsweringDeviceIsKeptAndExchanges) {
 
 TEST_F(UsbLink, BroadcastSucceedsWithoutReply) {
   Bus.Answers = {true};
-  ASSERT_EQ(Link.Open("USB", "", 0, "127"), 0);
+  ASSERT_TRUE(Link.Open("USB", "", 0, "127"));
   Link.TxData = {};
   Link.TxData[0] = 1;
   Link.TxData[1] = 0x20;

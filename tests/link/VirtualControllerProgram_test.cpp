@@ -34,7 +34,7 @@ TEST_P(VirtualControllerProgram, FaultsFromTheCommandLine) {
   std::string error;
   ASSERT_TRUE(program.Start(VcProgramPath(), args, error)) << error;
   TSynPlcCom link;
-  ASSERT_EQ(link.Open("E", "127.0.0.1", program.Port(), "0"), 0);
+  ASSERT_TRUE(link.Open("E", "127.0.0.1", program.Port(), "0"));
   // Three pieces of the controller map, each of its own bytes; the two exchanges must agree.
   TPlcRequest r[3] = {AreaReadRequest(3, 0x4000, 10), AreaReadRequest(3, 0x400A, 10), AreaReadRequest(3, 0x4014, 10)};
   EXPECT_EQ(Outcome(link.CommunicMultiETH(&r[0], &r[1], &r[2], nullptr, nullptr, false)), c.FirstResult);

@@ -28,7 +28,7 @@ class ArchiveDownload : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    ASSERT_EQ(Link.Open("E", "127.0.0.1", Server.Port(), "0"), 0);
+    ASSERT_TRUE(Link.Open("E", "127.0.0.1", Server.Port(), "0"));
   }
   // A slot 0 of unsigned values and `count` records whose value is their index.
   void Fill(uint16_t nextIndex, uint16_t count) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "link/LinkFailure.h"
 #include "link/Synplccom.h"
 #include "platform/ByteOrder.h"
 #include "tools/virtual-controller/VcLogRings.h"
@@ -55,14 +56,14 @@ struct TRingMemory {
     Put(LogRecordAddress(ring, kind, place), b, LogRecordSize(kind));
   }
   TLogViewPresenter::TReader Reader() {
-    return [this](uint32_t address, size_t count, uint8_t* out) {
+    return [this](uint32_t address, size_t count, uint8_t* out) -> TStatus {
       Reads.emplace_back(address, count);
-      if (Fail) return false;
+      if (Fail) return LinkNoAnswer("the test's memory does not answer");
       for (size_t i = 0; i < count; ++i) {
         auto it = Bytes.find(address + static_cast<uint32_t>(i));
         out[i] = it == Bytes.end() ? 0 : it->second;
       }
-      return true;
+      return TStatus::Success();
     };
   }
 };
@@ -208,8 +209,8 @@ TEST_F(LogViewer, AFailedFollowReadLosesNoRecord) {
   // The headers come through, the record's read fails once.
   const uint32_t record = LogRecordAddress(kEventRing, TLogRing::Event, 2);
   int recordReads = 0;
-  auto flaky = [&, inner = Memory.Reader()](uint32_t address, size_t count, uint8_t* out) {
-    if (address == record && recordReads++ == 0) return false;
+  auto flaky = [&, inner = Memory.Reader()](uint32_t address, size_t count, uint8_t* out) -> TStatus {
+    if (address == record && recordReads++ == 0) return LinkNoAnswer("the record's first read");
     return inner(address, count, out);
   };
   EXPECT_FALSE(p.FollowStep(TLogRing::Event, flaky, 10000));
@@ -295,7 +296,7 @@ class LogViewerOnline : public ::testing::TestWithParam<TRingFault> {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Server.Start(0, error)) << error;
-    ASSERT_EQ(Link.Open("E", "127.0.0.1", Server.Port(), "0"), 0);
+    ASSERT_TRUE(Link.Open("E", "127.0.0.1", Server.Port(), "0"));
     Controller.WithMemory([](TVcMemory& m) {
       VcResetLogRing(m, vc::EventLogRing, 100);
       VcResetLogRing(m, vc::IOLogRing, 100);
@@ -307,13 +308,15 @@ class LogViewerOnline : public ::testing::TestWithParam<TRingFault> {
     });
   }
   TLogViewPresenter::TReader Reader() {
-    return [this](uint32_t address, size_t count, uint8_t* out) {
+    return [this](uint32_t address, size_t count, uint8_t* out) -> TStatus {
       for (size_t done = 0; done < count;) {
         const size_t n = std::min<size_t>(200, count - done);
-        if (!Link.ReadExtended(address + static_cast<uint32_t>(done), static_cast<uint8_t>(n), out + done)) return false;
+        if (TStatus read = Link.ReadExtended(address + static_cast<uint32_t>(done), static_cast<uint8_t>(n), out + done);
+            !read)
+          return read.Failure();
         done += n;
       }
-      return true;
+      return TStatus::Success();
     };
   }
   void Inject() {

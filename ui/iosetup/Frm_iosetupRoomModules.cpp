@@ -24,6 +24,10 @@ using namespace iosetup_pages;
 namespace {
 constexpr int kCommandRole = Qt::UserRole;
 constexpr int kLanguages[] = {1033, 1029, 1031, 1049};
+// A command refused for want of the link: busy, or the thread ending.
+bool WithoutLink(const TFailure& failure) {
+  return failure.Key == LinkBusy().Key || failure.Key == LinkNotConnected().Key;
+}
 }  // namespace
 
 void TfrmIOSetup::BuildRoomModuleDetails() {
@@ -383,7 +387,7 @@ void TfrmIOSetup::btnIRTestClick() {
   const TStatus sent = SendIRTestCode(*FThread, transmitter, S(edtTamikIRKod->text()));
   btnIRTest->setEnabled(true);
   // Without the link the click does nothing.
-  if (!sent && sent.Failure().Key != LinkBusy().Key) ShowRoomWriteFailed();
+  if (!sent && !WithoutLink(sent.Failure())) ShowRoomWriteFailed();
 }
 
 void TfrmIOSetup::btnPlayMessageClick(QPushButton* sender) {
@@ -428,7 +432,7 @@ void TfrmIOSetup::btnPlayMessageClick(QPushButton* sender) {
     ShowVoiceMessages(*voice);
     sent = SendTrainingClose(*FThread, point);
   }
-  if (!sent && sent.Failure().Key != LinkBusy().Key) ShowRoomWriteFailed();
+  if (!sent && !WithoutLink(sent.Failure())) ShowRoomWriteFailed();
 }
 
 void TfrmIOSetup::ShowVoiceMessages(const TDataVOICE& voice) {

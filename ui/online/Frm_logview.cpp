@@ -184,14 +184,19 @@ void TfrmLogView::EndReading() {
 
 TLogViewPresenter::TReader TfrmLogView::Reader() const {
   TPLCCommThread* thread = FThread;
-  return [thread](uint32_t address, size_t count, uint8_t* out) {
+  return [thread](uint32_t address, size_t count, uint8_t* out) -> TStatus {
     for (size_t done = 0; done < count;) {
       const size_t n = std::min(kReadChunk, count - done);
-      if (!thread->Link.ReadExtended(address + static_cast<uint32_t>(done), static_cast<uint8_t>(n), out + done))
-        return false;
+      const uint32_t at = address + static_cast<uint32_t>(done);
+      if (TStatus read = thread->Link.ReadExtended(at, static_cast<uint8_t>(n), out + done); !read) {
+        TFailure failed = read.Failure();
+        const std::string what = std::to_string(n) + " bytes of the log at " + std::to_string(at) + " were not read";
+        failed.Detail = failed.Detail.empty() ? what : what + ": " + failed.Detail;
+        return failed;
+      }
       done += n;
     }
-    return true;
+    return TStatus::Success();
   };
 }
 
