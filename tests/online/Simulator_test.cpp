@@ -132,9 +132,12 @@ TEST_F(SimulatorTest, AReleaseThatWasLostGoesAgainAtTheNextNotice) {
   Controller.FaultsOnlyFor([](const TVcRequest& r) { return r.Service == 16; });
   Controller.InjectFault(TVcFault::LoseRequest, 4);
   Sim.Release();
-  ASSERT_TRUE(PumpUntil([&] { return Sim.ReleasePending() && !Sim.Held(); }));
-  ASSERT_TRUE(Notice());
-  ASSERT_TRUE(Notice());
+  // Each lost try waits out the link's second before the next: four of them, on a loaded machine,
+  // take longer than the fixture's usual wait.
+  constexpr uint32_t kLostTriesMs = 30000;
+  ASSERT_TRUE(PumpUntil([&] { return Sim.ReleasePending() && !Sim.Held(); }, kLostTriesMs));
+  const int target = Notices + 2;
+  ASSERT_TRUE(PumpUntil([&] { return Notices >= target; }, kLostTriesMs));
   EXPECT_EQ(Input() & 0x04, 0) << "the input is released";
   EXPECT_FALSE(Sim.ReleasePending());
 }
