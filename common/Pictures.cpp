@@ -31,15 +31,21 @@ struct TJpegError {
 
 void OnJpegMessage(j_common_ptr) {}
 
+// libjpeg's standard manager with its exit turned into the long jump and its warnings silenced.
+jpeg_error_mgr* JumpingErrors(TJpegError& err) {
+  jpeg_std_error(&err.Manager);
+  err.Manager.error_exit = OnJpegError;
+  err.Manager.output_message = OnJpegMessage;
+  return &err.Manager;
+}
+
 // Encodes tightly packed RGB rows. Only plain C objects live in this frame, because libjpeg
 // reports errors by a long jump back into it.
 bool EncodeRgb(const unsigned char* rgb, int width, int height, int stride, unsigned char** out,
                unsigned long* outSize) {
   jpeg_compress_struct cinfo;
   TJpegError err;
-  cinfo.err = jpeg_std_error(&err.Manager);
-  err.Manager.error_exit = OnJpegError;
-  err.Manager.output_message = OnJpegMessage;
+  cinfo.err = JumpingErrors(err);
   if (setjmp(err.Jump)) {
     jpeg_destroy_compress(&cinfo);
     return false;
@@ -131,9 +137,7 @@ bool HasExif(const jpeg_decompress_struct& info) {
 bool ReadColourJpegHeader(const unsigned char* data, std::size_t size, TJpegHeader& header) {
   jpeg_decompress_struct info;
   TJpegError err;
-  info.err = jpeg_std_error(&err.Manager);
-  err.Manager.error_exit = OnJpegError;
-  err.Manager.output_message = OnJpegMessage;
+  info.err = JumpingErrors(err);
   if (setjmp(err.Jump)) {
     jpeg_destroy_decompress(&info);
     return false;
@@ -163,9 +167,7 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* 
                     int width, int height) {
   jpeg_decompress_struct info;
   TJpegError err;
-  info.err = jpeg_std_error(&err.Manager);
-  err.Manager.error_exit = OnJpegError;
-  err.Manager.output_message = OnJpegMessage;
+  info.err = JumpingErrors(err);
   if (setjmp(err.Jump)) {
     jpeg_destroy_decompress(&info);
     return false;
