@@ -246,34 +246,6 @@ std::string RootOf(const std::string& restoreFolder) {
 
 std::string FileStoreEntryPath(const std::string& entryName) { return SafeEntryPath(entryName).value_or(""); }
 
-bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
-                          const std::string& restoreFolder, std::vector<std::string>* notes) {
-  const std::string root = RootOf(restoreFolder);
-  if (root.empty() || info.Length > image.size() || !ForceDirectories(root)) {
-    Note(notes, "nothing to unpack into " + restoreFolder);
-    return false;
-  }
-  // Not flushed: the restore folder is a work folder made afresh for every read and only taken from
-  // once the whole store is unpacked, so a crash loses nothing the controller does not still hold.
-  bool ok = true;
-  const char* bytes = reinterpret_cast<const char*>(image.data());
-  const TFileStoreUnpackPlan plan(info);
-  TEntryWriter writer(root);
-  std::string error;
-  for (const TFileStoreUnpackPlan::TEntry& e : plan.Entries) {
-    if (std::string note = TFileStoreUnpackPlan::NameNote(e, index); !note.empty()) Note(notes, std::move(note));
-    if (e.Kind == TFileStoreUnpackPlan::TKind::Outside) {
-      ok = false;
-      continue;
-    }
-    if (writer.Write(e, bytes, false, &error) != TEntryWriter::TWrite::Written) {
-      Note(notes, error);
-      ok = false;
-    }
-  }
-  return WriteImageFile(root, index, image.data(), image.size(), notes) && ok;
-}
-
 // The worker writes each entry as soon as its body is in, in the order the bodies come; what
 // finds its name taken (an earlier image's file) waits until the image has checked.
 struct TFileStoreImageUnpack::TState {
@@ -416,4 +388,16 @@ void TFileStoreImageUnpack::Discard() {
   F->End(true);
   F->Writer.TakeBack();
   F.reset();
+}
+
+bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
+                          const std::string& restoreFolder, std::vector<std::string>* notes) {
+  // Not flushed: the restore folder is a work folder made afresh for every read and only taken from
+  // once the whole store is unpacked, so a crash loses nothing the controller does not still hold.
+  // The writer opens the folder as it is made; Finish tells when it could not be.
+  if (const std::string root = RootOf(restoreFolder); !root.empty()) ForceDirectories(root);
+  // An image's length is a 32-bit field: a longer buffer is cut, and Finish finds it short if it is.
+  TFileStoreImageUnpack unpack(restoreFolder, static_cast<uint32_t>(std::min<std::size_t>(image.size(), UINT32_MAX)));
+  std::copy_n(image.begin(), unpack.Length(), unpack.Bytes());
+  return unpack.Finish(info, index, notes);
 }

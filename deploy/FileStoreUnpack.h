@@ -18,7 +18,8 @@ std::string FileStoreEntryPath(const std::string& entryName);
 // case), and an entry named like an image's own file ("0.kpx"), is written under a fresh name
 // (FreshEntryPath) and noted. The files are written in place, not through temporaries: the folder
 // is meant to be a fresh one that its caller puts into use whole. Entries that cannot be written,
-// or whose names lead outside the folder, are skipped and noted; false when any was.
+// or whose names lead outside the folder, are skipped and noted; false when any was. It is the
+// unpacker below given the whole image at once.
 bool UnpackFileStoreImage(const std::vector<uint8_t>& image, const TFileStoreImageInfo& info, int index,
                           const std::string& restoreFolder, std::vector<std::string>* notes = nullptr);
 
