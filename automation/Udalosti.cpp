@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "automation/EventIdAllocator.h"
+#include "automation/EventsFileText.h"
 #include "automation/SideFileValues.h"
 #include "platform/FileIO.h"
 #include "platform/Guid.h"
@@ -137,9 +138,11 @@ void GatherAction(TEventKeys& keys, std::string_view rest, const std::string_vie
   Keep(keys.Dense[static_cast<std::size_t>(n)].Values[part], value);
 }
 
-TEventKeys GatherKeys(const TMemIniFile::TSectionView& section, std::string_view name, bool withActions) {
+// forEachKey(f) calls f(key, value) for the section's keys in file order, as ForEachKey does.
+template <class ForEachKey>
+TEventKeys GatherKeys(const ForEachKey& forEachKey, std::string_view name, bool withActions) {
   TEventKeys keys;
-  section.ForEachKey([&](std::string_view key, const std::string_view* value) {
+  forEachKey([&](std::string_view key, const std::string_view* value) {
     if (KeyStartsWith(key, name)) {
       const std::string_view rest = key.substr(name.size());
       if (rest.empty()) Keep(keys.Main, value);
@@ -213,14 +216,10 @@ TMasterEventList::TMasterEventList(bool newGuid) {
 
 std::string MasterEvent_FileName(std::string_view projectFileName) { return ChangeFileExt(projectFileName, ".oxre"); }
 
-std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* ini, std::string_view section,
-                                                           bool withActions) {
-  if (!ini) return nullptr;
-  const std::string s = Trim(section);
-  if (s.empty()) return nullptr;
-  // A section the file holds twice is kept under a fresh name; its keys still carry the old one.
-  const std::string k = ini->NameInFile(s);
-  const TEventKeys keys = GatherKeys(ini->Section(s), k, withActions);
+namespace {
+// The event of a section named name (as the file's header spells it) from its gathered keys; null
+// without a main key.
+std::unique_ptr<TMasterEventList> EventOfKeys(const TEventKeys& keys, std::string_view name, bool withActions) {
   std::string main = Trim(Or(keys.Main));
   if (main.empty()) return nullptr;
   try {
@@ -241,9 +240,32 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
     if (withActions) ReadActions(keys, count, *ev);
     return ev;
   } catch (const std::exception& e) {
-    LogMessage("MasterEvent_LoadFromFile", "catch::" + s + " " + e.what());
+    LogMessage("MasterEvent_LoadFromFile", "catch::" + std::string(name) + " " + e.what());
     return nullptr;
   }
+}
+
+// A section found by SplitEventsFile: its name is trimmed and the only one of its spelling.
+std::unique_ptr<TMasterEventList> EventOfText(const TEventsFileSection& section, bool withActions) {
+  if (section.Name.empty()) return nullptr;
+  const auto entries = EventsFileKeys(section.Body);
+  auto forEachKey = [&](const auto& f) {
+    for (const auto& [key, value] : entries) f(key, &value);
+  };
+  return EventOfKeys(GatherKeys(forEachKey, section.Name, withActions), section.Name, withActions);
+}
+}  // namespace
+
+std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* ini, std::string_view section,
+                                                           bool withActions) {
+  if (!ini) return nullptr;
+  const std::string s = Trim(section);
+  if (s.empty()) return nullptr;
+  // A section the file holds twice is kept under a fresh name; its keys still carry the old one.
+  const std::string k = ini->NameInFile(s);
+  const TMemIniFile::TSectionView view = ini->Section(s);
+  auto forEachKey = [&](const auto& f) { view.ForEachKey(f); };
+  return EventOfKeys(GatherKeys(forEachKey, k, withActions), s, withActions);
 }
 
 bool MasterEvent_SaveToFile(TMemIniFile* ini, const TMasterEventList* ev, std::string_view section,
@@ -283,6 +305,35 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
   TEventList list;
   TEventIDBitmap bitmap{};
   const std::string path = MasterEvent_FileName(projectFileName);
+  // The sections read side by side (thousands of actions are most of an open's wait), then taken
+  // in file order, which gives the IDs and the skipped entries their order.
+  std::vector<std::unique_ptr<TMasterEventList>> read;
+  auto take = [&](const auto& nameOf) {
+    list.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      auto& ev = read[i];
+      if (!ev) {
+        if (load) load->Skip(SideFileEntry(nameOf(i)));
+        continue;
+      }
+      ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);
+      list.push_back(std::move(ev));
+    }
+  };
+  const std::size_t perThread = withActions ? 64 : 512;
+  // The text split into its sections, each read from its own lines; a text the split leaves to the
+  // INI object (no section, a name twice, a file not read) is loaded as one.
+  std::string text;
+  std::vector<TEventsFileSection> split;
+  if (ReadWholeFile(path, text, TMemIniFile::MaxFileSize()) == TReadResult::Ok && SplitEventsFile(text, split)) {
+    if (load) *load = TSideFileLoad{};
+    read.resize(split.size());
+    ParallelFor(split.size(), ParallelThreads(split.size(), perThread),
+                [&](std::size_t i, std::size_t) { read[i] = EventOfText(split[i], withActions); });
+    take([&](std::size_t i) { return std::string(split[i].Name); });
+    return list;
+  }
+  text = std::string();
   TMemIniFile ini(path);
   if (load) *load = SideFileLoadOf(ini);
   if (ini.LoadStatus() == TIniLoadStatus::Missing) return list;
@@ -292,21 +343,10 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
     return list;
   }
   const std::vector<std::string> sections = ini.ReadSections();
-  // The sections read side by side (thousands of actions are most of an open's wait), then taken
-  // in file order, which gives the IDs and the skipped entries their order.
-  std::vector<std::unique_ptr<TMasterEventList>> read(sections.size());
-  ParallelFor(sections.size(), ParallelThreads(sections.size(), withActions ? 64 : 512),
+  read.resize(sections.size());
+  ParallelFor(sections.size(), ParallelThreads(sections.size(), perThread),
               [&](std::size_t i, std::size_t) { read[i] = MasterEvent_LoadFromFile(&ini, sections[i], withActions); });
-  list.reserve(sections.size());
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    auto& ev = read[i];
-    if (!ev) {
-      if (load) load->Skip(SideFileEntry(sections[i]));
-      continue;
-    }
-    ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);
-    list.push_back(std::move(ev));
-  }
+  take([&](std::size_t i) { return sections[i]; });
   return list;
 }
 

@@ -4,6 +4,8 @@
 
 #include "AutomationTestFiles.h"
 #include "automation/EventIdAllocator.h"
+#include "automation/EventsFileText.h"
+#include "automation/SideFileLoad.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtils.h"
 
@@ -309,6 +311,75 @@ TEST(MasterEvent_File, LoadWithoutActionsThenFind) {
   EXPECT_EQ(index, -1);
   EXPECT_FALSE(MasterEvent_FindByGUID(&list, "", &index));
   EXPECT_FALSE(MasterEvent_FindByGUID(nullptr, kG0, &index));
+}
+
+// The whole file's reader splits the text into sections and each section's reader takes its lines:
+// it must find every event, field, action and skipped entry that an INI object of the text gives.
+TEST(MasterEvent_File, LoadFromTheTextReadsWhatTheIniObjectGives) {
+  const std::string main0 = std::string("1;0;") + kG0 + ";7;1;0;";
+  const std::string main1 = std::string("3;1;") + kG1 + ";9;0;1;";
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool Split;  // read from the text, not left to an INI object
+  } cases[] = {
+      {"as written", "[EVENT0]\r\nEVENT0=" + main0 + "\r\nEVENT0_Caption=Hall\r\nACTIONEVENT_COUNT=2\r\nEVENT0_POS=3;4;\r\n"
+                     "ACTIONEVENT_0=256\r\nACTIONEVENT_0_IO=5;;\r\nACTIONEVENT_0_PAR1=7;100;\r\nACTIONEVENT_1=1\r\n"
+                     "ACTIONEVENT_1_Condition=1;4;2;1.5;3;\r\n\r\n[EVENT1]\r\nEVENT1=" + main1 + "\r\nEVENT1_Caption=Yard\r\n", true},
+      {"line feeds, a byte-order mark and no last line end",
+       "\xEF\xBB\xBF[EVENT0]\nEVENT0=" + main0 + "\nACTIONEVENT_COUNT=1\nACTIONEVENT_0=1\n[EVENT1]\nEVENT1=" + main1, true},
+      {"a lone CR ends a line before a header",
+       "[EVENT0]\r\nEVENT0=" + main0 + "\r\nACTIONEVENT_COUNT=1\rACTIONEVENT_0=1\r[EVENT1]\rEVENT1=" + main1 + "\r", true},
+      {"brackets that open no section", "[EVENT0]\r\nEVENT0=" + main0 + "\r\nEVENT0_Caption=[Hall] [\r\n[EVENT1\r\n"
+                                        "  [x] y\r\nACTIONEVENT_COUNT=1\r\nACTIONEVENT_0=2\r\n", true},
+      {"a section named as an action key", "[ACTIONEVENT_7]\r\nACTIONEVENT_7=" + main0 +
+                                               "\r\nACTIONEVENT_7_Caption=Odd\r\nACTIONEVENT_7_POS=1;2;\r\n", true},
+      {"keys in another case, repeated, without = or blank-led",
+       "[event0]\r\nEvent0\r\nEvent0=" + main0 + "\r\nevent0_caption=Low\r\nactionevent_count=2\r\nactionevent_0=1\r\n"
+       "ACTIONEVENT_0=2\r\n ACTIONEVENT_1=3\r\nEVENT0_pos=5;6;\r\n[EVENT1]\r\nEVENT1\r\nEVENT1=" + main1 + "\r\n", true},
+      {"blanks, comments and keys before a section",
+       "EVENT0=" + main1 + "\r\n  [EVENT0]  \t\r\n;ACTIONEVENT_0=1\r\nEVENT0=" + main0 + "\r\n\t[]\r\n=" + main1 +
+           "\r\n[EVENT2]\r\nEVENT2_Caption=no main\r\n", true},
+      {"a section twice in another case", "[EVENT0]\r\nEVENT0=" + main0 + "\r\n[Event0]\r\nACTIONEVENT_COUNT=1\r\n"
+                                          "ACTIONEVENT_0=1\r\nEvent0=" + main1 + "\r\nEVENT0_Caption=Again\r\n", false},
+      {"a name with blanks", "[ EVENT1 ]\r\nEVENT1=" + main1 + "\r\n[EVENT1]\r\nEVENT1=" + main0 + "\r\n", false},
+      {"no section", "ACTIONEVENT_0=1\r\nEVENT0=" + main0 + "\r\n", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<TEventsFileSection> split;
+    EXPECT_EQ(SplitEventsFile(c.Text, split), c.Split);
+    const std::string project = TestProject("events_text");
+    PutFile(MasterEvent_FileName(project), c.Text);
+    TMemIniFile ini;
+    ini.SetText(c.Text);
+    for (bool withActions : {true, false}) {
+      SCOPED_TRACE(withActions ? "with actions" : "without actions");
+      std::vector<std::string> expected, skipped;
+      TEventIDBitmap bitmap{};
+      for (const std::string& s : ini.ReadSections())
+        if (auto ev = MasterEvent_LoadFromFile(&ini, s, withActions)) {
+          ev->EventID = FindNewUniqueID(&bitmap, ev->GUID, ev->EventID);
+          expected.push_back(SavedSection(*ev));
+        } else {
+          skipped.push_back(SideFileEntry(s));
+        }
+      TSideFileLoad load;
+      bool failed = true;
+      const TEventList list = MasterEvent_LoadAllFromFile(project, withActions, &failed, &load);
+      std::vector<std::string> got;
+      for (const auto& ev : list) got.push_back(SavedSection(*ev));
+      EXPECT_EQ(got, expected);
+      // Text with no section in it is not read at all, as the INI object tells of the file.
+      const bool unreadable = TMemIniFile(MasterEvent_FileName(project)).LoadFailed();
+      EXPECT_EQ(failed, unreadable);
+      EXPECT_EQ(load.SkippedKeys, skipped);
+      EXPECT_EQ(load.State, unreadable       ? TSideFileState::Unreadable
+                            : skipped.empty() ? TSideFileState::Loaded
+                                              : TSideFileState::Damaged);
+    }
+  }
 }
 
 TEST(MasterEvent_FindByGUID, PlacesEventsEightToAByte) {
