@@ -80,11 +80,13 @@ void WalkModulePoints(const THardware_Module& module, const TVisit& visit) {
     if (!g) break;
     if (!g->Used) continue;
     for (int io = 0; io < kGroupPoints; ++io) {
-      const TIOZarizeni& p = g->Points[io];
+      // A point not yet built reads as a default one, absent and without data: it is passed without
+      // building it.
+      const TIOZarizeni* p = g->Points.Built(static_cast<std::size_t>(io));
       // A counter or timer is in use exactly while it has its record (the system page adds and
       // frees them), so it is listed like every other point.
-      if (p.Absent || !p.Data.HasData()) continue;
-      visit(module, slot, *g, io, p);
+      if (!p || p->Absent || !p->Data.HasData()) continue;
+      visit(module, slot, *g, io, *p);
     }
   }
 }
