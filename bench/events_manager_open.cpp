@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
                  !painted ? "a window was not painted" : !counted ? "the memory count failed" : "the events were not all listed");
     return 1;
   }
-  // Reported, not gated: the events file's read alone takes longer than the goal on this machine.
+  // Reported, not gated: a busy machine takes it past the goal, the events' 40,000 actions being read
+  // on several threads.
   std::printf("events_manager_open: %zu events, %d x %d: the events manager opens painted in best %.1f ms (goal under "
               "%.0f ms: %s, reported without a gate); a bare dialog %.2f ms (%.0fx); the set-up alone %.1f ms\n",
               rows, size.width(), size.height(), best * 1e3, kGoalSeconds * 1e3, best < kGoalSeconds ? "met" : "missed",

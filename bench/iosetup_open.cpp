@@ -3,8 +3,9 @@
 // event list filled, the first page's list), the window shown and painted, then closed again.
 // Alternated in each round with a bare dialog of the same size shown, painted and closed; the
 // fastest of each kept. Goal: under 50 ms. It reports whether the goal is met and gates on nothing:
-// the open takes 30 to 50 ms from one machine and run to another, most of it the INI parse of the
-// events file, whose actions the editor does not read.
+// the open takes 18 to 30 ms on a loaded machine, more than twice that when the machine is busier
+// still; the events file's read (split into its sections on several threads), the first page's
+// event and point lists and the first paint take most of it.
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
