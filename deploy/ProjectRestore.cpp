@@ -278,6 +278,7 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   TUnpackLimits limits;
   limits.MaxTotalSize = options.MaxUnpackedSize;
   limits.OwnerOnly = [](const std::string& path) { return HoldsSecrets(path); };
+  limits.IntoNewFolder = true;  // the staging folder is the temporary
   if (!ZipExtract(workZip, staging, &error, limits)) return failStaged(error, kUnpackFailed);
   ::unlink(workZip.c_str());
 
