@@ -166,20 +166,26 @@ bool ZipFolder(const std::string& zipPath, const std::string& folder, std::strin
   return ZipCreate(zipPath, files, error);
 }
 
-bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error) {
+namespace {
+bool ListOpen(zip_t* z, const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error) {
   entries.clear();
-  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
-  if (!z) return false;
-  zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  zip_int64_t n = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
-    if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
       return Fail(error, "damaged archive " + zipPath);
     std::string name = st.name;
     entries.push_back(TZipEntryInfo{name, (st.valid & ZIP_STAT_SIZE) ? st.size : 0,
                                     !name.empty() && (name.back() == '/' || name.back() == '\\')});
   }
   return true;
+}
+}  // namespace
+
+bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error) {
+  entries.clear();
+  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
+  return z && ListOpen(z.get(), zipPath, entries, error);
 }
 
 namespace {
@@ -283,8 +289,10 @@ std::string Bytes(uint64_t n) { return std::to_string(n) + " bytes"; }
 
 bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error,
                 const TUnpackLimits& limits) {
+  // Opened once: opening reads the whole directory of the archive, a time conversion per entry.
+  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
   std::vector<TZipEntryInfo> entries;
-  if (!ZipList(zipPath, entries, error)) return false;
+  if (!z || !ListOpen(z.get(), zipPath, entries, error)) return false;
   std::vector<std::string> paths;
   std::set<std::string> files;
   for (const TZipEntryInfo& e : entries) {
@@ -315,8 +323,6 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     return Fail(error, "the entry " + entry + " unpacks to more than " + std::to_string(limits.MaxRatio) +
                            " times its packed size of " + Bytes(packed));
   };
-  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
-  if (!z) return false;
   auto packedSize = [&](std::size_t i) -> uint64_t {
     zip_stat_t st;
     return zip_stat_index(z.get(), i, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
