@@ -255,12 +255,16 @@ class TFlushBeside {
  public:
   explicit TFlushBeside(std::string folder) : FThread([this, f = std::move(folder)] { Run(f); }) {}
   ~TFlushBeside() {
+    Stop();
+    FThread.join();
+  }
+  // No further flush starts; one under way goes on beside the caller's last one.
+  void Stop() {
     {
       std::lock_guard lock(FMutex);
       FDone = true;
     }
     FWake.notify_one();
-    FThread.join();
   }
   TFlushBeside(const TFlushBeside&) = delete;
   TFlushBeside& operator=(const TFlushBeside&) = delete;
@@ -373,7 +377,7 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     if (got < 0) return Fail(error, "damaged entry " + name);
     if (!out.Finish()) return Fail(error, "cannot write " + target + ": " + std::strerror(errno));
   }
-  flushing.reset();
+  if (flushing) flushing->Stop();
   SyncFileSystemOf(targetFolder);
   return true;
 }
