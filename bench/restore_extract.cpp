@@ -1,5 +1,5 @@
-// Restoring a project backup of 10,000 files of 1 KB must take less than three times what `unzip`
-// takes to unpack the same archive into a fresh folder.
+// Restoring a project backup of 10,000 files of 1 KB against what `unzip` takes to unpack the same
+// archive into a fresh folder, the two interleaved; goal: under 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double ratio = restore / unzip;
-  // The restore writes each file through a temporary name and a rename, unzip does not: the goal is
-  // not met on every machine, so the figure is reported rather than gated.
+  // The restore flushes what it unpacked before it puts the folder in place, unzip does not: that
+  // flush also waits for whatever else the machine writes, so the figure is reported, not gated.
   std::printf("restore_extract: restore of %d files of 1 KB %.0f ms, unzip %.0f ms, ratio %.2f (goal < %.1f: %s)\n",
               kFiles, restore * 1e3, unzip * 1e3, ratio, kGoal,
               ratio < kGoal ? "met" : "missed on this machine, reported without a gate");

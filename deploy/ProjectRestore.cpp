@@ -215,22 +215,19 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
     return Outcome(TOutcome::Refused, kCannotRead, backupFile, "cannot read " + backupFile);
   if (!ForceDirectories(work) || !mini_DeleteFile(work + "*.*", false))
     return Outcome(TOutcome::Failed, kWorkFolder, work, "cannot prepare the folder " + work);
-  const std::string workPiz = work + "backup.piz";
-  const std::string workZip = ChangeFileExt(workPiz, ".ZIP");
-  // The work copies hold the project's secrets: they go whatever the outcome.
-  struct TWorkCopies {
-    std::string Piz, Zip;
-    ~TWorkCopies() {
-      ::unlink(Piz.c_str());
-      ::unlink(Zip.c_str());
-    }
-  } copies{workPiz, workZip};
+  const std::string workZip = work + "backup.ZIP";
+  // The work copy holds the project's secrets: it goes whatever the outcome. It is unscrambled as
+  // it was read and not flushed, as nothing of it outlives the restore.
+  struct TWorkCopy {
+    std::string Zip;
+    ~TWorkCopy() { ::unlink(Zip.c_str()); }
+  } copy{workZip};
   std::string error;
-  if (!WriteFileAtomic(workPiz, backup, &error, TFileAccess::OwnerOnly)) return Outcome(TOutcome::Failed, kFailed, backupFile + "\n" + error, error);
+  for (char& c : backup) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveScrambleByte);
+  if (!WritePrivateFile(workZip, backup, &error, false))
+    return Outcome(TOutcome::Failed, kFailed, backupFile + "\n" + error, error);
   backup.clear();
   backup.shrink_to_fit();
-  if (!ScrambleProjectArchive(workPiz)) return Outcome(TOutcome::Failed, kNotBackup, backupFile, "cannot unscramble " + backupFile);
-  ::unlink(workPiz.c_str());
   std::vector<std::string> projectFiles;
   {
     TRestoreMessage message{};
@@ -278,6 +275,7 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
   TUnpackLimits limits;
   limits.MaxTotalSize = options.MaxUnpackedSize;
   limits.OwnerOnly = [](const std::string& path) { return HoldsSecrets(path); };
+  limits.IntoNewFolder = true;  // the staging folder is the temporary
   if (!ZipExtract(workZip, staging, &error, limits)) return failStaged(error, kUnpackFailed);
   ::unlink(workZip.c_str());
 

@@ -8,8 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -161,14 +166,13 @@ bool ZipFolder(const std::string& zipPath, const std::string& folder, std::strin
   return ZipCreate(zipPath, files, error);
 }
 
-bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error) {
+namespace {
+bool ListOpen(zip_t* z, const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error) {
   entries.clear();
-  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
-  if (!z) return false;
-  zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  zip_int64_t n = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
-    if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
       return Fail(error, "damaged archive " + zipPath);
     std::string name = st.name;
     entries.push_back(TZipEntryInfo{name, (st.valid & ZIP_STAT_SIZE) ? st.size : 0,
@@ -176,11 +180,21 @@ bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, st
   }
   return true;
 }
+}  // namespace
+
+bool ZipList(const std::string& zipPath, std::vector<TZipEntryInfo>& entries, std::string* error) {
+  entries.clear();
+  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
+  return z && ListOpen(z.get(), zipPath, entries, error);
+}
 
 namespace {
+// In place, the file is made under its own name (never over a file or a link already there) and
+// removed again when it is not finished.
 class TEntryWriter {
  public:
-  TEntryWriter(std::string target, mode_t mode) : FTarget(std::move(target)), FTemp(TemporaryBeside(FTarget)) {
+  TEntryWriter(std::string target, mode_t mode, bool inPlace)
+      : FTarget(std::move(target)), FTemp(inPlace ? FTarget : TemporaryBeside(FTarget)) {
     FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (FFd >= 0 && ::fchmod(FFd, mode) != 0) Discard();
   }
@@ -202,7 +216,7 @@ class TEntryWriter {
   bool Finish() {
     const int fd = FFd;
     FFd = -1;
-    if (::close(fd) != 0 || ::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    if (::close(fd) != 0 || (FTemp != FTarget && ::rename(FTemp.c_str(), FTarget.c_str()) != 0)) {
       ::unlink(FTemp.c_str());
       return false;
     }
@@ -235,13 +249,54 @@ void SyncFileSystemOf(const std::string& folder) {
   ::close(fd);
 }
 
+// While many entries are written, the file system is flushed every few milliseconds beside them, so
+// that the disk writes them as they come and the flush at the end has little left to wait for.
+class TFlushBeside {
+ public:
+  explicit TFlushBeside(std::string folder) : FThread([this, f = std::move(folder)] { Run(f); }) {}
+  ~TFlushBeside() {
+    Stop();
+    FThread.join();
+  }
+  // No further flush starts; one under way goes on beside the caller's last one.
+  void Stop() {
+    {
+      std::lock_guard lock(FMutex);
+      FDone = true;
+    }
+    FWake.notify_one();
+  }
+  TFlushBeside(const TFlushBeside&) = delete;
+  TFlushBeside& operator=(const TFlushBeside&) = delete;
+
+ private:
+  void Run(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::unique_lock lock(FMutex);
+    while (!FWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return FDone; })) {
+      lock.unlock();
+      ::syncfs(fd);
+      lock.lock();
+    }
+    ::close(fd);
+  }
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FDone = false;
+  std::thread FThread;  // last: it starts once the rest is made
+};
+constexpr std::size_t kFlushBesideFrom = 256;  // entries
+
 std::string Bytes(uint64_t n) { return std::to_string(n) + " bytes"; }
 }  // namespace
 
 bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error,
                 const TUnpackLimits& limits) {
+  // Opened once: opening reads the whole directory of the archive, a time conversion per entry.
+  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
   std::vector<TZipEntryInfo> entries;
-  if (!ZipList(zipPath, entries, error)) return false;
+  if (!z || !ListOpen(z.get(), zipPath, entries, error)) return false;
   std::vector<std::string> paths;
   std::set<std::string> files;
   for (const TZipEntryInfo& e : entries) {
@@ -272,8 +327,6 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     return Fail(error, "the entry " + entry + " unpacks to more than " + std::to_string(limits.MaxRatio) +
                            " times its packed size of " + Bytes(packed));
   };
-  TZipHandle z = OpenZip(zipPath, ZIP_RDONLY, error);
-  if (!z) return false;
   auto packedSize = [&](std::size_t i) -> uint64_t {
     zip_stat_t st;
     return zip_stat_index(z.get(), i, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
@@ -290,6 +343,8 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
   uint64_t total = 0;
   std::string madeDir;
   std::vector<char> buf(1 << 16);
+  std::optional<TFlushBeside> flushing;
+  if (entries.size() >= kFlushBesideFrom) flushing.emplace(targetFolder);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (paths[i].empty()) continue;
     const std::string& name = entries[i].Name;
@@ -307,7 +362,7 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     const uint64_t ratioLimit = limits.MaxRatio * std::max<uint64_t>(packed, 1);
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z.get(), i, 0), zip_fclose);
     if (!f) return Fail(error, "cannot read " + name + ": " + zip_strerror(z.get()));
-    TEntryWriter out(target, limits.OwnerOnly && limits.OwnerOnly(paths[i]) ? 0600 : 0644);
+    TEntryWriter out(target, limits.OwnerOnly && limits.OwnerOnly(paths[i]) ? 0600 : 0644, limits.IntoNewFolder);
     if (!out.Opened()) return Fail(error, "cannot create " + target + ": " + std::strerror(errno));
     uint64_t written = 0;
     zip_int64_t got = 0;
@@ -322,6 +377,7 @@ bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std
     if (got < 0) return Fail(error, "damaged entry " + name);
     if (!out.Finish()) return Fail(error, "cannot write " + target + ": " + std::strerror(errno));
   }
+  if (flushing) flushing->Stop();
   SyncFileSystemOf(targetFolder);
   return true;
 }

@@ -36,9 +36,12 @@ struct TUnpackLimits {
   uint64_t MaxRatio = 1000;                     // an entry's unpacked bytes to its packed ones
   // Files it names are written 0600 whatever the umask (they hold secrets); others 0644.
   std::function<bool(const std::string& relativePath)> OwnerOnly;
+  // The target is a new, empty folder of the caller's, which it removes whole on a failure: the
+  // entries are written straight under their names, without a temporary file each.
+  bool IntoNewFolder = false;
 };
 // Streams each entry into a temporary file beside its place and renames it there, with one flush
-// of the file system at the end. Besides the limits, the total never exceeds the free space of the
+// of the file system at the end (into a new folder: see `IntoNewFolder`). Besides the limits, the total never exceeds the free space of the
 // target's file system. A failure names the entry; a file already in place stays, a partial one goes.
 bool ZipExtract(const std::string& zipPath, const std::string& targetFolder, std::string* error = nullptr,
                 const TUnpackLimits& limits = {});

@@ -186,12 +186,41 @@ TEST(Archive, AnArchiveThatLiesAboutItsSizesStopsAtTheLimitWhileUnpacking) {
   std::vector<TZipEntryInfo> entries;
   ASSERT_TRUE(ZipList(dir + "/lie.zip", entries));
   ASSERT_EQ(entries[1].Size, 1000u);  // the lie is what the archive declares
-  for (const TUnpackLimits& limits : {TUnpackLimits{uint64_t(8) << 20, 1u << 20, {}}, TUnpackLimits{}}) {
+  int n = 0;
+  for (const bool inPlace : {false, true})
+    for (TUnpackLimits limits : {TUnpackLimits{uint64_t(8) << 20, 1u << 20, {}}, TUnpackLimits{}}) {
+      limits.IntoNewFolder = inPlace;
+      const std::string out = dir + "/out" + std::to_string(n++);
+      std::string error;
+      EXPECT_FALSE(ZipExtract(dir + "/lie.zip", out, &error, limits));
+      EXPECT_NE(error.find("big.bin"), std::string::npos) << error;
+      // The honest entry before it is whole; of the bomb nothing is left, not even a temporary.
+      EXPECT_EQ(Names(out), std::vector<std::string>{"a.txt"}) << out;
+      EXPECT_EQ(GetFileSize(out + "/a.txt"), 100u);
+    }
+}
+
+TEST(Archive, ManyEntriesUnpackAlikeThroughTemporariesAndIntoANewFolder) {
+  const std::string dir = MakeTestDir("zipmany");
+  std::vector<TZipSource> sources;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "PLANS" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".oxrp";
+    sources.push_back(TZipSource{name, "", std::string(static_cast<std::size_t>(i), char('a' + i % 26))});
+    expected.push_back(name);
+  }
+  for (int k = 0; k < 3; ++k) expected.push_back("PLANS" + std::to_string(k));
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(ZipCreate(dir + "/many.zip", sources));
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "through temporaries");
+    const std::string out = dir + (inPlace ? "/new" : "/old");
+    TUnpackLimits limits;
+    limits.IntoNewFolder = inPlace;
     std::string error;
-    EXPECT_FALSE(ZipExtract(dir + "/lie.zip", dir + "/out", &error, limits));
-    EXPECT_NE(error.find("big.bin"), std::string::npos) << error;
-    // The honest entry before it is whole; of the bomb nothing is left, not even a temporary.
-    EXPECT_EQ(Names(dir + "/out"), std::vector<std::string>{"a.txt"});
+    ASSERT_TRUE(ZipExtract(dir + "/many.zip", out, &error, limits)) << error;
+    EXPECT_EQ(Names(out), expected);
+    for (int i : {0, 7, 299}) EXPECT_EQ(Read(out + "/" + sources[i].Name), sources[i].Data);
   }
 }
 
@@ -209,17 +238,25 @@ TEST(Archive, AnExtractedFileNeverTakesAUsersFileForATemporary) {
 TEST(Archive, FilesNamedOwnerOnlyAreWrittenSoWhateverTheUmask) {
   const std::string dir = MakeTestDir("zipmode");
   WriteRawZip(dir + "/a.zip", {"p.oxrm", "PLANS/plan1.jpg"});
-  const mode_t old = ::umask(0);
-  TUnpackLimits limits;
-  limits.OwnerOnly = [](const std::string& path) { return path.ends_with(".oxrm"); };
-  std::string error;
-  EXPECT_TRUE(ZipExtract(dir + "/a.zip", dir + "/out", &error, limits)) << error;
-  ::umask(old);
-  struct stat a {}, b {};
-  ASSERT_EQ(::stat((dir + "/out/p.oxrm").c_str(), &a), 0);
-  ASSERT_EQ(::stat((dir + "/out/PLANS/plan1.jpg").c_str(), &b), 0);
-  EXPECT_EQ(a.st_mode & 0777, 0600u);
-  EXPECT_EQ(b.st_mode & 0777, 0644u);
+  for (const bool inPlace : {false, true}) {
+    const std::string out = dir + (inPlace ? "/new" : "/out");
+    for (const mode_t mask : {mode_t(0), mode_t(077)}) {
+      const mode_t old = ::umask(mask);
+      TUnpackLimits limits;
+      limits.OwnerOnly = [](const std::string& path) { return path.ends_with(".oxrm"); };
+      limits.IntoNewFolder = inPlace;
+      std::error_code ec;
+      std::filesystem::remove_all(out, ec);
+      std::string error;
+      EXPECT_TRUE(ZipExtract(dir + "/a.zip", out, &error, limits)) << error;
+      ::umask(old);
+      struct stat a {}, b {};
+      ASSERT_EQ(::stat((out + "/p.oxrm").c_str(), &a), 0);
+      ASSERT_EQ(::stat((out + "/PLANS/plan1.jpg").c_str(), &b), 0);
+      EXPECT_EQ(a.st_mode & 0777, 0600u) << out << " umask " << mask;
+      EXPECT_EQ(b.st_mode & 0777, 0644u) << out << " umask " << mask;
+    }
+  }
 }
 
 TEST(Archive, SecondEntryOfANameIsKeptUnderAFreshName) {

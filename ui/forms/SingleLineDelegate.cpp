@@ -49,10 +49,12 @@ void TSingleLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  // The panel (background, alternate colour) as the style draws it, without the text.
+  // The panel (background, alternate colour) as the style draws it, without the text: the item's
+  // primitive, which is all the style's item draws of a cell without a check box, an icon or the
+  // focus, less the placing of the parts it does not have.
   o.text.clear();
   o.features &= ~QStyleOptionViewItem::HasDisplay;
-  style->drawControl(QStyle::CE_ItemViewItem, &o, painter, widget);
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, widget);
   painter->save();
   painter->setClipRect(o.rect);
   QPalette::ColorGroup group = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
