@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "AutomationTestFiles.h"
 #include "automation/EventIdAllocator.h"
 #include "automation/EventsFileText.h"
@@ -288,6 +291,44 @@ TEST(MasterEvent_File, DuplicateIdentifiersAreRenumberedOnLoad) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->EventID, 300);
   EXPECT_EQ(list[1]->EventID, EventGuidCrc16(kG1));
+}
+
+// Enough events that the reader takes them on several threads, with and without their actions:
+// every event comes back in file order with its own fields, and the identifiers stay unique.
+TEST(MasterEvent_File, ManyEventsReadOnThreadsComeBackInOrder) {
+  std::string project = TestProject("events_many");
+  constexpr int kEvents = 2048;
+  TEventList list;
+  for (int i = 0; i < kEvents; ++i) {
+    auto ev = std::make_unique<TMasterEventList>(true);
+    ev->Caption = "Event " + std::to_string(i);
+    ev->PosByte = i % 200;
+    auto a = Action(0x1103, 10 + i);
+    a->Param1 = i;
+    ev->Actions.push_back(std::move(a));
+    list.push_back(std::move(ev));
+  }
+  ASSERT_TRUE(MasterEvent_SaveAllToFile(&list, project, false));
+  for (bool withActions : {true, false}) {
+    SCOPED_TRACE(withActions ? "with actions" : "without actions");
+    TEventList back = MasterEvent_LoadAllFromFile(project, withActions);
+    ASSERT_EQ(back.size(), static_cast<std::size_t>(kEvents));
+    std::set<int> ids;
+    for (int i = 0; i < kEvents; ++i) {
+      const TMasterEventList& b = *back[i];
+      EXPECT_EQ(b.Caption, "Event " + std::to_string(i));
+      EXPECT_EQ(b.GUID, list[i]->GUID);
+      EXPECT_EQ(b.PosByte, i % 200);
+      EXPECT_TRUE(ids.insert(b.EventID).second) << "event " << i << " shares its identifier";
+      if (withActions) {
+        ASSERT_EQ(b.Actions.size(), 1u);
+        EXPECT_EQ(b.Actions[0]->Param1, i);
+        EXPECT_EQ(b.Actions[0]->Delay, 10 + i);
+      } else {
+        EXPECT_TRUE(b.Actions.empty());
+      }
+    }
+  }
 }
 
 TEST(MasterEvent_File, MissingFileLoadsEmptyAndCreatesNothing) {
