@@ -137,9 +137,16 @@ std::vector<std::string> FileStoreOtherList(const std::string& backupArchive, co
   return list;
 }
 
+TFileStorePlansImage MakeFileStorePlansImage(const std::string& projectFile) {
+  TFileStorePlansImage made;
+  made.Made = WriteFileStoreImage(&made.Bytes, FileStorePlansList(projectFile, &made.Notes), "FS_plans.kpx", 0,
+                                  &made.Notes);
+  return made;
+}
+
 bool BuildFileStoreImages(const std::string& backupFolder, const std::string& backupArchive,
                           const std::string& webImagesFolder, const std::string& webFolder,
-                          const TMemIniFile& projectIni, TFileStoreNotes* notes) {
+                          const TMemIniFile& projectIni, TFileStoreNotes* notes, const TFileStorePlansImage* plans) {
   auto folderOf = [](std::string f) { return f.empty() || f.back() == '/' ? f : f + "/"; };
   const std::string backup = folderOf(backupFolder), web = folderOf(webFolder);
   if (backup.empty() || web.empty() || !ForceDirectories(backup)) {
@@ -152,8 +159,12 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
   // checked whole by their CRCs there, so one cut by a crash is refused, never sent.
   constexpr bool kFlushImages = false;
   const std::string plansFile = backup + "FS_plans.kpx";
-  if (WriteFileStoreImage(&image, FileStorePlansList(projectIni.FileName(), notes), "FS_plans.kpx", 0, notes)) {
-    if (!WritePrivateFile(plansFile, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &error,
+  const TFileStorePlansImage packed = plans ? TFileStorePlansImage{} : MakeFileStorePlansImage(projectIni.FileName());
+  const TFileStorePlansImage& planImage = plans ? *plans : packed;
+  if (notes) notes->insert(notes->end(), planImage.Notes.begin(), planImage.Notes.end());
+  if (planImage.Made) {
+    const std::vector<uint8_t>& bytes = planImage.Bytes;
+    if (!WritePrivateFile(plansFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error,
                           kFlushImages)) {
       Note(notes, error);
       return false;
@@ -164,7 +175,6 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
     // nothing to tell; an image that could not be made was named by the writer already.
     fs::remove(plansFile, ec);
   }
-  image.clear();
 
   std::string access;
   if (!MakeAccessFileText(projectIni, access, &error)) {

@@ -74,7 +74,7 @@ TBuildBackup MakeBuildBackup(const std::string& projectFile) {
 
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
                                         bool& plansUploaded, const TBuildBackup* made,
-                                        const std::function<void()>& alongside) {
+                                        const std::function<void()>& alongside, const TFileStorePlansImage* plans) {
   DebugOut("{OXR} MakeAndWriteAllKPXFile");
   TKPXUploadResult result;
   auto fail = [&](std::string text) {
@@ -89,7 +89,7 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   const std::string backup = WorkFolder("BACKUP");
   const std::string web = WorkFolder("WEB");
   TMemIniFile ini(projectFile);
-  if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes))
+  if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes, plans))
     return fail("the file-store images could not be built");
   // Waited for on every way out below.
   struct TAlongside {
@@ -116,18 +116,18 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   }
 
   // Both images are checked before the first write, so a damaged one leaves the controller as it was.
-  std::vector<uint8_t> other, plans;
+  std::vector<uint8_t> other, plansImage;
   if (!LoadFileStoreImageFile(backup + "FS_other.kpx", kFileStoreAddress, kOtherEnd, other, &error)) return fail(error);
   const std::string plansFile = backup + "FS_plans.kpx";
   std::error_code ec;
   const bool writePlans = !plansUploaded && std::filesystem::exists(plansFile, ec);
-  if (writePlans && !LoadFileStoreImageFile(plansFile, kFileStorePlansAddress, kStoreEnd, plans, &error)) return fail(error);
+  if (writePlans && !LoadFileStoreImageFile(plansFile, kFileStorePlansAddress, kStoreEnd, plansImage, &error)) return fail(error);
 
   Show(progress, kTextSaveProjectToPLC);
   if (!WriteImageHeaderLast(thread, kFileStoreAddress, other, "FS_other.kpx", result.Notes)) return result;
   if (writePlans) {
     Show(progress, kTextPlansUpdate);
-    if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, plans, "FS_plans.kpx", result.Notes))
+    if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, plansImage, "FS_plans.kpx", result.Notes))
       return result;
     plansUploaded = true;
   }

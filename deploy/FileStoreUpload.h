@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/TextProvider.h"
+#include "deploy/Fcefilesystem.h"
 #include "platform/Messages.h"
 
 class TPLCCommThread;
@@ -38,6 +39,8 @@ TBuildBackup MakeBuildBackup(const std::string& projectFile);
 // written. Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
 // file store, not a failure). `alongside`, when given, runs on a second thread once the images and
 // the web folder's access file are built, while the images travel, and has ended when this returns.
+// `plans`, when given, is FS_plans packed beforehand (MakeFileStorePlansImage).
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
                                         bool& plansUploaded, const TBuildBackup* made = nullptr,
-                                        const std::function<void()>& alongside = {});
+                                        const std::function<void()>& alongside = {},
+                                        const TFileStorePlansImage* plans = nullptr);
