@@ -181,11 +181,15 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
     Note(notes, error);
     return false;
   }
-  if (!ForceDirectories(web) || ::chmod(web.c_str(), 0700) != 0 || !WritePrivateFile(web + "PSW.TXT", access, &error)) {
+  // Unflushed as the images: remade before every use, and the software controller's copy of it is
+  // flushed where it is kept.
+  if (!ForceDirectories(web) || ::chmod(web.c_str(), 0700) != 0 ||
+      !WritePrivateFile(web + "PSW.TXT", access, &error, kFlushImages)) {
     Note(notes, error.empty() ? "cannot write the access file into " + web : error);
     return false;
   }
-  if (!WriteFileStoreImage(&image, FileStoreOtherList(backupArchive, webImagesFolder, web), "FS_other.kpx",
+  auto olist = FileStoreOtherList(backupArchive, webImagesFolder, web);
+  if (!WriteFileStoreImage(&image, olist, "FS_other.kpx",
                            kFileStoreOtherSlot, notes))
     return false;
   if (!WritePrivateFile(backup + "FS_other.kpx", std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),

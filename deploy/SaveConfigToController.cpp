@@ -146,8 +146,12 @@ class TSaveConfigRun {
 
     const std::string work = GeneratorWorkDir();
     const std::string home = ScadaHomeFolder();
-    for (const TScadaWriteResult& w : {ExportForReli_WAGO(sources, work, settings.ExportPath, home),
-                                       ExportForReli_PUB(sources, work, settings.ExportPath, home)}) {
+    // The two files read the same sources and each writes its own files, so they are made side by side.
+    auto publication = std::async(std::launch::async,
+                                  [&] { return ExportForReli_PUB(sources, work, settings.ExportPath, home); });
+    const TScadaWriteResult declaration = ExportForReli_WAGO(sources, work, settings.ExportPath, home);
+    const TScadaWriteResult published = publication.get();
+    for (const TScadaWriteResult& w : {declaration, published}) {
       if (w.Ok) continue;
       Say(Text(GlobalKey("textMSG_ExportFailed"), "The SCADA export files were not written:"));
       for (const std::string& f : w.Failures) Say(f);
@@ -182,8 +186,14 @@ class TSaveConfigRun {
     // The project's files stand as the file store will take them: their archive is packed while
     // the pages are made, as the pages write only the web folder and the archive only its own.
     FBackup = std::async(std::launch::async, MakeBuildBackup, In.ProjectIni->FileName());
-    // The plans' image takes only the project's pictures, which the run does not change.
-    FPlans = std::async(std::launch::async, MakeFileStorePlansImage, In.ProjectIni->FileName());
+    // The plans' image takes only the project's pictures, which the run does not change, and the
+    // project file is saved for the last time by now.
+    FReadBeside = std::async(std::launch::async, [file = In.ProjectIni->FileName()] {
+      TReadBeside read;
+      read.Plans = MakeFileStorePlansImage(file);
+      read.Project = std::make_unique<TMemIniFile>(file);
+      return read;
+    });
     TWebProject project;
     project.ProjectIni = In.ProjectIni;
     project.ProjectFile = In.ProjectIni->FileName();
@@ -237,12 +247,15 @@ class TSaveConfigRun {
     bool& plans = In.PlansUploaded ? *In.PlansUploaded : plansUploaded;
     std::optional<TBuildBackup> made;
     if (FBackup.valid()) made = FBackup.get();
-    std::optional<TFileStorePlansImage> plansImage;
-    if (FPlans.valid()) plansImage = FPlans.get();
+    std::optional<TReadBeside> beside;
+    if (FReadBeside.valid()) beside = FReadBeside.get();
+    TFileStoreMadeBefore before;
+    before.Backup = made ? &*made : nullptr;
+    before.Plans = beside ? &beside->Plans : nullptr;
+    before.Project = beside ? beside->Project.get() : nullptr;
     const TKPXUploadResult store =
-        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr,
-                               copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>(),
-                               plansImage ? &*plansImage : nullptr);
+        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, before,
+                               copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>());
     if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
     for (const std::string& n : store.Notes) Say(n);
     R.FileStoreWritten = store.Ok && store.Supported;
@@ -257,7 +270,11 @@ class TSaveConfigRun {
   // Declared last, so that a run that ends early waits for these before anything else goes.
   std::future<void> FLeftovers;
   std::future<TBuildBackup> FBackup;
-  std::future<TFileStorePlansImage> FPlans;
+  struct TReadBeside {
+    TFileStorePlansImage Plans;
+    std::unique_ptr<TMemIniFile> Project;
+  };
+  std::future<TReadBeside> FReadBeside;
   std::future<void> FOldWeb;  // the replaced web folder's deletion, beside the upload
 };
 
