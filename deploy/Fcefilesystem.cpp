@@ -131,9 +131,12 @@ std::vector<std::string> FileStoreOtherList(const std::string& backupArchive, co
                                             const std::string& webFolder) {
   std::vector<std::string> list{backupArchive + "|backup/"};
   AddMatches(list, webImagesFolder, "*.*", "ROOT/www/images/");
-  for (const char* mask : {"*.xml", "*.xsl", "*.css", "*.htm*", "*.js"}) AddMatches(list, webFolder, mask, "ROOT/www/");
-  AddMatches(list, webFolder, "*.pub", "ROOT/oxr/");
-  AddMatches(list, webFolder, "PSW.TXT", "");
+  if (webFolder.empty()) return list;
+  std::vector<TMaskAndSuffix> masks;
+  for (const char* mask : {"*.xml", "*.xsl", "*.css", "*.htm*", "*.js"}) masks.push_back({mask, "|ROOT/www/"});
+  masks.push_back({"*.pub", "|ROOT/oxr/"});
+  masks.push_back({"PSW.TXT", "|"});
+  FindFilesRecursive(webFolder, masks, &list);
   return list;
 }
 
@@ -188,8 +191,7 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
     Note(notes, error.empty() ? "cannot write the access file into " + web : error);
     return false;
   }
-  auto olist = FileStoreOtherList(backupArchive, webImagesFolder, web);
-  if (!WriteFileStoreImage(&image, olist, "FS_other.kpx",
+  if (!WriteFileStoreImage(&image, FileStoreOtherList(backupArchive, webImagesFolder, web), "FS_other.kpx",
                            kFileStoreOtherSlot, notes))
     return false;
   if (!WritePrivateFile(backup + "FS_other.kpx", std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
