@@ -5,7 +5,7 @@
 // software controller's copy, RUN. Its reference is the run's own bytes at the link's rate: as many
 // bytes as the run's requests carried (reads and writes), written as full datagrams of five 200-byte
 // writes into the file store, the two alternating. The goal is under twice the reference; the run
-// reports its figure against it and gates on nothing: about 2.3x on a quiet machine, 3-4x when the
+// reports its figure against it and gates on nothing: about 2x on a quiet machine, more when the
 // other programs on the disk keep it busy, as the build, the pages, the project's save and the
 // images are local work and flushes that the link on loopback (a few tens of microseconds a
 // datagram) does not hide.

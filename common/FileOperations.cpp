@@ -165,6 +165,20 @@ bool DeleteTargets(const std::string& path, bool toRecycleBin) {
 
 // --- searching ---
 
+// Every entry below the folder, as Search visits them: each subfolder's before the folder's own.
+void Walk(const std::string& folder, std::vector<std::string>& paths, std::vector<std::string>& names) {
+  std::error_code ec;
+  std::vector<fs::directory_entry> entries = SortedEntries(folder, ec);
+  for (const fs::directory_entry& entry : entries) {
+    std::error_code sec;
+    if (fs::is_directory(entry.symlink_status(sec))) Walk(folder + entry.path().filename().string() + "/", paths, names);
+  }
+  for (const fs::directory_entry& entry : entries) {
+    names.push_back(entry.path().filename().string());
+    paths.push_back(folder + names.back());
+  }
+}
+
 void Search(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
             const std::string& suffix) {
   std::error_code ec;
@@ -221,6 +235,28 @@ void FindFilesRecursive(const std::string& folder, const std::string& mask, std:
   } catch (const std::exception&) {
     // what was found so far stays in the list
   }
+}
+
+void FindFilesRecursive(const std::string& folder, const std::vector<TMaskAndSuffix>& masks,
+                        std::vector<std::string>* list) {
+  if (!list || masks.empty()) return;
+  std::string root = folder;
+  if (!root.empty()) {
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(folder), ec);
+    if (!ec) root = full.lexically_normal().string();
+  }
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  root += '/';
+  std::vector<std::string> paths, names;
+  try {
+    Walk(root, paths, names);
+  } catch (const std::exception&) {
+    // what was found so far is searched
+  }
+  for (const TMaskAndSuffix& m : masks)
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (MatchesMask(names[i], m.Mask)) list->push_back(paths[i] + m.Suffix);
 }
 
 void ListImageFiles(const std::string& folder, std::vector<std::string>* list) {

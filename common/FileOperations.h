@@ -24,6 +24,14 @@ bool mini_DeleteFile(const std::string& path, bool toRecycleBin);
 void FindFilesRecursive(const std::string& folder, const std::string& mask, std::vector<std::string>* list,
                         const std::string& suffix);
 
+// The same as FindFilesRecursive for each mask with its suffix in turn, from one walk of the folder.
+struct TMaskAndSuffix {
+  std::string Mask;
+  std::string Suffix;
+};
+void FindFilesRecursive(const std::string& folder, const std::vector<TMaskAndSuffix>& masks,
+                        std::vector<std::string>* list);
+
 // Clears the list, then searches for "*.bmp", "*.jpg", "*.jpeg", "*.png" and "*.gif", in this order.
 void ListImageFiles(const std::string& folder, std::vector<std::string>* list);
 

@@ -120,6 +120,8 @@ bool WriteFileUnflushed(const std::string& path, std::string_view content, std::
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  // Its flush comes later, for the whole folder; the disk starts on it now, while the rest is written.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (::close(fd) != 0) return fail("cannot write", -1);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", -1);
   return true;

@@ -131,15 +131,25 @@ std::vector<std::string> FileStoreOtherList(const std::string& backupArchive, co
                                             const std::string& webFolder) {
   std::vector<std::string> list{backupArchive + "|backup/"};
   AddMatches(list, webImagesFolder, "*.*", "ROOT/www/images/");
-  for (const char* mask : {"*.xml", "*.xsl", "*.css", "*.htm*", "*.js"}) AddMatches(list, webFolder, mask, "ROOT/www/");
-  AddMatches(list, webFolder, "*.pub", "ROOT/oxr/");
-  AddMatches(list, webFolder, "PSW.TXT", "");
+  if (webFolder.empty()) return list;
+  std::vector<TMaskAndSuffix> masks;
+  for (const char* mask : {"*.xml", "*.xsl", "*.css", "*.htm*", "*.js"}) masks.push_back({mask, "|ROOT/www/"});
+  masks.push_back({"*.pub", "|ROOT/oxr/"});
+  masks.push_back({"PSW.TXT", "|"});
+  FindFilesRecursive(webFolder, masks, &list);
   return list;
+}
+
+TFileStorePlansImage MakeFileStorePlansImage(const std::string& projectFile) {
+  TFileStorePlansImage made;
+  made.Made = WriteFileStoreImage(&made.Bytes, FileStorePlansList(projectFile, &made.Notes), "FS_plans.kpx", 0,
+                                  &made.Notes);
+  return made;
 }
 
 bool BuildFileStoreImages(const std::string& backupFolder, const std::string& backupArchive,
                           const std::string& webImagesFolder, const std::string& webFolder,
-                          const TMemIniFile& projectIni, TFileStoreNotes* notes) {
+                          const TMemIniFile& projectIni, TFileStoreNotes* notes, const TFileStorePlansImage* plans) {
   auto folderOf = [](std::string f) { return f.empty() || f.back() == '/' ? f : f + "/"; };
   const std::string backup = folderOf(backupFolder), web = folderOf(webFolder);
   if (backup.empty() || web.empty() || !ForceDirectories(backup)) {
@@ -152,8 +162,12 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
   // checked whole by their CRCs there, so one cut by a crash is refused, never sent.
   constexpr bool kFlushImages = false;
   const std::string plansFile = backup + "FS_plans.kpx";
-  if (WriteFileStoreImage(&image, FileStorePlansList(projectIni.FileName(), notes), "FS_plans.kpx", 0, notes)) {
-    if (!WritePrivateFile(plansFile, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &error,
+  const TFileStorePlansImage packed = plans ? TFileStorePlansImage{} : MakeFileStorePlansImage(projectIni.FileName());
+  const TFileStorePlansImage& planImage = plans ? *plans : packed;
+  if (notes) notes->insert(notes->end(), planImage.Notes.begin(), planImage.Notes.end());
+  if (planImage.Made) {
+    const std::vector<uint8_t>& bytes = planImage.Bytes;
+    if (!WritePrivateFile(plansFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error,
                           kFlushImages)) {
       Note(notes, error);
       return false;
@@ -164,14 +178,16 @@ bool BuildFileStoreImages(const std::string& backupFolder, const std::string& ba
     // nothing to tell; an image that could not be made was named by the writer already.
     fs::remove(plansFile, ec);
   }
-  image.clear();
 
   std::string access;
   if (!MakeAccessFileText(projectIni, access, &error)) {
     Note(notes, error);
     return false;
   }
-  if (!ForceDirectories(web) || ::chmod(web.c_str(), 0700) != 0 || !WritePrivateFile(web + "PSW.TXT", access, &error)) {
+  // Unflushed as the images: remade before every use, and the software controller's copy of it is
+  // flushed where it is kept.
+  if (!ForceDirectories(web) || ::chmod(web.c_str(), 0700) != 0 ||
+      !WritePrivateFile(web + "PSW.TXT", access, &error, kFlushImages)) {
     Note(notes, error.empty() ? "cannot write the access file into " + web : error);
     return false;
   }

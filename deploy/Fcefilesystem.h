@@ -29,9 +29,20 @@ std::vector<std::string> FileStorePlansList(const std::string& projectFile, TFil
 std::vector<std::string> FileStoreOtherList(const std::string& backupArchive, const std::string& webImagesFolder,
                                             const std::string& webFolder);
 
+// FS_plans packed in memory from the project's folder; Made is false when there is none (no plan
+// pictures, or too large: the notes say so).
+struct TFileStorePlansImage {
+  bool Made = false;
+  std::vector<uint8_t> Bytes;
+  TFileStoreNotes Notes;
+};
+TFileStorePlansImage MakeFileStorePlansImage(const std::string& projectFile);
+
 // Writes webFolder/PSW.TXT from the project's passwords and MAC lines, then both images into the
-// backup folder as FS_plans.kpx and FS_other.kpx. The access file, its folder and FS_other.kpx are
-// private to the user. False when anything fails; the reasons are in the notes.
+// backup folder as FS_plans.kpx and FS_other.kpx; FS_plans is the one packed beforehand when given.
+// The access file, its folder and FS_other.kpx are private to the user. False when anything fails;
+// the reasons are in the notes.
 bool BuildFileStoreImages(const std::string& backupFolder, const std::string& backupArchive,
                           const std::string& webImagesFolder, const std::string& webFolder,
-                          const TMemIniFile& projectIni, TFileStoreNotes* notes = nullptr);
+                          const TMemIniFile& projectIni, TFileStoreNotes* notes = nullptr,
+                          const TFileStorePlansImage* plans = nullptr);

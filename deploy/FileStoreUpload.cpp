@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <system_error>
 
 #include "deploy/DeployFiles.h"
@@ -73,7 +74,7 @@ TBuildBackup MakeBuildBackup(const std::string& projectFile) {
 }
 
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
-                                        bool& plansUploaded, const TBuildBackup* made,
+                                        bool& plansUploaded, const TFileStoreMadeBefore& made,
                                         const std::function<void()>& alongside) {
   DebugOut("{OXR} MakeAndWriteAllKPXFile");
   TKPXUploadResult result;
@@ -82,15 +83,27 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
     return result;
   };
   if (thread == nullptr) return fail("no connection to the controller");
-  const TBuildBackup backupMade = made ? *made : MakeBuildBackup(projectFile);
+  const TBuildBackup backupMade = made.Backup ? *made.Backup : MakeBuildBackup(projectFile);
   const std::string& archive = backupMade.Archive;
   if (archive.empty()) return fail("the project backup could not be made: " + backupMade.Error);
   std::string error;
   const std::string backup = WorkFolder("BACKUP");
   const std::string web = WorkFolder("WEB");
-  TMemIniFile ini(projectFile);
-  if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes))
+  std::optional<TMemIniFile> read;
+  const TMemIniFile& ini = made.Project ? *made.Project : read.emplace(projectFile);
+  if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes, made.Plans))
     return fail("the file-store images could not be built");
+  // The plans' image is loaded and checked while the other one is.
+  const std::string plansFile = backup + "FS_plans.kpx";
+  std::error_code ec;
+  const bool writePlans = !plansUploaded && std::filesystem::exists(plansFile, ec);
+  std::vector<uint8_t> plansImage;
+  std::string plansError;
+  std::future<bool> plansLoaded;
+  if (writePlans)
+    plansLoaded = std::async(std::launch::async, [&] {
+      return LoadFileStoreImageFile(plansFile, kFileStorePlansAddress, kStoreEnd, plansImage, &plansError);
+    });
   // Waited for on every way out below.
   struct TAlongside {
     std::future<void> Run;
@@ -116,18 +129,15 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   }
 
   // Both images are checked before the first write, so a damaged one leaves the controller as it was.
-  std::vector<uint8_t> other, plans;
+  std::vector<uint8_t> other;
   if (!LoadFileStoreImageFile(backup + "FS_other.kpx", kFileStoreAddress, kOtherEnd, other, &error)) return fail(error);
-  const std::string plansFile = backup + "FS_plans.kpx";
-  std::error_code ec;
-  const bool writePlans = !plansUploaded && std::filesystem::exists(plansFile, ec);
-  if (writePlans && !LoadFileStoreImageFile(plansFile, kFileStorePlansAddress, kStoreEnd, plans, &error)) return fail(error);
+  if (writePlans && !plansLoaded.get()) return fail(plansError);
 
   Show(progress, kTextSaveProjectToPLC);
   if (!WriteImageHeaderLast(thread, kFileStoreAddress, other, "FS_other.kpx", result.Notes)) return result;
   if (writePlans) {
     Show(progress, kTextPlansUpdate);
-    if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, plans, "FS_plans.kpx", result.Notes))
+    if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, plansImage, "FS_plans.kpx", result.Notes))
       return result;
     plansUploaded = true;
   }

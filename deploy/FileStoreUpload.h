@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "common/TextProvider.h"
+#include "deploy/Fcefilesystem.h"
 #include "platform/Messages.h"
 
+class TMemIniFile;
 class TPLCCommThread;
 
 // Sent (not posted) to the progress target with the language key of the step's text in lParam, a
@@ -31,13 +33,19 @@ struct TBuildBackup {
 };
 TBuildBackup MakeBuildBackup(const std::string& projectFile);
 
-// Makes the partial backup archive of the project file (or takes the one made beforehand, `made`,
-// when given), builds both images into the work folder
+// What the upload takes made beforehand on other threads; whatever is missing it makes itself.
+struct TFileStoreMadeBefore {
+  const TBuildBackup* Backup = nullptr;
+  const TFileStorePlansImage* Plans = nullptr;  // MakeFileStorePlansImage
+  const TMemIniFile* Project = nullptr;         // the project file as read after its last save
+};
+
+// Makes the partial backup archive of the project file, builds both images into the work folder
 // BACKUP and writes them into the controller: FS_other every time, FS_plans while plansUploaded is
 // clear, which it sets once the whole plans image is in. Both images are checked before anything is
 // written. Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
 // file store, not a failure). `alongside`, when given, runs on a second thread once the images and
 // the web folder's access file are built, while the images travel, and has ended when this returns.
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
-                                        bool& plansUploaded, const TBuildBackup* made = nullptr,
+                                        bool& plansUploaded, const TFileStoreMadeBefore& made = {},
                                         const std::function<void()>& alongside = {});

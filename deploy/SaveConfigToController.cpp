@@ -84,6 +84,11 @@ class TSaveConfigRun {
     if (!text.empty()) R.Messages.push_back(std::move(text));
   }
 
+  // What runs beside the later steps is done before the caller hears that the run finished.
+  void Settle() {
+    if (FOldWeb.valid()) FOldWeb.wait();
+  }
+
  private:
   std::string Text(const char* key, const char* def) { return GlobalTextOr(In.Language, key, def); }
   void Progress(const char* key) {
@@ -141,8 +146,12 @@ class TSaveConfigRun {
 
     const std::string work = GeneratorWorkDir();
     const std::string home = ScadaHomeFolder();
-    for (const TScadaWriteResult& w : {ExportForReli_WAGO(sources, work, settings.ExportPath, home),
-                                       ExportForReli_PUB(sources, work, settings.ExportPath, home)}) {
+    // The two files read the same sources and each writes its own files, so they are made side by side.
+    auto publication = std::async(std::launch::async,
+                                  [&] { return ExportForReli_PUB(sources, work, settings.ExportPath, home); });
+    const TScadaWriteResult declaration = ExportForReli_WAGO(sources, work, settings.ExportPath, home);
+    const TScadaWriteResult published = publication.get();
+    for (const TScadaWriteResult& w : {declaration, published}) {
       if (w.Ok) continue;
       Say(Text(GlobalKey("textMSG_ExportFailed"), "The SCADA export files were not written:"));
       for (const std::string& f : w.Failures) Say(f);
@@ -177,6 +186,14 @@ class TSaveConfigRun {
     // The project's files stand as the file store will take them: their archive is packed while
     // the pages are made, as the pages write only the web folder and the archive only its own.
     FBackup = std::async(std::launch::async, MakeBuildBackup, In.ProjectIni->FileName());
+    // The plans' image takes only the project's pictures, which the run does not change, and the
+    // project file is saved for the last time by now.
+    FReadBeside = std::async(std::launch::async, [file = In.ProjectIni->FileName()] {
+      TReadBeside read;
+      read.Plans = MakeFileStorePlansImage(file);
+      read.Project = std::make_unique<TMemIniFile>(file);
+      return read;
+    });
     TWebProject project;
     project.ProjectIni = In.ProjectIni;
     project.ProjectFile = In.ProjectIni->FileName();
@@ -185,7 +202,7 @@ class TSaveConfigRun {
     // The generator has just placed the programs' blocks; the pages show those addresses.
     project.TimePrograms = TimePrograms();
     project.Language = In.Language;
-    const TWebSetResult web = MakeWebPageSet(project, WorkFolder("WEB"), R.Exported ? FPublication : "");
+    const TWebSetResult web = MakeWebPageSet(project, WorkFolder("WEB"), R.Exported ? FPublication : "", &FOldWeb);
     Say(WebSetReport(web, Text(GlobalKey("textMSG_MakeWebFailed"), "The web pages were not made; the previous pages stay in place:"),
                      Text(GlobalKey("textMSG_MakeWebNotes"), "The web pages were made, but:")));
     R.WebMade = web.Written;
@@ -230,8 +247,14 @@ class TSaveConfigRun {
     bool& plans = In.PlansUploaded ? *In.PlansUploaded : plansUploaded;
     std::optional<TBuildBackup> made;
     if (FBackup.valid()) made = FBackup.get();
+    std::optional<TReadBeside> beside;
+    if (FReadBeside.valid()) beside = FReadBeside.get();
+    TFileStoreMadeBefore before;
+    before.Backup = made ? &*made : nullptr;
+    before.Plans = beside ? &beside->Plans : nullptr;
+    before.Project = beside ? beside->Project.get() : nullptr;
     const TKPXUploadResult store =
-        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, made ? &*made : nullptr,
+        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, before,
                                copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>());
     if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
     for (const std::string& n : store.Notes) Say(n);
@@ -247,6 +270,12 @@ class TSaveConfigRun {
   // Declared last, so that a run that ends early waits for these before anything else goes.
   std::future<void> FLeftovers;
   std::future<TBuildBackup> FBackup;
+  struct TReadBeside {
+    TFileStorePlansImage Plans;
+    std::unique_ptr<TMemIniFile> Project;
+  };
+  std::future<TReadBeside> FReadBeside;
+  std::future<void> FOldWeb;  // the replaced web folder's deletion, beside the upload
 };
 
 // Every output the run would write where a check can tell beforehand that it cannot: a run that
@@ -316,6 +345,7 @@ TSaveConfigResult SaveConfigToController(const TSaveConfigInput& in, const TSave
     run.Say(GlobalTextOr(in.Language, GlobalKey("textMSG_PLCModeFailed"), "The controller did not take the command.") + " RUN");
   in.Thread->Link.NotifyWnd = nullptr;
   in.Thread->FinishCommunicate(taken);
+  run.Settle();
   result.Ok = ok && running && !result.Cancelled;
   if (hooks.ReloadTimePrograms) hooks.ReloadTimePrograms();
   if (hooks.Finished) hooks.Finished();

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 
 #include "common/FileNames.h"
 #include "common/FileOperations.h"
@@ -53,8 +54,9 @@ void CopyImageLibrary(TSetRun& run, const TWebProject& project, const std::strin
   }
 }
 
-// Replaces the folder by the staged one in two renames; the old one is deleted last.
-bool SwapIn(TSetRun& run, const std::string& staged, const std::string& folder) {
+// Replaces the folder by the staged one in two renames; the old one is deleted last, on a thread
+// of its own when the caller takes its removal.
+bool SwapIn(TSetRun& run, const std::string& staged, const std::string& folder, std::future<void>* oldSetRemoval) {
   const std::string target = WithoutSlash(folder);
   std::string old;
   if (DirectoryExists(target)) {
@@ -69,7 +71,11 @@ bool SwapIn(TSetRun& run, const std::string& staged, const std::string& folder) 
     run.Fail(target, "the new web folder cannot be put in place");
     return false;
   }
-  if (!old.empty()) mini_DeleteFile(old, false);
+  if (old.empty()) return true;
+  if (oldSetRemoval)
+    *oldSetRemoval = std::async(std::launch::async, [old] { mini_DeleteFile(old, false); });
+  else
+    mini_DeleteFile(old, false);
   return true;
 }
 }  // namespace
@@ -104,7 +110,7 @@ const std::vector<TWebFixedFile>& WebFixedFiles() {
 }
 
 TWebSetResult MakeWebPageSet(const TWebProject& project, const std::string& webFolder,
-                             const std::string& publicationFile) {
+                             const std::string& publicationFile, std::future<void>* oldSetRemoval) {
   TSetRun run;
   const std::string target = WithoutSlash(webFolder);
   if (target.empty() || !project.ProjectIni) {
@@ -220,7 +226,7 @@ TWebSetResult MakeWebPageSet(const TWebProject& project, const std::string& webF
     mini_DeleteFile(staged, false);
     return run.Result;
   }
-  run.Result.Written = SwapIn(run, staged, target);
+  run.Result.Written = SwapIn(run, staged, target, oldSetRemoval);
   if (!run.Result.Written) mini_DeleteFile(staged, false);
   return run.Result;
 }

@@ -2,6 +2,7 @@
 // The whole web visualisation of a project: the fixed files, the image library, the company
 // picture, the publication file when the caller has a fresh one, and one page per plan plus the
 // user events, alarms and heating pages the project asks for.
+#include <future>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ std::string WebSetReport(const TWebSetResult& result, const std::string& failedT
 
 // Builds the page set in a fresh folder beside webFolder and swaps it in whole, so that a failed
 // run leaves the previous set in place. publicationFile: the SCADA publication file the caller
-// has just written, copied into the set as "oxr.pub"; empty for none.
+// has just written, copied into the set as "oxr.pub"; empty for none. oldSetRemoval, when given,
+// takes the deletion of the replaced set, which then goes on while the caller carries on.
 TWebSetResult MakeWebPageSet(const TWebProject& project, const std::string& webFolder,
-                             const std::string& publicationFile);
+                             const std::string& publicationFile, std::future<void>* oldSetRemoval = nullptr);

@@ -53,6 +53,28 @@ TEST(FindFilesRecursive, SubfoldersFirstThenNamesWithoutCase) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST(FindFilesRecursive, SeveralMasksFromOneWalkGiveWhatOneSearchEachGives) {
+  std::string dir = MakeTestDir("findmasks");
+  PutFile(dir + "/a.lng", "");
+  PutFile(dir + "/sub/b.lng", "");
+  PutFile(dir + "/sub/b.TXT", "");
+  PutFile(dir + "/C.LNG", "");
+  PutFile(dir + "/b.txt", "");
+  PutFile(dir + "/PSW.TXT", "");
+  PutFile(dir + "/Alpha/deep/y.Lng", "");
+  fs::create_directories(dir + "/folder.lng");
+  fs::create_directory_symlink(dir, dir + "/sub/loop");
+  const std::vector<TMaskAndSuffix> masks{{"*.lng", "|x"}, {"*.txt", ""}, {"psw.txt", "|p"}, {"*.none", "|n"}};
+  for (const std::string& folder : {dir + "//", dir + "/Alpha/./deep/../../sub/", dir + "/missing"}) {
+    SCOPED_TRACE(folder);
+    std::vector<std::string> each{"kept"}, walked{"kept"};
+    for (const TMaskAndSuffix& m : masks) FindFilesRecursive(folder, m.Mask, &each, m.Suffix);
+    FindFilesRecursive(folder, masks, &walked);
+    EXPECT_EQ(walked, each);
+  }
+  FindFilesRecursive(dir, masks, nullptr);  // no list: nothing happens
+}
+
 TEST(FindFilesRecursive, DoesNotEnterLinkedFolders) {
   std::string dir = MakeTestDir("findlink");
   PutFile(dir + "/sub/a.lng", "");

@@ -423,6 +423,30 @@ TEST(BuildFileStoreImages, BothImagesInTheirOrderWithTheAccessFile) {
   for (const std::string& l : lines) EXPECT_EQ(l.find("orvan,"), std::string::npos) << l;
 }
 
+TEST(BuildFileStoreImages, APlansImagePackedBeforehandGivesTheSameFilesAndNotes) {
+  TBuildFixture built, given;
+  TFileStoreNotes builtNotes, givenNotes;
+  ASSERT_TRUE(BuildFileStoreImages(built.Backup, built.Archive, built.Images, built.Web, built.Ini("a", "", "c"),
+                                   &builtNotes));
+  const TFileStorePlansImage packed = MakeFileStorePlansImage(given.Project);
+  ASSERT_TRUE(packed.Made);
+  ASSERT_TRUE(BuildFileStoreImages(given.Backup, given.Archive, given.Images, given.Web, given.Ini("a", "", "c"),
+                                   &givenNotes, &packed));
+  for (const char* image : {"FS_plans.kpx", "FS_other.kpx"}) {
+    SCOPED_TRACE(image);
+    EXPECT_EQ(GetFile(given.Backup + image), GetFile(built.Backup + image));
+  }
+  ASSERT_FALSE(givenNotes.empty());
+  EXPECT_EQ(givenNotes, builtNotes);
+
+  // None packed: an old image of another project does not stay.
+  TFileStorePlansImage none;
+  PutFile(given.Backup + "FS_plans.kpx", "stale");
+  ASSERT_TRUE(BuildFileStoreImages(given.Backup, given.Archive, given.Images, given.Web, given.Ini("a", "", "c"),
+                                   nullptr, &none));
+  EXPECT_FALSE(fs::exists(given.Backup + "FS_plans.kpx"));
+}
+
 TEST(BuildFileStoreImages, RefusesAPasswordTheAccessFileCannotCarry) {
   for (const char* bad : {"a,b", "a\rb", "a\nb"}) {
     TBuildFixture f;

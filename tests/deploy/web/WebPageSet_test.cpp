@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "tests/deploy/DeployTestFiles.h"
 #include "WebProjectFixture.h"
@@ -120,6 +121,25 @@ TEST_F(WebPageSetTest, ASecondRunGivesTheSameFilesAndDropsADeletedPlan) {
   EXPECT_FALSE(FileExists(Web + "PLAN2.xsl"));
   // No staging folders are left beside the set.
   for (const auto& e : fs::directory_iterator(Dir)) EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+TEST_F(WebPageSetTest, TheReplacedSetsDeletionTakenByTheCallerLeavesTheSameSet) {
+  AddPlan("PLAN1", "Ground");
+  ASSERT_TRUE(Make().Written);
+  const auto first = TreeContents(Web);
+  WritePlans();
+  std::future<void> removal;
+  ASSERT_TRUE(MakeWebPageSet(Project(), Web, "", &removal).Written);
+  ASSERT_TRUE(removal.valid());
+  EXPECT_EQ(TreeContents(Web), first);
+  removal.get();
+  for (const auto& e : fs::directory_iterator(Dir)) EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+  // With no set to replace there is nothing to delete.
+  fs::remove_all(Web);
+  std::future<void> none;
+  ASSERT_TRUE(MakeWebPageSet(Project(), Web, "", &none).Written);
+  EXPECT_FALSE(none.valid());
+  EXPECT_EQ(TreeContents(Web), first);
 }
 
 TEST_F(WebPageSetTest, PlanPicturesAreFoundByKeyAndADamagedOneIsNamed) {
