@@ -55,23 +55,21 @@ void ReleasePlanObjects(TWorkspace& ws) {
   ws.PlanObjects.Clear();
 }
 
-bool ShowPlan(TWorkspace& ws, int index, std::vector<std::string>* messages) {
-  if (index < 0 || index >= int(ws.Plans.size())) return false;
+namespace {
+// files: the plan's, read after the shown plan's settings were written, or when none was shown.
+void ShowPlanFiles(TWorkspace& ws, int index, TPlanFiles files, std::vector<std::string>* messages) {
   const auto start = std::chrono::steady_clock::now();
   DebugOut("{OXR} [PROFILER] START     TfrmMain::btngrpPlansButtonClicked");
   const TPlanRenderContext context = PlanRenderContext(ws);
-  SelectPlanObject(ws.SelectedObject, nullptr, &ws.PlanObjects, context);
-  const std::string key = ws.Plans[index].Key;
-  ws.CurrentPlanKey = key;
+  ws.CurrentPlanKey = files.Key;
   ws.ShownPlanIndex = index;
-  SavePlanIni(ws, messages);
-  ws.PlanIni = std::make_unique<TMemIniFile>(PlanFilePath(ws.ProjectDir, key, kPlanFileExtension));
+  ws.PlanIni = std::move(files.Ini);
   if (ws.PlanIni->LoadFailed() && messages)
     messages->push_back(ws.PlanIni->FileName() + ": " + ws.PlanIni->LoadErrorText() + " " +
                         GlobalTextOr(ws.Language.get(), GlobalKey("textMSG_PlanShownEmpty"),
                                      "The plan is shown empty and the file is not written."));
   ws.PlanIniText = ws.PlanIni->GetText();
-  TPlanPicture picture = LoadPlanPicture(ws.ProjectDir, key, *ws.PlanIni, ws.ProjectIni.get());
+  TPlanPicture& picture = files.Picture;
   ws.CurrentPlanKey = picture.ShownKey;
   if (!picture.Error.empty() && messages) messages->push_back(picture.Error);
   ws.PlanPicture = std::move(picture.Image);
@@ -80,6 +78,28 @@ bool ShowPlan(TWorkspace& ws, int index, std::vector<std::string>* messages) {
   for (const auto& o : ws.PlanObjects.Items()) RenderPlanObject(o.get(), false, nullptr, context);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   DebugOut("{OXR} [PROFILER] endtime   TfrmMain::btngrpPlansButtonClicked   " + std::to_string(seconds));
+}
+
+// Deselects the shown plan's object and writes its settings file when it was changed.
+void LeaveShownPlan(TWorkspace& ws, std::vector<std::string>* messages) {
+  SelectPlanObject(ws.SelectedObject, nullptr, &ws.PlanObjects, PlanRenderContext(ws));
+  SavePlanIni(ws, messages);
+}
+}  // namespace
+
+bool ShowPlan(TWorkspace& ws, int index, std::vector<std::string>* messages) {
+  if (index < 0 || index >= int(ws.Plans.size())) return false;
+  LeaveShownPlan(ws, messages);
+  ShowPlanFiles(ws, index, ReadPlanFiles(ws.ProjectDir, ws.Plans[index].Key, PlainPlanArea(ws.ProjectIni.get())),
+                messages);
+  return true;
+}
+
+bool ShowPlan(TWorkspace& ws, int index, TPlanFiles files, std::vector<std::string>* messages) {
+  if (index < 0 || index >= int(ws.Plans.size()) || !files.Ini || files.Key != ws.Plans[index].Key)
+    return ShowPlan(ws, index, messages);
+  LeaveShownPlan(ws, messages);
+  ShowPlanFiles(ws, index, std::move(files), messages);
   return true;
 }
 

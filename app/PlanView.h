@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Workspace.h"
+#include "plans/PlanCommands.h"
 
 // The render context of the workspace's shown plan.
 TPlanRenderContext PlanRenderContext(const TWorkspace& ws);
@@ -14,6 +15,9 @@ TPlanRenderContext PlanRenderContext(const TWorkspace& ws);
 // takes its picture (a picture that cannot be read is named, and a plain area shown), reads and
 // draws its objects. False for an index outside the list.
 bool ShowPlan(TWorkspace& ws, int index, std::vector<std::string>* messages = nullptr);
+// The same with the plan's files read ahead (ReadPlanFiles), while no plan was shown or after the
+// shown one's settings were written; files of another plan are left and the plan read anew.
+bool ShowPlan(TWorkspace& ws, int index, TPlanFiles files, std::vector<std::string>* messages);
 
 // Writes the shown plan's settings file when it differs from what was read; false with a message
 // naming the file and the reason when that fails.

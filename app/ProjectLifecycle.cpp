@@ -16,6 +16,7 @@
 #include "platform/Guid.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/ParallelFor.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -129,8 +130,28 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
   TMemIniFile& ini = *ws.ProjectIni;
   if (ws.NewProjectCreated) ini.WriteString("SETUP", "NAME", ws.ProjectName);
 
+  ws.Plans.clear();
+  // A key written without "=" shows the key itself; "K=" shows an empty caption.
+  for (const auto& line : ini.ReadSectionValues("PLANS")) {
+    const size_t eq = line.find('=');
+    TPlanEntry plan{line.substr(0, eq), eq == std::string::npos ? line : line.substr(eq + 1)};
+    if (!IsPlainFileName(plan.Key)) continue;  // a key naming another folder would open a file outside the project
+    ws.Plans.push_back(std::move(plan));
+  }
+
+  // The first plan's files are read and its picture decoded while the hardware loads: neither
+  // needs the other, and the plan's side touches only its own files and what it makes of them.
   THardwareLoadNotes notes;
-  auto loaded = HW_LoadAll(&ini, &ws.ModuleIDBitmap, true, &notes, ws.Language.get());
+  std::unique_ptr<THardwareList> loaded;
+  TPlanFiles firstPlan;
+  const std::string firstKey = ws.Plans.empty() ? std::string() : ws.Plans.front().Key;
+  const std::string projectDir = ws.ProjectDir;
+  const QSize plainArea = PlainPlanArea(&ini);
+  RunBeside(
+      [&firstPlan, &firstKey, &projectDir, plainArea] {
+        if (!firstKey.empty()) firstPlan = ReadPlanFiles(projectDir, firstKey, plainArea);
+      },
+      [&] { loaded = HW_LoadAll(&ini, &ws.ModuleIDBitmap, true, &notes, ws.Language.get()); });
   if (loaded) ws.HardwareList = std::move(*loaded);
   for (auto& n : notes) r.Messages.push_back(projectFile + ": " + n);
   ws.Caption = ini.ReadString("SETUP", "NAME", "OXR");
@@ -144,16 +165,8 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
     ws.ProjectID = NewGuidText();
     ini.WriteString("SETUP", "PROJECTID", ws.ProjectID);
   }
-  ws.Plans.clear();
-  // A key written without "=" shows the key itself; "K=" shows an empty caption.
-  for (const auto& line : ini.ReadSectionValues("PLANS")) {
-    const size_t eq = line.find('=');
-    TPlanEntry plan{line.substr(0, eq), eq == std::string::npos ? line : line.substr(eq + 1)};
-    if (!IsPlainFileName(plan.Key)) continue;  // a key naming another folder would open a file outside the project
-    ws.Plans.push_back(std::move(plan));
-  }
   ReloadTimePrograms(ws);
-  ShowPlan(ws, 0, &r.Messages);
+  ShowPlan(ws, 0, std::move(firstPlan), &r.Messages);
   return r;
 }
 

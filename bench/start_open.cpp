@@ -5,7 +5,8 @@
 // - start with the maximal project (288 modules with every group used, 2,000 events, 200 objects
 //   on its first plan) to its painted first plan, the connection dialog and the project picker
 //   made and answered at once as the user's clicks would: goal under 150 ms;
-// - the open within that start (OpenProject from the picker's answer to the first plan painted)
+// - the open within that start (OpenProject from the picker's answer to the first plan painted,
+//   the window behind the picker painted before the answer as the picker's modal loop paints it)
 //   against reading and parsing the same project file with the INI object alone: goal under 1.5
 //   times;
 // - the peak memory that open adds over the same start without a project: goal under 3 times the
@@ -236,6 +237,10 @@ int MainWindowWithProject(const std::string& file) {
   bool picked = false;
   main.RunPicker = [&](TfrmOpenProject& picker) {
     picked = picker.SelectedFile() == file;
+    // A picker shown modally turns the event loop while the user chooses: the window behind it is
+    // laid out and painted as the connection left it (its tool bars shown) before the answer.
+    QApplication::sendPostedEvents();
+    main.repaint();
     openStart = TClock::now();
     return mrOk;
   };

@@ -35,8 +35,27 @@ std::string NextPlanKey(const TMemIniFile& project) {
   }
 }
 
+QSize PlainPlanArea(const TMemIniFile* project) {
+  const int w = std::clamp(project ? project->ReadInteger("SETUP", "PlanWidth", 800) : 800, 1, kMaxPlanArea);
+  const int h = std::clamp(project ? project->ReadInteger("SETUP", "PlanHeight", 600) : 600, 1, kMaxPlanArea);
+  return {w, h};
+}
+
 TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
                              const TMemIniFile* project) {
+  return LoadPlanPicture(projectDir, key, plan, PlainPlanArea(project));
+}
+
+TPlanFiles ReadPlanFiles(const std::string& projectDir, const std::string& key, QSize plainArea) {
+  TPlanFiles r;
+  r.Key = key;
+  r.Ini = std::make_unique<TMemIniFile>(PlanFilePath(projectDir, key, kPlanFileExtension));
+  r.Picture = LoadPlanPicture(projectDir, key, *r.Ini, plainArea);
+  return r;
+}
+
+TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
+                             QSize plainArea) {
   TPlanPicture r;
   r.ShownKey = key;
   std::string path = FindPlanFile(projectDir, key, kPlanPictureExtension);
@@ -56,9 +75,7 @@ TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& k
     }
     r.Error = path + ": the picture cannot be read.";
   }
-  const int w = std::clamp(project ? project->ReadInteger("SETUP", "PlanWidth", 800) : 800, 1, kMaxPlanArea);
-  const int h = std::clamp(project ? project->ReadInteger("SETUP", "PlanHeight", 600) : 600, 1, kMaxPlanArea);
-  r.Image = QImage(w, h, QImage::Format_RGB32);
+  r.Image = QImage(plainArea, QImage::Format_RGB32);
   r.Image.fill(WindowsColour(static_cast<uint32_t>(plan.ReadInteger("SETUP", "BkColor", 0xFFFFFF))));
   return r;
 }

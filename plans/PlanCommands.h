@@ -3,6 +3,8 @@
 // shown, deleting and duplicating a plan's two files, clearing its objects and rewriting the
 // project's plan list. Every failure names the file and the reason.
 #include <QImage>
+#include <QSize>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,21 @@ struct TPlanPicture {
 // picture file a "PlanWidth" x "PlanHeight" area (project file, 800 x 600) of "BkColor".
 TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
                              const TMemIniFile* project);
+// The same with the plain area's size given ("PlanWidth" x "PlanHeight" as the project holds them).
+TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
+                             QSize plainArea);
+// The project's "PlanWidth" x "PlanHeight" (800 x 600 without a project).
+QSize PlainPlanArea(const TMemIniFile* project);
+
+// What showing a plan reads from disk: its settings file and the picture that file chooses.
+struct TPlanFiles {
+  std::string Key;
+  std::unique_ptr<TMemIniFile> Ini;
+  TPlanPicture Picture;
+};
+// Reads the plan's settings file (one that cannot be read is empty, with its load error) and its
+// picture. It touches nothing but those files, so it may run beside other work on the project.
+TPlanFiles ReadPlanFiles(const std::string& projectDir, const std::string& key, QSize plainArea);
 
 // Deletes the plan's picture and settings file (in whatever case they are spelt); false with a
 // message for each file that stays.

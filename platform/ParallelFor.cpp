@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -40,4 +41,31 @@ void ParallelFor(std::size_t count, std::size_t threads,
   run(0);
   for (std::thread& w : workers) w.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here) {
+  std::exception_ptr besideFailure, hereFailure;
+  auto guarded = [&] {
+    try {
+      beside();
+    } catch (...) {
+      besideFailure = std::current_exception();
+    }
+  };
+  std::optional<std::thread> thread;
+  try {
+    thread.emplace(guarded);
+  } catch (const std::system_error&) {
+  }
+  try {
+    here();
+  } catch (...) {
+    hereFailure = std::current_exception();
+  }
+  if (thread)
+    thread->join();
+  else
+    guarded();
+  if (hereFailure) std::rethrow_exception(hereFailure);
+  if (besideFailure) std::rethrow_exception(besideFailure);
 }

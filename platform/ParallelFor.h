@@ -12,3 +12,8 @@ std::size_t ParallelThreads(std::size_t count, std::size_t minPerThread, std::si
 
 void ParallelFor(std::size_t count, std::size_t threads,
                  const std::function<void(std::size_t index, std::size_t worker)>& work);
+
+// Runs beside on a thread of its own while the caller runs here, and returns when both have run;
+// a failure of here is thrown again before one of beside. Without a thread to be had, beside runs
+// on the caller after here.
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here);

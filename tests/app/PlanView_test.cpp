@@ -64,6 +64,25 @@ TEST_F(PlanView, ShowingAPlanReadsAndDrawsItsObjects) {
   EXPECT_FALSE(ShowPlan(Ws, -1));
 }
 
+TEST_F(PlanView, FilesReadAheadAreShownOnlyForTheirOwnPlan) {
+  ASSERT_TRUE(OpenProject(Ws, Project("ahead", 2), nullptr).Ok);
+  // Read ahead for the second plan, asked to show the first: the first is read as it is on disk.
+  std::vector<std::string> messages;
+  ASSERT_TRUE(ShowPlan(Ws, 0, ReadPlanFiles(Dir, "PLAN2", {800, 600}), &messages));
+  EXPECT_EQ(Ws.CurrentPlanKey, "PLAN1");
+  EXPECT_EQ(Ws.PlanIni->FileName(), Dir + "PLAN1.oxrp");
+  EXPECT_TRUE(Ws.PlanObjects.empty());
+  EXPECT_EQ(Ws.PlanPicture.pixelColor(1, 1), QColor(Qt::white));
+  ASSERT_TRUE(ShowPlan(Ws, 1, ReadPlanFiles(Dir, "PLAN2", {800, 600}), &messages));
+  EXPECT_EQ(Ws.CurrentPlanKey, "PLAN2");
+  EXPECT_EQ(Ws.PlanIni->FileName(), Dir + "PLAN2.oxrp");
+  ASSERT_EQ(Ws.PlanObjects.size(), 2u);
+  EXPECT_FALSE(Ws.PlanObjects.Items()[0]->Picture.isNull());
+  EXPECT_EQ(Ws.PlanPicture.pixelColor(1, 1), QColor(Qt::black));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(ShowPlan(Ws, 2, ReadPlanFiles(Dir, "PLAN2", {800, 600}), &messages));
+}
+
 TEST_F(PlanView, PlanFilesAreFoundInAnotherCase) {
   const std::string file = Project("case", 1);
   std::filesystem::rename(Dir + "PLAN1.jpg", Dir + "PLAN1.JPG");

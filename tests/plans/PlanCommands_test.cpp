@@ -89,6 +89,24 @@ TEST(LoadPlanPicture, BadPictureAndBorrowedPathGiveThePlainAreaAndAMessage) {
   EXPECT_FALSE(outside.Error.empty());
 }
 
+TEST(ReadPlanFiles, TheSettingsFileAndThePictureItChooses) {
+  const std::string dir = MakeTestDir("plan-files-read") + "/";
+  PutPicture(dir + "PLAN2.jpg", Qt::green);
+  PutFile(dir + "PLAN1.oxrp", "[SETUP]\r\nImageFromPlan=1\r\nImageFromPlanName=PLAN2\r\n");
+  const TPlanFiles borrowed = ReadPlanFiles(dir, "PLAN1", {300, 200});
+  EXPECT_EQ(borrowed.Key, "PLAN1");
+  ASSERT_TRUE(borrowed.Ini);
+  EXPECT_EQ(borrowed.Ini->FileName(), dir + "PLAN1.oxrp");
+  EXPECT_EQ(borrowed.Picture.ShownKey, "PLAN2");
+  EXPECT_EQ(borrowed.Picture.Image.pixelColor(0, 0), QColor(Qt::green));
+  // No settings file and no picture: an empty plan on the plain area of the size given.
+  const TPlanFiles none = ReadPlanFiles(dir, "PLAN3", {300, 200});
+  ASSERT_TRUE(none.Ini);
+  EXPECT_FALSE(none.Ini->LoadFailed());
+  EXPECT_EQ(none.Picture.Image.size(), QSize(300, 200));
+  EXPECT_TRUE(none.Picture.Error.empty());
+}
+
 TEST(PlanFiles, DeleteAndDuplicate) {
   const std::string dir = MakeTestDir("plan-files") + "/";
   PutFile(dir + "PLAN1.JPG", "pic");

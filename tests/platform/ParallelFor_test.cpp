@@ -71,3 +71,47 @@ TEST(ParallelThreads, SmallJobsStayOnTheCallerAndLargeOnesAreCapped) {
   EXPECT_EQ(ParallelThreads(100000, 24), std::min<std::size_t>(8, cores));
   EXPECT_EQ(ParallelThreads(100000, 24, 3), std::min<std::size_t>(3, cores));
 }
+
+TEST(ParallelFor, BesideRunsOnAThreadOfItsOwnAndBothAreDoneOnReturn) {
+  // Plain values written on both sides and read after the return: a missing join is a race.
+  std::vector<int> besideValues, hereValues;
+  std::thread::id besideThread, hereThread;
+  RunBeside(
+      [&] {
+        besideThread = std::this_thread::get_id();
+        for (int i = 0; i < 1000; ++i) besideValues.push_back(i);
+      },
+      [&] {
+        hereThread = std::this_thread::get_id();
+        for (int i = 0; i < 1000; ++i) hereValues.push_back(-i);
+      });
+  EXPECT_EQ(besideValues.size(), 1000u);
+  EXPECT_EQ(hereValues.size(), 1000u);
+  EXPECT_EQ(hereThread, std::this_thread::get_id());
+  EXPECT_NE(besideThread, std::this_thread::get_id());
+}
+
+TEST(ParallelFor, BesideFailuresAreThrownAfterBothRanTheCallersFirst) {
+  struct TCase {
+    bool BesideThrows, HereThrows;
+    const char* Expected;
+  };
+  for (const TCase& c : {TCase{true, false, "beside"}, TCase{false, true, "here"}, TCase{true, true, "here"}}) {
+    std::atomic<int> runs{0};
+    try {
+      RunBeside(
+          [&] {
+            ++runs;
+            if (c.BesideThrows) throw std::runtime_error("beside");
+          },
+          [&] {
+            ++runs;
+            if (c.HereThrows) throw std::runtime_error("here");
+          });
+      ADD_FAILURE() << "nothing thrown, expected " << c.Expected;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.Expected);
+    }
+    EXPECT_EQ(runs, 2) << c.Expected;
+  }
+}
