@@ -481,7 +481,6 @@ void TfrmMain::BuildClient() {
   pnlRightPanel_NoLang->setMinimumWidth(kPlanListMinWidth);
   pnlRightPanel_NoLang->setMaximumWidth(kPlanListMaxWidth);
   Splitter1->setStretchFactor(1, 1);
-  Splitter1->setSizes({180, 640, 180});
   btngrpPlans->setDragDropMode(QAbstractItemView::InternalMove);
   // A drag moves the current button before the plan list follows it: the button's key, not its row,
   // says which plan to show.
@@ -528,6 +527,9 @@ void TfrmMain::FillLanguageMenu() {
 }
 
 void TfrmMain::FormShow() {
+  // Set at the first show, not while the window is built: the panes' minimum sizes measure their
+  // texts, and the font list they need is still being read then.
+  Splitter1->setSizes({180, 640, 180});
   // The base has just translated the window.
   ApplyLanguageTexts();
   if (!FActivated) {
