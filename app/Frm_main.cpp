@@ -129,6 +129,9 @@ TfrmMain::TfrmMain(std::vector<std::string> args, TQuestions* questions)
   ReadTimeProgramBlock = [this](int32_t address) { return QueueTimeProgramBlock(Ws.CommThread.get(), address); };
   SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
   RegisterHotKeys();
+  // The last part built: the status bar measures a text, and the font list it needs is read
+  // meanwhile.
+  BuildStatusBar();
   ApplyAccessLevelToUi();
   FMonitorHider = std::make_unique<TMonitorHider>([this]() -> QWidget* { return Monitor.get(); });
 }
@@ -494,7 +497,9 @@ void TfrmMain::BuildClient() {
           [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
             btngrpPlansReorderButton(from, to > from ? to - 1 : to);
           });
+}
 
+void TfrmMain::BuildStatusBar() {
   NEW_CONTROL(statStatus_NoLang, this);
   setStatusBar(statStatus_NoLang);
   for (int width : {80, 80, 45, 100, 50}) {

@@ -302,6 +302,7 @@ class TfrmMain : public TWindowForm {
   // icons alone (the texts are the tool tips).
   void FitCommandToolBars();
   void BuildClient();
+  void BuildStatusBar();
   void BuildPlanEditing(QVBoxLayout* palette);
   void ConnectLiveMenus();
   void ApplyPaletteTexts();
