@@ -129,6 +129,9 @@ TfrmMain::TfrmMain(std::vector<std::string> args, TQuestions* questions)
   ReadTimeProgramBlock = [this](int32_t address) { return QueueTimeProgramBlock(Ws.CommThread.get(), address); };
   SetOnCloseQuery([this](TModalResult&) { return CloseQuery(); });
   RegisterHotKeys();
+  // The last part built: the status bar measures a text, and the font list it needs is read
+  // meanwhile.
+  BuildStatusBar();
   ApplyAccessLevelToUi();
   FMonitorHider = std::make_unique<TMonitorHider>([this]() -> QWidget* { return Monitor.get(); });
 }
@@ -481,7 +484,6 @@ void TfrmMain::BuildClient() {
   pnlRightPanel_NoLang->setMinimumWidth(kPlanListMinWidth);
   pnlRightPanel_NoLang->setMaximumWidth(kPlanListMaxWidth);
   Splitter1->setStretchFactor(1, 1);
-  Splitter1->setSizes({180, 640, 180});
   btngrpPlans->setDragDropMode(QAbstractItemView::InternalMove);
   // A drag moves the current button before the plan list follows it: the button's key, not its row,
   // says which plan to show.
@@ -495,7 +497,9 @@ void TfrmMain::BuildClient() {
           [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
             btngrpPlansReorderButton(from, to > from ? to - 1 : to);
           });
+}
 
+void TfrmMain::BuildStatusBar() {
   NEW_CONTROL(statStatus_NoLang, this);
   setStatusBar(statStatus_NoLang);
   for (int width : {80, 80, 45, 100, 50}) {
@@ -528,6 +532,9 @@ void TfrmMain::FillLanguageMenu() {
 }
 
 void TfrmMain::FormShow() {
+  // Set at the first show, not while the window is built: the panes' minimum sizes measure their
+  // texts, and the font list they need is still being read then.
+  Splitter1->setSizes({180, 640, 180});
   // The base has just translated the window.
   ApplyLanguageTexts();
   if (!FActivated) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FirstPaintPreload.h"
 #include "app/PlanPanel.h"
 #include "app/ProjectFromController.h"
 #include "app/QtTranslations.h"
@@ -54,7 +55,9 @@ constexpr int kMainDesignedWidth = 1000, kMainDesignedHeight = 750;
 class TfrmMain : public TWindowForm {
   Q_OBJECT
 
-  // First of the members: the windows this one keeps ask through them until their end.
+  // Started before the window is built, which it overlaps.
+  TFirstPaintPreload FPreload;
+  // First of the other members: the windows this one keeps ask through them until their end.
   std::unique_ptr<TQuestions> FOwnQuestions;
   TQuestions* FQuestions = nullptr;
 
@@ -299,6 +302,7 @@ class TfrmMain : public TWindowForm {
   // icons alone (the texts are the tool tips).
   void FitCommandToolBars();
   void BuildClient();
+  void BuildStatusBar();
   void BuildPlanEditing(QVBoxLayout* palette);
   void ConnectLiveMenus();
   void ApplyPaletteTexts();
