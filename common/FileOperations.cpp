@@ -218,18 +218,24 @@ bool mini_DeleteFile(const std::string& path, bool toRecycleBin) {
   return false;
 }
 
-void FindFilesRecursive(const std::string& folder, const std::string& mask, std::vector<std::string>* list,
-                        const std::string& suffix) {
-  if (!list) return;
+namespace {
+// The paths listed are full and expanded: no "." or ".." steps, a relative folder taken from here.
+std::string SearchRoot(const std::string& folder) {
   std::string root = folder;
   if (!root.empty()) {
-    // The paths listed are full and expanded: no "." or ".." steps, a relative folder taken from here.
     std::error_code ec;
     fs::path full = fs::absolute(fs::path(folder), ec);
     if (!ec) root = full.lexically_normal().string();
   }
   while (!root.empty() && root.back() == '/') root.pop_back();
-  root += '/';
+  return root + '/';
+}
+}  // namespace
+
+void FindFilesRecursive(const std::string& folder, const std::string& mask, std::vector<std::string>* list,
+                        const std::string& suffix) {
+  if (!list) return;
+  const std::string root = SearchRoot(folder);
   try {
     Search(root, mask, *list, suffix);
   } catch (const std::exception&) {
@@ -240,14 +246,7 @@ void FindFilesRecursive(const std::string& folder, const std::string& mask, std:
 void FindFilesRecursive(const std::string& folder, const std::vector<TMaskAndSuffix>& masks,
                         std::vector<std::string>* list) {
   if (!list || masks.empty()) return;
-  std::string root = folder;
-  if (!root.empty()) {
-    std::error_code ec;
-    fs::path full = fs::absolute(fs::path(folder), ec);
-    if (!ec) root = full.lexically_normal().string();
-  }
-  while (!root.empty() && root.back() == '/') root.pop_back();
-  root += '/';
+  const std::string root = SearchRoot(folder);
   std::vector<std::string> paths, names;
   try {
     Walk(root, paths, names);
