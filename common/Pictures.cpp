@@ -162,9 +162,10 @@ bool ReadColourJpegHeader(const unsigned char* data, std::size_t size, TJpegHead
   return colour;
 }
 
-// Decodes into rows of blue, green, red and 0xFF: RGB32 as it lies in memory on this platform.
+// Decodes into rows of blue, green, red and 0xFF (RGB32 as it lies in memory on this platform) or,
+// with three bytes a pixel, of red, green and blue (RGB888).
 bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* bits, std::ptrdiff_t bytesPerLine,
-                    int width, int height) {
+                    int width, int height, bool threeBytes) {
   jpeg_decompress_struct info;
   TJpegError err;
   info.err = JumpingErrors(err);
@@ -175,12 +176,12 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* 
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_BGRA;
+  info.out_color_space = threeBytes ? JCS_EXT_RGB : JCS_EXT_BGRA;
   info.dct_method = JDCT_ISLOW;
   info.do_fancy_upsampling = TRUE;
   jpeg_start_decompress(&info);
   if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
-      info.output_components != 4) {
+      info.output_components != (threeBytes ? 3 : 4)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -195,19 +196,20 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* 
 
 }  // namespace
 
-bool DecodeColourJpeg(std::string_view bytes, QImage& image) {
+bool DecodeColourJpeg(std::string_view bytes, QImage& image, QImage::Format format) {
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 is taken as blue, green, red, alpha in memory");
   // Qt's reader refuses pictures over its allocation limit; those go its way and fail there.
   constexpr qsizetype kQtReadLimit = qsizetype(256) << 20;
-  if (SniffFormat(bytes) != TPictureFormat::Jpeg) return false;
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_RGB888) || SniffFormat(bytes) != TPictureFormat::Jpeg)
+    return false;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   TJpegHeader header;
   if (!ReadColourJpegHeader(data, bytes.size(), header) || header.Width <= 0 || header.Height <= 0 ||
       qsizetype(header.Width) * header.Height * 4 > kQtReadLimit)
     return false;
-  QImage decoded(header.Width, header.Height, QImage::Format_RGB32);
-  if (decoded.isNull() ||
-      !DecodeJpegRows(data, bytes.size(), decoded.bits(), decoded.bytesPerLine(), header.Width, header.Height))
+  QImage decoded(header.Width, header.Height, format);
+  if (decoded.isNull() || !DecodeJpegRows(data, bytes.size(), decoded.bits(), decoded.bytesPerLine(), header.Width,
+                                          header.Height, format == QImage::Format_RGB888))
     return false;
   if (header.DotsPerMeterX > 0) decoded.setDotsPerMeterX(header.DotsPerMeterX);
   if (header.DotsPerMeterY > 0) decoded.setDotsPerMeterY(header.DotsPerMeterY);

@@ -29,6 +29,8 @@ bool LoadImageBytes(const std::string& bytes, TLoadedImage& target);
 
 // Decodes a JPEG of colour samples (YCbCr or RGB, baseline or progressive, without an Exif block)
 // straight into a 32-bit opaque picture, pixel for pixel as Qt's own reader decodes it but
-// without its 24-bit copy. False, image untouched, for any other JPEG (grey, CMYK, Exif, larger
-// than Qt reads) and for bytes that are no JPEG: the caller decodes those as before.
-bool DecodeColourJpeg(std::string_view bytes, QImage& image);
+// without its 24-bit copy; with format RGB888 into 24 bits a pixel, for a picture kept long (a
+// quarter less memory, the same pixels). False, image untouched, for any other JPEG (grey, CMYK,
+// Exif, larger than Qt reads), for bytes that are no JPEG and for another format: the caller
+// decodes those as before.
+bool DecodeColourJpeg(std::string_view bytes, QImage& image, QImage::Format format = QImage::Format_RGB32);

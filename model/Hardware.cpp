@@ -233,7 +233,7 @@ THardware_Module::THardware_Module(const THardware_Module& other)
 std::string HW_GetIOName(const TZarizeni& group, int n) {
   if (n < 0 || n >= kGroupPoints) return {};
   const TIOZarizeni& p = group.Points[n];
-  return p.ScadaName.empty() ? p.Caption : p.ScadaName;
+  return p.ScadaName.empty() ? p.Caption : p.ScadaName.str();
 }
 
 int HW_GetBit(const uint8_t* bytes, int n) {

@@ -10,6 +10,7 @@
 
 #include "model/HardwareData.h"
 #include "model/IOTypes.h"
+#include "model/LeanText.h"
 #include "common/TextProvider.h"
 
 constexpr int32_t mtSystemModule = 0x9FFF;
@@ -31,12 +32,12 @@ class TIOZarizeni {
   int32_t FBType = 0;  // TFBType of the serving block, 0 = none
   int32_t FBAddress = 0;
   bool Scada = false;
-  std::string ScadaName;
+  TLeanText ScadaName;  // nearly always empty: one pointer
   std::string IniKey;
   std::string ImageName;
   bool Absent = true;
   bool Shown = false;
-  std::string TagName;  // empty = the group's NamePrefix
+  TLeanText TagName;  // empty = the group's NamePrefix
   int32_t Number = -1;  // -1 = index + 1
 };
 

@@ -123,6 +123,9 @@ class TFields {
   void Text(size_t i, std::string& target) const {
     if (Has(i)) target = View(i);
   }
+  void Text(size_t i, TLeanText& target) const {
+    if (Has(i)) target = View(i);
+  }
   void Address(size_t i, TIOAddress& target) const {
     int32_t v = target.FileValue();
     Int(i, v);

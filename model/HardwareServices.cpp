@@ -285,9 +285,9 @@ std::unique_ptr<std::stringstream> HW_ModuleToXml(const THardware_Module* module
     for (int n = 0; n < kGroupPoints; ++n) {
       const TIOZarizeni& p = g->Points[n];
       if (p.Absent || !p.Data.HasData()) continue;
-      const std::string& tag = p.TagName.empty() ? g->NamePrefix : p.TagName;
+      const std::string& tag = p.TagName.empty() ? g->NamePrefix : p.TagName.str();
       *buf += "<" + tag + Attr("ID", IntToStr(p.Number == -1 ? n + 1 : p.Number)) +
-              Attr("alias", XmlEscape(p.ScadaName)) + Attr("public", BoolToText(p.Scada)) + " />\n";
+              Attr("alias", XmlEscape(p.ScadaName.view())) + Attr("public", BoolToText(p.Scada)) + " />\n";
     }
     if (g->Described) *buf += "</" + g->NamePrefix + ">\n";
   }

@@ -17,12 +17,15 @@ namespace {
 // A plan area larger than this would take more memory than any screen shows.
 constexpr int kMaxPlanArea = 16384;
 
-// A plan's picture is nearly always a colour JPEG, decoded here without Qt's reader and its copy;
-// anything else is read by Qt as it comes.
+// A plan's picture is nearly always a colour JPEG, decoded here without Qt's reader and its copy,
+// into 24 bits a pixel: the shown plan's picture is held as long as the plan is shown, and is drawn
+// from that format nearly as fast as from 32 bits. Anything else is read by Qt as it comes.
 bool ReadPlanPicture(const std::string& path, QImage& image) {
   constexpr uint64_t kLargestRead = uint64_t(64) << 20;
   std::string bytes;
-  if (ReadWholeFile(path, bytes, kLargestRead) == TReadResult::Ok && DecodeColourJpeg(bytes, image)) return true;
+  if (ReadWholeFile(path, bytes, kLargestRead) == TReadResult::Ok &&
+      DecodeColourJpeg(bytes, image, QImage::Format_RGB888))
+    return true;
   return image.load(QString::fromStdString(path));
 }
 }  // namespace
@@ -75,7 +78,7 @@ TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& k
     }
     r.Error = path + ": the picture cannot be read.";
   }
-  r.Image = QImage(plainArea, QImage::Format_RGB32);
+  r.Image = QImage(plainArea, QImage::Format_RGB888);
   r.Image.fill(WindowsColour(static_cast<uint32_t>(plan.ReadInteger("SETUP", "BkColor", 0xFFFFFF))));
   return r;
 }

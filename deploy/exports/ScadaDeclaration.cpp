@@ -69,7 +69,7 @@ void ModuleLines(TDeclaration& d, const THardware_Module& module, const TScadaSo
       if (p.Absent) continue;
       // Names are taken for every point the publication file names too, so both number alike.
       if (!(p.Scada || src.AllPoints || g.Kind == ikAG)) continue;
-      std::string name = TrimSpaces(p.ScadaName);
+      std::string name = TrimSpaces(p.ScadaName.view());
       if (name.empty() && (g.Kind == ikCNTR || g.Kind == ikTIM)) name = p.Caption;
       if (name.empty()) name = module.Caption + " ~ " + p.Caption;
       const std::string id = d.Names.Base(ScadaIdentifier(name));

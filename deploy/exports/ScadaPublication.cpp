@@ -45,7 +45,7 @@ void ModuleLines(TLines& out, const THardware_Module& module, const TScadaSource
       if (p.Absent) continue;
       if (!p.Data.HasData()) break;
       if (!(p.Scada || src.AllPoints || g.Kind == ikAG)) continue;
-      std::string name = TrimSpaces(p.ScadaName);
+      std::string name = TrimSpaces(p.ScadaName.view());
       if (name.empty()) name = module.Caption + " ~ " + p.Caption;
       const std::string id = out.Names.Base(ScadaIdentifier(name));
       if (id.empty() || !built) continue;

@@ -210,13 +210,18 @@ TEST(DecodeColourJpeg, ColourJpegsComeOutAsQtsReaderGivesThem) {
   for (const auto& [what, bytes] : files) {
     SCOPED_TRACE(what);
     const QImage qt = QImage::fromData(QByteArray::fromStdString(bytes));
-    QImage decoded;
-    ASSERT_EQ(DecodeColourJpeg(bytes, decoded), !qt.isNull());
-    if (qt.isNull()) continue;
-    EXPECT_EQ(decoded.format(), qt.format());
-    EXPECT_EQ(decoded, qt);
-    EXPECT_EQ(decoded.dotsPerMeterX(), qt.dotsPerMeterX());
-    EXPECT_EQ(decoded.dotsPerMeterY(), qt.dotsPerMeterY());
+    // In 32 bits as Qt's reader gives them, and in 24 with the same pixels.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+      SCOPED_TRACE(int(format));
+      QImage decoded;
+      ASSERT_EQ(DecodeColourJpeg(bytes, decoded, format), !qt.isNull());
+      if (qt.isNull()) continue;
+      const QImage expected = format == QImage::Format_RGB32 ? qt : qt.convertToFormat(format);
+      EXPECT_EQ(decoded.format(), expected.format());
+      EXPECT_EQ(decoded, expected);
+      EXPECT_EQ(decoded.dotsPerMeterX(), qt.dotsPerMeterX());
+      EXPECT_EQ(decoded.dotsPerMeterY(), qt.dotsPerMeterY());
+    }
   }
 }
 
@@ -243,6 +248,10 @@ TEST(DecodeColourJpeg, OtherPicturesAreLeftToTheCaller) {
     EXPECT_FALSE(DecodeColourJpeg(bytes, image)) << what;
     EXPECT_EQ(image, untouched) << what;
   }
+  // A format it does not decode into is left to the caller too.
+  QImage image;
+  EXPECT_FALSE(DecodeColourJpeg(JpegBytes(Busy(20, 10), 75), image, QImage::Format_ARGB32));
+  EXPECT_TRUE(image.isNull());
 }
 
 }  // namespace

@@ -60,14 +60,17 @@ TEST(LoadPlanPicture, AJpegPictureIsThePictureQtReads) {
   QImage image(123, 77, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor(x * 2 % 256, y * 3 % 256, (x + y) % 256));
-  for (const char* format : {"JPG", "PNG"}) {
+  // A colour JPEG is held in 24 bits a pixel, its pixels those Qt reads; anything else as Qt reads it.
+  const std::pair<const char*, bool> cases[] = {{"JPG", true}, {"PNG", false}};
+  for (const auto& [format, threeBytes] : cases) {
     SCOPED_TRACE(format);
     ASSERT_TRUE(image.save(QString::fromStdString(dir + "PLAN1.jpg"), format));
     const QImage qt(QString::fromStdString(dir + "PLAN1.jpg"));
     TPlanPicture loaded = LoadPlanPicture(dir, "PLAN1", Ini(""), nullptr);
     EXPECT_TRUE(loaded.Error.empty());
-    EXPECT_EQ(loaded.Image.format(), qt.format());
-    EXPECT_EQ(loaded.Image, qt);
+    const QImage expected = threeBytes ? qt.convertToFormat(QImage::Format_RGB888) : qt;
+    EXPECT_EQ(loaded.Image.format(), expected.format());
+    EXPECT_EQ(loaded.Image, expected);
   }
 }
 

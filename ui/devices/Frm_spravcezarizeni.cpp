@@ -433,7 +433,7 @@ void TfrmSpravceZarizeni::lvSeznamZarizeniClick() {
                          kind == ikAO);
     const TIOZarizeni& p = row->Group->Points[row->IO];
     chkUseForSCADA->setChecked(p.Scada);
-    edtNameForSCADA->setText(Q(MakeIdentifier(p.ScadaName)));
+    edtNameForSCADA->setText(Q(MakeIdentifier(p.ScadaName.view())));
   }
   FFilling = false;
 }
