@@ -77,7 +77,7 @@ bool Convert(const std::string& source, const std::string& target) {
     std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
     ok = ReadFull(in.Get(), buffer.data(), n);
     if (!ok) break;
-    for (std::size_t i = 0; i < n; ++i) buffer[i] ^= ArchiveScrambleByte;
+    ScrambleArchiveBytes(buffer.data(), n);
     ok = WriteFull(out.Get(), buffer.data(), n);
     remaining -= n;
   }

@@ -223,7 +223,7 @@ TRestoreResult RestoreProjectBackup(const std::string& backupFile, const std::st
     ~TWorkCopy() { ::unlink(Zip.c_str()); }
   } copy{workZip};
   std::string error;
-  for (char& c : backup) c = static_cast<char>(static_cast<uint8_t>(c) ^ ArchiveScrambleByte);
+  ScrambleArchiveBytes(backup.data(), backup.size());
   if (!WritePrivateFile(workZip, backup, &error, false))
     return Outcome(TOutcome::Failed, kFailed, backupFile + "\n" + error, error);
   backup.clear();
