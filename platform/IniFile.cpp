@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/FileIO.h"
+#include "platform/IniLines.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "platform/TextUtils.h"
@@ -369,22 +370,14 @@ std::size_t LinesBeforeHeader(std::string_view text, std::size_t start) {
 // Entries are views into text; each section's list is sized before it fills and its index is built
 // once the section is complete, sized for its entries, instead of growing entry by entry.
 void TMemIniFile::TakeIn(std::string_view text) {
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-    text.remove_prefix(3);
+  text = WithoutUtf8Bom(text);
   TSection* current = nullptr;
+  const char* const textEnd = text.data() + text.size();
   std::size_t start = 0;
   while (start < text.size()) {
-    // CRLF, LF or a lone CR ends a line.
-    auto nl = text.find('\n', start);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (auto cr = text.substr(start, end - start).find('\r'); cr != std::string_view::npos) {
-      end = start + cr;
-      next = end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
-    }
-    std::string_view line = text.substr(start, end - start);
-    start = next;
+    const char* stop = IniLineEnd(text.data() + start, textEnd);
+    std::string_view line = text.substr(start, static_cast<std::size_t>(stop - text.data()) - start);
+    start = static_cast<std::size_t>(IniNextLine(stop, textEnd) - text.data());
 
     std::size_t b = 0;
     while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
