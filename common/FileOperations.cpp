@@ -165,7 +165,7 @@ bool DeleteTargets(const std::string& path, bool toRecycleBin) {
 
 // --- searching ---
 
-// Every entry below the folder, as Search visits them: each subfolder's before the folder's own.
+// Every entry below the folder, each subfolder's before the folder's own, in name order without case.
 void Walk(const std::string& folder, std::vector<std::string>& paths, std::vector<std::string>& names) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries = SortedEntries(folder, ec);
@@ -176,21 +176,6 @@ void Walk(const std::string& folder, std::vector<std::string>& paths, std::vecto
   for (const fs::directory_entry& entry : entries) {
     names.push_back(entry.path().filename().string());
     paths.push_back(folder + names.back());
-  }
-}
-
-void Search(const std::string& folder, const std::string& mask, std::vector<std::string>& list,
-            const std::string& suffix) {
-  std::error_code ec;
-  std::vector<fs::directory_entry> entries = SortedEntries(folder, ec);
-  for (const fs::directory_entry& entry : entries) {
-    std::error_code sec;
-    if (fs::is_directory(entry.symlink_status(sec)))
-      Search(folder + entry.path().filename().string() + "/", mask, list, suffix);
-  }
-  for (const fs::directory_entry& entry : entries) {
-    std::string name = entry.path().filename().string();
-    if (MatchesMask(name, mask)) list.push_back(folder + name + suffix);
   }
 }
 
@@ -234,13 +219,7 @@ std::string SearchRoot(const std::string& folder) {
 
 void FindFilesRecursive(const std::string& folder, const std::string& mask, std::vector<std::string>* list,
                         const std::string& suffix) {
-  if (!list) return;
-  const std::string root = SearchRoot(folder);
-  try {
-    Search(root, mask, *list, suffix);
-  } catch (const std::exception&) {
-    // what was found so far stays in the list
-  }
+  FindFilesRecursive(folder, std::vector<TMaskAndSuffix>{{mask, suffix}}, list);
 }
 
 void FindFilesRecursive(const std::string& folder, const std::vector<TMaskAndSuffix>& masks,
@@ -261,7 +240,7 @@ void FindFilesRecursive(const std::string& folder, const std::vector<TMaskAndSuf
 void ListImageFiles(const std::string& folder, std::vector<std::string>* list) {
   if (!list) return;
   list->clear();
-  for (const char* mask : {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif"}) FindFilesRecursive(folder, mask, list, "");
+  FindFilesRecursive(folder, {{"*.bmp", ""}, {"*.jpg", ""}, {"*.jpeg", ""}, {"*.png", ""}, {"*.gif", ""}}, list);
 }
 
 std::string MakeHiddenSibling(const std::string& folder, std::string_view suffix) {
