@@ -44,11 +44,6 @@ QSize PlainPlanArea(const TMemIniFile* project) {
   return {w, h};
 }
 
-TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
-                             const TMemIniFile* project) {
-  return LoadPlanPicture(projectDir, key, plan, PlainPlanArea(project));
-}
-
 TPlanFiles ReadPlanFiles(const std::string& projectDir, const std::string& key, QSize plainArea) {
   TPlanFiles r;
   r.Key = key;

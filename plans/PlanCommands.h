@@ -27,10 +27,7 @@ struct TPlanPicture {
 
 // The picture the plan shows: its own, or the one it borrows ("ImageFromPlan", with a plain
 // "ImageFromPlanName"; another name is refused and read from nowhere), or with "OnlyColor" or no
-// picture file a "PlanWidth" x "PlanHeight" area (project file, 800 x 600) of "BkColor".
-TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
-                             const TMemIniFile* project);
-// The same with the plain area's size given ("PlanWidth" x "PlanHeight" as the project holds them).
+// picture file a plain area of "BkColor", as large as PlainPlanArea gives.
 TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& key, const TMemIniFile& plan,
                              QSize plainArea);
 // The project's "PlanWidth" x "PlanHeight" (800 x 600 without a project).

@@ -32,24 +32,25 @@ TEST(LoadPlanPicture, OwnBorrowedOnlyColourAndPlain) {
   PutPicture(dir + "PLAN1.JPG", Qt::red);
   PutPicture(dir + "PLAN2.jpg", Qt::green);
   const TMemIniFile project = Ini("[SETUP]\nPlanWidth=300\nPlanHeight=200\n");
+  const QSize area = PlainPlanArea(&project);
 
-  TPlanPicture own = LoadPlanPicture(dir, "PLAN1", Ini(""), &project);
+  TPlanPicture own = LoadPlanPicture(dir, "PLAN1", Ini(""), area);
   EXPECT_EQ(own.Path, dir + "PLAN1.JPG");
   EXPECT_EQ(own.Image.pixelColor(0, 0), QColor(Qt::red));
 
   TPlanPicture borrowed =
-      LoadPlanPicture(dir, "PLAN1", Ini("[SETUP]\nImageFromPlan=1\nImageFromPlanName=PLAN2\n"), &project);
+      LoadPlanPicture(dir, "PLAN1", Ini("[SETUP]\nImageFromPlan=1\nImageFromPlanName=PLAN2\n"), area);
   EXPECT_EQ(borrowed.ShownKey, "PLAN2");
   EXPECT_EQ(borrowed.Image.pixelColor(0, 0), QColor(Qt::green));
 
   TPlanPicture colour = LoadPlanPicture(
-      dir, "PLAN1", Ini("[SETUP]\nImageFromPlan=1\nImageFromPlanName=PLAN2\nOnlyColor=1\nBkColor=255\n"), &project);
+      dir, "PLAN1", Ini("[SETUP]\nImageFromPlan=1\nImageFromPlanName=PLAN2\nOnlyColor=1\nBkColor=255\n"), area);
   EXPECT_EQ(colour.ShownKey, "PLAN2");
   EXPECT_TRUE(colour.Path.empty());
   EXPECT_EQ(colour.Image.size(), QSize(300, 200));
   EXPECT_EQ(colour.Image.pixelColor(5, 5), QColor(Qt::red));
 
-  TPlanPicture plain = LoadPlanPicture(dir, "PLAN9", Ini(""), nullptr);
+  TPlanPicture plain = LoadPlanPicture(dir, "PLAN9", Ini(""), PlainPlanArea(nullptr));
   EXPECT_EQ(plain.Image.size(), QSize(800, 600));
   EXPECT_EQ(plain.Image.pixelColor(5, 5), QColor(Qt::white));
   EXPECT_TRUE(plain.Error.empty());
@@ -66,7 +67,7 @@ TEST(LoadPlanPicture, AJpegPictureIsThePictureQtReads) {
     SCOPED_TRACE(format);
     ASSERT_TRUE(image.save(QString::fromStdString(dir + "PLAN1.jpg"), format));
     const QImage qt(QString::fromStdString(dir + "PLAN1.jpg"));
-    TPlanPicture loaded = LoadPlanPicture(dir, "PLAN1", Ini(""), nullptr);
+    TPlanPicture loaded = LoadPlanPicture(dir, "PLAN1", Ini(""), PlainPlanArea(nullptr));
     EXPECT_TRUE(loaded.Error.empty());
     const QImage expected = threeBytes ? qt.convertToFormat(QImage::Format_RGB888) : qt;
     EXPECT_EQ(loaded.Image.format(), expected.format());
@@ -77,7 +78,7 @@ TEST(LoadPlanPicture, AJpegPictureIsThePictureQtReads) {
 TEST(LoadPlanPicture, BadPictureAndBorrowedPathGiveThePlainAreaAndAMessage) {
   const std::string dir = MakeTestDir("plan-picture-bad") + "/";
   PutFile(dir + "PLAN1.jpg", "not a picture");
-  TPlanPicture bad = LoadPlanPicture(dir, "PLAN1", Ini(""), nullptr);
+  TPlanPicture bad = LoadPlanPicture(dir, "PLAN1", Ini(""), PlainPlanArea(nullptr));
   EXPECT_EQ(bad.Image.size(), QSize(800, 600));
   EXPECT_NE(bad.Error.find(dir + "PLAN1.jpg"), std::string::npos);
   std::string content;
@@ -85,8 +86,9 @@ TEST(LoadPlanPicture, BadPictureAndBorrowedPathGiveThePlainAreaAndAMessage) {
   EXPECT_EQ(content, "not a picture");
 
   PutPicture(dir + "secret.jpg", Qt::red);
-  TPlanPicture outside =
-      LoadPlanPicture(dir + "sub/", "PLAN1", Ini("[SETUP]\nImageFromPlan=1\nImageFromPlanName=../secret\n"), nullptr);
+  TPlanPicture outside = LoadPlanPicture(dir + "sub/", "PLAN1",
+                                         Ini("[SETUP]\nImageFromPlan=1\nImageFromPlanName=../secret\n"),
+                                         PlainPlanArea(nullptr));
   EXPECT_TRUE(outside.Path.empty());
   EXPECT_EQ(outside.Image.pixelColor(0, 0), QColor(Qt::white));
   EXPECT_FALSE(outside.Error.empty());
