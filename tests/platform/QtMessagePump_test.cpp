@@ -11,11 +11,17 @@
 #include "platform/SendContext.h"
 #include "platform/Tick.h"
 
-TEST(QtMessagePump, AWaitOnTheGuiThreadServesASendFromAnotherThread) {
+namespace {
+std::unique_ptr<QCoreApplication> MakeApplication() {
   static int argc = 1;
   static char name[] = "test_platform";
   static char* argv[] = {name, nullptr};
-  auto app = std::make_unique<QCoreApplication>(argc, argv);
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+}  // namespace
+
+TEST(QtMessagePump, AWaitOnTheGuiThreadServesASendFromAnotherThread) {
+  auto app = MakeApplication();
   QObject window;
   std::thread::id sender;
   TQtMessageTarget target(&window, [&](const TMessage& m) {
@@ -45,10 +51,7 @@ TEST(QtMessagePump, AWaitOnTheGuiThreadServesASendFromAnotherThread) {
 // takes it for already seen and does not deliver it from there, and the sender would wait for ever
 // on a window that waits for it.
 TEST(QtMessagePump, AWaitInsideAPostedEventServesASendPostedBeforeIt) {
-  static int argc = 1;
-  static char name[] = "test_platform";
-  static char* argv[] = {name, nullptr};
-  auto app = std::make_unique<QCoreApplication>(argc, argv);
+  auto app = MakeApplication();
   QObject window;
   TQtMessageTarget target(&window, [](const TMessage& m) { return static_cast<intptr_t>(m.WParam + 1); });
   std::atomic<bool> sending{false}, done{false};
