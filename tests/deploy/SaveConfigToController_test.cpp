@@ -211,15 +211,16 @@ TEST_F(SaveConfigHardware, ThePlansImageGoesFirstAndItsNoticesArePosted) {
   ASSERT_GE(firstOther, 0);
   EXPECT_LT(firstPlans, firstOther);
   // Both images are in the controller as they were built.
-  for (const auto& [name, address] : {std::pair{"FS_other.kpx", kFileStoreAddress}, std::pair{"FS_plans.kpx", kFileStorePlansAddress}}) {
-    const std::string built = GetFile(Folders.Backup() + name);
-    ASSERT_FALSE(built.empty()) << name;
+  for (const auto& image : {std::pair{"FS_other.kpx", kFileStoreAddress}, std::pair{"FS_plans.kpx", kFileStorePlansAddress}}) {
+    const std::string built = GetFile(Folders.Backup() + image.first);
+    ASSERT_FALSE(built.empty()) << image.first;
+    const uint32_t offset = image.second - kFileStoreAddress;
     std::string stored;
     Controller.WithMemory([&](TVcMemory& m) {
-      const auto from = m.Flash.begin() + (address - kFileStoreAddress);
+      const auto from = m.Flash.begin() + offset;
       stored.assign(from, from + static_cast<std::ptrdiff_t>(built.size()));
     });
-    EXPECT_EQ(stored, built) << name;
+    EXPECT_EQ(stored, built) << image.first;
   }
   // Once in, the next run leaves the plans' image alone.
   Controller.ClearDatagramLog();
