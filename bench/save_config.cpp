@@ -5,10 +5,11 @@
 // software controller's copy, RUN. Its reference is the run's own bytes at the link's rate: as many
 // bytes as the run's requests carried (reads and writes), written as full datagrams of five 200-byte
 // writes into the file store, the two alternating. The goal is under twice the reference; the run
-// reports its figure against it and gates on nothing: about 2x on a quiet machine, more when the
-// other programs on the disk keep it busy, as the build, the pages, the project's save and the
-// images are local work and flushes that the link on loopback (a few tens of microseconds a
-// datagram) does not hide.
+// reports its figure against it and gates on nothing. The plans' image (about a third of the bytes)
+// travels while the exports and pages are made, so the run waits for the build, the exports, the
+// pages and FS_other's upload one after another: 1.1-1.7x where the machine's load slows the link
+// on loopback, up to 1.9x when that link is at its fastest (a few tens of microseconds a datagram)
+// and the local steps, with their flushes, take their usual time; too close to the goal to gate.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"

@@ -157,18 +157,24 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
   return walk;
 }
 
+bool CheckFileStoreImageBytes(const std::vector<uint8_t>& image, const std::string& name, uint32_t address,
+                              uint64_t storeEnd, std::string* error) {
+  TFileStoreImageInfo info;
+  std::string why;
+  if (!ReadFileStoreImage(image.data(), image.size(), info, &why)) return Fail(error, name + ": " + why);
+  if (image.size() > info.Length + 1u) return Fail(error, name + ": bytes follow the image");
+  if (static_cast<uint64_t>(address) + image.size() > storeEnd)
+    return Fail(error, name + ": " + std::to_string(image.size()) + " bytes from " + std::to_string(address) +
+                           " reach past the file store's end at " + std::to_string(storeEnd));
+  return true;
+}
+
 bool LoadFileStoreImageFile(const std::string& path, uint32_t address, uint64_t storeEnd, std::vector<uint8_t>& image,
                             std::string* error) {
   std::string bytes;
   if (ReadWholeFile(path, bytes) != TReadResult::Ok) return Fail(error, "cannot read " + path);
   std::vector<uint8_t> loaded(bytes.begin(), bytes.end());
-  TFileStoreImageInfo info;
-  std::string why;
-  if (!ReadFileStoreImage(loaded.data(), loaded.size(), info, &why)) return Fail(error, path + ": " + why);
-  if (loaded.size() > info.Length + 1u) return Fail(error, path + ": bytes follow the image");
-  if (static_cast<uint64_t>(address) + loaded.size() > storeEnd)
-    return Fail(error, path + ": " + std::to_string(loaded.size()) + " bytes from " + std::to_string(address) +
-                           " reach past the file store's end at " + std::to_string(storeEnd));
+  if (!CheckFileStoreImageBytes(loaded, path, address, storeEnd, error)) return false;
   image.swap(loaded);
   return true;
 }

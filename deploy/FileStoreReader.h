@@ -61,3 +61,6 @@ TFileStoreWalk WalkFileStore(const TFileStoreRead& read, uint32_t storeStart, ui
 // before anything reaches the controller.
 bool LoadFileStoreImageFile(const std::string& path, uint32_t address, uint64_t storeEnd, std::vector<uint8_t>& image,
                             std::string* error = nullptr);
+// The same self-check of an image packed in memory, the messages naming it by `name`.
+bool CheckFileStoreImageBytes(const std::vector<uint8_t>& image, const std::string& name, uint32_t address,
+                              uint64_t storeEnd, std::string* error = nullptr);

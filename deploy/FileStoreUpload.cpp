@@ -73,6 +73,31 @@ TBuildBackup MakeBuildBackup(const std::string& projectFile) {
   return made;
 }
 
+TPlansImageWrite WriteFileStorePlansImage(TPLCCommThread* thread, const TFileStorePlansImage& plans) {
+  TPlansImageWrite result;
+  if (thread == nullptr || !plans.Made) return result;
+  auto fail = [&](std::string text) {
+    result.Ok = false;
+    result.Notes.push_back(std::move(text));
+    return result;
+  };
+  // Access asked for here would pump the window thread's messages from this one.
+  if (!thread->LinkHeld()) return fail("the controller's link is not held; FS_plans.kpx was not written");
+  uint32_t probe = 0;
+  if (!thread->Link.ReadFlashBlock(kFileStoreAddress, 4, &probe))
+    return fail("the controller's file store could not be read at " + Hex(kFileStoreAddress) + "; nothing was written");
+  if (probe == 0) return result;
+  std::string error;
+  if (!CheckFileStoreImageBytes(plans.Bytes, "FS_plans.kpx", kFileStorePlansAddress, kStoreEnd, &error))
+    return fail(error);
+  if (!WriteImageHeaderLast(thread, kFileStorePlansAddress, plans.Bytes, "FS_plans.kpx", result.Notes)) {
+    result.Ok = false;
+    return result;
+  }
+  result.Written = true;
+  return result;
+}
+
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,
                                         bool& plansUploaded, const TFileStoreMadeBefore& made,
                                         const std::function<void()>& alongside) {

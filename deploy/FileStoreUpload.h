@@ -40,10 +40,23 @@ struct TFileStoreMadeBefore {
   const TMemIniFile* Project = nullptr;         // the project file as read after its last save
 };
 
+// The plans' image written into the controller ahead of the rest of the file store.
+struct TPlansImageWrite {
+  bool Written = false;  // the whole image is in the controller
+  bool Ok = true;        // false when the probe, the image's check or its write failed (the notes say which)
+  std::vector<std::string> Notes;
+};
+
+// Writes FS_plans packed beforehand into the controller, header last, after the same probe as the
+// whole upload (reading 0 writes nothing and is no failure); nothing for an image not made. It
+// works under the exclusive access its caller holds (without it, it fails and writes nothing), so
+// it may run on a second thread while the holder does no link work of its own.
+TPlansImageWrite WriteFileStorePlansImage(TPLCCommThread* thread, const TFileStorePlansImage& plans);
+
 // Makes the partial backup archive of the project file, builds both images into the work folder
 // BACKUP and writes them into the controller: FS_other every time, FS_plans while plansUploaded is
 // clear, which it sets once the whole plans image is in. Both images are checked before anything is
-// written. Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
+// written (a plans image written ahead by WriteFileStorePlansImage is checked before its own write). Nothing is written when the probe at the store's start fails (a failure) or reads 0 (no
 // file store, not a failure). `alongside`, when given, runs on a second thread once the images and
 // the web folder's access file are built, while the images travel, and has ended when this returns.
 TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCCommThread* thread, TMessageTarget* progress,

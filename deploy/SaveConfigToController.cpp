@@ -1,5 +1,6 @@
 #include "deploy/SaveConfigToController.h"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -10,6 +11,7 @@
 #include "automation/Udalosti.h"
 #include "common/FileCrc.h"
 #include "deploy/DeployFiles.h"
+#include "deploy/Fcefilesystem.h"
 #include "deploy/FileStoreUpload.h"
 #include "deploy/SaveConfigSummary.h"
 #include "deploy/SoftwareControllerWeb.h"
@@ -27,6 +29,21 @@
 
 namespace {
 
+// The link's notices from the thread that writes the plans' image are posted: a send would wait
+// for the window thread, which makes the run's pages meanwhile and turns no messages.
+class TPostingTarget final : public TMessageTarget {
+ public:
+  explicit TPostingTarget(TMessageTarget* to) : FTo(to) {}
+  intptr_t Send(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    FTo->Post(msg, wParam, lParam);
+    return 0;
+  }
+  void Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override { FTo->Post(msg, wParam, lParam); }
+
+ private:
+  TMessageTarget* FTo;
+};
+
 // The run's state between its steps.
 class TSaveConfigRun {
  public:
@@ -34,7 +51,12 @@ class TSaveConfigRun {
       : In(in), Hooks(hooks), R(result) {}
 
   // The steps between HALT and the final part; false when one failed or the run was cancelled.
+  // The plans' image travelling beside them has arrived when this returns.
   bool Steps() {
+    struct TJoin {
+      TSaveConfigRun& Run;
+      ~TJoin() { Run.WaitForPlans(); }
+    } join{*this};
     if (!In.Thread->ChangePLCMode(false, false, false)) {
       Say("The controller did not take the HALT command; nothing was written.");
       return false;
@@ -51,11 +73,14 @@ class TSaveConfigRun {
         return false;
       }
     }
+    // The plans' image takes only the project's pictures, which the run does not change.
+    if (In.WebAndFileStore) FPlans = std::async(std::launch::async, MakeFileStorePlansImage, In.ProjectIni->FileName());
     R.Generated = Generate();
     if (Hooks.AfterGeneration) Hooks.AfterGeneration();
     // A failed build uploaded nothing: exports, pages and images would describe a program the
     // controller does not run.
     if (!R.Generated) return false;
+    if (In.WebAndFileStore) StartPlans();
     if (In.EditorProgressTexts) Progress(kTextSaveProjectToPLC);
     if (Stop() || !Export()) return false;
     if (In.WebAndFileStore) {
@@ -94,6 +119,44 @@ class TSaveConfigRun {
   void Progress(const char* key) {
     if (Hooks.Progress) Hooks.Progress(key);
   }
+  bool& PlansUploaded() { return In.PlansUploaded ? *In.PlansUploaded : FPlansUploadedHere; }
+
+  // The plans' image goes into the controller on a second thread while the exports and pages are
+  // made, as the window thread does no link work until WriteFileStore.
+  void StartPlans() {
+    if (PlansUploaded() || !FPlans.valid()) return;
+    TMessageTarget*& notices = In.Thread->Link.NotifyWnd;
+    if (notices) {
+      FNotices = notices;
+      FPosted.emplace(notices);
+      notices = &*FPosted;
+    }
+    FPlansWrite = std::async(std::launch::async, [this] {
+      TPlansAhead ahead;
+      try {
+        ahead.Image = FPlans.get();
+        ahead.Write = WriteFileStorePlansImage(In.Thread, ahead.Image);
+      } catch (const std::exception& e) {
+        ahead.Write.Ok = false;
+        ahead.Write.Notes.push_back(e.what());
+      }
+      return ahead;
+    });
+  }
+
+  // Waits for the plans' image sent ahead and gives the link its own progress target back. The
+  // image counts as in the controller once it is, also when a later step fails.
+  void WaitForPlans() {
+    if (FPlansWrite.valid()) {
+      FAhead = FPlansWrite.get();
+      if (FAhead->Write.Written) PlansUploaded() = true;
+    }
+    if (FPosted) {
+      In.Thread->Link.NotifyWnd = FNotices;
+      FPosted.reset();
+    }
+  }
+
   bool Stop() {
     if (Hooks.Cancelled && Hooks.Cancelled()) R.Cancelled = true;
     return R.Cancelled;
@@ -186,14 +249,9 @@ class TSaveConfigRun {
     // The project's files stand as the file store will take them: their archive is packed while
     // the pages are made, as the pages write only the web folder and the archive only its own.
     FBackup = std::async(std::launch::async, MakeBuildBackup, In.ProjectIni->FileName());
-    // The plans' image takes only the project's pictures, which the run does not change, and the
-    // project file is saved for the last time by now.
-    FReadBeside = std::async(std::launch::async, [file = In.ProjectIni->FileName()] {
-      TReadBeside read;
-      read.Plans = MakeFileStorePlansImage(file);
-      read.Project = std::make_unique<TMemIniFile>(file);
-      return read;
-    });
+    // The project file is saved for the last time by now.
+    FProject = std::async(std::launch::async,
+                          [file = In.ProjectIni->FileName()] { return std::make_unique<TMemIniFile>(file); });
     TWebProject project;
     project.ProjectIni = In.ProjectIni;
     project.ProjectFile = In.ProjectIni->FileName();
@@ -243,18 +301,30 @@ class TSaveConfigRun {
       if (m.Msg == WM_FILESTORE_PROGRESS) Progress(reinterpret_cast<const char*>(m.LParam));
       return intptr_t{0};
     });
-    bool plansUploaded = false;
-    bool& plans = In.PlansUploaded ? *In.PlansUploaded : plansUploaded;
+    if (FPlansWrite.valid() && FPlansWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      Progress(kTextPlansUpdate);
+    WaitForPlans();
+    std::optional<TFileStorePlansImage> plansImage;
+    if (FAhead) {
+      plansImage = std::move(FAhead->Image);
+      if (!FAhead->Write.Ok) {
+        Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
+        for (std::string& n : FAhead->Write.Notes) Say(std::move(n));
+        return false;
+      }
+    } else if (FPlans.valid()) {
+      plansImage = FPlans.get();
+    }
     std::optional<TBuildBackup> made;
     if (FBackup.valid()) made = FBackup.get();
-    std::optional<TReadBeside> beside;
-    if (FReadBeside.valid()) beside = FReadBeside.get();
+    std::unique_ptr<TMemIniFile> project;
+    if (FProject.valid()) project = FProject.get();
     TFileStoreMadeBefore before;
     before.Backup = made ? &*made : nullptr;
-    before.Plans = beside ? &beside->Plans : nullptr;
-    before.Project = beside ? beside->Project.get() : nullptr;
+    before.Plans = plansImage ? &*plansImage : nullptr;
+    before.Project = project.get();
     const TKPXUploadResult store =
-        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, plans, before,
+        MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, PlansUploaded(), before,
                                copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>());
     if (!store.Ok) Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
     for (const std::string& n : store.Notes) Say(n);
@@ -267,14 +337,21 @@ class TSaveConfigRun {
   TSaveConfigResult& R;
   std::unique_ptr<TTimeProgList> FOwnPrograms;
   std::string FPublication;
+  bool FPlansUploadedHere = false;
+  // The link's own progress target while the plans' image travels, and the one it posts through.
+  TMessageTarget* FNotices = nullptr;
+  std::optional<TPostingTarget> FPosted;
+  struct TPlansAhead {
+    TFileStorePlansImage Image;
+    TPlansImageWrite Write;
+  };
+  std::optional<TPlansAhead> FAhead;
   // Declared last, so that a run that ends early waits for these before anything else goes.
   std::future<void> FLeftovers;
   std::future<TBuildBackup> FBackup;
-  struct TReadBeside {
-    TFileStorePlansImage Plans;
-    std::unique_ptr<TMemIniFile> Project;
-  };
-  std::future<TReadBeside> FReadBeside;
+  std::future<std::unique_ptr<TMemIniFile>> FProject;
+  std::future<TFileStorePlansImage> FPlans;
+  std::future<TPlansAhead> FPlansWrite;
   std::future<void> FOldWeb;  // the replaced web folder's deletion, beside the upload
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/TextProvider.h"
+#include "deploy/DeployFiles.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 
@@ -25,12 +26,13 @@ bool Inside(const std::string& path, const std::string& folder) {
   return true;
 }
 
-void WriteOne(TScadaWriteResult& result, const std::string& path, const std::string& text, TGlobalTextProvider* texts) {
+void WriteOne(TScadaWriteResult& result, const std::string& path, const std::string& text, TGlobalTextProvider* texts,
+              bool flush) {
   std::string error;
   if (!ForceDirectories(ExtractFilePath(path))) {
     result.Ok = false;
     result.Failures.push_back(path + ": " + GlobalTextOr(texts, "textMSG_ScadaFolderNotMade", "the folder cannot be created"));
-  } else if (!WriteFileAtomic(path, text, &error)) {
+  } else if (!(flush ? WriteFileAtomic(path, text, &error) : WriteFileUnflushed(path, text, &error))) {
     result.Ok = false;
     result.Failures.push_back(path + ": " + GlobalTextOr(texts, "textMSG_ScadaFileNotWritten", "cannot be written") +
                               (error.empty() ? "" : " (" + error + ")"));
@@ -93,7 +95,9 @@ TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const s
   }
   std::string work = workFolder;
   if (work.back() != '/') work += '/';
-  WriteOne(result, work + fileName, text, texts);
+  // The work folder's copy is remade by every export and read at once (its checksum, the web set's
+  // copy, which is flushed there), so it goes without a flush of its own; the user's copy is flushed.
+  WriteOne(result, work + fileName, text, texts, false);
   if (!result.Ok || exportPath.empty()) return result;
   const std::string copy = ChangeFileExt(exportPath, extension);
   if (!homeFolder.empty() && !Inside(copy, homeFolder)) {
@@ -101,6 +105,6 @@ TScadaWriteResult WriteScadaFiles(const std::vector<std::string>& lines, const s
     result.Failures.push_back(OutsideHome(copy, homeFolder, texts));
     return result;
   }
-  WriteOne(result, copy, text, texts);
+  WriteOne(result, copy, text, texts, true);
   return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Writing an export's lines: in the system code page, each line ended by CR LF, through a
-// temporary file; into the generator's work folder and, when the project names one, beside the
-// export path with the file's own extension.
+// temporary file; into the generator's work folder (without a flush: remade by every export) and,
+// when the project names one, beside the export path with the file's own extension (flushed).
 #include <string>
 #include <vector>
 

@@ -293,6 +293,36 @@ TEST_F(Upload, ImagesTooLargeForTheirPlaceAreRefusedBeforeAnyWrite) {
   }
 }
 
+// The plans' image written ahead of the rest: only under the access its caller holds, checked
+// before its first write, and header last like the whole upload's.
+TEST_F(Upload, PlansImageAheadNeedsTheHeldLinkAndACheckedImage) {
+  TFileStorePlansImage plans = MakeFileStorePlansImage(Project);
+  ASSERT_TRUE(plans.Made);
+  TPlansImageWrite w = WriteFileStorePlansImage(Thread.get(), plans);
+  EXPECT_FALSE(w.Ok);
+  EXPECT_FALSE(w.Written);
+  EXPECT_TRUE(Writes.Values().empty());
+
+  bool taken = false;
+  ASSERT_TRUE(Thread->StartCommunicate(taken).Ok());
+  TFileStorePlansImage cut = plans;
+  cut.Bytes.resize(cut.Bytes.size() - 3);
+  w = WriteFileStorePlansImage(Thread.get(), cut);
+  EXPECT_FALSE(w.Ok);
+  ASSERT_FALSE(w.Notes.empty());
+  EXPECT_NE(w.Notes.back().find("FS_plans.kpx"), std::string::npos) << w.Notes.back();
+  EXPECT_TRUE(Writes.Values().empty());
+
+  w = WriteFileStorePlansImage(Thread.get(), plans);
+  Thread->FinishCommunicate(taken);
+  EXPECT_TRUE(w.Ok && w.Written);
+  const std::vector<TWrite> writes = Writes.Values();
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_EQ(writes.front().Address, kFileStorePlansAddress);
+  EXPECT_EQ(writes.back().Address, kFileStorePlansAddress + 2);
+  EXPECT_EQ(Flash(kFileStorePlansAddress - kFileStoreAddress, plans.Bytes.size()), plans.Bytes);
+}
+
 TEST_F(Upload, ReadBackReplacesTheRestoreFolderWholeAndLeavesNoStagingBeside) {
   ASSERT_TRUE(Run().Ok);
   const std::string staging = Restore().substr(0, Restore().size() - 1) + ".new/";

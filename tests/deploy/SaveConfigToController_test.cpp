@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DeployTestFiles.h"
 #include "common/FileCrc.h"
 #include "deploy/DeployFiles.h"
+#include "deploy/FileStoreFormat.h"
 #include "deploy/FileStoreUpload.h"
 #include "deploy/SaveConfigToController.h"
 #include "deploy/SoftwareControllerWeb.h"
@@ -169,6 +172,61 @@ TEST_F(SaveConfigHardware, HaltsBuildsExportsAndUploadsThenRuns) {
   EXPECT_EQ(root, web);
   EXPECT_EQ(GetFile(SoftwareControllerFolder() + "PSW.TXT"), GetFile(Web() + "PSW.TXT"));
   EXPECT_EQ(fs::status(SoftwareControllerFolder() + "PSW.TXT").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The plans' image travels while the exports and pages are made: it goes before FS_other, and the
+// link's notices from its thread reach the progress window posted, as a send would wait for the
+// window thread that makes the pages.
+TEST_F(SaveConfigHardware, ThePlansImageGoesFirstAndItsNoticesArePosted) {
+  PutFile(Dir + "/HALL.jpg", "a picture");
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> sentFromElsewhere{0};
+  TDirectMessageTarget progress([&](const TMessage&) {
+    if (std::this_thread::get_id() != caller) ++sentFromElsewhere;
+    return intptr_t{0};
+  });
+  In.LinkProgress = &progress;
+  ConnectAndStart();
+  Controller.ClearDatagramLog();
+  const TSaveConfigResult r = Run();
+  ASSERT_TRUE(r.Ok) << Joined(r.Messages);
+  EXPECT_TRUE(r.FileStoreWritten);
+  EXPECT_TRUE(PlansUploaded);
+  EXPECT_EQ(sentFromElsewhere.load(), 0);
+  std::size_t posted = 0;
+  for (const TMessage& m : progress.TakePosted())
+    if (m.Msg == WM_TIMECHANGE) ++posted;
+  EXPECT_GT(posted, 0u);
+  EXPECT_EQ(Thread->Link.NotifyWnd, nullptr);
+
+  std::ptrdiff_t firstPlans = -1, firstOther = -1;
+  const auto log = Controller.DatagramLog();
+  for (std::size_t i = 0; i < log.size(); ++i)
+    for (const auto& f : log[i].Frames) {
+      if (f.Service != 34) continue;
+      std::ptrdiff_t& first = f.Address >= kFileStorePlansAddress ? firstPlans : firstOther;
+      if (first < 0) first = static_cast<std::ptrdiff_t>(i);
+    }
+  ASSERT_GE(firstPlans, 0);
+  ASSERT_GE(firstOther, 0);
+  EXPECT_LT(firstPlans, firstOther);
+  // Both images are in the controller as they were built.
+  for (const auto& image : {std::pair{"FS_other.kpx", kFileStoreAddress}, std::pair{"FS_plans.kpx", kFileStorePlansAddress}}) {
+    const std::string built = GetFile(Folders.Backup() + image.first);
+    ASSERT_FALSE(built.empty()) << image.first;
+    const uint32_t offset = image.second - kFileStoreAddress;
+    std::string stored;
+    Controller.WithMemory([&](TVcMemory& m) {
+      const auto from = m.Flash.begin() + offset;
+      stored.assign(from, from + static_cast<std::ptrdiff_t>(built.size()));
+    });
+    EXPECT_EQ(stored, built) << image.first;
+  }
+  // Once in, the next run leaves the plans' image alone.
+  Controller.ClearDatagramLog();
+  ASSERT_TRUE(Run().Ok);
+  for (const auto& d : Controller.DatagramLog())
+    for (const auto& f : d.Frames) EXPECT_FALSE(f.Service == 34 && f.Address >= kFileStorePlansAddress);
 }
 
 TEST_F(SaveConfigHardware, ADeclinedQuestionSendsNothing) {
