@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -26,8 +27,12 @@ constexpr int kRounds = 41;
 
 int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
-  // A count of rounds may be given, one for a profiler's run.
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  // A count of rounds may be given, one for a profiler's run; any other argument (the test command
+  // passes its benchmark options to every benchmark) leaves the rounds as they are, as a single
+  // round would measure only the process's first, cold paint.
+  const bool counted = argc > 1 && argv[1][0] != '\0' &&
+                       std::all_of(argv[1], argv[1] + std::strlen(argv[1]), [](char c) { return c >= '0' && c <= '9'; });
+  const int rounds = counted ? std::max(1, std::atoi(argv[1])) : kRounds;
   TIOSetupBenchProject fx;
   FillIOSetupBenchProject(fx, 0, false);
   fx.Form.reset();
