@@ -1,6 +1,6 @@
 // Opening the device manager over the largest project (288 units, every group in use, and the system
-// module), as the main window's command does: the window made, set up over a copy of the units the
-// project holds, shown and painted, then closed. Alternated in each round with the former open,
+// module), as the main window's command does: the window made, set up over the units the project
+// holds (copied only at a first edit), shown and painted, then closed. Alternated in each round with the former open,
 // which loaded the units from the project file a second time, and with a bare dialog of the same
 // size; the fastest of each kept. Goal: the open under 10 ms.
 #include "bench/BenchContext.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     else
       manager.Setup(fx.Ini.get());
     painted = ShowPainted(manager) && painted;
-    (copy ? listed : loadedCount) = manager.Devices().Modules.size();
+    (copy ? listed : loadedCount) = manager.Units().size();
   };
   QDialog bare;
   {
