@@ -68,10 +68,14 @@ QVariant TUnitListModel::data(const QModelIndex& index, int role) const {
       if (r.IsIO()) return QColor(0xFA, 0xFF, 0xE6);
       return {};
     case Qt::FontRole: {
-      QFont f;
-      if (r.IsUnit() && BoldUnits) f.setBold(true);
+      const bool bold = r.IsUnit() && BoldUnits;
       // A group not in use is struck through.
-      if (r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed) f.setStrikeOut(true);
+      const bool struck = r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed;
+      // A plain row takes the list's own font, with no font of its own to resolve and measure.
+      if (!bold && !struck) return {};
+      QFont f;
+      f.setBold(bold);
+      f.setStrikeOut(struck);
       return f;
     }
     case Qt::DecorationRole:

@@ -238,6 +238,31 @@ TEST_F(DeviceManagerForm, AStoredShowAllOptionListsTheGroupsAndCountsAsAChange) 
   EXPECT_TRUE(Form->Changed());
 }
 
+// With the groups shown the units are bold and a group not in use is struck through; the other
+// rows keep the list's font.
+TEST_F(DeviceManagerForm, UnitsShowBoldAndGroupsNotInUseStruckThrough) {
+  Open(Project("dm_fonts", {{3110, 0x10, 0, 0, "A"}}, true));
+  ASSERT_TRUE(Form->chkShowAllDevices->isChecked());
+  TUnitListModel& model = *Form->Model();
+  bool unit = false, struck = false, plain = false;
+  for (int row = 0; row < model.RowCount(); ++row) {
+    const TUnitRow& r = model.Rows[static_cast<size_t>(row)];
+    const QVariant font = model.data(model.index(row, 5), Qt::FontRole);
+    if (r.IsUnit()) {
+      unit = true;
+      EXPECT_TRUE(font.value<QFont>().bold());
+    } else if (r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed) {
+      struck = true;
+      EXPECT_TRUE(font.value<QFont>().strikeOut());
+      EXPECT_FALSE(font.value<QFont>().bold());
+    } else {
+      plain = true;
+      EXPECT_TRUE(!font.isValid() || (!font.value<QFont>().bold() && !font.value<QFont>().strikeOut())) << row;
+    }
+  }
+  EXPECT_TRUE(unit && struck && plain);
+}
+
 TEST_F(DeviceManagerForm, InTradeFairModeOKIsOffAndClosingNeitherAsksNorSaves) {
   Switches.TradeFair = true;
   Open(Project("dm_fair", {{3110, 0x10, 0, 0, "A"}}));
