@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
   std::printf("devices_open: %zu units: the device manager opens painted in best %.2f ms (goal under %.0f ms); "
               "loading the units again instead %.2f ms; a bare dialog %.2f ms\n",
               units.size(), best * 1e3, kGoalSeconds * 1e3, bestLoad * 1e3, bestBare * 1e3);
-  // Most of the open is the table's first paint, which a loaded machine stretches well past the
-  // goal (30 ms seen during the test command's runs): reported, not gated.
+  // Most of the open is the toolkit's first paint of the window's widgets and of the table's visible
+  // cells; a loaded machine stretches that work itself, not only its waits (best 5.3 ms on a quieter
+  // machine, up to 10.2 ms at a load of 12 on 15 cores): reported, not gated.
   if (best >= kGoalSeconds)
     std::printf("devices_open: the goal is missed on this machine (%.2f ms), not gated\n", best * 1e3);
   return 0;
