@@ -1,6 +1,6 @@
 // Opening the device manager over the largest project (288 units, every group in use, and the system
-// module), as the main window's command does: the window made, set up over a copy of the units the
-// project holds, shown and painted, then closed. Alternated in each round with the former open,
+// module), as the main window's command does: the window made, set up over the units the project
+// holds (copied only at a first edit), shown and painted, then closed. Alternated in each round with the former open,
 // which loaded the units from the project file a second time, and with a bare dialog of the same
 // size; the fastest of each kept. Goal: the open under 10 ms.
 #include "bench/BenchContext.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -26,8 +27,12 @@ constexpr int kRounds = 41;
 
 int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
-  // A count of rounds may be given, one for a profiler's run.
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  // A count of rounds may be given, one for a profiler's run; any other argument (the test command
+  // passes its benchmark options to every benchmark) leaves the rounds as they are, as a single
+  // round would measure only the process's first, cold paint.
+  const bool counted = argc > 1 && argv[1][0] != '\0' &&
+                       std::all_of(argv[1], argv[1] + std::strlen(argv[1]), [](char c) { return c >= '0' && c <= '9'; });
+  const int rounds = counted ? std::max(1, std::atoi(argv[1])) : kRounds;
   TIOSetupBenchProject fx;
   FillIOSetupBenchProject(fx, 0, false);
   fx.Form.reset();
@@ -49,7 +54,7 @@ int main(int argc, char** argv) {
     else
       manager.Setup(fx.Ini.get());
     painted = ShowPainted(manager) && painted;
-    (copy ? listed : loadedCount) = manager.Devices().Modules.size();
+    (copy ? listed : loadedCount) = manager.Units().size();
   };
   QDialog bare;
   {
@@ -89,8 +94,9 @@ int main(int argc, char** argv) {
   std::printf("devices_open: %zu units: the device manager opens painted in best %.2f ms (goal under %.0f ms); "
               "loading the units again instead %.2f ms; a bare dialog %.2f ms\n",
               units.size(), best * 1e3, kGoalSeconds * 1e3, bestLoad * 1e3, bestBare * 1e3);
-  // Most of the open is the table's first paint, which a loaded machine stretches well past the
-  // goal (30 ms seen during the test command's runs): reported, not gated.
+  // Most of the open is the toolkit's first paint of the window's widgets and of the table's visible
+  // cells; a loaded machine stretches that work itself, not only its waits (best 5.3 ms on a quieter
+  // machine, up to 10.2 ms at a load of 12 on 15 cores): reported, not gated.
   if (best >= kGoalSeconds)
     std::printf("devices_open: the goal is missed on this machine (%.2f ms), not gated\n", best * 1e3);
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <unordered_map>
 
 #include "common/Functions.h"
 #include "model/ModuleCatalogue.h"
@@ -65,6 +66,28 @@ std::string GroupAddressText(const TZarizeni& group) {
   text += std::to_string(group.Address);
   if (group.Bit >= 0) text += "." + std::to_string(group.Bit);
   return text;
+}
+
+void RebaseUnitRows(std::vector<TUnitRow>& rows, const THardwareList& from, THardwareList& to) {
+  std::unordered_map<const THardware_Module*, THardware_Module*> units;
+  units.reserve(from.size());
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i)
+    if (from[i]) units.emplace(from[i].get(), to[i].get());
+  auto unit = [&](THardware_Module* m) -> THardware_Module* {
+    const auto found = m ? units.find(m) : units.end();
+    return found == units.end() ? nullptr : found->second;
+  };
+  for (TUnitRow& r : rows) {
+    THardware_Module* owner = unit(r.Owner);
+    if (r.Group) {
+      TZarizeni* group = nullptr;
+      for (std::size_t g = 0; owner && g < r.Owner->Groups.size(); ++g)
+        if (r.Owner->Groups[g].get() == r.Group) group = owner->Groups[g].get();
+      r.Group = group;
+    }
+    r.Module = unit(r.Module);
+    r.Owner = owner;
+  }
 }
 
 int LineUnitCount(const THardwareList& list, int master, int line) {

@@ -50,6 +50,10 @@ constexpr int32_t kNoBusAddress = 0xFFFF;
 // null: their kind numbers).
 std::vector<TUnitRow> BuildUnitRows(const THardwareList& list, const TUnitListView& view, TGlobalTextProvider* texts);
 
+// The rows built over one list made to point at the same units and groups of another list of the
+// same order, a copy of it: the rows keep their texts and marks.
+void RebaseUnitRows(std::vector<TUnitRow>& rows, const THardwareList& from, THardwareList& to);
+
 // Units of a master and line, the system module and null entries not counted.
 int LineUnitCount(const THardwareList& list, int master, int line);
 

@@ -292,4 +292,54 @@ TEST(DeviceList, ACopyOfTheLoadedUnitsHoldsThemWholeAndEditsStayInIt) {
   }());
 }
 
+// Rows built over the loaded units, made to point into a copy of them, point at the copy's units,
+// groups and points in the same places and keep their texts.
+TEST(DeviceList, RowsRebasedOntoACopyPointIntoTheCopyAlone) {
+  TMemIniFile ini;
+  ini.SetText(GetFile(std::string(OXR_TEST_DATA) + "/hardware_fixture.oxrm"));
+  TModuleIDBitmap ids{};
+  auto loaded = HW_LoadAll(&ini, &ids, true);
+  ASSERT_NE(loaded, nullptr);
+  TUnitListView view;
+  view.ShowAllDevices = view.ShowAllIO = true;
+  std::vector<TUnitRow> rows;
+  for (int line = 0; line < 3 && rows.empty(); ++line) {
+    view.Line = line;
+    rows = BuildUnitRows(*loaded, view, nullptr);
+  }
+  ASSERT_FALSE(rows.empty());
+  const std::vector<TUnitRow> before = rows;
+  TDeviceList copy;
+  copy.CopyFrom(*loaded, ids);
+  RebaseUnitRows(rows, *loaded, copy.Modules);
+  auto at = [](const THardwareList& list, const THardware_Module* m) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].get() == m) return static_cast<int>(i);
+    return -1;
+  };
+  bool groups = false, points = false;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const TUnitRow& a = before[r];
+    const TUnitRow& b = rows[r];
+    SCOPED_TRACE(r);
+    EXPECT_EQ(b.Name, a.Name);
+    EXPECT_EQ(b.IO, a.IO);
+    ASSERT_GE(at(copy.Modules, b.Owner), 0);
+    EXPECT_EQ(at(copy.Modules, b.Owner), at(*loaded, a.Owner));
+    EXPECT_EQ(b.Module, a.Module ? b.Owner : nullptr);
+    if (!a.Group) {
+      EXPECT_EQ(b.Group, nullptr);
+      continue;
+    }
+    groups = true;
+    points = points || a.IO >= 0;
+    int slot = -1;
+    for (std::size_t g = 0; g < a.Owner->Groups.size(); ++g)
+      if (a.Owner->Groups[g].get() == a.Group) slot = static_cast<int>(g);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(b.Group, b.Owner->Groups[static_cast<std::size_t>(slot)].get());
+  }
+  EXPECT_TRUE(groups && points) << "the fixture's rows have groups and points";
+}
+
 }  // namespace

@@ -68,10 +68,14 @@ QVariant TUnitListModel::data(const QModelIndex& index, int role) const {
       if (r.IsIO()) return QColor(0xFA, 0xFF, 0xE6);
       return {};
     case Qt::FontRole: {
-      QFont f;
-      if (r.IsUnit() && BoldUnits) f.setBold(true);
+      const bool bold = r.IsUnit() && BoldUnits;
       // A group not in use is struck through.
-      if (r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed) f.setStrikeOut(true);
+      const bool struck = r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed;
+      // A plain row takes the list's own font, with no font of its own to resolve and measure.
+      if (!bold && !struck) return {};
+      QFont f;
+      f.setBold(bold);
+      f.setStrikeOut(struck);
       return f;
     }
     case Qt::DecorationRole:
@@ -84,7 +88,7 @@ QVariant TUnitListModel::data(const QModelIndex& index, int role) const {
 
 void TUnitListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, colName)); }
 
-TLineLoadBars::TLineLoadBars(QWidget* parent, const THardwareList& modules) : QWidget(parent), FModules(modules) {
+TLineLoadBars::TLineLoadBars(QWidget* parent, const THardwareList& modules) : QWidget(parent), FModules(&modules) {
   setMinimumHeight(23);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -94,7 +98,7 @@ void TLineLoadBars::paintEvent(QPaintEvent*) {
   const int w = width(), h = height(), half = h / 2;
   const float perPercent = static_cast<float>(w) * 0.01f;
   for (int line = 0; line < 2; ++line) {
-    const int load = LineLoadPercent(LineLoadInputs(FModules, FMaster, line));
+    const int load = LineLoadPercent(LineLoadInputs(*FModules, FMaster, line));
     const TLoadColour colour = LineLoadColour(load);
     const QColor c = colour == TLoadColour::Red ? QColor(Qt::red) : colour == TLoadColour::Yellow ? QColor(Qt::yellow)
                                                                                                     : QColor(0, 255, 0);
@@ -334,13 +338,32 @@ void TfrmSpravceZarizeni::EnableOnlineButtons(bool enable) {
 }
 
 void TfrmSpravceZarizeni::Setup(TMemIniFile* projectIni) {
-  if (projectIni) FDevices.Load(projectIni, Language());
+  if (projectIni) {
+    FShared = nullptr;
+    FSharedIDs = nullptr;
+    FDevices.Load(projectIni, Language());
+    pbMemory_NoLang->SetModules(FDevices.Modules);
+  }
   Bind(projectIni);
 }
 
 void TfrmSpravceZarizeni::Setup(TMemIniFile* projectIni, const THardwareList& units, const TModuleIDBitmap& ids) {
-  FDevices.CopyFrom(units, ids);
+  FDevices.Modules.clear();
+  FDevices.Notes.clear();
+  FShared = &units;
+  FSharedIDs = &ids;
+  pbMemory_NoLang->SetModules(units);
   Bind(projectIni);
+}
+
+TDeviceList& TfrmSpravceZarizeni::Own() {
+  if (!FShared) return FDevices;
+  FDevices.CopyFrom(*FShared, *FSharedIDs);
+  RebaseUnitRows(FModel->Rows, *FShared, FDevices.Modules);
+  FShared = nullptr;
+  FSharedIDs = nullptr;
+  pbMemory_NoLang->SetModules(FDevices.Modules);
+  return FDevices;
 }
 
 void TfrmSpravceZarizeni::Bind(TMemIniFile* projectIni) {
@@ -366,9 +389,9 @@ void TfrmSpravceZarizeni::Bind(TMemIniFile* projectIni) {
   view.ShowAddresses = ShowAddresses;
   view.HDMode = FSwitches.HD;
   FModel->BoldUnits = view.ShowAllDevices;
-  FModel->Rows = BuildUnitRows(FDevices.Modules, view, Language());
+  FModel->Rows = BuildUnitRows(Units(), view, Language());
   FModel->RowsReset();
-  btnAddUnit->setEnabled(LineUnitCount(FDevices.Modules, view.Master, view.Line) < kMaxLineUnits);
+  btnAddUnit->setEnabled(LineUnitCount(Units(), view.Master, view.Line) < kMaxLineUnits);
   pbMemory_NoLang->SetMaster(view.Master);
   pbMemory_NoLang->update();
   if (FModel->RowCount() > 0) FocusRow(focused < FModel->RowCount() ? focused : 0);
@@ -448,8 +471,8 @@ void TfrmSpravceZarizeni::edtJednotkaPopisChange() {
   if (FFilling) return;
   const int index = FocusedRow();
   if (index < 0) return;
+  Own().Changed = true;
   TUnitRow& row = FModel->Rows[static_cast<size_t>(index)];
-  FDevices.Changed = true;
   const std::string caption = edtJednotkaPopis->text().toStdString();
   if (row.IsUnit()) {
     row.Module->Caption = caption;
@@ -485,7 +508,7 @@ void TfrmSpravceZarizeni::edtLogAddressChange() {
   }
   edtFAddress->setStyleSheet(QString());
   edtFAddress->setToolTip(QString());
-  FDevices.Changed = true;
+  Own().Changed = true;
   row.Module->BusAddress = *address;
   row.Address = BusAddressText(*address);
   MarkRow(index);
@@ -499,6 +522,7 @@ void TfrmSpravceZarizeni::chkShowAllDevicesClick() {
 }
 
 void TfrmSpravceZarizeni::btnAddUnitClick(bool replaceFocused) {
+  Own();
   const TUnitRow* focused = Focused();
   THardware_Module* old = replaceFocused && focused && focused->IsUnit() ? focused->Module : nullptr;
   const int master = SelectedMaster(), line = SelectedLine();
@@ -528,20 +552,20 @@ void TfrmSpravceZarizeni::btnAddUnitClick(bool replaceFocused) {
 }
 
 void TfrmSpravceZarizeni::btnDeleteUnitClick() {
-  const TUnitRow* row = Focused();
-  if (!row || !row->IsUnit()) return;
-  FDevices.DeleteUnit(row->Module);
+  if (!Focused() || !Focused()->IsUnit()) return;
+  Own().DeleteUnit(Focused()->Module);
   Setup();
   tbcMasterIndex_NoLang->update();
 }
 
 void TfrmSpravceZarizeni::DeleteAll(TDeleteScope scope) {
-  FDevices.DeleteAll(scope, SelectedMaster(), SelectedLine());
+  Own().DeleteAll(scope, SelectedMaster(), SelectedLine());
   Setup();
   tbcMasterIndex_NoLang->update();
 }
 
 void TfrmSpravceZarizeni::btnChangeClick() {
+  Own();
   const TUnitRow* row = Focused();
   if (!row || !row->IsUnit()) return;
   THardware_Module* unit = row->Module;
@@ -557,6 +581,8 @@ void TfrmSpravceZarizeni::btnChangeClick() {
 }
 
 void TfrmSpravceZarizeni::btnModuleSetupClick() {
+  // The dialog writes into the unit as the user edits.
+  Own();
   const TUnitRow* row = Focused();
   if (!row || !row->IsUnit()) return;
   TfrmUnitSetup dialog(this, FContext);
@@ -579,6 +605,8 @@ void TfrmSpravceZarizeni::btnReloadClick() {
     FInfo.reset();
     return;
   }
+  // The read adds and replaces units as it goes.
+  Own();
   bool restart = FQuestions.Confirm(this, GlobalTextOr(Language(), "textINFO_HardRestart",
                                                        "Přejete si provést důkladnou analýzu připojených jednotek?"));
   // HALT and the reset of a controller that looks remote need the user's word.
@@ -600,7 +628,7 @@ void TfrmSpravceZarizeni::Button1Click() {
   const std::string dir = GeneratorWorkDir();
   std::string error;
   if (dir.empty() || !ForceDirectories(dir) ||
-      !WriteFileAtomic(JoinPath(dir, "XMLDESC.XML"), UnitsXmlDescription(FDevices.Modules), &error))
+      !WriteFileAtomic(JoinPath(dir, "XMLDESC.XML"), UnitsXmlDescription(Units()), &error))
     FQuestions.Tell(this, error.empty() ? dir : error, true);
 }
 
@@ -611,7 +639,8 @@ void TfrmSpravceZarizeni::ReadNextStep() {
     return;
   }
   // A step at a time from the window's own loop: no nested loop, and Cancel is heard between steps.
-  const TReadStep result = FRead->Step(FDevices.Modules, FDevices.IDBitmap, Language());
+  TDeviceList& devices = Own();
+  const TReadStep result = FRead->Step(devices.Modules, devices.IDBitmap, Language());
   pbProgress->setValue(FRead->StepsDone());
   if (FInfo) FInfo->WndProc(TMessage{WM_TIMECHANGE, 0, 0});
   if (result == TReadStep::Continue) {
@@ -691,7 +720,7 @@ bool TfrmSpravceZarizeni::CloseQuery(TModalResult& result) {
     if (answer == mrYes) result = mrOk;
   }
   if (result != mrOk) return true;
-  if (const TCloseProblem problem = FDevices.CheckForClose()) {
+  if (const TCloseProblem problem = Own().CheckForClose()) {
     FQuestions.Tell(this, Text(Language(), problem), false);
     return false;
   }
@@ -708,7 +737,7 @@ void TfrmSpravceZarizeni::SaveOnOk() {
   s.Offset = eKeyb->text().toInt(&ok);
   if (!ok) s.Offset = 0;
   s.ShowAllDevices = chkShowAllDevices->isChecked();
-  if (!FDevices.Save(ProjectIni, s))
+  if (!Own().Save(ProjectIni, s))
     FQuestions.Tell(this, GlobalTextOr(Language(), "textProjectSaveFailed", "Projekt se nepodařilo uložit."), true);
 }
 

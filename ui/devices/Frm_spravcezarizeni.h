@@ -1,8 +1,9 @@
 #pragma once
 // The device manager: the units of each master and line of the installation bus, named,
 // addressed, added, replaced, exchanged and deleted, their groups switched on and off, the line
-// load, the units' live status, and the read of the units the controller found. It works on its
-// own copy of the project's units and writes them back on OK.
+// load, the units' live status, and the read of the units the controller found. Set up over the
+// units the project has loaded, it shows them as they are and makes its own copy at the first
+// edit, so that an open to look costs no copy; its own units are written back on OK.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,13 +53,14 @@ class TLineLoadBars : public QWidget {
  public:
   TLineLoadBars(QWidget* parent, const THardwareList& modules);
   void SetMaster(int master) { FMaster = master; }
+  void SetModules(const THardwareList& modules) { FModules = &modules; }
   QSize sizeHint() const override { return {497, 23}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const THardwareList& FModules;
+  const THardwareList* FModules;
   int FMaster = 0;
 };
 
@@ -114,11 +116,15 @@ class TfrmSpravceZarizeni : public TDialogForm {
   // With settings: binds them and loads the units and the window's settings; then (and without
   // them) refills the list of the selected master and line.
   void Setup(TMemIniFile* projectIni = nullptr);
-  // As Setup with settings, over a copy of the units the project has loaded (with the bitmap of
-  // their IDs) instead of loading them again: Cancel leaves the project's units as they were.
+  // As Setup with settings, over the units the project has loaded (with the bitmap of their IDs)
+  // instead of loading them again; they must outlive the window. The window copies them before it
+  // changes anything: Cancel leaves the project's units as they were.
   void Setup(TMemIniFile* projectIni, const THardwareList& units, const TModuleIDBitmap& ids);
 
-  TDeviceList& Devices() { return FDevices; }
+  // The window's own units, copied first if they are still the project's.
+  TDeviceList& Devices() { return Own(); }
+  // The units shown, the project's until the first edit.
+  const THardwareList& Units() const { return FShared ? *FShared : FDevices.Modules; }
   bool Changed() const { return FDevices.Changed; }
   TUnitListModel* Model() const { return FModel; }
   int SelectedMaster() const;
@@ -165,6 +171,8 @@ class TfrmSpravceZarizeni : public TDialogForm {
   bool CloseQuery(TModalResult& result);
   void SaveOnOk();
   bool ConfirmRemote();
+  // The units to change: the project's are copied first, and the rows made to point into the copy.
+  TDeviceList& Own();
 
   TWindowContext FContext;
   TQuestions& FQuestions;
@@ -172,6 +180,9 @@ class TfrmSpravceZarizeni : public TDialogForm {
   TPLCCommThread* FThread;
   int FAccessLevel;
   TDeviceList FDevices;
+  // The project's units while nothing has been changed, else null.
+  const THardwareList* FShared = nullptr;
+  const TModuleIDBitmap* FSharedIDs = nullptr;
   TUnitListModel* FModel = nullptr;
   bool FFilling = false;
   TUnitStatus FStatus;

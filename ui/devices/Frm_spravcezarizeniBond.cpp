@@ -30,7 +30,7 @@ void TfrmSpravceZarizeni::btnBond007Click() {
   std::vector<TBondRow> rows;
   for (const TBondListRow& row : bond.Rows()) rows.push_back(row.Record);
   const TRfAdoptionResult result = AdoptRfModules(
-      FDevices, master, rows,
+      Own(), master, rows,
       [this](const THardware_Module& candidate, const TBondRow& row) {
         return FQuestions.Confirm(this, RfReplaceQuestion(candidate, row));
       },

@@ -36,6 +36,8 @@ void TSingleLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   textOption.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
   QTextLayout layout(o.text, o.font);
   layout.setTextOption(textOption);
+  // Kept past endLayout, else the draw below shapes the text a second time.
+  layout.setCacheEnabled(true);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   const bool single = line.isValid();

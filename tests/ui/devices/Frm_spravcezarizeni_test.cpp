@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <utility>
 
 #include "BuiltInLanguage.h"
 #include "FormScreenshot.h"
@@ -11,6 +12,7 @@
 #include "generator/run/GeneratorRun.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "model/HardwareFile.h"
 #include "tests/ui/forms/Frm_TestModal.h"
 #include "ui/devices/Frm_selectmodule.h"
 
@@ -63,8 +65,18 @@ struct DeviceManagerForm : ::testing::Test {
     context.Questions = &Questions;
     context.Switches = Switches;
     Form = std::make_unique<TfrmSpravceZarizeni>(nullptr, context);
-    Form->Setup(Ini.get());
+    if (!OverLoaded) {
+      Form->Setup(Ini.get());
+      return;
+    }
+    // As the main window opens it: over the units the project has loaded.
+    Loaded = HW_LoadAll(Ini.get(), &LoadedIDs, true);
+    ASSERT_NE(Loaded, nullptr);
+    Form->Setup(Ini.get(), *Loaded, LoadedIDs);
   }
+  bool OverLoaded = false;
+  std::unique_ptr<THardwareList> Loaded;
+  TModuleIDBitmap LoadedIDs{};
   int SavedUnits() const {
     TMemIniFile again(Path);
     TDeviceList list;
@@ -124,6 +136,83 @@ TEST_F(DeviceManagerForm, CancelAfterAnEditAsksAndNoKeepsTheProjectAsItWas) {
   EXPECT_EQ(SavedUnits(), 1);
 }
 
+// What the window can change of the units, as text.
+std::string Snapshot(const THardwareList& list) {
+  std::string text;
+  for (const auto& m : list) {
+    if (!m) continue;
+    text += m->Caption + " " + BusAddressText(m->BusAddress) + " " + std::to_string(m->ModuleID) + " " +
+            std::to_string(m->MasterIndex) + "/" + std::to_string(m->Line) + ":";
+    for (const auto& g : m->Groups)
+      if (g) text += " " + g->Caption + (g->Used ? "+" : "-") + std::as_const(*g).Points[0].Caption;
+    text += "\n";
+  }
+  return text;
+}
+
+// Over the units the project has loaded, every kind of edit lands in the window's own units, which
+// OK saves, and leaves the project's as they were.
+TEST_F(DeviceManagerForm, OverTheLoadedUnitsEditsLandInTheWindowsOwnAndOKSavesThem) {
+  struct TCase {
+    const char* Edit;
+    std::function<void(TfrmSpravceZarizeni&)> Do;
+  };
+  const TCase cases[] = {
+      {"rename typed into the list", [](TfrmSpravceZarizeni& f) { QTest::keyClick(f.lvSeznamZarizeni, Qt::Key_R); }},
+      {"address",
+       [](TfrmSpravceZarizeni& f) {
+         f.edtFAddress->setText("2B");
+         f.edtLogAddressChange();
+       }},
+      {"delete", [](TfrmSpravceZarizeni& f) { f.btnDeleteUnitClick(); }},
+      {"delete the master's", [](TfrmSpravceZarizeni& f) { f.DeleteAll(TDeleteScope::Master); }},
+      {"group switched on",
+       [](TfrmSpravceZarizeni& f) {
+         f.chkShowAllDevices->setChecked(true);
+         auto off = [&f](int row) {
+           const TUnitRow& r = f.Model()->Rows[static_cast<size_t>(row)];
+           return r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed && !r.Group->UsedLocked;
+         };
+         int row = 0;
+         while (row < f.Model()->RowCount() && !off(row)) ++row;
+         ASSERT_LT(row, f.Model()->RowCount());
+         f.FocusRow(row);
+         ASSERT_TRUE(f.chkDeviceUsed->isEnabled());
+         f.chkDeviceUsed->click();
+       }},
+  };
+  OverLoaded = true;
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Edit);
+    Open(Project("dm_shared" + std::to_string(n++), {{3110, 0x10, 0, 0, "Hall"}, {3311, 0x11, 0, 0, "Room"}}));
+    const std::string before = Snapshot(*Loaded);
+    Form->FocusRow(0);
+    c.Do(*Form);
+    EXPECT_EQ(Snapshot(*Loaded), before);
+    const std::string edited = Snapshot(Form->Units());
+    EXPECT_NE(edited, before);
+    EXPECT_EQ(Run([this] { Form->btnOK_GlobalLang->click(); }), mrOk);
+    TMemIniFile again(Path);
+    TDeviceList saved;
+    saved.Load(&again, nullptr);
+    EXPECT_EQ(Snapshot(saved.Modules), edited);
+  }
+}
+
+// OK with nothing edited writes the units the window was shown, not an empty list.
+TEST_F(DeviceManagerForm, OverTheLoadedUnitsOKWithoutAnEditSavesThemAsTheyWere) {
+  OverLoaded = true;
+  Open(Project("dm_shared_ok", {{3110, 0x10, 0, 0, "Hall"}, {3109, 0x11, 0, 1, "Kitchen"}}));
+  const std::string before = Snapshot(*Loaded);
+  EXPECT_EQ(Run([this] { Form->btnOK_GlobalLang->click(); }), mrOk);
+  EXPECT_EQ(SavedUnits(), 2);
+  TMemIniFile again(Path);
+  TDeviceList saved;
+  saved.Load(&again, nullptr);
+  EXPECT_EQ(Snapshot(saved.Modules), before);
+}
+
 TEST_F(DeviceManagerForm, TwoUnitsAtOneAddressKeepTheWindowOpenWithTheReason) {
   Open(Project("dm_dup", {{3110, 0x10, 0, 0, "A"}, {3109, 0x10, 0, 0, "B"}}));
   std::string message;
@@ -147,6 +236,31 @@ TEST_F(DeviceManagerForm, AStoredShowAllOptionListsTheGroupsAndCountsAsAChange) 
   EXPECT_TRUE(Form->chkShowAllDevices->isChecked());
   EXPECT_GT(Form->Model()->RowCount(), 1);
   EXPECT_TRUE(Form->Changed());
+}
+
+// With the groups shown the units are bold and a group not in use is struck through; the other
+// rows keep the list's font.
+TEST_F(DeviceManagerForm, UnitsShowBoldAndGroupsNotInUseStruckThrough) {
+  Open(Project("dm_fonts", {{3110, 0x10, 0, 0, "A"}}, true));
+  ASSERT_TRUE(Form->chkShowAllDevices->isChecked());
+  TUnitListModel& model = *Form->Model();
+  bool unit = false, struck = false, plain = false;
+  for (int row = 0; row < model.RowCount(); ++row) {
+    const TUnitRow& r = model.Rows[static_cast<size_t>(row)];
+    const QVariant font = model.data(model.index(row, 5), Qt::FontRole);
+    if (r.IsUnit()) {
+      unit = true;
+      EXPECT_TRUE(font.value<QFont>().bold());
+    } else if (r.IsGroup() && !r.Group->Used && !r.Group->AlwaysUsed) {
+      struck = true;
+      EXPECT_TRUE(font.value<QFont>().strikeOut());
+      EXPECT_FALSE(font.value<QFont>().bold());
+    } else {
+      plain = true;
+      EXPECT_TRUE(!font.isValid() || (!font.value<QFont>().bold() && !font.value<QFont>().strikeOut())) << row;
+    }
+  }
+  EXPECT_TRUE(unit && struck && plain);
 }
 
 TEST_F(DeviceManagerForm, InTradeFairModeOKIsOffAndClosingNeitherAsksNorSaves) {
