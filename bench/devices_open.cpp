@@ -7,6 +7,7 @@
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/RoundsArgument.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,12 +28,7 @@ constexpr int kRounds = 41;
 
 int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
-  // A count of rounds may be given, one for a profiler's run; any other argument (the test command
-  // passes its benchmark options to every benchmark) leaves the rounds as they are, as a single
-  // round would measure only the process's first, cold paint.
-  const bool counted = argc > 1 && argv[1][0] != '\0' &&
-                       std::all_of(argv[1], argv[1] + std::strlen(argv[1]), [](char c) { return c >= '0' && c <= '9'; });
-  const int rounds = counted ? std::max(1, std::atoi(argv[1])) : kRounds;
+  const int rounds = RoundsFromArguments(argc, argv, kRounds);
   TIOSetupBenchProject fx;
   FillIOSetupBenchProject(fx, 0, false);
   fx.Form.reset();
@@ -69,9 +65,15 @@ int main(int argc, char** argv) {
   };
   double best = std::numeric_limits<double>::max();
   double bestLoad = best, bestBare = best;
+  double first = 0;
   for (int round = 0; round < rounds; ++round) {
     // The order turned every round, so that a stretch of load falls on every side.
-    auto copyOpen = [&] { best = std::min(best, SecondsOf([&] { open(true); })); };
+    auto copyOpen = [&] {
+      const double seconds = SecondsOf([&] { open(true); });
+      if (round == 0)
+        first = seconds;
+      best = std::min(best, seconds);
+    };
     auto loadOpen = [&] { bestLoad = std::min(bestLoad, SecondsOf([&] { open(false); })); };
     auto bareOpen = [&] { bestBare = std::min(bestBare, SecondsOf(openBare)); };
     if (round % 2 == 0) {
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
   std::printf("devices_open: %zu units: the device manager opens painted in best %.2f ms (goal under %.0f ms); "
               "loading the units again instead %.2f ms; a bare dialog %.2f ms\n",
               units.size(), best * 1e3, kGoalSeconds * 1e3, bestLoad * 1e3, bestBare * 1e3);
+  // The user's first open in a session also pays the toolkit's first use of a table and its style.
+  std::printf("devices_open: the process's first open %.2f ms\n", first * 1e3);
   // Most of the open is the toolkit's first paint of the window's widgets and of the table's visible
   // cells; a loaded machine stretches that work itself, not only its waits (best 5.3 ms on a quieter
   // machine, up to 10.2 ms at a load of 12 on 15 cores): reported, not gated.

@@ -7,6 +7,7 @@
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/RoundsArgument.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,8 +29,7 @@ constexpr int kRounds = 21;
 
 int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
-  // A count of rounds may be given, one for a profiler's run.
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  const int rounds = RoundsFromArguments(argc, argv, kRounds);
   TIOSetupBenchProject fx;
   FillIOSetupBenchProject(fx, kEvents, false);
   fx.Form.reset();
@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     rows = form.Manager.Rows.size();
     size = form.size();
   };
-  open();
+  // The first open is timed on its own: the user's first in a session also pays the toolkit's first
+  // use of the window's widgets.
+  const double first = SecondsOf(open);
   shown.reset();
   QDialog bare;
   bare.resize(size);
@@ -77,5 +79,6 @@ int main(int argc, char** argv) {
               "%.0f ms: %s, reported without a gate); a bare dialog %.2f ms (%.0fx); the set-up alone %.1f ms\n",
               rows, size.width(), size.height(), best * 1e3, kGoalSeconds * 1e3, best < kGoalSeconds ? "met" : "missed",
               bestBare * 1e3, best / bestBare, bestSetup * 1e3);
+  std::printf("events_manager_open: the process's first open %.1f ms\n", first * 1e3);
   return 0;
 }

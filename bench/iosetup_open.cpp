@@ -9,6 +9,7 @@
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/RoundsArgument.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,8 +27,7 @@ constexpr int kRounds = 31;
 
 int main(int argc, char** argv) {
   TOffscreenApplication app(argv);
-  // A count of rounds may be given, one for a profiler's run.
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+  const int rounds = RoundsFromArguments(argc, argv, kRounds);
   TIOSetupBenchProject fx;
   FillIOSetupBenchProject(fx, kEvents, false);
   TfrmIOSetup& form = *fx.Form;
@@ -42,7 +42,14 @@ int main(int argc, char** argv) {
     painted = ShowPainted(form) && painted;
   };
   auto openBare = [&] { painted = ShowPainted(bare) && painted; };
-  const auto [best, bestBare] = BestOfAlternated(rounds, open, openBare, [&] {
+  // The first open is timed on its own too: the user's first in a session also pays the toolkit's
+  // first use of the editor's widgets.
+  double first = -1;
+  auto timedOpen = [&] {
+    const double seconds = SecondsOf(open);
+    if (first < 0) first = seconds;
+  };
+  const auto [best, bestBare] = BestOfAlternated(rounds, timedOpen, openBare, [&] {
     form.hide();
     bare.hide();
     QApplication::processEvents();
@@ -60,5 +67,6 @@ int main(int argc, char** argv) {
               "reported without a gate), a bare dialog in %.2f ms (%.1fx); the set-up alone %.1f ms\n",
               events, width, height, best * 1e3, best < 0.050 ? "met" : "missed", bestBare * 1e3, best / bestBare,
               bestSetup * 1e3);
+  std::printf("iosetup_open: the process's first open %.1f ms\n", first * 1e3);
   return 0;
 }
