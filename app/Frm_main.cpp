@@ -701,6 +701,7 @@ void TfrmMain::ApplyAccessLevelToUi() {
     else if (QAction* a = Command(rule.Control)) a->setEnabled(rule.Value);
   }
   Command("actModeDesign")->setEnabled(btnSetModeDesign->isEnabled() && !tlbSwitchMD->isHidden());
+  FitCommandToolBars();
   ApplyModeCommands(connected);
   ShowProjectState();
 }

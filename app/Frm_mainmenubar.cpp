@@ -114,7 +114,8 @@ void TfrmMain::BuildCommandBars() {
 }
 
 void TfrmMain::FitCommandToolBars() {
-  if (!tlbToolBar) return;
+  // A hidden row is fitted when it is shown: its texts are not measured for nothing at the start.
+  if (!tlbToolBar || tlbToolBar->isHidden()) return;
   tlbToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   const int beside = tlbToolBar->sizeHint().width() + (tlbSwitchMD->isHidden() ? 0 : tlbSwitchMD->sizeHint().width());
   if (beside > width()) tlbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);

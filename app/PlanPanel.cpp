@@ -18,6 +18,13 @@ TPlanPanel::TPlanPanel(TWorkspace& ws, QWidget* parent) : QWidget(parent), FWs(w
   connect(HBar, &QScrollBar::valueChanged, this, [this] { VBarChange(); });
 }
 
+void TPlanPanel::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  // Hidden, they are not painted either: a tall bar's first paint is one of the dearest of a start.
+  VBar->setVisible(visible);
+  HBar->setVisible(visible);
+}
+
 void TPlanPanel::UpdatePlanScrollBars() {
   const QSize plan = FWs.PlanPicture.size();
   HBar->setRange(0, std::max(0, plan.width() - width()));

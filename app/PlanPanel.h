@@ -28,6 +28,8 @@ class TPlanPanel : public QWidget {
   std::function<void(TMyOXR_Image*)> OnObjectReleased;
   std::function<void(TMyOXR_Image*)> OnObjectDoubleClick;
 
+  // The scroll bars are shown and hidden with the panel: without a plan they scroll nothing.
+  void setVisible(bool visible) override;
   // The scroll ranges from the plan picture's size and the panel's.
   void UpdatePlanScrollBars();
   void VBarChange();

@@ -1,7 +1,9 @@
 // The start and the open a user waits for, each side in a fresh process on the offscreen platform:
 //
 // - start to a painted main window, against a bare QMainWindow of the same size started the same
-//   way (the application made, the window built, shown and painted): goal under 1.5 times;
+//   way (the application made, the window built, shown and painted): goal under 1.5 times; beside
+//   them, with no goal, the same bare window showing five menu titles and a status text, which is
+//   what any first text costs;
 // - start with the maximal project (288 modules with every group used, 2,000 events, 200 objects
 //   on its first plan) to its painted first plan, the connection dialog and the project picker
 //   made and answered at once as the user's clicks would: goal under 150 ms;
@@ -23,7 +25,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QPainter>
 #include <algorithm>
 #include <cerrno>
@@ -179,11 +184,18 @@ bool WriteFixture(const std::string& dir) {
 
 // ---- the children's work; each prints its seconds (and the open's own seconds after them)
 
-int Bare(int width, int height) {
+// lettered: the window shows five menu titles and a status text, as the main window's first paint
+// does at the least; its first text reads the desktop's font list.
+int Bare(int width, int height, bool lettered) {
   const auto start = TClock::now();
   TStartedApplication app;
   QMainWindow window;
   window.resize(width, height);
+  if (lettered) {
+    for (const char* title : {"Projekt", "Nastavení", "Řídicí systém", "Zobrazení", "Nápověda"})
+      window.menuBar()->addMenu(QString::fromUtf8(title));
+    window.statusBar()->addWidget(new QLabel(QStringLiteral(" NOComm ")));
+  }
   TPaintWatch watch(&window);
   window.show();
   const bool ok = WaitForPaint(watch);
@@ -264,7 +276,8 @@ int RunChild(int argc, char** argv) {
   if (argc < 1) return 2;
   const std::string_view mode = argv[0];
   if (mode == "write" && argc >= 2) return WriteFixture(argv[1]) ? 0 : 1;
-  if (mode == "bare" && argc >= 3) return Bare(std::atoi(argv[1]), std::atoi(argv[2]));
+  if ((mode == "bare" || mode == "lettered") && argc >= 3)
+    return Bare(std::atoi(argv[1]), std::atoi(argv[2]), mode == "lettered");
   if (mode == "main") return MainWindow();
   if (mode == "project" && argc >= 2) return MainWindowWithProject(argv[1]);
   if (mode == "parse" && argc >= 2) return Parse(argv[1]);
@@ -332,7 +345,8 @@ int main(int argc, char** argv) {
   std::vector<TSide> sides{{{"bare", std::to_string(width), std::to_string(height)}, {}},
                            {{"main"}, {}},
                            {{"project", project}, {}},
-                           {{"parse", project}, {}}};
+                           {{"parse", project}, {}},
+                           {{"lettered", std::to_string(width), std::to_string(height)}, {}}};
   bool ok = true;
   for (int round = 0; ok && round < kRounds; ++round) {
     std::vector<TSide*> order;
@@ -351,6 +365,7 @@ int main(int argc, char** argv) {
   cleanUp();
   if (!ok) return 1;
   const TBest &bare = sides[0].Best, &main = sides[1].Best, &withProject = sides[2].Best, &parse = sides[3].Best;
+  const TBest& lettered = sides[4].Best;
   const double startRatio = main.Seconds / bare.Seconds;
   const double openRatio = withProject.Open / parse.Seconds;
   const double memoryRatio = static_cast<double>(withProject.PeakKiB - main.PeakKiB) * 1024.0 / fileBytes;
@@ -359,6 +374,10 @@ int main(int argc, char** argv) {
               "(goal < %.1f%s)\n",
               main.Seconds * 1e3, width, height, bare.Seconds * 1e3, startRatio, kStartGoal,
               verdict(startRatio < kStartGoal));
+  std::printf("start_open: beside it a QMainWindow of the same size showing only five menu titles and a status text "
+              "%.1f ms, ratio %.2f to the bare window: the first text a window shows reads the desktop's font list "
+              "(the main window reads it on a thread of its own while it is built)\n",
+              lettered.Seconds * 1e3, lettered.Seconds / bare.Seconds);
   std::printf("start_open: start with the maximal project (%.0f bytes) to its painted first plan %.1f ms (goal < %.0f "
               "ms)\n",
               fileBytes, withProject.Seconds * 1e3, kStartWithProjectGoalSeconds * 1e3);

@@ -120,6 +120,32 @@ TEST_F(MainMenus, TheMenusManagerAndDesignerEntriesSwitchTheModeAndFollowIt) {
   main.close();
 }
 
+TEST_F(MainMenus, TheCommandRowShownAfterTheStartShowsItsTextsWhereTheWindowHoldsThem) {
+  TScriptedQuestions questions;
+  TfrmMain main({}, &questions);
+  WorkOffLine(main);
+  main.RunPicker = [](TfrmOpenProject&) { return mrAbort; };
+  questions.Type("Row");
+  main.RunPlansSetupDialog = [](TfrmPlansSetup&) { return mrCancel; };
+  main.Ws.AccessLevel = alUser;
+  main.show();
+  QApplication::processEvents();  // the first activation
+  for (const int width : {4000, kMainMinWidth}) {
+    // Resized while the row is hidden, then shown: it is fitted to the window as it is shown.
+    main.tlbToolBar->hide();
+    main.resize(width, main.height());
+    QApplication::processEvents();
+    main.Ws.AccessLevel = alAdmin;
+    main.ApplyAccessLevelToUi();
+    ASSERT_TRUE(main.tlbToolBar->isVisible()) << width;
+    EXPECT_EQ(main.tlbToolBar->toolButtonStyle(),
+              width == kMainMinWidth ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon)
+        << width;
+  }
+  questions.PressAlways(mrYes);
+  main.close();
+}
+
 TEST_F(MainMenus, TheOverflowClosesAfterAChoiceAndOnEscape) {
   TScriptedQuestions questions;
   TfrmMain main({}, &questions);

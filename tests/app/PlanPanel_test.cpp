@@ -85,6 +85,31 @@ TEST_F(PlanPanelForm, SecondPlanInBothModesInCzechAt150) {
   main.close();
 }
 
+TEST_F(PlanPanelForm, TheScrollBarsComeAndGoWithThePlan) {
+  TfrmMain main({}, &Questions);
+  WorkOffLine(main);
+  // Hidden, not only unshown: the window's first paint leaves them out.
+  EXPECT_TRUE(main.imgFloor->VBar->isHidden());
+  EXPECT_TRUE(main.imgFloor->HBar->isHidden());
+  Open(main);
+  main.resize(1024, 768);
+  main.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(main.imgFloor->isVisible());
+  EXPECT_TRUE(main.imgFloor->VBar->isVisible());
+  EXPECT_TRUE(main.imgFloor->HBar->isVisible());
+  // They stand beside and below the plan, as wide and as tall as it.
+  EXPECT_EQ(main.imgFloor->VBar->geometry().left(), main.imgFloor->geometry().right() + 1);
+  EXPECT_EQ(main.imgFloor->HBar->geometry().top(), main.imgFloor->geometry().bottom() + 1);
+  EXPECT_EQ(main.imgFloor->HBar->width(), main.imgFloor->width());
+  ASSERT_TRUE(main.actProjectCloseExecute());
+  QApplication::processEvents();
+  EXPECT_FALSE(main.imgFloor->isVisible());
+  EXPECT_FALSE(main.imgFloor->VBar->isVisible());
+  EXPECT_FALSE(main.imgFloor->HBar->isVisible());
+  main.close();
+}
+
 TEST_F(PlanPanelForm, EnteringAnObjectDescribesIt) {
   TfrmMain main({}, &Questions);
   WorkOffLine(main);
