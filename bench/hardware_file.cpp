@@ -4,10 +4,10 @@
 // waits for, the open of a project to its first plan, in bench/start_open.cpp.
 //
 // The save's own work, formatting its sections and comparing them with what the file holds, takes
-// 1-2 ms beside the write's 5-9 ms on a machine busy with other builds: ratios 1.17-1.37 there. The
+// 1-2 ms beside the write's 5-9 ms on a machine busy with other builds: ratios 1.17-1.40 there. The
 // write is mostly the wait for its flush, which a quiet disk shortens while the save's work stays,
-// and on a core shared with other work the save's part grows (about 1.5). The save's goal therefore
-// gates only where it is met: missed, the run says so and what it measured.
+// and on a core shared with other work the save's part grows (a ratio of about 1.5). The save's goal
+// therefore gates only where it is met: missed, the run says so and what it measured.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
