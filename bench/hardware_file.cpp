@@ -3,10 +3,11 @@
 // freeing the loaded list no more than loading it. The load is measured on the whole path a user
 // waits for, the open of a project to its first plan, in bench/start_open.cpp.
 //
-// The save formats its modules side by side on the free cores; on a machine busy elsewhere (the
-// test command runs the sanitizer shards beside it) that gain is gone and the ratio measured here
-// rises to 1.45-1.6. The save's goal therefore gates only where it is met: missed, the run says so
-// and what it measured.
+// The save's own work, formatting its sections and comparing them with what the file holds, takes
+// 1-2 ms beside the write's 5-9 ms on a machine busy with other builds: ratios 1.17-1.40 there. The
+// write is mostly the wait for its flush, which a quiet disk shortens while the save's work stays,
+// and on a core shared with other work the save's part grows (a ratio of about 1.5). The save's goal
+// therefore gates only where it is met: missed, the run says so and what it measured.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
@@ -26,7 +27,7 @@
 #include "platform/IniFile.h"
 
 namespace {
-constexpr int kSaveRounds = 30;
+constexpr int kSaveRounds = 40;
 constexpr double kSaveGoal = 1.4;
 
 struct TFixture {

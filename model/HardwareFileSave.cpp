@@ -1,5 +1,6 @@
 #include "model/HardwareFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <unordered_set>
@@ -23,31 +24,80 @@ constexpr size_t kMaxVoiceEntries = 64;
 constexpr int kIRinKeys = 32;
 constexpr int kAITests = 8;
 
+// A text written through a cursor: a piece costs one check for room and a copy, without the
+// bookkeeping of a string append. The string's size runs ahead of what is written; Trim() cuts it to
+// the written bytes.
+class TCursorText {
+ public:
+  explicit TCursorText(std::string& text) : FText(&text) {}
+  // Starts over, with room for about size bytes.
+  void Start(std::size_t size) {
+    FUsed = 0;
+    if (FText->size() < size) FText->resize(size);
+  }
+  std::size_t Used() const { return FUsed; }
+  // Room for n more bytes at the returned place; Advance(n) takes what was written there.
+  char* Room(std::size_t n) {
+    if (FText->size() - FUsed < n) Grow(n);
+    return FText->data() + FUsed;
+  }
+  void Advance(std::size_t n) { FUsed += n; }
+  void Put(std::string_view v) {
+    if (v.empty()) return;
+    std::memcpy(Room(v.size()), v.data(), v.size());
+    FUsed += v.size();
+  }
+  void Put(std::string_view a, std::string_view b) {
+    char* at = Room(a.size() + b.size());
+    if (!a.empty()) std::memcpy(at, a.data(), a.size());
+    if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
+    FUsed += a.size() + b.size();
+  }
+  void Drop() { --FUsed; }
+  void Trim() { FText->resize(FUsed); }
+
+ private:
+  void Grow(std::size_t n) { FText->resize(std::max(FText->size() * 2, FUsed + n + 256)); }
+  std::string* FText;
+  std::size_t FUsed = 0;
+};
+
 // Builds a value field by field at the end of a text, each field followed by ";"; Open() drops the
 // last ";" for the formats that end without one. Numbers are formatted in place, to the same texts
 // as IntToStr and FormatFixed. A value of its own (TValue()) gives its text with Done().
 class TValue {
  public:
-  TValue() : FOut(&FOwn) {}
-  explicit TValue(std::string& out) : FOut(&out), FStart(out.size()) {}
+  TValue() : FOwnCursor(FOwn), FOut(&FOwnCursor) {}
+  explicit TValue(TCursorText& out) : FOwnCursor(FOwn), FOut(&out), FStart(out.Used()) {}
   TValue(const TValue&) = delete;
   TValue& operator=(const TValue&) = delete;
 
   TValue& I(long long v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+    char* at = FOut->Room(24);
+    const auto r = std::to_chars(at, at + 23, v);
+    *r.ptr = ';';
+    FOut->Advance(static_cast<size_t>(r.ptr - at) + 1);
+    return *this;
   }
-  TValue& B(bool v) { return Add(v ? "1" : "0"); }
+  TValue& B(bool v) {
+    char* at = FOut->Room(2);
+    at[0] = v ? '1' : '0';
+    at[1] = ';';
+    FOut->Advance(2);
+    return *this;
+  }
   TValue& F6(double v) { return Fixed(v, 6); }
   TValue& F1(double v) { return Fixed(v, 1); }
   TValue& A(TIOAddress a) { return I(a.FileValue()); }
   TValue& S(std::string_view v) { return Add(v); }
   TValue& Open() {
-    if (FOut->size() > FStart) FOut->pop_back();
+    if (FOut->Used() > FStart) FOut->Drop();
     return *this;
   }
-  std::string Done() { return std::move(FOwn); }
+  std::string Done() {
+    FOwnCursor.Trim();
+    return std::move(FOwn);
+  }
 
  private:
   TValue& Fixed(double v, int decimals) {
@@ -57,12 +107,12 @@ class TValue {
     return Add(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
   }
   TValue& Add(std::string_view v) {
-    FOut->append(v);
-    FOut->push_back(';');
+    FOut->Put(v, ";");
     return *this;
   }
   std::string FOwn;
-  std::string* FOut;
+  TCursorText FOwnCursor;
+  TCursorText* FOut;
   size_t FStart = 0;
 };
 
@@ -71,27 +121,30 @@ class TValue {
 // A value runs from its start to the next key.
 class TEntries {
  public:
+  TEntries() = default;
+  TEntries(const TEntries&) = delete;
+  TEntries& operator=(const TEntries&) = delete;
   // Starts a section whose text is expected to take about size bytes.
   void Start(std::size_t size) {
-    FText.Clear();
-    FText.Text.reserve(size);
+    FText.Entries.clear();
+    FCursor.Start(size);
   }
   // Starts the entry keyHead + keyTail; its value is what the returned TValue appends.
   TValue Value(std::string_view keyHead, std::string_view keyTail) {
     StartEntry(keyHead, keyTail);
-    return TValue(FText.Text);
+    return TValue(FCursor);
   }
   void Put(std::string_view keyHead, std::string_view keyTail, std::string_view value) {
     StartEntry(keyHead, keyTail);
-    FText.Text += value;
+    FCursor.Put(value);
   }
   // The 256 bytes as 512 upper-case hexadecimal digits.
   void PutGroupMap(std::string_view keyHead, std::string_view keyTail, const TGroupMap& map) {
     static const char kHex[] = "0123456789ABCDEF";
     StartEntry(keyHead, keyTail);
-    std::string& buf = FText.Text;
-    const size_t at = buf.size();
-    buf.append(map.size() * 2, '0');
+    char* buf = FCursor.Room(map.size() * 2);
+    std::memset(buf, '0', map.size() * 2);
+    FCursor.Advance(map.size() * 2);
     if (!map.Held()) return;
     // Most maps are nearly empty: eight zero bytes are skipped at once.
     constexpr size_t kWord = sizeof(uint64_t);
@@ -102,14 +155,15 @@ class TEntries {
       if (word == 0) continue;
       for (size_t i = w; i < w + kWord; ++i)
         if (const uint8_t b = map[i]) {
-          buf[at + 2 * i] = kHex[b >> 4];
-          buf[at + 2 * i + 1] = kHex[b & 15];
+          buf[2 * i] = kHex[b >> 4];
+          buf[2 * i + 1] = kHex[b & 15];
         }
     }
   }
   // The section's text for TMemIniFile::ReplaceSectionText, which takes the buffer.
   TMemIniFile::TSectionText Take() { return std::move(Done()); }
   TMemIniFile::TSectionText& Done() {
+    FCursor.Trim();
     auto& spans = FText.Entries;
     for (size_t i = 0; i < spans.size(); ++i)
       spans[i].ValueSize = (i + 1 < spans.size() ? spans[i + 1].Key : FText.Text.size()) - spans[i].Value;
@@ -118,14 +172,28 @@ class TEntries {
 
  private:
   void StartEntry(std::string_view keyHead, std::string_view keyTail) {
-    std::string& buf = FText.Text;
-    TMemIniFile::TSectionText::TSpan span{buf.size(), keyHead.size() + keyTail.size(), 0, 0};
-    buf += keyHead;
-    buf += keyTail;
-    span.Value = buf.size();
-    FText.Entries.push_back(span);
+    const std::size_t key = FCursor.Used(), keySize = keyHead.size() + keyTail.size();
+    FCursor.Put(keyHead, keyTail);
+    FText.Entries.push_back({key, keySize, key + keySize, 0});
   }
   TMemIniFile::TSectionText FText;
+  TCursorText FCursor{FText.Text};
+};
+
+// A key or key tail of a head and a number ("HW000_ZA1", "_PARX3"), built without a string.
+class TKeyText {
+ public:
+  TKeyText(std::string_view head, std::string_view mid, int n) {
+    const std::size_t size = std::min(head.size() + mid.size(), sizeof FText - 12);
+    std::memcpy(FText, head.data(), std::min(head.size(), size));
+    if (size > head.size()) std::memcpy(FText + head.size(), mid.data(), size - head.size());
+    FSize = static_cast<std::size_t>(std::to_chars(FText + size, FText + sizeof FText, n).ptr - FText);
+  }
+  operator std::string_view() const { return {FText, FSize}; }
+
+ private:
+  char FText[64];
+  std::size_t FSize;
 };
 
 std::string ModuleKey(int index) {
@@ -201,13 +269,13 @@ class TFieldWriter {
 
 // The point's "_PAR1" and "_Events" entries, empty for a point without a record of its kind. Each
 // is formatted into the section's buffer in turn, the fields of the other passed over.
-void PutNoRecord(TEntries& out, const std::string& p, const TPointData&) {
+void PutNoRecord(TEntries& out, std::string_view p, const TPointData&) {
   out.Put(p, "_PAR1", "");
   out.Put(p, "_Events", "");
 }
 
 template <class R>
-void PutRecord(TEntries& out, const std::string& p, const TPointData& d) {
+void PutRecord(TEntries& out, std::string_view p, const TPointData& d) {
   using TTable = hwfile::TRecordFields<R>;
   const R* r = d.As<R>();
   if (!r) return PutNoRecord(out, p, d);
@@ -232,14 +300,14 @@ void PutList(TEntries& out, std::string_view keyHead, std::string_view keyTail, 
   if (TTable::Open) v.Open();
 }
 
-void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni& point) {
+void WritePoint(TEntries& out, std::string_view p, int kind, const TIOZarizeni& point) {
   out.Put(p, "_Caption", point.Caption);
   {
     TValue scada = out.Value(p, "_SCADA");
     scada.B(point.Scada);
     PutScadaIdentifier(scada, point.ScadaName);
   }
-  void (*putRecord)(TEntries&, const std::string&, const TPointData&) = &PutNoRecord;
+  void (*putRecord)(TEntries&, std::string_view, const TPointData&) = &PutNoRecord;
   const TGroupMap* groupMap = nullptr;
   const TPointData& d = point.Data;
   switch (kind) {
@@ -260,7 +328,7 @@ void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni
     case ikAI:
     case ikAI2:
       if (const auto* r = d.As<TDataAI>()) {
-        for (int i = 0; i < kAITests; ++i) PutList<hwfile::TAITestFields>(out, p, "_PARX" + IntToStr(i), r->Tests[i]);
+        for (int i = 0; i < kAITests; ++i) PutList<hwfile::TAITestFields>(out, p, TKeyText("_PARX", "", i), r->Tests[i]);
         putRecord = &PutRecord<TDataAI>;
       }
       break;
@@ -276,17 +344,17 @@ void WritePoint(TEntries& out, const std::string& p, int kind, const TIOZarizeni
     case ikIRIN:
       if (const auto* r = d.As<TDataIRin>())
         for (int c = 0; c < kIRinKeys; ++c)
-          PutList<hwfile::TIRinPairFields>(out, p, "_Events" + IntToStr(c), r->Slots[2 * c], r->Slots[2 * c + 1]);
+          PutList<hwfile::TIRinPairFields>(out, p, TKeyText("_Events", "", c), r->Slots[2 * c], r->Slots[2 * c + 1]);
       break;
     case ikVOICEIN:
       if (const auto* r = d.As<TDataVOICE>()) {
         for (size_t m = 0; m < r->Commands.size() && m < kMaxVoiceEntries; ++m) {
           const TVoiceCommand* c = r->Commands[m].get();
           if (!c) continue;
-          PutList<hwfile::TVoiceCommandFields>(out, p, "_Voice" + IntToStr(static_cast<long long>(m)), *c);
+          PutList<hwfile::TVoiceCommandFields>(out, p, TKeyText("_Voice", "", static_cast<int>(m)), *c);
         }
         for (size_t s = 0; s < r->Messages.size() && s < kMaxVoiceEntries; ++s)
-          PutList<hwfile::TVoiceMessageFields>(out, p, "_VoiceCMD" + IntToStr(static_cast<long long>(s)),
+          PutList<hwfile::TVoiceMessageFields>(out, p, TKeyText("_VoiceCMD", "", static_cast<int>(s)),
                                                r->Messages[s]);
         putRecord = &PutRecord<TDataVOICE>;
       }
@@ -337,7 +405,7 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
   for (int slot = 0; slot < kModuleGroupSlots; ++slot) {
     const TZarizeni* g = module.Groups[slot].get();
     if (!g) continue;
-    const std::string gk = k + "_ZA" + IntToStr(slot);
+    const TKeyText gk(k, "_ZA", slot);
     out.Value(gk, "").I(g->Kind).I(slot).I(g->Area).I(g->Address).B(g->Used).I(g->OptionBits).I(g->ManualBits).Open();
     out.Put(gk, "_Caption", g->Caption);
     TValue scada = out.Value(gk, "_SCADA");
@@ -347,7 +415,7 @@ void ModuleEntries(TEntries& out, THardware_Module& module, const std::string& k
       // A point not built is absent.
       const TIOZarizeni* point = g->Points.Built(n);
       if (!point || !point->Data.HasData() || point->Absent) continue;
-      WritePoint(out, gk + "_IO" + IntToStr(n), g->Kind, *point);
+      WritePoint(out, TKeyText(gk, "_IO", n), g->Kind, *point);
     }
   }
 }
@@ -401,11 +469,13 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
     if (hwfile::HeaderDescribesModule(*ini, key) || !keptKeys.insert(LowerAscii(key)).second) continue;
     kept.emplace_back(key, ini->ReadString(kIndexSection, key, ""));
   }
-  ini->ReplaceSection(kIndexSection, {});
+  // A new file gets its index ahead of the module sections; the index's keys are written at the end.
+  if (!ini->SectionExists(kIndexSection)) ini->ReplaceSection(kIndexSection, {});
   // Each module's section is formatted on its own, side by side, and then put in the list's order,
   // as one module after another would have been; a section that holds its text already is left.
   struct TJob {
     THardware_Module* Module;
+    int Index;
     std::string Key;
     std::string Header;
     std::string Section;
@@ -420,10 +490,9 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
       ++index;
       continue;
     }
-    while (keptKeys.count(LowerAscii(ModuleKey(index)))) ++index;
-    std::string key = ModuleKey(index++);
-    std::string section = kIndexSection + key;
-    jobs.push_back({m.get(), std::move(key), HeaderValue(*m), std::move(section), false, {}});
+    if (!keptKeys.empty())
+      while (keptKeys.count(LowerAscii(ModuleKey(index)))) ++index;
+    jobs.push_back({m.get(), index++, {}, {}, {}, false, {}});
   }
   // A module formats in about ten microseconds: threads pay for themselves from a few dozen on.
   const std::size_t threads = ParallelThreads(jobs.size(), 24);
@@ -431,23 +500,31 @@ bool HW_SaveAll(TMemIniFile* ini, THardwareList* list) {
   std::vector<TEntries> buffers(threads);
   ParallelFor(jobs.size(), threads, [&](std::size_t i, std::size_t worker) {
     TJob& job = jobs[i];
+    job.Key = ModuleKey(job.Index);
+    job.Header = HeaderValue(*job.Module);
+    job.Section = kIndexSection + job.Key;
     TEntries& text = buffers[worker];
     FormatSection(*ini, job.Section, *job.Module, job.Key, job.Header, text);
     TMemIniFile::TSectionText& done = text.Done();
+    // A section holds its text mended already, so the text found as it is needs no mending.
+    if (ini->SectionHoldsText(job.Section, done)) return;
     TMemIniFile::MendSectionText(done);
     job.Changed = !ini->SectionHoldsText(job.Section, done);
     if (job.Changed) job.Text = text.Take();
   });
+  TEntries indexText;
+  indexText.Start(ini->SectionTextSize(kIndexSection));
   std::unordered_set<std::string> written;
   for (TJob& job : jobs) {
-    ini->WriteString(kIndexSection, job.Key, job.Header);
+    indexText.Put(job.Key, "", job.Header);
     if (job.Changed) ini->ReplaceSectionText(job.Section, std::move(job.Text));
     written.insert(LowerAscii(job.Section));
   }
   for (const auto& [key, value] : kept) {
-    ini->WriteString(kIndexSection, key, value);
+    indexText.Put(key, "", value);
     written.insert(LowerAscii(kIndexSection + key));
   }
+  ini->ReplaceSectionText(kIndexSection, indexText.Take());
   for (const std::string& key : oldKeys) {
     const std::string section = kIndexSection + key;
     // An empty key in a damaged index would name the index itself.

@@ -651,16 +651,20 @@ void TMemIniFile::ReplaceSection(std::string_view section,
   s.Reindex();
 }
 
-// The section's entries are the spans of its own text, which holds the bytes of text: one
-// comparison of the two texts instead of one per key.
+// The section holds the entries of text, each key and value byte for byte. An entry that views the
+// section's own text where the span lies needs no comparison of its own once the two texts are one;
+// any other (a section as it was read, a key written since) is compared entry by entry.
 bool TMemIniFile::HoldsText(const TSection& s, std::string_view text, const std::vector<TSectionText::TSpan>& spans) {
-  if (!s.Text || *s.Text != text || s.Entries.size() != spans.size()) return false;
-  const char* base = s.Text->data();
+  if (s.Entries.size() != spans.size()) return false;
+  const char* base = s.Text && *s.Text == text ? s.Text->data() : nullptr;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const TEntry& e = s.Entries[i];
     const TSectionText::TSpan& span = spans[i];
-    if (e.Owned() || e.Comment() || !e.HasEquals() || e.Key().data() != base + span.Key || e.Key().size() != span.KeySize ||
-        e.Value.data() != base + span.Value || e.Value.size() != span.ValueSize)
+    if (e.Comment() || e.Deleted() || !e.HasEquals()) return false;
+    if (base && !e.Owned() && e.Key().data() == base + span.Key && e.Key().size() == span.KeySize &&
+        e.Value.data() == base + span.Value && e.Value.size() == span.ValueSize)
+      continue;
+    if (e.Key() != text.substr(span.Key, span.KeySize) || e.Value != text.substr(span.Value, span.ValueSize))
       return false;
   }
   return true;
