@@ -74,7 +74,12 @@ void ShowPlanFiles(TWorkspace& ws, int index, TPlanFiles files, std::vector<std:
   if (!picture.Error.empty() && messages) messages->push_back(picture.Error);
   ws.PlanPicture = std::move(picture.Image);
   ReleasePlanObjects(ws);
-  ReadPlanObjects(*ws.PlanIni, ws.PlanObjects, ws.PlanGraphics, ws.Language.get(), messages);
+  if (files.ObjectsRead) {
+    ws.PlanObjects = std::move(files.Objects);
+    if (messages) messages->insert(messages->end(), files.ObjectMessages.begin(), files.ObjectMessages.end());
+  } else {
+    ReadPlanObjects(*ws.PlanIni, ws.PlanObjects, ws.PlanGraphics, ws.Language.get(), messages);
+  }
   for (const auto& o : ws.PlanObjects.Items()) RenderPlanObject(o.get(), false, nullptr, context);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   DebugOut("{OXR} [PROFILER] endtime   TfrmMain::btngrpPlansButtonClicked   " + std::to_string(seconds));

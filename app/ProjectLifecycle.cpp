@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/ParallelFor.h"
 #include "platform/Resources.h"
+#include "plans/PlanFile.h"
 
 namespace {
 std::string SaveFailure(const TMemIniFile& ini, TGlobalTextProvider* language) {
@@ -139,19 +140,32 @@ TLifecycleResult OpenProject(TWorkspace& ws, const std::string& projectFile, TMe
     ws.Plans.push_back(std::move(plan));
   }
 
-  // The first plan's files are read and its picture decoded while the hardware loads: neither
-  // needs the other, and the plan's side touches only its own files and what it makes of them.
+  // The first plan's picture is decoded while the hardware loads and its objects are read: neither
+  // needs the other, and the picture's side touches only its own file and the plan's settings,
+  // which both sides only read. The objects are read after the hardware on this thread, which alone
+  // uses the language and the plan graphics; a third thread would slow the other two more than it
+  // gives, as each fresh thread's heap grows under the same lock.
   THardwareLoadNotes notes;
   std::unique_ptr<THardwareList> loaded;
   TPlanFiles firstPlan;
   const std::string firstKey = ws.Plans.empty() ? std::string() : ws.Plans.front().Key;
+  if (!firstKey.empty()) firstPlan = ReadPlanSettings(ws.ProjectDir, firstKey);
+  const TMemIniFile* firstPlanIni = firstPlan.Ini.get();
   const std::string projectDir = ws.ProjectDir;
   const QSize plainArea = PlainPlanArea(&ini);
+  TPlanPicture firstPicture;
   RunBeside(
-      [&firstPlan, &firstKey, &projectDir, plainArea] {
-        if (!firstKey.empty()) firstPlan = ReadPlanFiles(projectDir, firstKey, plainArea);
+      [&firstPicture, firstPlanIni, &firstKey, &projectDir, plainArea] {
+        if (firstPlanIni) firstPicture = LoadPlanPicture(projectDir, firstKey, *firstPlanIni, plainArea);
       },
-      [&] { loaded = HW_LoadAll(&ini, &ws.ModuleIDBitmap, true, &notes, ws.Language.get()); });
+      [&] {
+        loaded = HW_LoadAll(&ini, &ws.ModuleIDBitmap, true, &notes, ws.Language.get());
+        if (!firstPlanIni) return;
+        ReadPlanObjects(*firstPlanIni, firstPlan.Objects, ws.PlanGraphics, ws.Language.get(),
+                        &firstPlan.ObjectMessages);
+        firstPlan.ObjectsRead = true;
+      });
+  firstPlan.Picture = std::move(firstPicture);
   if (loaded) ws.HardwareList = std::move(*loaded);
   for (auto& n : notes) r.Messages.push_back(projectFile + ": " + n);
   ws.Caption = ini.ReadString("SETUP", "NAME", "OXR");

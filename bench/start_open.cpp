@@ -249,6 +249,11 @@ int MainWindowWithProject(const std::string& file) {
   bool picked = false;
   main.RunPicker = [&](TfrmOpenProject& picker) {
     picked = picker.SelectedFile() == file;
+    // The first picker is asked again for as long as it answers with no project: the run ends.
+    if (!picked) {
+      std::fprintf(stderr, "start_open: the picker offers \"%s\", not the project\n", picker.SelectedFile().c_str());
+      return mrCancel;
+    }
     // A picker shown modally turns the event loop while the user chooses: the window behind it is
     // laid out and painted as the connection left it (its tool bars shown) before the answer.
     QApplication::sendPostedEvents();

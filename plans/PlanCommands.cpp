@@ -44,10 +44,15 @@ QSize PlainPlanArea(const TMemIniFile* project) {
   return {w, h};
 }
 
-TPlanFiles ReadPlanFiles(const std::string& projectDir, const std::string& key, QSize plainArea) {
+TPlanFiles ReadPlanSettings(const std::string& projectDir, const std::string& key) {
   TPlanFiles r;
   r.Key = key;
   r.Ini = std::make_unique<TMemIniFile>(PlanFilePath(projectDir, key, kPlanFileExtension));
+  return r;
+}
+
+TPlanFiles ReadPlanFiles(const std::string& projectDir, const std::string& key, QSize plainArea) {
+  TPlanFiles r = ReadPlanSettings(projectDir, key);
   r.Picture = LoadPlanPicture(projectDir, key, *r.Ini, plainArea);
   return r;
 }

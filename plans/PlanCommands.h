@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "plans/PlanObject.h"
+
 class TMemIniFile;
 
 // "PLAN1", or the first "PLAN%i" the project's "PLANS" does not hold (compared without case).
@@ -33,15 +35,22 @@ TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& k
 // The project's "PlanWidth" x "PlanHeight" (800 x 600 without a project).
 QSize PlainPlanArea(const TMemIniFile* project);
 
-// What showing a plan reads from disk: its settings file and the picture that file chooses.
+// What showing a plan reads from disk: its settings file and the picture that file chooses, and
+// the objects the file lists when they were asked for.
 struct TPlanFiles {
   std::string Key;
   std::unique_ptr<TMemIniFile> Ini;
   TPlanPicture Picture;
+  // Read (ReadPlanObjects) beside other work when ObjectsRead, with what the reading reported.
+  bool ObjectsRead = false;
+  TPlanObjects Objects;
+  std::vector<std::string> ObjectMessages;
 };
 // Reads the plan's settings file (one that cannot be read is empty, with its load error) and its
 // picture. It touches nothing but those files, so it may run beside other work on the project.
 TPlanFiles ReadPlanFiles(const std::string& projectDir, const std::string& key, QSize plainArea);
+// Its first half: the settings file alone, the picture left empty for LoadPlanPicture.
+TPlanFiles ReadPlanSettings(const std::string& projectDir, const std::string& key);
 
 // Deletes the plan's picture and settings file (in whatever case they are spelt); false with a
 // message for each file that stays.

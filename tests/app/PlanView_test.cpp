@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 #include "FileTestUtil.h"
@@ -81,6 +82,31 @@ TEST_F(PlanView, FilesReadAheadAreShownOnlyForTheirOwnPlan) {
   EXPECT_EQ(Ws.PlanPicture.pixelColor(1, 1), QColor(Qt::black));
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(ShowPlan(Ws, 2, ReadPlanFiles(Dir, "PLAN2", {800, 600}), &messages));
+}
+
+TEST_F(PlanView, TheOpenShowsTheFirstPlansObjectsWithWhatReadingThemReported) {
+  // The open reads the first plan's objects beside its picture: they are bound to the hardware
+  // loaded with them and drawn, and reported after the picture, as showing the plan reports them.
+  const std::string file = Project("open-objects", 2);
+  PutFile(Dir + "PLAN1.jpg", "not a picture");
+  PutFile(Dir + "PLAN1.oxrp", "[OBJECTS]\r\nOBJ0=OBJ0\r\nOBJ1=OBJ1\r\nOBJ2=GHOST\r\n[OBJ0]\r\nType=1\r\nLeft=10\r\n"
+                              "[OBJ1]\r\nType=10\r\nCaption=Hall\r\n");
+  const TLifecycleResult r = OpenProject(Ws, file, nullptr);
+  ASSERT_TRUE(r.Ok);
+  ASSERT_EQ(Ws.PlanObjects.size(), 2u);
+  for (const auto& o : Ws.PlanObjects.Items()) EXPECT_FALSE(o->Picture.isNull()) << o->Name;
+  EXPECT_EQ(Ws.PlanObjects.Items()[0]->PlanLeft, 10);
+  std::size_t picture = r.Messages.size(), ghost = r.Messages.size();
+  for (std::size_t i = 0; i < r.Messages.size(); ++i) {
+    if (r.Messages[i].find(Dir + "PLAN1.jpg") != std::string::npos) picture = std::min(picture, i);
+    if (r.Messages[i].find("GHOST") != std::string::npos) ghost = std::min(ghost, i);
+  }
+  ASSERT_LT(picture, r.Messages.size());
+  ASSERT_LT(ghost, r.Messages.size());
+  EXPECT_LT(picture, ghost);
+  // Shown again, the plan reads the same objects from its file.
+  ASSERT_TRUE(ShowPlan(Ws, 0));
+  EXPECT_EQ(Ws.PlanObjects.size(), 2u);
 }
 
 TEST_F(PlanView, PlanFilesAreFoundInAnotherCase) {
