@@ -81,8 +81,8 @@ TSystemEventsShown ShowSystemEvents(TIOEventLists& lists, const TDataSYS* record
   if (!record) return shown;
   shown.HasSystemModule = true;
   shown.PSM2Level = record->BatteryLevel;
-  const std::string* guids[] = {&record->StartEvent, &record->MainsLossEvent, &record->MainsReturnEvent,
-                                &record->BatteryLowEvent, &record->BatteryReturnEvent};
+  const std::string* guids[] = {&record->StartEvent.str(), &record->MainsLossEvent.str(), &record->MainsReturnEvent.str(),
+                                &record->BatteryLowEvent.str(), &record->BatteryReturnEvent.str()};
   // A reference that names no event shows as "?????", so that storing the choice back keeps it.
   for (int i = 0; i < 5; ++i) ShowEventChoice(lists[kLists[i]], events, *guids[i]);
   return shown;

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include <jpeglib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/FileIO.h"
 #include "platform/Log.h"
@@ -194,6 +198,69 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* 
   return true;
 }
 
+// Where a picture decoded grey so far goes on in colour: the caller makes the 24-bit picture.
+struct TColourTarget {
+  unsigned char* (*Make)(void* context, std::ptrdiff_t* bytesPerLine);
+  void* Context;
+};
+
+// Decodes rows of red, green and blue through row (three bytes a pixel, width of them) and keeps
+// each as one byte a pixel in grey while red, green and blue are equal in every pixel; at the first
+// row that has a colour it asks colour for the 24-bit picture, widens the grey rows into it and
+// decodes the rest there. Sets *coloured when it did.
+bool DecodeJpegRowsGreyFirst(const unsigned char* data, std::size_t size, unsigned char* grey,
+                             std::ptrdiff_t greyBytesPerLine, unsigned char* row, int width, int height,
+                             TColourTarget colour, bool* coloured) {
+  jpeg_decompress_struct info;
+  TJpegError err;
+  info.err = JumpingErrors(err);
+  if (setjmp(err.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_RGB;
+  info.dct_method = JDCT_ISLOW;
+  info.do_fancy_upsampling = TRUE;
+  jpeg_start_decompress(&info);
+  if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
+      info.output_components != 3) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  *coloured = false;
+  unsigned char* bits = nullptr;
+  std::ptrdiff_t bytesPerLine = 0;
+  while (info.output_scanline < info.output_height) {
+    const int y = static_cast<int>(info.output_scanline);
+    JSAMPROW target = bits ? bits + y * bytesPerLine : row;
+    jpeg_read_scanlines(&info, &target, 1);
+    if (bits) continue;
+    if (GreyRow(row, width)) {
+      unsigned char* g = grey + y * greyBytesPerLine;
+      for (int x = 0; x < width; ++x) g[x] = row[3 * x + 1];
+      continue;
+    }
+    bits = colour.Make(colour.Context, &bytesPerLine);
+    if (!bits) {
+      jpeg_destroy_decompress(&info);
+      return false;
+    }
+    *coloured = true;
+    for (int done = 0; done < y; ++done) {
+      const unsigned char* from = grey + done * greyBytesPerLine;
+      unsigned char* to = bits + done * bytesPerLine;
+      for (int x = 0; x < width; ++x) to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = from[x];
+    }
+    std::memcpy(bits + y * bytesPerLine, row, static_cast<std::size_t>(width) * 3);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
 }  // namespace
 
 bool DecodeColourJpeg(std::string_view bytes, QImage& image, QImage::Format format) {
@@ -211,6 +278,60 @@ bool DecodeColourJpeg(std::string_view bytes, QImage& image, QImage::Format form
   if (decoded.isNull() || !DecodeJpegRows(data, bytes.size(), decoded.bits(), decoded.bytesPerLine(), header.Width,
                                           header.Height, format == QImage::Format_RGB888))
     return false;
+  if (header.DotsPerMeterX > 0) decoded.setDotsPerMeterX(header.DotsPerMeterX);
+  if (header.DotsPerMeterY > 0) decoded.setDotsPerMeterY(header.DotsPerMeterY);
+  image = std::move(decoded);
+  return true;
+}
+
+bool GreyRow(const unsigned char* row, int width) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * 3;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Each byte against the next, in blocks of 48 bytes (16 pixels): only the pairs within a
+  // pixel count, those that start at a byte i with i mod 3 other than 2.
+  constexpr int kPairs[3] = {0xB6DB, 0xDB6D, 0x6DB6};
+  for (; i + 49 <= bytes; i += 48)
+    for (int k = 0; k < 3; ++k) {
+      const auto* at = reinterpret_cast<const __m128i*>(row + i + 16 * k);
+      const __m128i a = _mm_loadu_si128(at);
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 16 * k + 1));
+      if ((~_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) & kPairs[k]) != 0) return false;
+    }
+#endif
+  for (; i < bytes; i += 3)
+    if (row[i] != row[i + 1] || row[i + 1] != row[i + 2]) return false;
+  return true;
+}
+
+bool DecodeJpegToKeep(std::string_view bytes, QImage& image) {
+  constexpr qsizetype kQtReadLimit = qsizetype(256) << 20;
+  if (SniffFormat(bytes) != TPictureFormat::Jpeg) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  TJpegHeader header;
+  if (!ReadColourJpegHeader(data, bytes.size(), header) || header.Width <= 0 || header.Height <= 0 ||
+      qsizetype(header.Width) * header.Height * 4 > kQtReadLimit)
+    return false;
+  QImage grey(header.Width, header.Height, QImage::Format_Grayscale8);
+  if (grey.isNull()) return false;
+  std::vector<unsigned char> row(static_cast<std::size_t>(header.Width) * 3);
+  struct TContext {
+    int Width, Height;
+    QImage Colour;
+  } context{header.Width, header.Height, {}};
+  const TColourTarget colour{[](void* c, std::ptrdiff_t* bytesPerLine) -> unsigned char* {
+                               auto& ctx = *static_cast<TContext*>(c);
+                               ctx.Colour = QImage(ctx.Width, ctx.Height, QImage::Format_RGB888);
+                               if (ctx.Colour.isNull()) return nullptr;
+                               *bytesPerLine = ctx.Colour.bytesPerLine();
+                               return ctx.Colour.bits();
+                             },
+                             &context};
+  bool coloured = false;
+  if (!DecodeJpegRowsGreyFirst(data, bytes.size(), grey.bits(), grey.bytesPerLine(), row.data(), header.Width,
+                               header.Height, colour, &coloured))
+    return false;
+  QImage decoded = coloured ? std::move(context.Colour) : std::move(grey);
   if (header.DotsPerMeterX > 0) decoded.setDotsPerMeterX(header.DotsPerMeterX);
   if (header.DotsPerMeterY > 0) decoded.setDotsPerMeterY(header.DotsPerMeterY);
   image = std::move(decoded);

@@ -34,3 +34,9 @@ bool LoadImageBytes(const std::string& bytes, TLoadedImage& target);
 // Exif, larger than Qt reads), for bytes that are no JPEG and for another format: the caller
 // decodes those as before.
 bool DecodeColourJpeg(std::string_view bytes, QImage& image, QImage::Format format = QImage::Format_RGB32);
+// As DecodeColourJpeg into RGB888, for a picture kept long, but a picture in which every pixel is
+// grey (red, green and blue equal, as a drawing saved in colour gives them) comes out in
+// Grayscale8: a third of the memory, the same pixels.
+bool DecodeJpegToKeep(std::string_view bytes, QImage& image);
+// Whether red, green and blue are equal in each of the width pixels of row (three bytes each).
+bool GreyRow(const unsigned char* row, int width);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/IOTypes.h"
+#include "model/LeanText.h"
 
 class TDataCNTR_TIM {
  public:
@@ -22,19 +23,19 @@ class TDataCNTR_TIM {
   int32_t AutoAction = 0;  // 0 only the event, 1 stop the timer, 2 reset
   uint32_t TestValue = 0;  // a count, or milliseconds for a timer
   int32_t TestCondition = ifGreaterThanOrEqual;
-  std::string Event;
+  TLeanText Event;
 };
 
 class TDataSYS {
  public:
   TDataSYS() = default;
 
-  std::string StartEvent;
-  std::string MainsLossEvent;
-  std::string MainsReturnEvent;
+  TLeanText StartEvent;
+  TLeanText MainsLossEvent;
+  TLeanText MainsReturnEvent;
   float MainsLevel = 20.0f;
-  std::string BatteryLowEvent;
-  std::string BatteryReturnEvent;
+  TLeanText BatteryLowEvent;
+  TLeanText BatteryReturnEvent;
   float BatteryLevel = 20.5f;
 };
 
@@ -42,10 +43,10 @@ class TDATA_AG {
  public:
   TDATA_AG() = default;
 
-  std::string GuardOnEvent;
-  std::string GuardOffEvent;
-  std::string AlarmEvent;
-  std::string RestoreEvent;
+  TLeanText GuardOnEvent;
+  TLeanText GuardOffEvent;
+  TLeanText AlarmEvent;
+  TLeanText RestoreEvent;
   TIOAddress GuardSignalPoint;
   TIOAddress AlarmSignalPoint;
   TIOAddress GuardOnPoint;
@@ -69,10 +70,10 @@ class TDataDI {
   bool Negated = false;
   bool PushDistinction = false;
   bool DoubleBalanced = false;
-  std::string OnEvent;
-  std::string OnLongEvent;
-  std::string OffEvent;
-  std::string OffLongEvent;
+  TLeanText OnEvent;
+  TLeanText OnLongEvent;
+  TLeanText OffEvent;
+  TLeanText OffLongEvent;
 };
 
 class TAITestValue {
@@ -86,8 +87,8 @@ class TAITestValue {
   int32_t Condition1 = ifEqual;
   int32_t Condition2 = ifEqual;
   int32_t Join = ifAND;
-  std::string TrueEvent;
-  std::string FalseEvent;
+  TLeanText TrueEvent;
+  TLeanText FalseEvent;
 };
 
 class TDataAI {
@@ -158,8 +159,8 @@ class TDataDO {
   bool Negated = false;
   bool BoilerDelay = false;
   int32_t BoilerDelayMs = 5000;
-  std::string OnEvent;
-  std::string OffEvent;
+  TLeanText OnEvent;
+  TLeanText OffEvent;
 };
 
 class TDataAO {
@@ -175,8 +176,8 @@ class TDataAO {
   int32_t DelayedOffMs = 10000;
   int32_t OutputType = 0;
   TGroupMap Groups{};
-  std::string OnEvent;
-  std::string OffEvent;
+  TLeanText OnEvent;
+  TLeanText OffEvent;
 };
 
 class TDataTeplomer {
@@ -188,10 +189,10 @@ class TDataTeplomer {
   float Offset = 0.0f;
   float Hysteresis = 3.0f;
   uint8_t SensorType = 32;
-  std::string HighOnEvent;
-  std::string HighOffEvent;
-  std::string LowOnEvent;
-  std::string LowOffEvent;
+  TLeanText HighOnEvent;
+  TLeanText HighOffEvent;
+  TLeanText LowOnEvent;
+  TLeanText LowOffEvent;
 };
 
 class TDataLight {
@@ -200,14 +201,14 @@ class TDataLight {
 
   uint8_t LowLevel = 255;
   uint8_t HighLevel = 255;
-  std::string LowEvent;
-  std::string HighEvent;
-  std::string MiddleEvent;
+  TLeanText LowEvent;
+  TLeanText HighEvent;
+  TLeanText MiddleEvent;
 };
 
 struct TIRinSlot {
-  std::string CodeID;  // empty = free slot
-  std::string Event;
+  TLeanText CodeID;  // empty = free slot
+  TLeanText Event;
 };
 
 class TDataIRin {
@@ -230,7 +231,7 @@ class TVoiceCommand {
 
   uint16_t Number = kNoNumber;  // bits 0-7 the number; bit 8 set while none is assigned
   std::string Caption = "Voice Command";
-  std::string Event;
+  TLeanText Event;
   uint8_t Parent = kTopLevel;  // else the low byte of the parent's Number
 };
 
@@ -270,8 +271,8 @@ class TDataCARD {
   bool Beep = false;
   bool LoginUser = false;
   int32_t Param = 5;
-  std::string LevelEvent;
-  std::string Event2;
+  TLeanText LevelEvent;
+  TLeanText Event2;
 };
 
 // Marks a display-value point as having data; it holds nothing and is never stored.

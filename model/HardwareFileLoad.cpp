@@ -236,6 +236,7 @@ class TFieldReader {
   void Fixed1(float& target) { F.Float(I++, target); }
   void Address(TIOAddress& target) { F.Address(I++, target); }
   void Text(std::string& target) { F.Text(I++, target); }
+  void Text(TLeanText& target) { F.Text(I++, target); }
 
  private:
   const TFields& F;

@@ -18,13 +18,14 @@ namespace {
 constexpr int kMaxPlanArea = 16384;
 
 // A plan's picture is nearly always a colour JPEG, decoded here without Qt's reader and its copy,
-// into 24 bits a pixel: the shown plan's picture is held as long as the plan is shown, and is drawn
-// from that format nearly as fast as from 32 bits. Anything else is read by Qt as it comes.
+// into 24 bits a pixel, or 8 when it has no colour (a drawing): the shown plan's picture is held as
+// long as the plan is shown, and is drawn from those formats nearly as fast as from 32 bits.
+// Anything else is read by Qt as it comes.
 bool ReadPlanPicture(const std::string& path, QImage& image) {
   constexpr uint64_t kLargestRead = uint64_t(64) << 20;
   std::string bytes;
   if (ReadWholeFile(path, bytes, kLargestRead) == TReadResult::Ok &&
-      DecodeColourJpeg(bytes, image, QImage::Format_RGB888))
+      DecodeJpegToKeep(bytes, image))
     return true;
   return image.load(QString::fromStdString(path));
 }
@@ -78,8 +79,10 @@ TPlanPicture LoadPlanPicture(const std::string& projectDir, const std::string& k
     }
     r.Error = path + ": the picture cannot be read.";
   }
-  r.Image = QImage(plainArea, QImage::Format_RGB888);
-  r.Image.fill(WindowsColour(static_cast<uint32_t>(plan.ReadInteger("SETUP", "BkColor", 0xFFFFFF))));
+  const QColor back = WindowsColour(static_cast<uint32_t>(plan.ReadInteger("SETUP", "BkColor", 0xFFFFFF)));
+  const bool grey = back.red() == back.green() && back.green() == back.blue();
+  r.Image = QImage(plainArea, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+  r.Image.fill(back);
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,42 +144,75 @@ void TMemIniFile::TNameIndex::Grow() {
   }
 }
 
+namespace {
+// A value of this many zeros or more, up to the block's size, takes its bytes from the block.
+constexpr std::size_t kShortestRun = 32, kLongestRun = 1024;
+
+struct TZeroRuns {
+  std::array<char, kLongestRun> Block;
+  std::array<std::string_view, kLongestRun + 1> Views;  // Views[n]: n zeros
+  TZeroRuns() {
+    Block.fill('0');
+    for (std::size_t n = 0; n <= kLongestRun; ++n) Views[n] = std::string_view(Block.data(), n);
+  }
+};
+
+const TZeroRuns& ZeroRuns() {
+  static const TZeroRuns runs;
+  return runs;
+}
+
+bool RunOfZeros(std::string_view value) {
+  return value.size() >= kShortestRun && value.size() <= kLongestRun && value.front() == '0' && value.back() == '0' &&
+         std::memcmp(value.data(), ZeroRuns().Block.data(), value.size()) == 0;
+}
+}  // namespace
+
+const std::string_view& TMemIniFile::TEntry::Zeros(std::size_t count) { return ZeroRuns().Views[count]; }
+
 TMemIniFile::TEntry TMemIniFile::TEntry::KeyValue(std::string_view key, std::string_view value) {
   TEntry e;
-  e.Value = value;
-  e.KeySize = key.size();
+  e.FText = value;
+  e.FSize = key.size();
   e.Flags = kHasEquals | kGap;
   return e;
 }
 
 TMemIniFile::TEntry TMemIniFile::TEntry::Line(std::string_view line, bool comment) {
   TEntry e;
-  e.Value = line.substr(line.size());
-  e.KeySize = line.size();
+  e.FText = line.substr(line.size());
+  e.FSize = line.size();
   e.Flags = comment ? kHasEquals | kComment : 0;
   return e;
 }
 
-TMemIniFile::TEntry::TEntry(TEntry&& other) noexcept
-    : Value(other.Value), KeySize(other.KeySize), Flags(other.Flags) {
+TMemIniFile::TEntry TMemIniFile::TEntry::ZeroRun(std::string_view key, std::size_t count) {
+  TEntry e;
+  e.FText = key;
+  e.FSize = std::min(count, kLongestRun);
+  e.Flags = kHasEquals | kZeros;
+  return e;
+}
+
+TMemIniFile::TEntry::TEntry(TEntry&& other) noexcept : FText(other.FText), FSize(other.FSize), Flags(other.Flags) {
   other.Flags &= ~kOwned;
 }
 
 TMemIniFile::TEntry& TMemIniFile::TEntry::operator=(TEntry&& other) noexcept {
   if (this != &other) {
     Free();
-    Value = other.Value;
-    KeySize = other.KeySize;
+    FText = other.FText;
+    FSize = other.FSize;
     Flags = other.Flags;
     other.Flags &= ~kOwned;
   }
   return *this;
 }
 
-TMemIniFile::TEntry::TEntry(const TEntry& other) : Value(other.Value), KeySize(other.KeySize), Flags(other.Flags) {
+TMemIniFile::TEntry::TEntry(const TEntry& other) : FText(other.FText), FSize(other.FSize), Flags(other.Flags) {
   if (other.Owned()) {
     Flags &= ~kOwned;
-    Assign(other.Key(), other.Value);
+    Assign(other.Key(), other.Value());
   }
 }
 
@@ -200,8 +235,8 @@ void TMemIniFile::TEntry::Assign(std::string_view key, std::string_view value) {
   for (std::size_t i = 0; i < value.size(); ++i)
     if (v[i] == '\r' || v[i] == '\n') v[i] = ' ';
   Free();
-  Value = std::string_view(v, value.size());
-  KeySize = key.size();
+  FText = std::string_view(v, value.size());
+  FSize = key.size();
   Flags = static_cast<uint8_t>((Flags & (kHasEquals | kComment | kDeleted)) | kOwned);
 }
 
@@ -209,8 +244,8 @@ bool TMemIniFile::TEntry::View(std::string_view key, std::string_view value) {
   const char* keyEnd = key.data() + key.size();
   if (keyEnd != value.data() && keyEnd + 1 != value.data()) return false;
   Free();
-  Value = value;
-  KeySize = key.size();
+  FText = value;
+  FSize = key.size();
   Flags = static_cast<uint8_t>((Flags & (kHasEquals | kComment | kDeleted)) | (keyEnd == value.data() ? 0 : kGap));
   return true;
 }
@@ -343,9 +378,9 @@ void TMemIniFile::SetText(std::string_view text) { SetOwnText(std::string(text))
 
 void TMemIniFile::SetOwnText(std::string&& text) {
   Clear();
-  auto kept = std::make_shared<const std::string>(std::move(text));
-  FText = kept;
+  auto kept = std::make_shared<std::string>(std::move(text));
   TakeIn(*kept);
+  FText = std::move(kept);
 }
 
 namespace {
@@ -368,11 +403,22 @@ std::size_t LinesBeforeHeader(std::string_view text, std::size_t start) {
 }  // namespace
 
 // Entries are views into text; each section's list is sized before it fills and its index is built
-// once the section is complete, sized for its entries, instead of growing entry by entry.
-void TMemIniFile::TakeIn(std::string_view text) {
-  text = WithoutUtf8Bom(text);
+// once the section is complete, sized for its entries, instead of growing entry by entry. The runs
+// of zeros are left out of the text, the bytes between them moved down over them once the next one
+// is met: a file of output points holds more zeros than anything else.
+void TMemIniFile::TakeIn(std::string& store) {
+  const std::string_view text = WithoutUtf8Bom(store);
   TSection* current = nullptr;
   const char* const textEnd = text.data() + text.size();
+  const char* unmoved = store.data();  // the bytes from here on are still where they were read
+  std::size_t dropped = 0;             // bytes left out before unmoved
+  // Where the bytes at p end up; entries view them there before they are moved.
+  auto placed = [&store, &dropped](std::string_view part) {
+    return std::string_view(store.data() + (part.data() - store.data()) - dropped, part.size());
+  };
+  auto moveDown = [&store, &unmoved, &dropped](const char* upTo) {
+    if (dropped > 0) std::memmove(store.data() + (unmoved - store.data()) - dropped, unmoved, upTo - unmoved);
+  };
   std::size_t start = 0;
   while (start < text.size()) {
     const char* stop = IniLineEnd(text.data() + start, textEnd);
@@ -396,14 +442,32 @@ void TMemIniFile::TakeIn(std::string_view text) {
     }
     if (!current) continue;  // lines before the first section carry nothing
     if (body.front() == ';') {
-      current->Entries.push_back(TEntry::Line(line, true));
+      current->Entries.push_back(TEntry::Line(placed(line), true));
     } else if (auto eq = line.find('='); eq == std::string_view::npos) {
-      current->Entries.push_back(TEntry::Line(line, false));
+      current->Entries.push_back(TEntry::Line(placed(line), false));
+    } else if (const std::string_view value = line.substr(eq + 1); RunOfZeros(value)) {
+      current->Entries.push_back(TEntry::ZeroRun(placed(line.substr(0, eq)), value.size()));
+      moveDown(value.data());
+      unmoved = value.data() + value.size();
+      dropped += value.size();
     } else {
-      current->Entries.push_back(TEntry::KeyValue(line.substr(0, eq), line.substr(eq + 1)));
+      const std::string_view moved = placed(line);
+      current->Entries.push_back(TEntry::KeyValue(moved.substr(0, eq), moved.substr(eq + 1)));
     }
   }
   if (current) current->Reindex();
+  if (dropped == 0) return;
+  moveDown(store.data() + store.size());
+  // What lies after the moved bytes is viewed by nothing: its whole pages go back to the system
+  // (read again they would be zeros), which costs neither a copy nor a page of a new buffer.
+  const std::size_t size = store.size();
+  store.resize(size - dropped);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return;
+  const auto page = static_cast<std::uintptr_t>(pageSize);
+  const auto from = (reinterpret_cast<std::uintptr_t>(store.data() + store.size() + 1) + page - 1) / page * page;
+  const auto to = reinterpret_cast<std::uintptr_t>(store.data() + size) / page * page;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 TMemIniFile::TSection& TMemIniFile::AddRepeated(std::string_view section) {
@@ -427,7 +491,7 @@ std::string TMemIniFile::GetText() const {
   for (const auto& s : FSections) {
     total += s->Name.size() + 6;  // "[name]\r\n" and the blank line after the section
     for (const auto& e : s->Entries)
-      if (!e.Deleted()) total += e.Key().size() + 2 + (!e.Comment() && e.HasEquals() ? e.Value.size() + 1 : 0);
+      if (!e.Deleted()) total += e.Key().size() + 2 + (!e.Comment() && e.HasEquals() ? e.Value().size() + 1 : 0);
   }
   std::string out(total, '\0');
   char* at = out.data();
@@ -444,7 +508,7 @@ std::string TMemIniFile::GetText() const {
       put(e.Key());
       if (!e.Comment() && e.HasEquals()) {
         *at++ = '=';
-        put(e.Value);
+        put(e.Value());
       }
       put("\r\n");
     }
@@ -486,23 +550,23 @@ const std::string_view* TMemIniFile::TSectionView::Value(std::string_view key) c
   // Without repeated keys a live entry of the name is the one the index holds.
   if (FNext < entries.size() && !FSection->RepeatedKeys()) {
     const TEntry& e = entries[FNext];
-    if (!e.Comment() && !e.Deleted() && NoCaseEqual(e.Key(), key)) return &entries[FNext++].Value;
+    if (!e.Comment() && !e.Deleted() && NoCaseEqual(e.Key(), key)) return &entries[FNext++].Value();
   }
   std::size_t pos = FSection->FindKey(key);
   if (pos == TNameIndex::npos) return nullptr;
   FNext = pos + 1;
-  return &entries[pos].Value;
+  return &entries[pos].Value();
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   const TEntry* e = FindEntry(section, key);
-  return std::string(e ? e->Value : def);
+  return std::string(e ? e->Value() : def);
 }
 
 int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   const TEntry* e = FindEntry(section, key);
   if (!e) return def;
-  auto v = ParseInt(e->Value);
+  auto v = ParseInt(e->Value());
   if (!v || *v < INT_MIN || *v > INT_MAX) return def;
   return static_cast<int>(*v);
 }
@@ -514,7 +578,7 @@ bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool 
 double TMemIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
   const TEntry* e = FindEntry(section, key);
   if (!e) return def;
-  auto v = ParseFloat(e->Value);
+  auto v = ParseFloat(e->Value());
   return v ? *v : def;
 }
 
@@ -577,7 +641,7 @@ std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section
     for (const auto& e : s->Entries)
       if (!e.Comment() && !e.Deleted()) {
         std::string line(e.Key());
-        if (e.HasEquals()) (line += '=') += e.Value;
+        if (e.HasEquals()) (line += '=') += e.Value();
         lines.push_back(std::move(line));
       }
   }
@@ -588,7 +652,7 @@ std::vector<std::string> TMemIniFile::ReadSectionValueTexts(std::string_view sec
   std::vector<std::string> values;
   if (const TSection* s = Find(section)) {
     for (const auto& e : s->Entries)
-      if (!e.Comment() && !e.Deleted()) values.emplace_back(e.Value);
+      if (!e.Comment() && !e.Deleted()) values.emplace_back(e.Value());
   }
   return values;
 }
@@ -603,7 +667,7 @@ std::size_t TMemIniFile::SectionTextSize(std::string_view section) const {
   if (s && s->Text) return s->Text->size();
   if (s)
     for (const auto& e : s->Entries)
-      if (!e.Comment() && !e.Deleted()) size += e.Key().size() + e.Value.size();
+      if (!e.Comment() && !e.Deleted()) size += e.Key().size() + e.Value().size();
   return size;
 }
 
@@ -634,7 +698,7 @@ void TMemIniFile::ReplaceSection(std::string_view section,
   }
   if (sameKeys) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if (s.Entries[i].Value != entries[i].second) s.Entries[i].AssignValue(entries[i].second);
+      if (s.Entries[i].Value() != entries[i].second) s.Entries[i].AssignValue(entries[i].second);
     return;
   }
   s.Entries.clear();
@@ -662,9 +726,9 @@ bool TMemIniFile::HoldsText(const TSection& s, std::string_view text, const std:
     const TSectionText::TSpan& span = spans[i];
     if (e.Comment() || e.Deleted() || !e.HasEquals()) return false;
     if (base && !e.Owned() && e.Key().data() == base + span.Key && e.Key().size() == span.KeySize &&
-        e.Value.data() == base + span.Value && e.Value.size() == span.ValueSize)
+        e.Value().data() == base + span.Value && e.Value().size() == span.ValueSize)
       continue;
-    if (e.Key() != text.substr(span.Key, span.KeySize) || e.Value != text.substr(span.Value, span.ValueSize))
+    if (e.Key() != text.substr(span.Key, span.KeySize) || e.Value() != text.substr(span.Value, span.ValueSize))
       return false;
   }
   return true;

@@ -76,7 +76,7 @@ class TMemIniFile {
     void ForEachKey(F&& f) const {
       if (!FSection) return;
       for (const TEntry& e : FSection->Entries)
-        if (!e.Comment() && !e.Deleted()) f(e.Key(), &e.Value);
+        if (!e.Comment() && !e.Deleted()) f(e.Key(), &e.Value());
     }
 
    private:
@@ -139,27 +139,33 @@ class TMemIniFile {
   const std::string& LastErrorText() const { return FLastError; }
 
  private:
-  // Key and value are views: into the loaded text, which the object keeps whole (loading then costs
-  // no string per entry), into a section's own text, or into a block the entry owns, which holds key
+  // Key and value are views: into the loaded text, which the object keeps (loading then costs no
+  // string per entry), into a section's own text, or into a block the entry owns, which holds key
   // and value back to back once the entry is written. The key is found from the value: it ends where
   // the value starts, or one byte before (at the "=" of a line read); a comment or a line without
-  // "=" is all key, with an empty value at its end. So an entry is a value view, the key's length
-  // and a few flags: a large file holds tens of thousands of them.
+  // "=" is all key, with an empty value at its end. A long run of zeros (the map of an output with no
+  // group set is 512 of them) is no part of the kept text: such an entry views its key and takes its
+  // value from one shared block of zeros. So an entry is a view, a length and a few flags: a large
+  // file holds tens of thousands of them.
   struct TEntry {
-    // Pointed at by TSectionView::Value and ForEachKey; changed only through the members below.
-    std::string_view Value;
-
     TEntry() = default;
     // A line read: a key with its "=" and value, or a whole line (a comment, a key without "=").
     static TEntry KeyValue(std::string_view key, std::string_view value);
     static TEntry Line(std::string_view line, bool comment);
+    // A key read whose value is count zeros, as many as RunOfZeros takes.
+    static TEntry ZeroRun(std::string_view key, std::size_t count);
     TEntry(TEntry&& other) noexcept;
     TEntry& operator=(TEntry&& other) noexcept;
     TEntry(const TEntry& other);
     TEntry& operator=(const TEntry& other);
     ~TEntry() { Free(); }
 
-    std::string_view Key() const { return {Value.data() - KeySize - ((Flags & kGap) ? 1 : 0), KeySize}; }
+    std::string_view Key() const {
+      if (Flags & kZeros) return FText;
+      return {FText.data() - FSize - ((Flags & kGap) ? 1 : 0), static_cast<std::size_t>(FSize)};
+    }
+    // Pointed at by TSectionView::Value and ForEachKey.
+    const std::string_view& Value() const { return (Flags & kZeros) ? Zeros(FSize) : FText; }
     bool HasEquals() const { return Flags & kHasEquals; }
     bool Comment() const { return Flags & kComment; }
     bool Deleted() const { return Flags & kDeleted; }
@@ -174,9 +180,12 @@ class TMemIniFile {
     bool View(std::string_view key, std::string_view value);
 
    private:
-    static constexpr uint8_t kHasEquals = 1, kComment = 2, kDeleted = 4, kOwned = 8, kGap = 16;
+    static constexpr uint8_t kHasEquals = 1, kComment = 2, kDeleted = 4, kOwned = 8, kGap = 16, kZeros = 32;
+    // A view of count zeros that lives as long as the program.
+    static const std::string_view& Zeros(std::size_t count);
     void Free();
-    uint64_t KeySize : 56 = 0;
+    std::string_view FText;  // the value; the key of a run of zeros
+    uint64_t FSize : 56 = 0;  // the key's length; the value's of a run of zeros
     uint64_t Flags : 8 = kHasEquals;
   };
   // Positions of names in a list, found without ASCII case and without copying a name: an open
@@ -253,7 +262,8 @@ class TMemIniFile {
   };
   static bool HoldsText(const TSection& s, std::string_view text, const std::vector<TSectionText::TSpan>& spans);
   void SetOwnText(std::string&& text);  // SetText without copying a text read for the object
-  void TakeIn(std::string_view text);
+  // Reads the sections of text, which it shortens by the runs of zeros it takes out.
+  void TakeIn(std::string& text);
 
   std::string_view SectionAt(std::size_t i) const;
   const TSection* Find(std::string_view section) const;
@@ -268,7 +278,8 @@ class TMemIniFile {
   TIniLoadStatus FLoadStatus = TIniLoadStatus::Empty;
   std::string FLoadError;
   bool FPrivate = false;
-  // The text the entries were read from; shared by copies, never changed once read.
+  // The text the entries were read from, without its runs of zeros; shared by copies, never changed
+  // once read.
   std::shared_ptr<const std::string> FText;
   std::vector<std::unique_ptr<TSection>> FSections;
   TNameIndex FSectionIndex;  // name -> position

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 #include <cstring>
@@ -222,6 +223,72 @@ TEST(DecodeColourJpeg, ColourJpegsComeOutAsQtsReaderGivesThem) {
       EXPECT_EQ(decoded.dotsPerMeterX(), qt.dotsPerMeterX());
       EXPECT_EQ(decoded.dotsPerMeterY(), qt.dotsPerMeterY());
     }
+  }
+}
+
+// A row is grey only when no byte of any pixel differs from the pixel's others, wherever it lies.
+TEST(GreyRow, AnyByteOfColourMakesTheRowColoured) {
+  for (int width = 1; width <= 40; ++width) {
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = static_cast<unsigned char>(x * 37);
+    EXPECT_TRUE(GreyRow(row.data(), width)) << width;
+    for (std::size_t at = 0; at < row.size(); ++at) {
+      std::vector<unsigned char> coloured = row;
+      coloured[at] ^= 1;
+      EXPECT_FALSE(GreyRow(coloured.data(), width)) << width << " " << at;
+    }
+  }
+}
+
+// A drawing saved in colour has no colour in any pixel: it is kept in 8 bits, its pixels those of
+// Qt's reader; a picture with colour anywhere, even in its last row only, in 24.
+TEST(DecodeJpegToKeep, AColourlessPictureIsKeptGreyAndAnyOtherInColour) {
+  auto drawing = [](int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int i = 0; i < 30; ++i) p.drawRect(i * 9 % width, i * 7 % height, width / 3, height / 4);
+    p.fillRect(0, 0, width / 5, height / 5, QColor(90, 90, 90));
+    return image;
+  };
+  auto colouredAt = [](QImage image, int y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor(200, 30, 40));
+    return image;
+  };
+  const QImage plan = drawing(300, 200);
+  std::vector<std::pair<std::string, QImage>> cases = {
+      {"a drawing", plan},
+      {"a drawing of one pixel", drawing(1, 1)},
+      {"colour in the last row", colouredAt(plan, 199)},
+      {"colour in the middle", colouredAt(plan, 100)},
+      {"colour in the first row", colouredAt(plan, 0)},
+      {"colour everywhere", Busy(123, 45)},
+  };
+  // One pixel of colour, at each place in a row's blocks of sixteen.
+  for (int x = 96; x < 112; ++x) {
+    QImage dot = plan;
+    dot.setPixelColor(x, 50, QColor(255, 0, 0));
+    cases.emplace_back("colour at " + std::to_string(x), dot);
+  }
+  for (const auto& [what, picture] : cases) {
+    SCOPED_TRACE(what);
+    const std::string bytes = JpegBytes(picture, 75);
+    const QImage qt = QImage::fromData(QByteArray::fromStdString(bytes));
+    EXPECT_EQ(qt.allGray(), what.starts_with("a drawing"));
+    QImage decoded;
+    ASSERT_TRUE(DecodeJpegToKeep(bytes, decoded));
+    EXPECT_EQ(decoded.format(), qt.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), qt);
+    EXPECT_EQ(decoded.dotsPerMeterX(), qt.dotsPerMeterX());
+  }
+  // What DecodeColourJpeg leaves to the caller, this does too.
+  QImage untouched(2, 2, QImage::Format_RGB32);
+  untouched.fill(Qt::red);
+  for (const std::string& bytes : {JpegBytes(plan.convertToFormat(QImage::Format_Grayscale8), 75), std::string("x"),
+                                   JpegBytes(plan, 75).substr(0, 200)}) {
+    QImage image = untouched;
+    EXPECT_FALSE(DecodeJpegToKeep(bytes, image));
+    EXPECT_EQ(image, untouched);
   }
 }
 

@@ -271,3 +271,46 @@ TEST(IniFile, ARepeatedKeyMetFirstByADeleteUncoversItsSecondEntry) {
   ASSERT_NE(view.Value("Key"), nullptr);
   EXPECT_EQ(*view.Value("Key"), "1");  // a repeated key reads its first entry, as ReadString does
 }
+
+// A long value of zeros (an output's group map with no group set) is held apart from the text; what
+// is read and written back, edited or copied is the same as for any other value, whatever the line
+// ends and wherever the runs lie.
+TEST(IniFile, RunsOfZerosReadAndWriteBackAsTheyStand) {
+  const std::string z31(31, '0'), z32(32, '0'), z512(512, '0'), z1024(1024, '0'), z1025(1025, '0');
+  const std::string almost = std::string(511, '0') + "1";
+  const std::vector<std::string> texts = {
+      "[S]\r\nMap=" + z512 + "\r\n\r\n",
+      "[S]\r\nA=1\r\nMap=" + z512 + "\r\nB=2\r\n;note=" + z512 + "\r\nBare\r\n  Spaced = x\r\n\r\n[T]\r\nC=" + z32 +
+          "\r\nD=" + z31 + "\r\nE=" + almost + "\r\nF=" + z1024 + "\r\nG=" + z1025 + "\r\nH=\r\n\r\n",
+      "[S]\r\nA=" + z512 + "\r\nB=" + z512 + "\r\n\r\n[S~2]\r\nA=" + z512 + "\r\nlast\r\n\r\n",
+  };
+  for (const std::string& canonical : texts)
+    for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+      std::string text;
+      for (std::size_t at = 0; at < canonical.size();) {
+        const std::size_t next = canonical.find("\r\n", at);
+        text += canonical.substr(at, next - at) + lineEnd;
+        at = next + 2;
+      }
+      TMemIniFile ini;
+      ini.SetText(text);
+      EXPECT_EQ(ini.GetText(), canonical) << canonical.substr(0, 40);
+      TMemIniFile reference;
+      for (const std::string& section : ini.ReadSections())
+        for (const std::string& line : ini.ReadSectionValues(section)) {
+          const std::size_t eq = line.find('=');
+          EXPECT_EQ(ini.ReadString(section, line.substr(0, eq), "?"), eq == std::string::npos ? "" : line.substr(eq + 1));
+        }
+      const TMemIniFile copy(ini);
+      EXPECT_EQ(copy.GetText(), canonical);
+    }
+  TMemIniFile ini;
+  ini.SetText("[S]\r\nA=" + z512 + "\r\nB=" + z512 + "\r\nC=" + z512 + "\r\n");
+  ASSERT_NE(ini.Section("S").Value("B"), nullptr);
+  EXPECT_EQ(*ini.Section("S").Value("B"), z512);
+  ini.WriteString("S", "B", "1" + z512.substr(1));
+  ini.DeleteKey("S", "A");
+  EXPECT_EQ(ini.ReadString("S", "B", ""), "1" + z512.substr(1));
+  EXPECT_EQ(ini.ReadString("S", "C", ""), z512);
+  EXPECT_EQ(ini.GetText(), "[S]\r\nB=1" + z512.substr(1) + "\r\nC=" + z512 + "\r\n\r\n");
+}
