@@ -104,3 +104,17 @@ TEST(IniFileSectionText, ValuesLaidOutAnywhereInTheTextReadAndSaveAsGiven) {
     }
   }
 }
+
+TEST(IniFileSectionText, ASectionAsReadWithARunOfZerosIsKeptWhenSavedUnchangedAndTakesAChange) {
+  const std::string zeros(512, '0');
+  TMemIniFile ini;
+  ini.SetText("[S]\r\nMap=" + zeros + "\r\nN=1\r\n");
+  EXPECT_TRUE(ini.SectionHoldsText("S", Text({{"Map", zeros}, {"N", "1"}})));
+  const std::string changed = zeros.substr(0, 511) + "1";
+  EXPECT_FALSE(ini.SectionHoldsText("S", Text({{"Map", changed}, {"N", "1"}})));
+  ini.ReplaceSectionText("S", Text({{"Map", zeros}, {"N", "1"}}));
+  EXPECT_EQ(ini.ReadString("S", "Map", ""), zeros);
+  ini.ReplaceSectionText("S", Text({{"Map", changed}, {"N", "1"}}));
+  EXPECT_EQ(ini.ReadString("S", "Map", ""), changed);
+  EXPECT_EQ(ini.GetText(), "[S]\r\nMap=" + changed + "\r\nN=1\r\n\r\n");
+}
