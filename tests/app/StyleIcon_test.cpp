@@ -7,12 +7,14 @@
 #include <QWidget>
 
 // What a menu or tool bar draws from the icon read at its first use is what the style's own icon
-// draws, at the sizes, states and scales they ask for.
+// draws, at the sizes, states and scales they ask for, once its pictures are read (before, a picture
+// whose file is not of the size it is listed at answers with the listed size).
 TEST(StyleIcon, DrawsWhatTheStylesIconDraws) {
   QWidget owner;
   for (QStyle::StandardPixmap which : {QStyle::SP_DialogSaveButton, QStyle::SP_ComputerIcon, QStyle::SP_MediaPlay,
                                        QStyle::SP_BrowserReload, QStyle::SP_DialogYesButton}) {
-    const QIcon expected = owner.style()->standardIcon(which, nullptr, &owner);
+    QIcon expected = owner.style()->standardIcon(which, nullptr, &owner);
+    for (const QSize& s : expected.availableSizes()) expected.pixmap(s);
     const QIcon lazy = LazyStandardIcon(&owner, which);
     const QIcon copy = lazy;
     EXPECT_FALSE(lazy.isNull());
