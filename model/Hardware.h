@@ -26,19 +26,20 @@ class TIOZarizeni {
   TIOZarizeni(TIOZarizeni&&) = default;
   TIOZarizeni& operator=(TIOZarizeni&&) = default;
 
+  // Ordered so that no padding falls between the members: a project holds thousands of points.
   TPointData Data;
   std::string Caption;
-  bool Changed = false;
-  int32_t FBType = 0;  // TFBType of the serving block, 0 = none
-  int32_t FBAddress = 0;
-  bool Scada = false;
-  TLeanText ScadaName;  // nearly always empty: one pointer
   std::string IniKey;
   std::string ImageName;
+  TLeanText ScadaName;  // nearly always empty: one pointer
+  TLeanText TagName;  // empty = the group's NamePrefix
+  int32_t FBType = 0;  // TFBType of the serving block, 0 = none
+  int32_t FBAddress = 0;
+  int32_t Number = -1;  // -1 = index + 1
+  bool Changed = false;
+  bool Scada = false;
   bool Absent = true;
   bool Shown = false;
-  TLeanText TagName;  // empty = the group's NamePrefix
-  int32_t Number = -1;  // -1 = index + 1
 };
 
 // The points of a group, each built when it is first reached: most groups use a few of their 64,
