@@ -166,10 +166,13 @@ bool ReadColourJpegHeader(const unsigned char* data, std::size_t size, TJpegHead
   return colour;
 }
 
-// Decodes into rows of blue, green, red and 0xFF (RGB32 as it lies in memory on this platform) or,
-// with three bytes a pixel, of red, green and blue (RGB888).
-bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* bits, std::ptrdiff_t bytesPerLine,
-                    int width, int height, bool threeBytes) {
+// Decodes the rows one after another in the colour space given, each read by readRow(info), which
+// returns false to stop; false when the picture is not of the size and components expected or
+// libjpeg fails. Only plain C objects live in this frame and readRow's, as libjpeg reports errors by
+// a long jump.
+template <class ReadRow>
+bool DecodeJpegScanlines(const unsigned char* data, std::size_t size, J_COLOR_SPACE space, int width, int height,
+                         int components, ReadRow&& readRow) {
   jpeg_decompress_struct info;
   TJpegError err;
   info.err = JumpingErrors(err);
@@ -180,22 +183,28 @@ bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* 
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = threeBytes ? JCS_EXT_RGB : JCS_EXT_BGRA;
+  info.out_color_space = space;
   info.dct_method = JDCT_ISLOW;
   info.do_fancy_upsampling = TRUE;
   jpeg_start_decompress(&info);
-  if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
-      info.output_components != (threeBytes ? 3 : 4)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = bits + static_cast<std::ptrdiff_t>(info.output_scanline) * bytesPerLine;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
+  bool ok = static_cast<int>(info.output_width) == width && static_cast<int>(info.output_height) == height &&
+            info.output_components == components;
+  while (ok && info.output_scanline < info.output_height) ok = readRow(info);
+  if (ok) jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return true;
+  return ok;
+}
+
+// Decodes into rows of blue, green, red and 0xFF (RGB32 as it lies in memory on this platform) or,
+// with three bytes a pixel, of red, green and blue (RGB888).
+bool DecodeJpegRows(const unsigned char* data, std::size_t size, unsigned char* bits, std::ptrdiff_t bytesPerLine,
+                    int width, int height, bool threeBytes) {
+  return DecodeJpegScanlines(data, size, threeBytes ? JCS_EXT_RGB : JCS_EXT_BGRA, width, height, threeBytes ? 3 : 4,
+                             [&](jpeg_decompress_struct& info) {
+                               JSAMPROW row = bits + static_cast<std::ptrdiff_t>(info.output_scanline) * bytesPerLine;
+                               jpeg_read_scanlines(&info, &row, 1);
+                               return true;
+                             });
 }
 
 // Where a picture decoded grey so far goes on in colour: the caller makes the 24-bit picture.
@@ -211,43 +220,21 @@ struct TColourTarget {
 bool DecodeJpegRowsGreyFirst(const unsigned char* data, std::size_t size, unsigned char* grey,
                              std::ptrdiff_t greyBytesPerLine, unsigned char* row, int width, int height,
                              TColourTarget colour, bool* coloured) {
-  jpeg_decompress_struct info;
-  TJpegError err;
-  info.err = JumpingErrors(err);
-  if (setjmp(err.Jump)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_RGB;
-  info.dct_method = JDCT_ISLOW;
-  info.do_fancy_upsampling = TRUE;
-  jpeg_start_decompress(&info);
-  if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height ||
-      info.output_components != 3) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
   *coloured = false;
   unsigned char* bits = nullptr;
   std::ptrdiff_t bytesPerLine = 0;
-  while (info.output_scanline < info.output_height) {
+  return DecodeJpegScanlines(data, size, JCS_EXT_RGB, width, height, 3, [&](jpeg_decompress_struct& info) {
     const int y = static_cast<int>(info.output_scanline);
     JSAMPROW target = bits ? bits + y * bytesPerLine : row;
     jpeg_read_scanlines(&info, &target, 1);
-    if (bits) continue;
+    if (bits) return true;
     if (GreyRow(row, width)) {
       unsigned char* g = grey + y * greyBytesPerLine;
       for (int x = 0; x < width; ++x) g[x] = row[3 * x + 1];
-      continue;
+      return true;
     }
     bits = colour.Make(colour.Context, &bytesPerLine);
-    if (!bits) {
-      jpeg_destroy_decompress(&info);
-      return false;
-    }
+    if (!bits) return false;
     *coloured = true;
     for (int done = 0; done < y; ++done) {
       const unsigned char* from = grey + done * greyBytesPerLine;
@@ -255,10 +242,8 @@ bool DecodeJpegRowsGreyFirst(const unsigned char* data, std::size_t size, unsign
       for (int x = 0; x < width; ++x) to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = from[x];
     }
     std::memcpy(bits + y * bytesPerLine, row, static_cast<std::size_t>(width) * 3);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
+    return true;
+  });
 }
 
 }  // namespace
