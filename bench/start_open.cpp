@@ -235,6 +235,42 @@ class TQuietQuestions : public TQuestions {
   std::optional<TFilePick> PickFile(QWidget*, const TFileRequest&) override { return std::nullopt; }
 };
 
+// A picker shown modally turns the event loop while the user chooses: the window behind it is laid
+// out and painted as the connection left it (its tool bars shown) before the answer.
+void PaintBehindPicker(TfrmMain& main) {
+  QApplication::sendPostedEvents();
+  main.repaint();
+}
+
+// The same start up to the picker's answer, which opens nothing: what the open's memory is measured
+// over. The first picker answered so closes the window, as the user quitting does.
+int MainWindowUpToPicker(const std::string& file) {
+  const auto start = TClock::now();
+  TStartedApplication app;
+  OpenGlobalIni();
+  TQuietQuestions questions;
+  TfrmMain main({}, &questions);
+  main.RunConnect = [](TfrmConnect& form) {
+    form.btnOffLine->click();
+    return mrOk;
+  };
+  bool offered = false, answered = false;
+  double seconds = 0;
+  main.RunPicker = [&](TfrmOpenProject& picker) {
+    offered = picker.SelectedFile() == file;
+    PaintBehindPicker(main);
+    seconds = Since(start);
+    answered = true;
+    return mrCancel;
+  };
+  main.show();
+  const auto waitStart = TClock::now();
+  while (!answered && Since(waitStart) < 10) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  QApplication::processEvents();
+  std::printf("%.9f\n", seconds);
+  return offered ? 0 : 1;
+}
+
 int MainWindowWithProject(const std::string& file) {
   const auto start = TClock::now();
   TStartedApplication app;
@@ -254,10 +290,7 @@ int MainWindowWithProject(const std::string& file) {
       std::fprintf(stderr, "start_open: the picker offers \"%s\", not the project\n", picker.SelectedFile().c_str());
       return mrCancel;
     }
-    // A picker shown modally turns the event loop while the user chooses: the window behind it is
-    // laid out and painted as the connection left it (its tool bars shown) before the answer.
-    QApplication::sendPostedEvents();
-    main.repaint();
+    PaintBehindPicker(main);
     openStart = TClock::now();
     return mrOk;
   };
@@ -285,6 +318,7 @@ int RunChild(int argc, char** argv) {
     return Bare(std::atoi(argv[1]), std::atoi(argv[2]), mode == "lettered");
   if (mode == "main") return MainWindow();
   if (mode == "project" && argc >= 2) return MainWindowWithProject(argv[1]);
+  if (mode == "unpicked" && argc >= 2) return MainWindowUpToPicker(argv[1]);
   if (mode == "parse" && argc >= 2) return Parse(argv[1]);
   return 2;
 }
@@ -351,7 +385,8 @@ int main(int argc, char** argv) {
                            {{"main"}, {}},
                            {{"project", project}, {}},
                            {{"parse", project}, {}},
-                           {{"lettered", std::to_string(width), std::to_string(height)}, {}}};
+                           {{"lettered", std::to_string(width), std::to_string(height)}, {}},
+                           {{"unpicked", project}, {}}};
   bool ok = true;
   for (int round = 0; ok && round < kRounds; ++round) {
     std::vector<TSide*> order;
@@ -370,10 +405,11 @@ int main(int argc, char** argv) {
   cleanUp();
   if (!ok) return 1;
   const TBest &bare = sides[0].Best, &main = sides[1].Best, &withProject = sides[2].Best, &parse = sides[3].Best;
-  const TBest& lettered = sides[4].Best;
+  const TBest &lettered = sides[4].Best, &unpicked = sides[5].Best;
   const double startRatio = main.Seconds / bare.Seconds;
   const double openRatio = withProject.Open / parse.Seconds;
-  const double memoryRatio = static_cast<double>(withProject.PeakKiB - main.PeakKiB) * 1024.0 / fileBytes;
+  const double memoryRatio = static_cast<double>(withProject.PeakKiB - unpicked.PeakKiB) * 1024.0 / fileBytes;
+  const double overBareStart = static_cast<double>(withProject.PeakKiB - main.PeakKiB) * 1024.0 / fileBytes;
   auto verdict = [](bool met) { return met ? "" : "; missed on this machine, not gated"; };
   std::printf("start_open: start to a painted main window %.1f ms beside a bare %dx%d QMainWindow %.1f ms, ratio %.2f "
               "(goal < %.1f%s)\n",
@@ -389,9 +425,10 @@ int main(int argc, char** argv) {
   std::printf("start_open: the open to the painted first plan %.1f ms beside the INI parse of the file %.1f ms, ratio "
               "%.2f (goal < %.1f%s)\n",
               withProject.Open * 1e3, parse.Seconds * 1e3, openRatio, kOpenGoal, verdict(openRatio < kOpenGoal));
-  std::printf("start_open: peak memory %.1f MiB with the project beside %.1f MiB without, %.2f times the file (goal < "
-              "%.1f%s)\n",
-              withProject.PeakKiB / 1024.0, main.PeakKiB / 1024.0, memoryRatio, kMemoryGoal,
-              verdict(memoryRatio < kMemoryGoal));
+  std::printf("start_open: peak memory %.1f MiB with the project beside %.1f MiB for the same start whose picker "
+              "opens nothing, %.2f times the file (goal < %.1f%s); over the start that shows no picker (%.1f MiB) "
+              "%.2f times, which counts the picker and the tool bars' first paint too\n",
+              withProject.PeakKiB / 1024.0, unpicked.PeakKiB / 1024.0, memoryRatio, kMemoryGoal,
+              verdict(memoryRatio < kMemoryGoal), main.PeakKiB / 1024.0, overBareStart);
   return withProject.Seconds < kStartWithProjectGoalSeconds ? 0 : 1;
 }
