@@ -11,8 +11,11 @@
 //   the window behind the picker painted before the answer as the picker's modal loop paints it)
 //   against reading and parsing the same project file with the INI object alone: goal under 1.5
 //   times;
-// - the peak memory that open adds over the same start without a project: goal under 3 times the
-//   project file.
+// - the peak memory that open adds over the same start without a project (the connection dialog
+//   answered as above, the window painted behind the picker, the picker answered with no project,
+//   that run ended at the answer): goal under 3 times the project file; beside it, with no goal, the
+//   figure over the start that shows no picker, and the open's pages split into its own and those
+//   mapped from files.
 //
 // The sides are alternated round by round and the best of each kept, so that a stretch of load on
 // the machine falls on both. Only the goals met on this machine gate the run (the start with the
@@ -35,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -235,6 +239,62 @@ class TQuietQuestions : public TQuestions {
   std::optional<TFilePick> PickFile(QWidget*, const TFileRequest&) override { return std::nullopt; }
 };
 
+// The process's resident pages now, in KiB, counted page by page: its own (heap, pictures,
+// stacks) and those mapped from files (the program's and libraries' code, fonts), which the system
+// reads in around each first touch and may drop again, as they are kept on disk.
+struct TResident {
+  long AnonKiB = 0, FileKiB = 0;
+};
+TResident ResidentNow() {
+  long rss = 0, anon = 0;
+  if (FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::strncmp(line, "Rss:", 4) == 0) rss = std::atol(line + 4);
+      if (std::strncmp(line, "Anonymous:", 10) == 0) anon = std::atol(line + 10);
+    }
+    std::fclose(f);
+  }
+  return {anon, rss - anon};
+}
+
+// A picker shown modally turns the event loop while the user chooses: the window behind it is laid
+// out and painted as the connection left it (its tool bars shown) before the answer.
+void PaintBehindPicker(TfrmMain& main) {
+  QApplication::sendPostedEvents();
+  main.repaint();
+}
+
+// The same start up to the picker's answer, which opens nothing: what the open's memory is measured
+// over. The run ends at the answer, so that its peak holds nothing after it (the first picker
+// answered so would close the window, as the user quitting does).
+int MainWindowUpToPicker(const std::string& file) {
+  const auto start = TClock::now();
+  TStartedApplication app;
+  OpenGlobalIni();
+  TQuietQuestions questions;
+  TfrmMain main({}, &questions);
+  main.RunConnect = [](TfrmConnect& form) {
+    form.btnOffLine->click();
+    return mrOk;
+  };
+  main.RunPicker = [&](TfrmOpenProject& picker) {
+    const bool offered = picker.SelectedFile() == file;
+    PaintBehindPicker(main);
+    const double seconds = Since(start);
+    const TResident resident = ResidentNow();
+    // No open: its place in the figures is 0.
+    std::printf("%.9f 0 %ld %ld\n", seconds, resident.AnonKiB, resident.FileKiB);
+    std::fflush(stdout);
+    std::_Exit(offered ? 0 : 1);
+    return mrCancel;
+  };
+  main.show();
+  const auto waitStart = TClock::now();
+  while (Since(waitStart) < 10) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return 1;
+}
+
 int MainWindowWithProject(const std::string& file) {
   const auto start = TClock::now();
   TStartedApplication app;
@@ -254,10 +314,7 @@ int MainWindowWithProject(const std::string& file) {
       std::fprintf(stderr, "start_open: the picker offers \"%s\", not the project\n", picker.SelectedFile().c_str());
       return mrCancel;
     }
-    // A picker shown modally turns the event loop while the user chooses: the window behind it is
-    // laid out and painted as the connection left it (its tool bars shown) before the answer.
-    QApplication::sendPostedEvents();
-    main.repaint();
+    PaintBehindPicker(main);
     openStart = TClock::now();
     return mrOk;
   };
@@ -265,7 +322,8 @@ int MainWindowWithProject(const std::string& file) {
   main.show();
   const bool ok = WaitForPaint(watch) && picked && main.Ws.PlanObjects.Items().size() == 200;
   const double seconds = Since(start), open = Since(openStart);
-  std::printf("%.9f %.9f\n", seconds, open);
+  const TResident resident = ResidentNow();
+  std::printf("%.9f %.9f %ld %ld\n", seconds, open, resident.AnonKiB, resident.FileKiB);
   return ok ? 0 : 1;
 }
 
@@ -285,6 +343,7 @@ int RunChild(int argc, char** argv) {
     return Bare(std::atoi(argv[1]), std::atoi(argv[2]), mode == "lettered");
   if (mode == "main") return MainWindow();
   if (mode == "project" && argc >= 2) return MainWindowWithProject(argv[1]);
+  if (mode == "unpicked" && argc >= 2) return MainWindowUpToPicker(argv[1]);
   if (mode == "parse" && argc >= 2) return Parse(argv[1]);
   return 2;
 }
@@ -309,10 +368,16 @@ bool RunWriter(const std::string& dir) {
 struct TBest {
   double Seconds = 0, Open = 0;
   long PeakKiB = 0;
+  // The split of the pages a child reported at its end, from its run of the lowest peak.
+  TResident Resident;
   void Take(const TFreshRun& run, double open) {
     Seconds = Seconds == 0 ? run.Seconds : std::min(Seconds, run.Seconds);
     if (open > 0) Open = Open == 0 ? open : std::min(Open, open);
-    PeakKiB = PeakKiB == 0 ? run.PeakKiB : std::min(PeakKiB, run.PeakKiB);
+    if (PeakKiB == 0 || run.PeakKiB < PeakKiB) {
+      PeakKiB = run.PeakKiB;
+      if (run.Figures.size() > 3)
+        Resident = {static_cast<long>(run.Figures[2]), static_cast<long>(run.Figures[3])};
+    }
   }
 };
 }  // namespace
@@ -351,7 +416,8 @@ int main(int argc, char** argv) {
                            {{"main"}, {}},
                            {{"project", project}, {}},
                            {{"parse", project}, {}},
-                           {{"lettered", std::to_string(width), std::to_string(height)}, {}}};
+                           {{"lettered", std::to_string(width), std::to_string(height)}, {}},
+                           {{"unpicked", project}, {}}};
   bool ok = true;
   for (int round = 0; ok && round < kRounds; ++round) {
     std::vector<TSide*> order;
@@ -370,10 +436,11 @@ int main(int argc, char** argv) {
   cleanUp();
   if (!ok) return 1;
   const TBest &bare = sides[0].Best, &main = sides[1].Best, &withProject = sides[2].Best, &parse = sides[3].Best;
-  const TBest& lettered = sides[4].Best;
+  const TBest &lettered = sides[4].Best, &unpicked = sides[5].Best;
   const double startRatio = main.Seconds / bare.Seconds;
   const double openRatio = withProject.Open / parse.Seconds;
-  const double memoryRatio = static_cast<double>(withProject.PeakKiB - main.PeakKiB) * 1024.0 / fileBytes;
+  const double memoryRatio = static_cast<double>(withProject.PeakKiB - unpicked.PeakKiB) * 1024.0 / fileBytes;
+  const double overBareStart = static_cast<double>(withProject.PeakKiB - main.PeakKiB) * 1024.0 / fileBytes;
   auto verdict = [](bool met) { return met ? "" : "; missed on this machine, not gated"; };
   std::printf("start_open: start to a painted main window %.1f ms beside a bare %dx%d QMainWindow %.1f ms, ratio %.2f "
               "(goal < %.1f%s)\n",
@@ -389,9 +456,15 @@ int main(int argc, char** argv) {
   std::printf("start_open: the open to the painted first plan %.1f ms beside the INI parse of the file %.1f ms, ratio "
               "%.2f (goal < %.1f%s)\n",
               withProject.Open * 1e3, parse.Seconds * 1e3, openRatio, kOpenGoal, verdict(openRatio < kOpenGoal));
-  std::printf("start_open: peak memory %.1f MiB with the project beside %.1f MiB without, %.2f times the file (goal < "
-              "%.1f%s)\n",
-              withProject.PeakKiB / 1024.0, main.PeakKiB / 1024.0, memoryRatio, kMemoryGoal,
-              verdict(memoryRatio < kMemoryGoal));
+  std::printf("start_open: peak memory %.1f MiB with the project beside %.1f MiB for the same start whose picker "
+              "opens nothing, %.2f times the file (goal < %.1f%s); over the start that shows no picker (%.1f MiB) "
+              "%.2f times, which counts the picker and the tool bars' first paint too\n",
+              withProject.PeakKiB / 1024.0, unpicked.PeakKiB / 1024.0, memoryRatio, kMemoryGoal,
+              verdict(memoryRatio < kMemoryGoal), main.PeakKiB / 1024.0, overBareStart);
+  std::printf("start_open: counted page by page at the painted plan and at the answer that opens nothing, the open "
+              "holds %.1f MiB of its own and %.1f MiB mapped from files (the picture decoder's, the loader's and the "
+              "drawing's code, the fonts), which the system reads in around each first touch\n",
+              (withProject.Resident.AnonKiB - unpicked.Resident.AnonKiB) / 1024.0,
+              (withProject.Resident.FileKiB - unpicked.Resident.FileKiB) / 1024.0);
   return withProject.Seconds < kStartWithProjectGoalSeconds ? 0 : 1;
 }

@@ -29,7 +29,6 @@ class TIOZarizeni {
   // Ordered so that no padding falls between the members: a project holds thousands of points.
   TPointData Data;
   std::string Caption;
-  std::string IniKey;
   std::string ImageName;
   TLeanText ScadaName;  // nearly always empty: one pointer
   TLeanText TagName;  // empty = the group's NamePrefix
@@ -142,7 +141,6 @@ class TZarizeni {
   uint8_t ManualBits = 0;
   bool Scada = false;
   std::string ScadaAlias;
-  std::string IniKey;
   uint8_t Count = 0;
   bool SensorSetup = false;
   std::string NamePrefix;

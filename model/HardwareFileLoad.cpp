@@ -350,9 +350,6 @@ void ReadPointRecord(int kind, TPointData& d, const TFields& par1, const TFields
 
 void LoadPoint(TFieldLists& lists, const TModuleSectionValues& values, int slot, const std::string& g, int n, int kind,
                bool systemModule, TIOZarizeni& point, std::vector<std::string>& notes) {
-  char digits[8];
-  const auto number = std::to_chars(digits, digits + sizeof digits, n);
-  point.IniKey.assign(g).append("_IO").append(digits, number.ptr);
   const auto stored = [&](TPointKey k) { return Stored(values.Point(slot, n, k)); };
   const std::string_view* caption = values.Point(slot, n, TPointKey::Caption);
   if (caption && !caption->empty()) point.Caption = *caption;
@@ -371,8 +368,9 @@ void LoadPoint(TFieldLists& lists, const TModuleSectionValues& values, int slot,
   par3.Int(1, point.FBAddress);
   ReadPointRecord(kind, point.Data, par1, ev, par2);
   if (par1.Refused() > 0) {
-    const std::string text = "point " + point.IniKey + ": " + IntToStr(par1.Refused()) +
-                             " value(s) of " + point.IniKey + "_PAR1 not a finite number; the default kept";
+    const std::string key = g + "_IO" + IntToStr(n);
+    const std::string text = "point " + key + ": " + IntToStr(par1.Refused()) + " value(s) of " + key +
+                             "_PAR1 not a finite number; the default kept";
     notes.push_back(text);
   }
 }
@@ -473,7 +471,6 @@ TReadModule ReadModule(const TMemIniFile& ini, const std::string& key, TGlobalTe
     gf.Flag(4, g->Used);
     gf.Int(5, g->OptionBits);
     gf.Int(6, g->ManualBits);
-    g->IniKey = gk;
     TFields gs(lists, Stored(values.Group(slot, TGroupKey::Scada)));
     gs.Flag(0, g->Scada);
     gs.Text(1, g->ScadaAlias);

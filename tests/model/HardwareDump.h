@@ -93,12 +93,12 @@ inline std::string Module(const THardware_Module& m) {
       << int(g->OutputSize) << ' ' << g->Area << ' ' << g->AlwaysUsed << g->UsedLocked << ' ' << g->Address << ' '
       << int(g->Bit) << ' ' << g->ImageName << '|' << g->ImageType << ' ' << g->ImageTyped << ' ' << g->LinkedGroup
       << ' ' << g->CaptionKey << ' ' << g->CaptionByKey << ' ' << int(g->OptionBits) << ' ' << int(g->ManualBits) << ' '
-      << g->Scada << ' ' << g->ScadaAlias << '|' << g->IniKey << ' ' << int(g->Count) << ' ' << g->SensorSetup << ' '
+      << g->Scada << ' ' << g->ScadaAlias << '|' << int(g->Count) << ' ' << g->SensorSetup << ' '
       << g->NamePrefix << ' ' << g->Described << '\n';
     for (int n = 0; n < kGroupPoints; ++n) {
       const TIOZarizeni& p = g->Points[n];
       o << "  io " << n << ' ' << p.Caption << '|' << p.Changed << ' ' << p.FBType << ' ' << p.FBAddress << ' '
-        << p.Scada << ' ' << p.ScadaName << '|' << p.IniKey << '|' << p.ImageName << ' ' << p.Absent << p.Shown << ' '
+        << p.Scada << ' ' << p.ScadaName << '|' << p.ImageName << ' ' << p.Absent << p.Shown << ' '
         << p.TagName << ' ' << p.Number << ' ';
       Record(o, p.Data);
       o << '\n';

@@ -212,6 +212,20 @@ TEST(HardwareFile, LoadingEdgeCases) {
   }
 }
 
+// The note names the point by its keys in the file, which the point itself does not keep.
+TEST(HardwareFile, NoteOnAValueNotFiniteNamesThePointsKey) {
+  TMemIniFile ini = IniOf("[Hardware]\nHW007=3101;1;5;0;0;\n[HardwareHW007]\nHW007=3101;1;5;0;0;\n"
+                          "HW007_ZA3_IO0_PAR1=nan;30;inf;3;16\n");
+  TModuleIDBitmap bm{};
+  THardwareLoadNotes notes;
+  auto list = Load(ini, bm, &notes);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("point HW007_ZA3_IO0: 2 value(s) of HW007_ZA3_IO0_PAR1 not a finite number; the default kept"),
+            std::string::npos)
+      << notes[0];
+}
+
 TEST(HardwareFile, HighestModuleIDRisesAndNeverFalls) {
   TModuleIDBitmap bm{};
   HighestModuleID = 0;
