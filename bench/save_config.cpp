@@ -5,11 +5,14 @@
 // software controller's copy, RUN. Its reference is the run's own bytes at the link's rate: as many
 // bytes as the run's requests carried (reads and writes), written as full datagrams of five 200-byte
 // writes into the file store, the two alternating. The goal is under twice the reference; the run
-// reports its figure against it and gates on nothing. The plans' image (about a third of the bytes)
-// travels while the exports and pages are made, so the run waits for the build, the exports, the
-// pages and FS_other's upload one after another: 1.1-1.7x where the machine's load slows the link
-// on loopback, up to 1.9x when that link is at its fastest (a few tens of microseconds a datagram)
-// and the local steps, with their flushes, take their usual time; too close to the goal to gate.
+// reports its figure against it and gates on nothing. The plans' image (written and read back,
+// more than half of the bytes) travels from the end of the program's upload while the project's
+// files are written back and the exports and pages are made (the plans' pages side by side), and
+// FS_other's image is built before that travel ends, so the run waits for the build, then for the
+// longer of the plans' image and the local steps (the project's backup archive, about 40 ms of
+// deflate, the longest of them), then for FS_other's upload: 1.1-1.6x where the machine's load
+// slows the link on loopback, up to 1.9x when that link is at its fastest (a few tens of
+// microseconds a datagram) while the load slows the local steps; too close to the goal to gate.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"

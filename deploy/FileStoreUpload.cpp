@@ -118,7 +118,21 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
   const TMemIniFile& ini = made.Project ? *made.Project : read.emplace(projectFile);
   if (!BuildFileStoreImages(backup, archive, web + "images", web, ini, &result.Notes, made.Plans))
     return fail("the file-store images could not be built");
-  // The plans' image is loaded and checked while the other one is.
+  // Waited for on every way out below.
+  struct TAlongside {
+    std::future<void> Run;
+    ~TAlongside() {
+      if (Run.valid()) Run.wait();
+    }
+  } side;
+  if (alongside) side.Run = std::async(std::launch::async, alongside);
+  // Both images are checked before the first write, so a damaged one leaves the controller as it
+  // was; FS_other is, before the wait for the caller's link work.
+  std::vector<uint8_t> other;
+  const bool otherLoaded = LoadFileStoreImageFile(backup + "FS_other.kpx", kFileStoreAddress, kOtherEnd, other, &error);
+  if (made.LinkWorkAhead && !made.LinkWorkAhead(result.Notes)) return result;
+
+  // The plans' image is loaded and checked while the store is probed.
   const std::string plansFile = backup + "FS_plans.kpx";
   std::error_code ec;
   const bool writePlans = !plansUploaded && std::filesystem::exists(plansFile, ec);
@@ -129,14 +143,6 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
     plansLoaded = std::async(std::launch::async, [&] {
       return LoadFileStoreImageFile(plansFile, kFileStorePlansAddress, kStoreEnd, plansImage, &plansError);
     });
-  // Waited for on every way out below.
-  struct TAlongside {
-    std::future<void> Run;
-    ~TAlongside() {
-      if (Run.valid()) Run.wait();
-    }
-  } side;
-  if (alongside) side.Run = std::async(std::launch::async, alongside);
 
   const TCommAccess access(*thread);
   if (!access.Granted())
@@ -153,9 +159,7 @@ TKPXUploadResult MakeAndWriteAllKPXFile(const std::string& projectFile, TPLCComm
     return result;
   }
 
-  // Both images are checked before the first write, so a damaged one leaves the controller as it was.
-  std::vector<uint8_t> other;
-  if (!LoadFileStoreImageFile(backup + "FS_other.kpx", kFileStoreAddress, kOtherEnd, other, &error)) return fail(error);
+  if (!otherLoaded) return fail(error);
   if (writePlans && !plansLoaded.get()) return fail(plansError);
 
   Show(progress, kTextSaveProjectToPLC);

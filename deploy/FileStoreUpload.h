@@ -38,6 +38,10 @@ struct TFileStoreMadeBefore {
   const TBuildBackup* Backup = nullptr;
   const TFileStorePlansImage* Plans = nullptr;  // MakeFileStorePlansImage
   const TMemIniFile* Project = nullptr;         // the project file as read after its last save
+  // Link work of the caller's still under way on another thread (the plans' image written ahead):
+  // waited for once the images are built, before the upload's own link work. False ends the upload
+  // with nothing written, the reasons added to the notes.
+  std::function<bool(std::vector<std::string>& notes)> LinkWorkAhead;
 };
 
 // The plans' image written into the controller ahead of the rest of the file store.

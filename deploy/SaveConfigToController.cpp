@@ -74,13 +74,13 @@ class TSaveConfigRun {
       }
     }
     // The plans' image takes only the project's pictures, which the run does not change.
-    if (In.WebAndFileStore) FPlans = std::async(std::launch::async, MakeFileStorePlansImage, In.ProjectIni->FileName());
+    if (In.WebAndFileStore)
+      FPlans = std::async(std::launch::async, MakeFileStorePlansImage, In.ProjectIni->FileName()).share();
     R.Generated = Generate();
     if (Hooks.AfterGeneration) Hooks.AfterGeneration();
     // A failed build uploaded nothing: exports, pages and images would describe a program the
     // controller does not run.
     if (!R.Generated) return false;
-    if (In.WebAndFileStore) StartPlans();
     if (In.EditorProgressTexts) Progress(kTextSaveProjectToPLC);
     if (Stop() || !Export()) return false;
     if (In.WebAndFileStore) {
@@ -121,10 +121,11 @@ class TSaveConfigRun {
   }
   bool& PlansUploaded() { return In.PlansUploaded ? *In.PlansUploaded : FPlansUploadedHere; }
 
-  // The plans' image goes into the controller on a second thread while the exports and pages are
-  // made, as the window thread does no link work until WriteFileStore.
+  // The plans' image goes into the controller on a second thread from the end of the program's
+  // upload, while the project's files are written back and the exports and pages are made, as the
+  // window thread does no link work until WriteFileStore.
   void StartPlans() {
-    if (PlansUploaded() || !FPlans.valid()) return;
+    if (PlansUploaded() || !FPlans.valid() || FPlansWrite.valid()) return;
     TMessageTarget*& notices = In.Thread->Link.NotifyWnd;
     if (notices) {
       FNotices = notices;
@@ -132,15 +133,14 @@ class TSaveConfigRun {
       notices = &*FPosted;
     }
     FPlansWrite = std::async(std::launch::async, [this] {
-      TPlansAhead ahead;
+      TPlansImageWrite write;
       try {
-        ahead.Image = FPlans.get();
-        ahead.Write = WriteFileStorePlansImage(In.Thread, ahead.Image);
+        write = WriteFileStorePlansImage(In.Thread, FPlans.get());
       } catch (const std::exception& e) {
-        ahead.Write.Ok = false;
-        ahead.Write.Notes.push_back(e.what());
+        write.Ok = false;
+        write.Notes.push_back(e.what());
       }
-      return ahead;
+      return write;
     });
   }
 
@@ -149,7 +149,7 @@ class TSaveConfigRun {
   void WaitForPlans() {
     if (FPlansWrite.valid()) {
       FAhead = FPlansWrite.get();
-      if (FAhead->Write.Written) PlansUploaded() = true;
+      if (FAhead->Written) PlansUploaded() = true;
     }
     if (FPosted) {
       In.Thread->Link.NotifyWnd = FNotices;
@@ -171,6 +171,7 @@ class TSaveConfigRun {
     options.UseHardMap = In.UseHardMap;
     std::vector<std::string> messages;
     options.Messages = &messages;
+    if (In.WebAndFileStore) options.AfterUpload = [this] { StartPlans(); };
     const bool ok = GenerujSouborProNahraniDoPLC(In.ProjectIni, &link, In.GeneratorWnd, In.Hardware, nullptr,
                                                  In.LightingGroups, In.BinaryGroups, nullptr, nullptr, nullptr,
                                                  In.AlarmSetup, nullptr, options);
@@ -301,28 +302,37 @@ class TSaveConfigRun {
       if (m.Msg == WM_FILESTORE_PROGRESS) Progress(reinterpret_cast<const char*>(m.LParam));
       return intptr_t{0};
     });
-    if (FPlansWrite.valid() && FPlansWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-      Progress(kTextPlansUpdate);
-    WaitForPlans();
-    std::optional<TFileStorePlansImage> plansImage;
-    if (FAhead) {
-      plansImage = std::move(FAhead->Image);
-      if (!FAhead->Write.Ok) {
-        Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
-        for (std::string& n : FAhead->Write.Notes) Say(std::move(n));
-        return false;
-      }
-    } else if (FPlans.valid()) {
-      plansImage = FPlans.get();
-    }
     std::optional<TBuildBackup> made;
     if (FBackup.valid()) made = FBackup.get();
     std::unique_ptr<TMemIniFile> project;
     if (FProject.valid()) project = FProject.get();
+    // The images are built while the plans' image still travels; the upload waits for it before
+    // its own link work.
+    auto ahead = [this](std::vector<std::string>& notes) {
+      if (FPlansWrite.valid() && FPlansWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        Progress(kTextPlansUpdate);
+      WaitForPlans();
+      if (!FAhead || FAhead->Ok) return true;
+      for (std::string& n : FAhead->Notes) notes.push_back(std::move(n));
+      return false;
+    };
     TFileStoreMadeBefore before;
     before.Backup = made ? &*made : nullptr;
-    before.Plans = plansImage ? &*plansImage : nullptr;
     before.Project = project.get();
+    before.LinkWorkAhead = ahead;
+    if (FPlans.valid()) {
+      try {
+        // Shared with the thread that may still be sending it.
+        before.Plans = &FPlans.get();
+      } catch (const std::exception&) {
+        // That thread met the same and tells of it.
+        std::vector<std::string> notes;
+        if (!FPlansWrite.valid() || ahead(notes)) throw;
+        Say(Text(GlobalKey("textMSG_FileStoreFailed"), "The project was not saved into the controller's file store:"));
+        for (std::string& n : notes) Say(std::move(n));
+        return false;
+      }
+    }
     const TKPXUploadResult store =
         MakeAndWriteAllKPXFile(In.ProjectIni->FileName(), In.Thread, &steps, PlansUploaded(), before,
                                copy ? std::function<void()>([copy] { copy->Make(); }) : std::function<void()>());
@@ -341,17 +351,13 @@ class TSaveConfigRun {
   // The link's own progress target while the plans' image travels, and the one it posts through.
   TMessageTarget* FNotices = nullptr;
   std::optional<TPostingTarget> FPosted;
-  struct TPlansAhead {
-    TFileStorePlansImage Image;
-    TPlansImageWrite Write;
-  };
-  std::optional<TPlansAhead> FAhead;
+  std::optional<TPlansImageWrite> FAhead;
   // Declared last, so that a run that ends early waits for these before anything else goes.
   std::future<void> FLeftovers;
   std::future<TBuildBackup> FBackup;
   std::future<std::unique_ptr<TMemIniFile>> FProject;
-  std::future<TFileStorePlansImage> FPlans;
-  std::future<TPlansAhead> FPlansWrite;
+  std::shared_future<TFileStorePlansImage> FPlans;
+  std::future<TPlansImageWrite> FPlansWrite;
   std::future<void> FOldWeb;  // the replaced web folder's deletion, beside the upload
 };
 

@@ -3,12 +3,29 @@
 #include <exception>
 
 #include "deploy/DeployFiles.h"
+#include "platform/ParallelFor.h"
 #include "deploy/web/WebText.h"
 #include "platform/FileIO.h"
 
 TWebMaker::TWebMaker(std::string folder) : FFolder(std::move(folder)) {
   if (!FFolder.empty() && FFolder.back() != '/') FFolder += '/';
 }
+
+TWebMaker::TWebMaker(const TWebMaker& set, TPageWorker)
+    : Title(set.Title),
+      StyleSheet(set.StyleSheet),
+      CompanyName(set.CompanyName),
+      CompanyHref(set.CompanyHref),
+      CompanyImage(set.CompanyImage),
+      CompanyInMenu(set.CompanyInMenu),
+      CompanyImageInMenu(set.CompanyImageInMenu),
+      UserLinksInMenu(set.UserLinksInMenu),
+      Links(set.Links),
+      OnHead(set.OnHead),
+      OnBody(set.OnBody),
+      OnTemplates(set.OnTemplates),
+      FFolder(set.FFolder),
+      FSet(&set) {}
 
 TWebPage& TWebMaker::AddPage(std::string_view name, std::string_view caption, std::string_view title,
                              std::string_view target) {
@@ -76,35 +93,76 @@ void TWebMaker::EndPage(const TWebPage& page) {
              "  }\n"
              "}\n" + PageScript + "\n";
   FData += "</PLC>";
-  const std::string base = FFolder + page.PageName;
-  WriteFile(base + ".xsl", FStyle);
-  WriteFile(base + ".xml", FData);
-  WriteFile(base + ".js", FScript);
-  if (page.MenuMark() == wmIndex) WriteFile(FFolder + "index.xml", FData);
-  FData.clear();
-  FStyle.clear();
-  FScript.clear();
 }
 
-void TWebMaker::WriteAll() {
-  for (auto& pagePtr : FPages) {
-    TWebPage& page = *pagePtr;
-    BeginPage(page);
-    std::exception_ptr failure;
-    try {
-      if (OnHead) OnHead(*this, page);
-      FStyle += "  </head>\n";
-      if (OnBody)
-        OnBody(*this, page);
-      else
-        FStyle += "  <body>\n  </body>\n";
-      FStyle += "</html>\n</xsl:template>\n";
-      if (OnTemplates) OnTemplates(*this, page);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    EndPage(page);
-    if (failure) std::rethrow_exception(failure);
+TWebMaker::TMadePage TWebMaker::MakePage(TWebPage& page) {
+  TMadePage made;
+  // What the callbacks record goes with the page, so that it keeps its place among the pages.
+  std::swap(made.Failures, FFailures);
+  std::swap(made.Notes, FNotes);
+  BeginPage(page);
+  try {
+    if (OnHead) OnHead(*this, page);
+    FStyle += "  </head>\n";
+    if (OnBody)
+      OnBody(*this, page);
+    else
+      FStyle += "  <body>\n  </body>\n";
+    FStyle += "</html>\n</xsl:template>\n";
+    if (OnTemplates) OnTemplates(*this, page);
+  } catch (...) {
+    made.Failure = std::current_exception();
+  }
+  EndPage(page);
+  std::swap(made.Failures, FFailures);
+  std::swap(made.Notes, FNotes);
+  made.Style = std::move(FStyle);
+  made.Data = std::move(FData);
+  made.Script = std::move(FScript);
+  FStyle.clear();
+  FData.clear();
+  FScript.clear();
+  made.Made = true;
+  return made;
+}
+
+void TWebMaker::WritePage(const TWebPage& page, TMadePage& made) {
+  std::swap(made.Failures, FFailures);
+  const std::string base = FFolder + page.PageName;
+  WriteFile(base + ".xsl", made.Style);
+  WriteFile(base + ".xml", made.Data);
+  WriteFile(base + ".js", made.Script);
+  if (page.MenuMark() == wmIndex) WriteFile(FFolder + "index.xml", made.Data);
+  std::swap(made.Failures, FFailures);
+}
+
+void TWebMaker::WriteAll(const std::function<bool(const TWebPage&)>& beside) {
+  const std::size_t count = FPages.size();
+  std::vector<TMadePage> made(count);
+  std::vector<std::size_t> elsewhere, here;
+  for (std::size_t i = 0; i < count; ++i) (beside && beside(*FPages[i]) ? elsewhere : here).push_back(i);
+  const std::size_t threads = ParallelThreads(elsewhere.size(), 2, 4);
+  std::vector<std::unique_ptr<TWebMaker>> workers;
+  for (std::size_t w = 0; w < threads; ++w) workers.push_back(std::unique_ptr<TWebMaker>(new TWebMaker(*this, TPageWorker{})));
+  auto makeElsewhere = [&] {
+    ParallelFor(elsewhere.size(), threads, [&](std::size_t i, std::size_t worker) {
+      made[elsewhere[i]] = workers[worker]->MakePage(*FPages[elsewhere[i]]);
+    });
+  };
+  auto makeHere = [&] {
+    for (std::size_t i : here)
+      if ((made[i] = MakePage(*FPages[i])).Failure) break;
+  };
+  if (elsewhere.empty())
+    makeHere();
+  else
+    RunBeside(makeElsewhere, makeHere);
+  // Pages up to the first that failed are written, in order.
+  for (std::size_t i = 0; i < count && made[i].Made; ++i) {
+    WritePage(*FPages[i], made[i]);
+    for (TWebFileFailure& f : made[i].Failures) FFailures.push_back(std::move(f));
+    for (TWebFileFailure& n : made[i].Notes) FNotes.push_back(std::move(n));
+    if (made[i].Failure) std::rethrow_exception(made[i].Failure);
   }
 }
 

@@ -4,6 +4,7 @@
 // once a second and posts values back. What a page shows comes from callbacks.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,7 +63,10 @@ class TWebMaker {
   // Writes every page in order, each file through a temporary file, "\n" as CR LF. A page whose
   // callback throws is still completed and written, then the exception goes on and later pages are
   // not written. A file that cannot be written is recorded in Failures and the run goes on.
-  void WriteAll();
+  // The pages `beside` picks are made on other threads while this one makes the rest, each thread
+  // with a maker of its own that has this one's settings and pages: their callbacks must be safe to
+  // run side by side. Failures and notes are kept in page order whichever thread made the page.
+  void WriteAll(const std::function<bool(const TWebPage&)>& beside = {});
 
   // The text of the current page's files while a callback runs.
   std::string& Style() { return FStyle; }
@@ -70,7 +74,7 @@ class TWebMaker {
   std::string& Script() { return FScript; }
   std::string PageScript;
 
-  const std::vector<std::unique_ptr<TWebPage>>& Pages() const { return FPages; }
+  const std::vector<std::unique_ptr<TWebPage>>& Pages() const { return FSet ? FSet->FPages : FPages; }
   const std::string& Folder() const { return FFolder; }
   int InputCount() const { return FInputCount; }
   const std::vector<TWebFileFailure>& Failures() const { return FFailures; }
@@ -93,12 +97,25 @@ class TWebMaker {
   TWebPageCallback OnTemplates;
 
  private:
+  // A page's texts as made, and what its callbacks recorded, until its files are written.
+  struct TMadePage {
+    std::string Style, Data, Script;
+    std::vector<TWebFileFailure> Failures, Notes;
+    std::exception_ptr Failure;
+    bool Made = false;
+  };
+  // A maker for the pages made on another thread: set's settings, folder and pages.
+  struct TPageWorker {};
+  TWebMaker(const TWebMaker& set, TPageWorker);
+  TMadePage MakePage(TWebPage& page);
+  void WritePage(const TWebPage& page, TMadePage& made);
   void BeginPage(const TWebPage& page);
   void EndPage(const TWebPage& page);
   // Unflushed: the folder is a fresh one its caller flushes once before putting it in place.
   void WriteFile(const std::string& path, const std::string& text);
 
   std::string FFolder;
+  const TWebMaker* FSet = nullptr;  // for a page worker, the maker whose pages it makes
   std::vector<std::unique_ptr<TWebPage>> FPages;
   int FInputCount = 0;
   std::string FData, FStyle, FScript;

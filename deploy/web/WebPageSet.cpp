@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <future>
 
 #include "common/FileNames.h"
@@ -201,8 +202,16 @@ TWebSetResult MakeWebPageSet(const TWebProject& project, const std::string& webF
   maker.OnHead = WritePageHead;
   maker.OnBody = [&project](TWebMaker& m, TWebPage& p) { WritePageBody(m, p, project); };
   maker.OnTemplates = [&words](TWebMaker& m, TWebPage& p) { WriteHeatingStateTemplate(m, p, words); };
+  // A plan page reads only the project, its hardware, time programs and its own plan file, so the
+  // plan pages are made side by side; the others take texts from the language, which adds what it
+  // lacks. A page that shows another plan's picture finds it only once that plan's page has copied
+  // it, so with one of those the pages are made one after another as listed.
+  bool picturesShared = false;
+  for (const auto& page : maker.Pages()) picturesShared = picturesShared || page->ImageFromPlan;
+  std::function<bool(const TWebPage&)> beside;
+  if (!picturesShared) beside = [](const TWebPage& page) { return page.PageKind() == wpPlan; };
   try {
-    maker.WriteAll();
+    maker.WriteAll(beside);
   } catch (const std::exception& e) {
     run.Fail(W, e.what());
   } catch (...) {

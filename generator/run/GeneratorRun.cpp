@@ -401,6 +401,13 @@ void GeneratorRun::EndOfRun() {
     }
     CommThread->FinishCommunicate(LinkAccessTaken);
     LinkAccessTaken = false;
+    if (uploaded && Options.AfterUpload) {
+      try {
+        Options.AfterUpload();
+      } catch (const std::exception& e) {
+        ConfigLogLine(std::string("after the upload: ") + e.what());
+      }
+    }
     // Only a program that reached the controller may write its addresses into the project.
     if (uploaded) SaveProjectParts();
   }

@@ -55,6 +55,9 @@ struct TGeneratorOptions {
   std::vector<std::string>* Messages = nullptr;  // why a run failed, for the caller to show
   // Run after the generator's own building phases, inside the same guard (tools and tests).
   std::vector<TBuildingPhase> ExtraBuildingPhases;
+  // On line: called once the program is in the controller, before the project's files are written
+  // back. The run does no link work after it, so the caller may use the link from another thread.
+  std::function<void()> AfterUpload;
 };
 
 constexpr uint32_t kCodeStart = 0x1C400;

@@ -323,6 +323,53 @@ TEST_F(Upload, PlansImageAheadNeedsTheHeldLinkAndACheckedImage) {
   EXPECT_EQ(Flash(kFileStorePlansAddress - kFileStoreAddress, plans.Bytes.size()), plans.Bytes);
 }
 
+// The caller's link work still under way (the plans' image sent ahead) is waited for once the
+// images are built and before the store's own first request; what it did counts, and its failure
+// ends the upload with nothing written.
+TEST_F(Upload, LinkWorkAheadIsWaitedForBetweenTheBuildAndTheFirstRequest) {
+  struct TCase {
+    const char* Name;
+    bool AheadOk;
+    bool PlansSentAhead;
+  };
+  for (const TCase& c : {TCase{"plans sent ahead", true, true}, TCase{"nothing ahead", true, false},
+                         TCase{"ahead failed", false, false}}) {
+    SCOPED_TRACE(c.Name);
+    PlansUploaded = false;
+    fs::remove(Folders.Backup() + "FS_other.kpx");
+    Controller.ClearDatagramLog();
+    Writes.Clear();
+    // File-store writes and reads; the thread's own polling may come between.
+    auto storeRequests = [&] {
+      std::size_t n = 0;
+      for (const auto& d : Controller.DatagramLog())
+        for (const auto& f : d.Frames) n += f.Service == 34 || f.Service == 35;
+      return n;
+    };
+    bool built = false;
+    std::size_t requestsBefore = 99;
+    TFileStoreMadeBefore made;
+    made.LinkWorkAhead = [&](std::vector<std::string>& notes) {
+      built = fs::exists(Folders.Backup() + "FS_other.kpx");
+      requestsBefore = storeRequests();
+      if (c.PlansSentAhead) PlansUploaded = true;
+      if (!c.AheadOk) notes.push_back("FS_plans.kpx went wrong");
+      return c.AheadOk;
+    };
+    const TKPXUploadResult r = MakeAndWriteAllKPXFile(Project, Thread.get(), &Progress, PlansUploaded, made);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(requestsBefore, 0u);
+    EXPECT_EQ(r.Ok, c.AheadOk);
+    EXPECT_EQ(WroteAt(kFileStoreAddress, kFileStorePlansAddress), c.AheadOk);
+    EXPECT_EQ(WroteAt(kFileStorePlansAddress, kFileStorePlansAddress + 0x100000), c.AheadOk && !c.PlansSentAhead);
+    if (!c.AheadOk) {
+      ASSERT_FALSE(r.Notes.empty());
+      EXPECT_EQ(r.Notes.back(), "FS_plans.kpx went wrong");
+      EXPECT_EQ(storeRequests(), 0u);
+    }
+  }
+}
+
 TEST_F(Upload, ReadBackReplacesTheRestoreFolderWholeAndLeavesNoStagingBeside) {
   ASSERT_TRUE(Run().Ok);
   const std::string staging = Restore().substr(0, Restore().size() - 1) + ".new/";

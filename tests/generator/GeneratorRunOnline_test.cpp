@@ -209,12 +209,36 @@ TEST_F(OnlineRun, AFailedCompileUploadsNothing) {
   SetMapWord(Controller, 335, vc::LabelCount + 10);  // an end label past the label table
   ConnectAndStart();
   const auto before = Snapshot(Dir);
+  bool heard = false;
+  Options.AfterUpload = [&] { heard = true; };
   EXPECT_FALSE(Run());
+  EXPECT_FALSE(heard);
   EXPECT_TRUE(Controller.CommandWords().empty());
   EXPECT_EQ(Snapshot(Dir), before);
   EXPECT_TRUE(Said("label table"));
   // The table file phase still ran and dumped the owned entries.
   EXPECT_TRUE(FileExists(GeneratorWorkDir() + "/table0"));
+}
+
+// The caller hears once the program is in the controller, while the project's files are still as
+// they were, so that it may use the link from then on.
+TEST_F(OnlineRun, AfterUploadComesWithTheProgramInAndTheProjectNotYetWrittenBack) {
+  ConnectAndStart();
+  const auto before = Snapshot(Dir);
+  int calls = 0;
+  bool programIn = false, projectAsBefore = false, linkFree = false;
+  Options.AfterUpload = [&] {
+    ++calls;
+    programIn = Controller.Activations() == 1;
+    projectAsBefore = Snapshot(Dir) == before;
+    linkFree = !Thread->LinkHeld();
+  };
+  ASSERT_TRUE(Run()) << (Messages.empty() ? "" : Messages.front());
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(programIn);
+  EXPECT_TRUE(projectAsBefore);
+  EXPECT_TRUE(linkFree);
+  EXPECT_NE(Snapshot(Dir), before);
 }
 
 TEST_F(OnlineRun, NoFreeScratchByteStopsTheRunBeforeTheCompile) {

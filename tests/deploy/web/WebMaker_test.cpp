@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "FileTestUtil.h"
 #include "TestEnvironment.h"
@@ -111,4 +113,52 @@ TEST(ColorToHtml, RedAndBlueExchangeAndTheTopByteGoes) {
   EXPECT_EQ(ColorToHtml(static_cast<int32_t>(0xFF0000FFu)), 0xFF0000);
   EXPECT_EQ(HtmlColorHex(ColorToHtml(0xFFFFFF)), "FFFFFF");
   EXPECT_EQ(HtmlColorHex(0xAB), "0000AB");
+}
+
+// Pages made on other threads give the files and the records one thread gives, in page order, and
+// a page that fails still stops the pages after it, wherever each was made.
+TEST_F(WebMakerTest, PagesMadeBesideTheOthersGiveWhatOneThreadGives) {
+  auto make = [](const std::string& folder, const std::function<bool(const TWebPage&)>& beside, const std::string& failing) {
+    TWebMaker maker(folder);
+    maker.Title = "Set";
+    for (int i = 0; i < 9; ++i) maker.AddPage("P" + std::to_string(i), "M" + std::to_string(i), "T", "").Kind |= i % 3 == 0 ? 1 : 0;
+    maker.OnHead = WritePageHead;
+    maker.OnBody = [failing](TWebMaker& m, TWebPage& page) {
+      for (const auto& p : m.Pages()) m.Style() += p->MenuText + ";";
+      m.Style() += m.Title + m.Folder().substr(m.Folder().size() - 1);
+      for (int n = 0; n < 3; ++n) m.AddInput(page.PageName + "_" + std::to_string(n), "BOOL", "i");
+      m.Script() += "var v" + std::to_string(m.InputCount()) + ";\n";
+      m.PageScript += "// " + page.PageName + "\n";
+      m.AddNote(page.PageName, "a note");
+      if (page.PageName == "P4") m.AddFailure(page.PageName, "a failure");
+      if (page.PageName == failing) throw std::runtime_error("broken");
+    };
+    std::string error;
+    try {
+      maker.WriteAll(beside);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    std::string out = error + "\n";
+    for (const auto& f : maker.Failures()) out += "F " + f.File + " " + f.Reason + "\n";
+    for (const auto& n : maker.Notes()) out += "N " + n.File + " " + n.Reason + "\n";
+    for (int i = 0; i < 9; ++i)
+      for (const char* ext : {".xml", ".xsl", ".js"}) {
+        const std::string file = folder + "P" + std::to_string(i) + ext;
+        out += file.substr(folder.size()) + (FileExists(file) ? "=" + GetFile(file) : " absent") + "\n";
+      }
+    return out + (FileExists(folder + "index.xml") ? GetFile(folder + "index.xml") : "no index");
+  };
+  const std::function<bool(const TWebPage&)> all = [](const TWebPage&) { return true; };
+  const std::function<bool(const TWebPage&)> some = [](const TWebPage& p) { return p.PageKind() == 0; };
+  for (const std::string failing : {"", "P5", "P3"}) {
+    SCOPED_TRACE(failing);
+    const std::string one = make(MakeTestDir("webmaker_one" + failing) + "/", {}, failing);
+    EXPECT_EQ(make(MakeTestDir("webmaker_all" + failing) + "/", all, failing), one);
+    EXPECT_EQ(make(MakeTestDir("webmaker_some" + failing) + "/", some, failing), one);
+    if (!failing.empty()) {
+      EXPECT_NE(one.find("P" + std::to_string(failing[1] - '0' + 1) + ".xml absent"), std::string::npos);
+      EXPECT_EQ(one.find(failing + ".xml absent"), std::string::npos);
+    }
+  }
 }
