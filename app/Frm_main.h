@@ -338,6 +338,10 @@ class TfrmMain : public TWindowForm {
   void ApplyModeCommands(bool connected);
   void RegisterHotKeys();
   bool FFirstProjectPicker = true;
+  // The command row's width with its texts beside the icons, and what it was measured for: its
+  // font and the texts of the commands it showed.
+  QString FCommandRowKey;
+  int FCommandRowTextWidth = 0;
   TQtMessageTarget FMainTarget;
   TQtMessagePump FPump;
   int32_t FInputPageCursor = 0;

@@ -116,9 +116,18 @@ void TfrmMain::BuildCommandBars() {
 void TfrmMain::FitCommandToolBars() {
   // A hidden row is fitted when it is shown: its texts are not measured for nothing at the start.
   if (!tlbToolBar || tlbToolBar->isHidden()) return;
-  tlbToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  const int beside = tlbToolBar->sizeHint().width() + (tlbSwitchMD->isHidden() ? 0 : tlbSwitchMD->sizeHint().width());
-  if (beside > width()) tlbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // Measuring the row with its texts shapes every text and lays the row out twice: it is measured
+  // again only when its font or the texts of the commands it shows changed.
+  QString key = tlbToolBar->font().key();
+  for (const QAction* a : tlbToolBar->actions())
+    if (a->isVisible()) key += QChar(u'\n') + (a->isSeparator() ? QStringLiteral("-") : a->iconText());
+  if (key != FCommandRowKey) {
+    tlbToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FCommandRowTextWidth = tlbToolBar->sizeHint().width();
+    FCommandRowKey = std::move(key);
+  }
+  const int beside = FCommandRowTextWidth + (tlbSwitchMD->isHidden() ? 0 : tlbSwitchMD->sizeHint().width());
+  tlbToolBar->setToolButtonStyle(beside > width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

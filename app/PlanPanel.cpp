@@ -55,9 +55,13 @@ TMyOXR_Image* TPlanPanel::ObjectAt(QPoint panelPoint) const {
 void TPlanPanel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setClipRegion(event->region());
-  p.fillRect(rect(), palette().window());
   const QPoint origin = PanelPoint({0, 0});
-  if (!FWs.PlanPicture.isNull()) p.drawImage(origin, FWs.PlanPicture);
+  const QImage& picture = FWs.PlanPicture;
+  // An opaque picture hides what is under it: the background is filled around it only.
+  QRegion background = event->region();
+  if (!picture.isNull() && !picture.hasAlphaChannel()) background -= QRect(origin, picture.size());
+  for (const QRect& r : background) p.fillRect(r, palette().window());
+  if (!picture.isNull()) p.drawImage(origin, picture);
   const QRect visible = rect();
   for (const TMyOXR_Image* o : FWs.PlanObjects.ZOrder()) {
     const QPoint at = origin + QPoint(o->PlanLeft, o->PlanTop);

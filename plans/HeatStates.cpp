@@ -34,8 +34,12 @@ void DecodeHeatState(std::string_view value, std::string& image, std::string& te
 std::string EncodeHeatState(const std::string& image, const std::string& text) { return image + "*" + text; }
 
 void ReadHeatingStatePresentation(const TMemIniFile& ini, std::string_view section, TTP4StateSetup& states) {
+  ReadHeatingStatePresentation(ini.Section(section), states);
+}
+
+void ReadHeatingStatePresentation(const TMemIniFile::TSectionView& section, TTP4StateSetup& states) {
   for (int i = 0; i < kHeatStateCount; ++i) {
-    const std::string value = ini.ReadString(section, "tp4s" + std::string(kKeys[i]), kKeys[i]);
-    DecodeHeatState(value, states.Images[i], states.Texts[i]);
+    const std::string_view* value = section.Value("tp4s" + std::string(kKeys[i]));
+    DecodeHeatState(value ? *value : kKeys[i], states.Images[i], states.Texts[i]);
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-class TMemIniFile;
+#include "platform/IniFile.h"
 
 inline constexpr int kHeatStateCount = 11;
 
@@ -27,3 +27,4 @@ std::string EncodeHeatState(const std::string& image, const std::string& text);
 
 // The eleven "tp4s" keys of the section, with their default texts.
 void ReadHeatingStatePresentation(const TMemIniFile& ini, std::string_view section, TTP4StateSetup& states);
+void ReadHeatingStatePresentation(const TMemIniFile::TSectionView& section, TTP4StateSetup& states);

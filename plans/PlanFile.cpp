@@ -1,7 +1,9 @@
 #include "plans/PlanFile.h"
 
 #include <limits>
+#include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "common/TextProvider.h"
 #include "plans/PlanGraphics.h"
@@ -39,16 +41,12 @@ std::string UniqueName(const TPlanObjects& objects) {
 
 }  // namespace
 
-TMyOXR_Image* CreatePlanObject(TPlanObjects& objects, const TPlanGraphics& graphics, std::string_view name,
-                               int32_t objectType) {
-  if (objectType >= kFirstRefusedObjectType) return nullptr;
-  std::string trimmed = Trim(name);
-  if (trimmed.empty())
-    trimmed = UniqueName(objects);
-  else if (NameTaken(objects, trimmed))
-    return nullptr;
+namespace {
+// name: trimmed, not empty and taken by no object of the plan.
+TMyOXR_Image* AddPlanObject(TPlanObjects& objects, const TPlanGraphics& graphics, std::string name,
+                            int32_t objectType) {
   auto object = std::make_unique<TMyOXR_Image>();
-  object->Name = std::move(trimmed);
+  object->Name = std::move(name);
   object->ObjType = objectType;
   object->NegLogic = objectType == otPIR;
   object->ShowValue = objectType == otBulb || objectType == otThermo || objectType == otFlourtube || objectType == otFan;
@@ -58,12 +56,27 @@ TMyOXR_Image* CreatePlanObject(TPlanObjects& objects, const TPlanGraphics& graph
   object->Height = size.height();
   return objects.Add(std::move(object));
 }
+}  // namespace
+
+TMyOXR_Image* CreatePlanObject(TPlanObjects& objects, const TPlanGraphics& graphics, std::string_view name,
+                               int32_t objectType) {
+  if (objectType >= kFirstRefusedObjectType) return nullptr;
+  std::string trimmed = Trim(name);
+  if (trimmed.empty())
+    trimmed = UniqueName(objects);
+  else if (NameTaken(objects, trimmed))
+    return nullptr;
+  return AddPlanObject(objects, graphics, std::move(trimmed), objectType);
+}
 
 void ReadPlanObjects(const TMemIniFile& plan, TPlanObjects& objects, const TPlanGraphics& graphics,
                      TGlobalTextProvider* language, std::vector<std::string>* messages) {
   objects.Clear();
   std::vector<std::string> refused, dangling, repeated;
   std::set<std::string> seen;
+  // The objects' names in capitals, as the case-blind comparison of names sees them: looking each
+  // new name up among all the objects before it would make a large plan's read quadratic.
+  std::unordered_set<std::string> taken;
   for (const std::string& section : plan.ReadSectionValueTexts("OBJECTS")) {
     if (!plan.SectionExists(section)) {
       dangling.push_back(section);
@@ -73,8 +86,26 @@ void ReadPlanObjects(const TMemIniFile& plan, TPlanObjects& objects, const TPlan
       repeated.push_back(section);
       continue;
     }
-    const int32_t type = plan.ReadInteger(section, "Type", otBulb);
-    TMyOXR_Image* o = CreatePlanObject(objects, graphics, section, type);
+    const auto s = plan.Section(section);
+    auto text = [&](const char* key) -> std::string {
+      const std::string_view* v = s.Value(key);
+      return v ? std::string(*v) : std::string();
+    };
+    auto integer = [&](const char* key, int32_t def) -> int32_t {
+      const std::string_view* v = s.Value(key);
+      const auto number = v ? ParseInt(*v) : std::nullopt;
+      if (!number || *number < std::numeric_limits<int32_t>::min() || *number > std::numeric_limits<int32_t>::max())
+        return def;
+      return static_cast<int32_t>(*number);
+    };
+    auto flag = [&](const char* key, bool def) { return integer(key, def ? 1 : 0) != 0; };
+    const int32_t type = integer("Type", otBulb);
+    std::string name = Trim(section);
+    TMyOXR_Image* o = nullptr;
+    if (type < kFirstRefusedObjectType) {
+      if (name.empty()) name = UniqueName(objects);
+      if (taken.insert(UpperAscii(name)).second) o = AddPlanObject(objects, graphics, std::move(name), type);
+    }
     if (!o) {
       refused.push_back(section);
       continue;
@@ -83,13 +114,6 @@ void ReadPlanObjects(const TMemIniFile& plan, TPlanObjects& objects, const TPlan
       objects.BringToFront(o);
     else
       objects.SendToBack(o);
-    const auto s = plan.Section(section);
-    auto text = [&](const char* key) -> std::string {
-      const std::string_view* v = s.Value(key);
-      return v ? std::string(*v) : std::string();
-    };
-    auto integer = [&](const char* key, int32_t def) { return plan.ReadInteger(section, key, def); };
-    auto flag = [&](const char* key, bool def) { return plan.ReadBool(section, key, def); };
     o->ObjName = text("ObjName");
     o->PlanTop = integer("Top", 50);
     o->PlanLeft = integer("Left", 50);
@@ -104,13 +128,17 @@ void ReadPlanObjects(const TMemIniFile& plan, TPlanObjects& objects, const TPlan
     o->ShowValue = flag("ShowValue", o->ShowValue);
     o->UserPosValue = flag("UserPosValue", false);
     o->EventActionType = integer("EventActionType", 0);
-    const std::string frame = plan.ReadString(section, "FRAME", "0;0,0");
-    const std::string font = plan.ReadString(section, "FONT", "0;0;0;0;15;0");
+    auto textOr = [&](const char* key, std::string_view def) {
+      const std::string_view* v = s.Value(key);
+      return std::string(v ? *v : def);
+    };
+    const std::string frame = textOr("FRAME", "0;0,0");
+    const std::string font = textOr("FONT", "0;0;0;0;15;0");
     o->ImgOff = FromCodePage(text("IMG_OFF"));
     o->ImgOn = FromCodePage(text("IMG_ON"));
     o->TxtOn = text("TXT_ON");
     o->TxtOff = text("TXT_OFF");
-    ReadHeatingStatePresentation(plan, section, o->HeatStates);
+    ReadHeatingStatePresentation(s, o->HeatStates);
     if (o->ObjName.empty()) {
       const std::string key = ObjectTypeCaptionKey(type);
       const std::string longText = key.empty() ? "" : GlobalTextOr(language, key + "_Long", "");

@@ -142,6 +142,23 @@ TEST_F(MainMenus, TheCommandRowShownAfterTheStartShowsItsTextsWhereTheWindowHold
               width == kMainMinWidth ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon)
         << width;
   }
+  // Fitted again, the row is measured for the texts it shows now: texts that no longer fit leave
+  // the icons alone, and back.
+  main.resize(4000, main.height());
+  QApplication::processEvents();
+  ASSERT_EQ(main.tlbToolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  std::vector<std::pair<QAction*, QString>> texts;
+  for (QAction* a : main.tlbToolBar->actions())
+    if (a->isVisible() && !a->isSeparator()) {
+      texts.emplace_back(a, a->iconText());
+      a->setIconText(QString(400, QChar(u'W')));
+    }
+  ASSERT_FALSE(texts.empty());
+  main.ApplyAccessLevelToUi();
+  EXPECT_EQ(main.tlbToolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  for (auto& [a, text] : texts) a->setIconText(text);
+  main.ApplyAccessLevelToUi();
+  EXPECT_EQ(main.tlbToolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   questions.PressAlways(mrYes);
   main.close();
 }

@@ -74,6 +74,11 @@ TEST_F(PlanPanelForm, SecondPlanInBothModesInCzechAt150) {
   const QImage shown = main.imgFloor->grab().toImage();
   EXPECT_NEAR(shown.pixelColor(5, 5).blue(), 250, 8);
   EXPECT_NE(shown.pixelColor(40 + 16, 30 + 15 + 10), shown.pixelColor(5, 5));
+  // Below the picture the panel shows the window's background.
+  ASSERT_GT(shown.height(), 480 + 4);
+  const QColor background = main.imgFloor->palette().window().color();
+  EXPECT_EQ(shown.pixelColor(5, 480 + 2), background);
+  EXPECT_EQ(shown.pixelColor(shown.width() - 1, shown.height() - 1), background);
 
   main.btnSetModeDesign->setChecked(true);
   main.actSetDesignModeExecute();

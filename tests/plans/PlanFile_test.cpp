@@ -122,6 +122,27 @@ TEST(ReadPlanObjects, DamagedListsShowWhatReads) {
   EXPECT_EQ(r.Messages.size(), 2u);
 }
 
+TEST(ReadPlanObjects, NamesAreUniqueWhateverTheirCaseAndThoseOfManyObjectsAllRead) {
+  TReadPlan r;
+  std::string text = "[OBJECTS]\nA=A\nB=B\n";
+  std::string sections = "[A]\nType=1\n[B]\nType=1\n";
+  // A name listed again in other capitals names the same section: it is read once.
+  text += "Second=a\n";
+  for (int i = 0; i < 500; ++i) {
+    text += "O" + std::to_string(i) + "=OBJ" + std::to_string(i) + "\n";
+    sections += "[OBJ" + std::to_string(i) + "]\nType=7\nLeft=" + std::to_string(i) + "\n";
+  }
+  ReadPlanObjects(Plan(text + sections), r.Objects, r.Graphics, nullptr, &r.Messages);
+  ASSERT_EQ(r.Objects.size(), 502u);
+  EXPECT_EQ(r.Objects.Items()[0]->Name, "A");
+  EXPECT_EQ(r.Objects.Items()[0]->ObjType, otBulb);
+  EXPECT_EQ(r.Objects.Items()[501]->Name, "OBJ499");
+  EXPECT_EQ(r.Objects.Items()[501]->PlanLeft, 499);
+  EXPECT_EQ(r.Objects.Find("obj250"), r.Objects.Items()[252].get());
+  ASSERT_EQ(r.Messages.size(), 1u);
+  EXPECT_NE(r.Messages[0].find("more than once: a"), std::string::npos);
+}
+
 TEST(CreatePlanObject, NamesAreUniqueInThePlan) {
   TPlanGraphics g;
   TPlanObjects objects;
