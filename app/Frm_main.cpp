@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTimer>
@@ -392,8 +393,15 @@ void TfrmMain::BuildToolBars() {
   // The connection state stands at the menu bar's right end; a click on it offers RUN, HALT and
   // the connection, as the controller menu does.
   NEW_CONTROL(lblCommunation_NoLang, menuBar(), " NOComm ");
+  // Silver within the state sheets' padding, by palette and margins: a first style sheet would cost
+  // the start its parse and a style of the label's own.
   lblCommunation_NoLang->setAutoFillBackground(true);
-  lblCommunation_NoLang->setStyleSheet("background: silver; padding: 2px 6px;");
+  // Its own role: it would take the menu bar's.
+  lblCommunation_NoLang->setBackgroundRole(QPalette::Window);
+  QPalette silver = lblCommunation_NoLang->palette();
+  silver.setColor(QPalette::Window, QColor(192, 192, 192));
+  lblCommunation_NoLang->setPalette(silver);
+  lblCommunation_NoLang->setContentsMargins(6, 2, 6, 2);
   lblCommunation_NoLang->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lblCommunation_NoLang, &QLabel::customContextMenuRequested, this,
           [this](const QPoint& at) { pmCommunication->popup(lblCommunation_NoLang->mapToGlobal(at)); });

@@ -448,8 +448,9 @@ int main(int argc, char** argv) {
               verdict(startRatio < kStartGoal));
   std::printf("start_open: beside it a QMainWindow of the same size showing only five menu titles and a status text "
               "%.1f ms, ratio %.2f to the bare window: the first text a window shows reads the desktop's font list "
-              "(the main window reads it on a thread of its own while it is built)\n",
-              lettered.Seconds * 1e3, lettered.Seconds / bare.Seconds);
+              "(the main window reads it on a thread of its own while it is built); the main window takes %.2f "
+              "times this window\n",
+              lettered.Seconds * 1e3, lettered.Seconds / bare.Seconds, main.Seconds / lettered.Seconds);
   std::printf("start_open: start with the maximal project (%.0f bytes) to its painted first plan %.1f ms (goal < %.0f "
               "ms)\n",
               fileBytes, withProject.Seconds * 1e3, kStartWithProjectGoalSeconds * 1e3);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QFileDialog>
 #include <QMenuBar>
@@ -556,6 +557,16 @@ TEST_F(MainWindow, AClickClosesTheAboutBoxButNotTheSplash) {
   QApplication::sendEvent(about.Image1, &click);
   EXPECT_FALSE(about.isVisible());
   EXPECT_EQ(about.ModalResult(), mrOk);
+}
+
+// The connection state starts silver behind its text, as its state sheets colour it later, and not
+// in the menu bar's colour it stands in.
+TEST_F(MainWindow, TheConnectionStateStartsSilver) {
+  TfrmMain main({}, &Questions);
+  const QImage picture = main.lblCommunation_NoLang->grab().toImage();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.pixelColor(1, 1), QColor(192, 192, 192));
+  EXPECT_EQ(picture.pixelColor(picture.width() - 2, picture.height() - 2), QColor(192, 192, 192));
 }
 
 TEST_F(MainWindow, ScreenshotsInCzechAtTwoFontSizes) {
