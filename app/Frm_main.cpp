@@ -70,11 +70,13 @@
 #include "ui/forms/WindowOpeners.h"
 #include "ui/forms/Questions.h"
 #include "ui/automation/Frm_eventsmanager.h"
+#include "ui/devices/DeviceManagerFirstOpen.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
 #include "ui/lang/Frm_langsetup.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+constexpr int kPrepareFirstOpensDelayMs = 500;
 }  // namespace
 
 TfrmMain::TfrmMain(std::vector<std::string> args, TQuestions* questions)
@@ -1055,7 +1057,14 @@ void TfrmMain::FirstActivation() {
     wait.ShowText(GlobalKey("textINFO_Logout"));
     SleepWithMessages(ReloginWaitMs, wait.Target(), &FPump);
   }
+  // After the first plan's paint, while the user looks at it.
+  QTimer::singleShot(kPrepareFirstOpensDelayMs, this, [this] { PrepareFirstOpens(); });
   if (GlobalIni && GlobalIni->ReadInteger("MainSetup", "CheckVersionWithStart", 0) != 0) actFindNewVersionExecute(false);
+}
+
+void TfrmMain::PrepareFirstOpens() {
+  if (!Ws.ProjectOpen() || ProgramEnded) return;
+  PrepareDeviceManagerFirstOpen(WindowContext(TContextLink::LeftOut), Ws.HardwareList, Ws.ModuleIDBitmap);
 }
 
 void TfrmMain::actProjectOpenExecute(bool withPicker) {

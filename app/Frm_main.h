@@ -157,6 +157,9 @@ class TfrmMain : public TWindowForm {
   void ShowCommState(TCommState state, bool softwareController);
   // The first activation: the write probe, the (off-line) connection, the project.
   void FirstActivation();
+  // Once the first project is open and shown: what the first open of a large window pays once per
+  // process, paid a while later, when nobody waits for it.
+  void PrepareFirstOpens();
   void ShowPlanButton(int index);
   // The plan commands.
   void btngrpPlansButtonClicked(int index);
