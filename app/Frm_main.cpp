@@ -1,6 +1,7 @@
 #include "app/Frm_main.h"
 
 #include "ui/iosetup/Frm_iosetup.h"
+#include "ui/iosetup/IOSetupFirstOpen.h"
 
 #include <QAbstractItemModel>
 #include <QActionGroup>
@@ -1063,8 +1064,14 @@ void TfrmMain::FirstActivation() {
 }
 
 void TfrmMain::PrepareFirstOpens() {
-  if (!Ws.ProjectOpen() || ProgramEnded) return;
+  // Not over a window the user has opened meanwhile.
+  if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget()) return;
   PrepareDeviceManagerFirstOpen(WindowContext(TContextLink::LeftOut), Ws.HardwareList, Ws.ModuleIDBitmap);
+  // The editor's own turn of the event loop later: each wait a click may meet stays short.
+  QTimer::singleShot(0, this, [this] {
+    if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget() || IOSetup) return;
+    PrepareIOSetupFirstOpen(IOSetupEditor(), WindowContext(TContextLink::LeftOut));
+  });
 }
 
 void TfrmMain::actProjectOpenExecute(bool withPicker) {
