@@ -70,6 +70,7 @@
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/forms/Questions.h"
+#include "ui/automation/EventsManagerFirstOpen.h"
 #include "ui/automation/Frm_eventsmanager.h"
 #include "ui/devices/DeviceManagerFirstOpen.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
@@ -1071,6 +1072,10 @@ void TfrmMain::PrepareFirstOpens() {
   QTimer::singleShot(0, this, [this] {
     if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget() || IOSetup) return;
     PrepareIOSetupFirstOpen(IOSetupEditor(), WindowContext(TContextLink::LeftOut));
+    QTimer::singleShot(0, this, [this] {
+      if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget()) return;
+      PrepareEventsManagerFirstOpen(EventsManagerMain(), WindowContext(TContextLink::LeftOut));
+    });
   });
 }
 

@@ -5,13 +5,14 @@
 // size; the fastest of each kept. Goal: the open under 10 ms.
 //
 // The process's first open is measured in fresh processes of its own, alternated: one that has shown
-// no window before, and one that has first run what the main window runs once it has been shown (the
-// manager made over no units and shown where nobody sees it); the fastest and the median of each.
+// no window before, and one that has first run what the main window prepares once its first project
+// is open (bench/PreparedFirstOpens.h); the fastest and the median of each.
 #include "bench/BenchContext.h"
 #include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/PreparedFirstOpens.h"
 #include "bench/RoundsArgument.h"
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <vector>
 
 #include "model/HardwareFile.h"
-#include "ui/devices/DeviceManagerFirstOpen.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
 
 namespace {
@@ -66,7 +66,7 @@ int FirstOpen(char** argv, bool prepared) {
   TOffscreenApplication app(argv);
   TDevicesFixture fx;
   const TWindowContext context = ManagerContext();
-  if (prepared) PrepareDeviceManagerFirstOpen(context, *fx.Units, fx.IDs);
+  if (prepared) PrepareFirstOpensAsTheMainWindow(fx.Project, *fx.Units, fx.IDs);
   bool painted = false;
   const double seconds = SecondsOf([&] {
     TfrmSpravceZarizeni manager(nullptr, context);

@@ -9,12 +9,13 @@
 //
 // The process's first open is measured in fresh processes of their own too, alternated: one that
 // opens the editor it has just made, and one where the editor was first prepared as the main window
-// prepares it once a project is open (set up and shown where nobody sees it); the fastest and the
-// median of each.
+// prepares it once a project is open (bench/PreparedFirstOpens.h); the fastest and the median of
+// each.
 #include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/PreparedFirstOpens.h"
 #include "bench/RoundsArgument.h"
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/iosetup/IOSetupFirstOpen.h"
 
 namespace {
 constexpr int kEvents = 2000;
@@ -42,7 +42,7 @@ int FirstOpen(char** argv, bool prepared) {
   FillIOSetupBenchProject(fx, kEvents, false);
   TfrmIOSetup& form = *fx.Form;
   form.resize(form.minimumSizeHint().expandedTo(QSize(1024, 700)));
-  if (prepared) PrepareIOSetupFirstOpen(form, fx.Context());
+  if (prepared) PrepareFirstOpensAsTheMainWindow(fx, fx.Hardware, TModuleIDBitmap{});
   bool painted = false;
   const double seconds = SecondsOf([&] {
     form.Setup(fx.Context());
