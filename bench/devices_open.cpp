@@ -155,10 +155,11 @@ int main(int argc, char** argv) {
   std::printf("devices_open: %zu units: the device manager opens painted in best %.2f ms (goal under %.0f ms); "
               "loading the units again instead %.2f ms; a bare dialog %.2f ms\n",
               units.size(), best * 1e3, kGoalSeconds * 1e3, bestLoad * 1e3, bestBare * 1e3);
-  // The user's first open in a session also pays the toolkit's first use of a table and its style.
+  // The user's first open in a session also pays the toolkit's first use of a table and its style,
+  // unless the main window has prepared it.
   std::printf("devices_open: the process's first open, %d fresh processes each: best %.2f ms, median %.2f ms after what "
-              "the main window prepares once it is shown (goal under %.0f ms); best %.2f ms, median %.2f ms in a "
-              "process that has shown no window before\n",
+              "the main window prepares once its first project is open (goal under %.0f ms); best %.2f ms, median "
+              "%.2f ms in a process that has shown no window before\n",
               kFirstOpenRounds, prepared.Best() * 1e3, prepared.Median() * 1e3, kGoalSeconds * 1e3, cold.Best() * 1e3,
               cold.Median() * 1e3);
   // Most of the open is the toolkit's first paint of the window's widgets and of the table's visible
