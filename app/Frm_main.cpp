@@ -1,6 +1,7 @@
 #include "app/Frm_main.h"
 
 #include "ui/iosetup/Frm_iosetup.h"
+#include "ui/iosetup/IOSetupFirstOpen.h"
 
 #include <QAbstractItemModel>
 #include <QActionGroup>
@@ -70,12 +71,15 @@
 #include "ui/automation/Frm_timeprograms.h"
 #include "ui/forms/WindowOpeners.h"
 #include "ui/forms/Questions.h"
+#include "ui/automation/EventsManagerFirstOpen.h"
 #include "ui/automation/Frm_eventsmanager.h"
+#include "ui/devices/DeviceManagerFirstOpen.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
 #include "ui/lang/Frm_langsetup.h"
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+constexpr int kPrepareFirstOpensDelayMs = 500;
 }  // namespace
 
 TfrmMain::TfrmMain(std::vector<std::string> args, TQuestions* questions)
@@ -1063,7 +1067,24 @@ void TfrmMain::FirstActivation() {
     wait.ShowText(GlobalKey("textINFO_Logout"));
     SleepWithMessages(ReloginWaitMs, wait.Target(), &FPump);
   }
+  // After the first plan's paint, while the user looks at it.
+  QTimer::singleShot(kPrepareFirstOpensDelayMs, this, [this] { PrepareFirstOpens(); });
   if (GlobalIni && GlobalIni->ReadInteger("MainSetup", "CheckVersionWithStart", 0) != 0) actFindNewVersionExecute(false);
+}
+
+void TfrmMain::PrepareFirstOpens() {
+  // Not over a window the user has opened meanwhile.
+  if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget()) return;
+  PrepareDeviceManagerFirstOpen(WindowContext(TContextLink::LeftOut), Ws.HardwareList, Ws.ModuleIDBitmap);
+  // The editor's own turn of the event loop later: each wait a click may meet stays short.
+  QTimer::singleShot(0, this, [this] {
+    if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget() || IOSetup) return;
+    PrepareIOSetupFirstOpen(IOSetupEditor(), WindowContext(TContextLink::LeftOut));
+    QTimer::singleShot(0, this, [this] {
+      if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget()) return;
+      PrepareEventsManagerFirstOpen(EventsManagerMain(), WindowContext(TContextLink::LeftOut));
+    });
+  });
 }
 
 void TfrmMain::actProjectOpenExecute(bool withPicker) {

@@ -93,7 +93,7 @@ class TfrmMain : public TWindowForm {
   // after it, whatever its result, so that edits not saved are dropped.
   void actIOSetupExecute();
   // The IO editor, made once at start and kept for the program's run.
-  std::unique_ptr<TfrmIOSetup> IOSetup;  // made at the first IO configuration command
+  std::unique_ptr<TfrmIOSetup> IOSetup;  // made at the first IO configuration command, or when its first open is prepared
   TfrmIOSetup& IOSetupEditor();
   void actTimeProgramsSetupExecute();
   // The event log viewer (one, left open, over the window's right side), the IO archive window and
@@ -157,6 +157,9 @@ class TfrmMain : public TWindowForm {
   void ShowCommState(TCommState state, bool softwareController);
   // The first activation: the write probe, the (off-line) connection, the project.
   void FirstActivation();
+  // Once the first project is open and shown: what the first open of a large window pays once per
+  // process, paid a while later, when nobody waits for it.
+  void PrepareFirstOpens();
   void ShowPlanButton(int index);
   // The plan commands.
   void btngrpPlansButtonClicked(int index);

@@ -3,10 +3,16 @@
 // holds (copied only at a first edit), shown and painted, then closed. Alternated in each round with the former open,
 // which loaded the units from the project file a second time, and with a bare dialog of the same
 // size; the fastest of each kept. Goal: the open under 10 ms.
+//
+// The process's first open is measured in fresh processes of its own, alternated: one that has shown
+// no window before, and one that has first run what the main window prepares once its first project
+// is open (bench/PreparedFirstOpens.h); the fastest and the median of each.
 #include "bench/BenchContext.h"
+#include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/PreparedFirstOpens.h"
 #include "bench/RoundsArgument.h"
 
 #include <QApplication>
@@ -17,6 +23,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "model/HardwareFile.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
@@ -24,38 +33,96 @@
 namespace {
 constexpr double kGoalSeconds = 0.010;
 constexpr int kRounds = 41;
+constexpr int kFirstOpenRounds = 9;
+
+// The project's units as opening the project leaves them.
+struct TDevicesFixture {
+  TIOSetupBenchProject Project;
+  TModuleIDBitmap IDs{};
+  std::optional<THardwareList> Units;
+
+  TDevicesFixture() {
+    FillIOSetupBenchProject(Project, 0, false);
+    Project.Form.reset();
+    if (!HW_SaveAll(Project.Ini.get(), &Project.Hardware)) std::abort();
+    auto loaded = HW_LoadAll(Project.Ini.get(), &IDs, true);
+    if (!loaded) std::abort();
+    Units = std::move(*loaded);
+  }
+  ~TDevicesFixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(Project.Dir, ec);
+  }
+};
+
+TWindowContext ManagerContext() {
+  TWindowContext context = BenchContext();
+  context.AccessLevel = alAdmin;
+  return context;
+}
+
+// A fresh process's first open, prepared as the main window prepares it or not; prints its seconds.
+int FirstOpen(char** argv, bool prepared) {
+  TOffscreenApplication app(argv);
+  TDevicesFixture fx;
+  const TWindowContext context = ManagerContext();
+  if (prepared) PrepareFirstOpensAsTheMainWindow(fx.Project, *fx.Units, fx.IDs);
+  bool painted = false;
+  const double seconds = SecondsOf([&] {
+    TfrmSpravceZarizeni manager(nullptr, context);
+    manager.Setup(fx.Project.Ini.get(), *fx.Units, fx.IDs);
+    painted = ShowPainted(manager);
+  });
+  std::printf("%.9f\n", seconds);
+  return painted ? 0 : 1;
+}
+
+struct TFirstOpens {
+  std::vector<double> Seconds;
+  double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
+  double Median() const {
+    std::vector<double> s = Seconds;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+  }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
-  TOffscreenApplication app(argv);
+  if (argc > 2 && argv[1] == kFreshProcessArgument) return FirstOpen(argv, std::strcmp(argv[2], "prepared") == 0);
   const int rounds = RoundsFromArguments(argc, argv, kRounds);
-  TIOSetupBenchProject fx;
-  FillIOSetupBenchProject(fx, 0, false);
-  fx.Form.reset();
-  if (!HW_SaveAll(fx.Ini.get(), &fx.Hardware)) std::abort();
-  // The project's units as opening the project leaves them.
-  TModuleIDBitmap ids{};
-  auto loaded = HW_LoadAll(fx.Ini.get(), &ids, true);
-  if (!loaded) std::abort();
-  const THardwareList& units = *loaded;
+  // The first opens before this process makes its own windows; each child has its own fixture.
+  TFirstOpens cold, prepared;
+  for (int round = 0; round < kFirstOpenRounds; ++round)
+    for (int side = 0; side < 2; ++side) {
+      const bool isPrepared = (side == 0) == (round % 2 == 0);
+      const TFreshRun run = RunFreshProcess({isPrepared ? "prepared" : "cold"});
+      if (!run.Ok) {
+        std::fprintf(stderr, "devices_open: the fresh process of a first open failed\n");
+        return 1;
+      }
+      (isPrepared ? prepared : cold).Seconds.push_back(run.Seconds);
+    }
 
-  TWindowContext context = BenchContext();
-  context.AccessLevel = alAdmin;
+  TOffscreenApplication app(argv);
+  TDevicesFixture fx;
+  const THardwareList& units = *fx.Units;
+  const TWindowContext context = ManagerContext();
   bool painted = true;
   std::size_t listed = 0, loadedCount = 0;
   auto open = [&](bool copy) {
     TfrmSpravceZarizeni manager(nullptr, context);
     if (copy)
-      manager.Setup(fx.Ini.get(), units, ids);
+      manager.Setup(fx.Project.Ini.get(), units, fx.IDs);
     else
-      manager.Setup(fx.Ini.get());
+      manager.Setup(fx.Project.Ini.get());
     painted = ShowPainted(manager) && painted;
     (copy ? listed : loadedCount) = manager.Units().size();
   };
   QDialog bare;
   {
     TfrmSpravceZarizeni sized(nullptr, context);
-    sized.Setup(fx.Ini.get(), units, ids);
+    sized.Setup(fx.Project.Ini.get(), units, fx.IDs);
     sized.ensurePolished();
     bare.resize(sized.sizeHint().expandedTo(sized.minimumSize()));
   }
@@ -65,15 +132,9 @@ int main(int argc, char** argv) {
   };
   double best = std::numeric_limits<double>::max();
   double bestLoad = best, bestBare = best;
-  double first = 0;
   for (int round = 0; round < rounds; ++round) {
     // The order turned every round, so that a stretch of load falls on every side.
-    auto copyOpen = [&] {
-      const double seconds = SecondsOf([&] { open(true); });
-      if (round == 0)
-        first = seconds;
-      best = std::min(best, seconds);
-    };
+    auto copyOpen = [&] { best = std::min(best, SecondsOf([&] { open(true); })); };
     auto loadOpen = [&] { bestLoad = std::min(bestLoad, SecondsOf([&] { open(false); })); };
     auto bareOpen = [&] { bestBare = std::min(bestBare, SecondsOf(openBare)); };
     if (round % 2 == 0) {
@@ -87,8 +148,6 @@ int main(int argc, char** argv) {
     }
     QApplication::processEvents();
   }
-  std::error_code ec;
-  std::filesystem::remove_all(fx.Dir, ec);
   if (!painted || listed != units.size() || loadedCount != units.size()) {
     std::fprintf(stderr, "devices_open: %s\n", painted ? "the units were not all listed" : "a window was not painted");
     return 1;
@@ -96,12 +155,20 @@ int main(int argc, char** argv) {
   std::printf("devices_open: %zu units: the device manager opens painted in best %.2f ms (goal under %.0f ms); "
               "loading the units again instead %.2f ms; a bare dialog %.2f ms\n",
               units.size(), best * 1e3, kGoalSeconds * 1e3, bestLoad * 1e3, bestBare * 1e3);
-  // The user's first open in a session also pays the toolkit's first use of a table and its style.
-  std::printf("devices_open: the process's first open %.2f ms\n", first * 1e3);
+  // The user's first open in a session also pays the toolkit's first use of a table and its style,
+  // unless the main window has prepared it.
+  std::printf("devices_open: the process's first open, %d fresh processes each: best %.2f ms, median %.2f ms after what "
+              "the main window prepares once its first project is open (goal under %.0f ms); best %.2f ms, median "
+              "%.2f ms in a process that has shown no window before\n",
+              kFirstOpenRounds, prepared.Best() * 1e3, prepared.Median() * 1e3, kGoalSeconds * 1e3, cold.Best() * 1e3,
+              cold.Median() * 1e3);
   // Most of the open is the toolkit's first paint of the window's widgets and of the table's visible
   // cells; a loaded machine stretches that work itself, not only its waits (best 5.3 ms on a quieter
   // machine, up to 10.2 ms at a load of 12 on 15 cores): reported, not gated.
   if (best >= kGoalSeconds)
     std::printf("devices_open: the goal is missed on this machine (%.2f ms), not gated\n", best * 1e3);
+  if (prepared.Best() >= kGoalSeconds)
+    std::printf("devices_open: the first open's goal is missed on this machine (%.2f ms), not gated\n",
+                prepared.Best() * 1e3);
   return 0;
 }

@@ -3,10 +3,16 @@
 // set up (the events, groups and side files read, the memory counted by the generator's counting
 // run), shown and painted; its close is not timed. Alternated in each round with a bare dialog of the same size;
 // the fastest of each kept. Goal: the open under 30 ms, reported without a gate (not met here).
+//
+// The process's first open is measured in fresh processes of their own too, alternated: one that
+// has opened no window before, and one that has first run what the main window prepares once its
+// first project is open (bench/PreparedFirstOpens.h); the fastest and the median of each.
 #include "bench/BenchContext.h"
+#include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/PreparedFirstOpens.h"
 #include "bench/RoundsArgument.h"
 
 #include <QApplication>
@@ -17,6 +23,8 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/HardwareFile.h"
 #include "ui/automation/Frm_eventsmanager.h"
@@ -25,9 +33,58 @@ namespace {
 constexpr int kEvents = 2000;
 constexpr double kGoalSeconds = 0.030;
 constexpr int kRounds = 21;
+constexpr int kFirstOpenRounds = 7;
+
+// A fresh process's first open, prepared as the main window prepares it or not; prints its seconds.
+int FirstOpen(char** argv, bool prepared) {
+  TOffscreenApplication app(argv);
+  TIOSetupBenchProject fx;
+  FillIOSetupBenchProject(fx, kEvents, false);
+  if (!HW_SaveAll(fx.Ini.get(), &fx.Hardware)) std::abort();
+  if (prepared)
+    PrepareFirstOpensAsTheMainWindow(fx, fx.Hardware, TModuleIDBitmap{});
+  else
+    fx.Form.reset();
+  bool painted = false;
+  std::size_t rows = 0;
+  const double seconds = SecondsOf([&] {
+    TfrmEventsManager form(nullptr, TEventsManagerMain{&fx.Hardware, fx.Ini->FileName(), nullptr}, BenchContext());
+    form.Setup(fx.Ini.get());
+    form.SelectEvent("");
+    painted = ShowPainted(form);
+    rows = form.Manager.Rows.size();
+  });
+  fx.Form.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(fx.Dir, ec);
+  std::printf("%.9f\n", seconds);
+  return painted && rows == static_cast<std::size_t>(kEvents) ? 0 : 1;
+}
+
+struct TFirstOpens {
+  std::vector<double> Seconds;
+  double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
+  double Median() const {
+    std::vector<double> s = Seconds;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+  }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && argv[1] == kFreshProcessArgument) return FirstOpen(argv, std::string(argv[2]) == "prepared");
+  TFirstOpens cold, prepared;
+  for (int round = 0; round < kFirstOpenRounds; ++round)
+    for (int side = 0; side < 2; ++side) {
+      const bool isPrepared = (side == 0) == (round % 2 == 0);
+      const TFreshRun run = RunFreshProcess({isPrepared ? "prepared" : "cold"});
+      if (!run.Ok) {
+        std::fprintf(stderr, "events_manager_open: the fresh process of a first open failed\n");
+        return 1;
+      }
+      (isPrepared ? prepared : cold).Seconds.push_back(run.Seconds);
+    }
   TOffscreenApplication app(argv);
   const int rounds = RoundsFromArguments(argc, argv, kRounds);
   TIOSetupBenchProject fx;
@@ -79,6 +136,10 @@ int main(int argc, char** argv) {
               "%.0f ms: %s, reported without a gate); a bare dialog %.2f ms (%.0fx); the set-up alone %.1f ms\n",
               rows, size.width(), size.height(), best * 1e3, kGoalSeconds * 1e3, best < kGoalSeconds ? "met" : "missed",
               bestBare * 1e3, best / bestBare, bestSetup * 1e3);
-  std::printf("events_manager_open: the process's first open %.1f ms\n", first * 1e3);
+  std::printf("events_manager_open: the process's first open %.1f ms; in %d fresh processes each, best %.1f ms, median "
+              "%.1f ms after what the main window prepares once a project is open (goal under %.0f ms); best %.1f ms, "
+              "median %.1f ms unprepared\n",
+              first * 1e3, kFirstOpenRounds, prepared.Best() * 1e3, prepared.Median() * 1e3, kGoalSeconds * 1e3,
+              cold.Best() * 1e3, cold.Median() * 1e3);
   return 0;
 }

@@ -6,9 +6,16 @@
 // the open takes 18 to 30 ms on a loaded machine, more than twice that when the machine is busier
 // still; the events file's read (split into its sections on several threads), the first page's
 // event and point lists and the first paint take most of it.
+//
+// The process's first open is measured in fresh processes of their own too, alternated: one that
+// opens the editor it has just made, and one where the editor was first prepared as the main window
+// prepares it once a project is open (bench/PreparedFirstOpens.h); the fastest and the median of
+// each.
+#include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PaintedShow.h"
+#include "bench/PreparedFirstOpens.h"
 #include "bench/RoundsArgument.h"
 
 #include <QApplication>
@@ -18,14 +25,61 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
+
 
 namespace {
 constexpr int kEvents = 2000;
 constexpr int kRounds = 31;
+constexpr int kFirstOpenRounds = 7;
 
+// A fresh process's first open of the editor it has made, prepared as the main window prepares it
+// or not; prints its seconds.
+int FirstOpen(char** argv, bool prepared) {
+  TOffscreenApplication app(argv);
+  TIOSetupBenchProject fx;
+  FillIOSetupBenchProject(fx, kEvents, false);
+  TfrmIOSetup& form = *fx.Form;
+  form.resize(form.minimumSizeHint().expandedTo(QSize(1024, 700)));
+  if (prepared) PrepareFirstOpensAsTheMainWindow(fx, fx.Hardware, TModuleIDBitmap{});
+  bool painted = false;
+  const double seconds = SecondsOf([&] {
+    form.Setup(fx.Context());
+    painted = ShowPainted(form);
+  });
+  const std::size_t events = form.State.Events.size();
+  fx.Form.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(fx.Dir, ec);
+  std::printf("%.9f\n", seconds);
+  return painted && events == static_cast<std::size_t>(kEvents) ? 0 : 1;
+}
+
+struct TFirstOpens {
+  std::vector<double> Seconds;
+  double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
+  double Median() const {
+    std::vector<double> s = Seconds;
+    std::sort(s.begin(), s.end());
+    return s[s.size() / 2];
+  }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && argv[1] == kFreshProcessArgument) return FirstOpen(argv, std::string(argv[2]) == "prepared");
+  TFirstOpens cold, prepared;
+  for (int round = 0; round < kFirstOpenRounds; ++round)
+    for (int side = 0; side < 2; ++side) {
+      const bool isPrepared = (side == 0) == (round % 2 == 0);
+      const TFreshRun run = RunFreshProcess({isPrepared ? "prepared" : "cold"});
+      if (!run.Ok) {
+        std::fprintf(stderr, "iosetup_open: the fresh process of a first open failed\n");
+        return 1;
+      }
+      (isPrepared ? prepared : cold).Seconds.push_back(run.Seconds);
+    }
   TOffscreenApplication app(argv);
   const int rounds = RoundsFromArguments(argc, argv, kRounds);
   TIOSetupBenchProject fx;
@@ -67,6 +121,10 @@ int main(int argc, char** argv) {
               "reported without a gate), a bare dialog in %.2f ms (%.1fx); the set-up alone %.1f ms\n",
               events, width, height, best * 1e3, best < 0.050 ? "met" : "missed", bestBare * 1e3, best / bestBare,
               bestSetup * 1e3);
-  std::printf("iosetup_open: the process's first open %.1f ms\n", first * 1e3);
+  std::printf("iosetup_open: the process's first open %.1f ms; in %d fresh processes each, best %.1f ms, median %.1f ms "
+              "after what the main window prepares once a project is open (goal under 50 ms); best %.1f ms, median "
+              "%.1f ms unprepared\n",
+              first * 1e3, kFirstOpenRounds, prepared.Best() * 1e3, prepared.Median() * 1e3, cold.Best() * 1e3,
+              cold.Median() * 1e3);
   return 0;
 }

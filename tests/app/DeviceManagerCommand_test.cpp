@@ -1,8 +1,12 @@
 // The main window's device manager command: the hardware list is loaded again after the manager,
-// with what OK saved, and also when the manager broke off with an exception.
+// with what OK saved, and also when the manager broke off with an exception; the first opens the
+// window prepares.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
+#include <filesystem>
+#include <map>
 
 #include "TestEnvironment.h"
 #include "app/Frm_main.h"
@@ -13,6 +17,7 @@
 #include "deploy/ProjectsFolder.h"
 #include "platform/FileIO.h"
 #include "ui/devices/Frm_spravcezarizeni.h"
+#include "ui/iosetup/Frm_iosetup.h"
 
 namespace {
 
@@ -67,6 +72,39 @@ TEST_F(DeviceManagerCommand, CancelOrAnExceptionLeavesTheListAsTheProjectHasIt) 
   EXPECT_THROW(Main->actSpravceZarizeniExecute(), std::runtime_error);
   EXPECT_EQ(Units(), 0);
   EXPECT_FALSE(Main->Ws.HardwareList.empty()) << "loaded again, with its system module";
+}
+
+}  // namespace
+
+namespace {
+
+std::map<std::string, std::string> FilesOf(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(entry.path().string(), bytes), TReadResult::Ok);
+    files[entry.path().string()] = bytes;
+  }
+  return files;
+}
+
+// What the main window prepares once its first project is open shows nothing, tells nothing and
+// writes nothing; the IO editor it made is the one the command opens.
+TEST_F(DeviceManagerCommand, PreparedFirstOpensShowTellAndWriteNothing) {
+  const std::string dir = ExtractFilePath(Main->Ws.ProjectFile);
+  const auto before = FilesOf(dir);
+  ASSERT_EQ(Main->IOSetup, nullptr);
+  Main->PrepareFirstOpens();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_NE(Main->IOSetup, nullptr);
+  EXPECT_FALSE(Main->IOSetup->isVisible());
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_TRUE(w == Main.get() || !w->isVisible()) << w->objectName().toStdString();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(FilesOf(dir), before);
+  const TfrmIOSetup* prepared = Main->IOSetup.get();
+  EXPECT_EQ(&Main->IOSetupEditor(), prepared);
 }
 
 }  // namespace

@@ -488,7 +488,8 @@ void TfrmEventsManager::FormShow() {
   // the settings are hidden until an action is chosen, and do not count in the panel's own minimum
   pnlRight_NoLang->setMinimumWidth(std::max({498, pnlRight_NoLang->minimumSizeHint().width(),
                                              grpNastaveniUdalosti->minimumSizeHint().width()}));
-  if (Manager.EventsFileUnreadable)
+  // Shown off the screen (a first open prepared), the manager tells nothing: it is dropped unseen.
+  if (Manager.EventsFileUnreadable && !testAttribute(Qt::WA_DontShowOnScreen))
     FQuestions.Tell(this,
                     GlobalTextOr(Texts(), GlobalKey("textMSG_EventsFileUnreadable"),
                                  "The events file could not be read; the list shows none of its events:") +

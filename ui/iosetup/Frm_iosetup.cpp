@@ -882,8 +882,10 @@ void TfrmIOSetup::showEvent(QShowEvent* event) {
   // Every show refills the condition lists, a restore from the task bar too: the shown active SMS
   // keeps showing its own condition.
   if (CurrentView().Main == TIOMainPage::GSM) ShowGsmPageList();
-  // One message names the files that could not be read, once the window stands.
-  if (!FLoadProblems.empty()) QTimer::singleShot(0, this, [this] { ShowLoadProblems(); });
+  // One message names the files that could not be read, once the window stands; a show off the
+  // screen (a first open prepared) tells nothing, the next set-up finds them again.
+  if (!FLoadProblems.empty() && !testAttribute(Qt::WA_DontShowOnScreen))
+    QTimer::singleShot(0, this, [this] { ShowLoadProblems(); });
   if (FThread && !FSubscription) {
     auto record = std::make_unique<TNotifyWindow>();
     record->Wnd = &FTarget;

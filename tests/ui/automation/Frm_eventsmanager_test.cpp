@@ -1,6 +1,7 @@
 #include "AutomationContext.h"
 #include "BuiltInLanguage.h"
 #include "ui/automation/Frm_eventsmanager.h"
+#include "ui/automation/EventsManagerFirstOpen.h"
 
 #include <gtest/gtest.h>
 
@@ -368,3 +369,31 @@ TEST(FrmEventsManager, ADisplayTakesTheCallersListsSetUpsAndPreselection) {
                 .GUID,
             "");
 }
+
+namespace {
+
+// The main window prepares the manager's first open where nobody sees it: the message about an
+// unreadable events file is told only by a manager the user sees.
+TEST(EventsManagerFirstOpen, APreparedOpenTellsNothingOfAnUnreadableEventsFileAndAShownOneTellsIt) {
+  const std::string project = MakeTestDir("events_prepared_unreadable") + "/project.oxr";
+  ASSERT_TRUE(WriteFileAtomic(project, "[SETUP]\r\nNAME=prepared\r\n"));
+  ASSERT_TRUE(ForceDirectories(MasterEvent_FileName(project)));
+  std::unique_ptr<TLanguage> lang = BuiltInLanguage(1033);
+  TMemIniFile ini(project);
+  THardwareList hardware;
+  TScriptedQuestions questions;
+  TWindowContext context = AutomationContext(questions, lang.get());
+  context.ProjectIni = &ini;
+  PrepareEventsManagerFirstOpen({&hardware, project, nullptr}, context);
+  Pump();
+  EXPECT_TRUE(questions.Texts(TScriptedQuestions::TKind::Tell).empty());
+
+  TfrmEventsManager form(nullptr, {&hardware, project, nullptr}, context);
+  form.Setup(&ini);
+  form.show();
+  Pump();
+  EXPECT_EQ(questions.Texts(TScriptedQuestions::TKind::Tell).size(), 1u);
+  form.hide();
+}
+
+}  // namespace

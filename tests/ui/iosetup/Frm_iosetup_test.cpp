@@ -23,6 +23,7 @@
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "tests/ui/forms/Frm_TestModal.h"
+#include "ui/iosetup/IOSetupFirstOpen.h"
 
 namespace {
 struct TestProject {
@@ -340,6 +341,29 @@ TEST_F(IOSetup, ADamagedSideFileIsNamedInOneMessageWhenTheWindowOpens) {
   message.remove(QChar(0x200B));  // the break chances the message box puts into paths
   EXPECT_TRUE(message.contains(QString::fromStdString(gsm))) << message.toStdString();
   EXPECT_EQ(f.State.GSMSetup, nullptr) << "closed";
+}
+
+// The main window prepares the editor's first open where nobody sees it: the message about a damaged
+// file waits for the open the user sees, which names it once.
+TEST_F(IOSetup, APreparedFirstOpenTellsNothingAndTheOpenNamesADamagedFileOnce) {
+  TestProject p("iosetup_prepared");
+  p.AddSystem();
+  const std::string gsm = GSM_FileName(p.File);
+  ASSERT_TRUE(WriteFileAtomic(gsm, "not an INI file at all"));
+  TScriptedQuestions questions;
+  TfrmIOSetup f(nullptr, EditorContext(questions, nullptr));
+  PrepareIOSetupFirstOpen(f, SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
+  QApplication::processEvents();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(questions.Texts(TScriptedQuestions::TKind::Tell).empty());
+
+  f.Setup(SetupContext(p.Ini.get(), &p.Hardware, nullptr, alAdmin));
+  f.show();
+  QApplication::processEvents();
+  const std::vector<std::string> told = questions.Texts(TScriptedQuestions::TKind::Tell);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told.front().find(gsm), std::string::npos) << told.front();
+  f.hide();
 }
 
 // Declining to write over a damaged file keeps it, and with it the window and its edits.
