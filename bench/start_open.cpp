@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -258,6 +259,21 @@ TResident ResidentNow() {
   return {anon, rss - anon};
 }
 
+// The program's start as the user makes it, answering the connection dialog with "off-line".
+struct TOffLineStart {
+  TStartedApplication App;
+  TQuietQuestions Questions;
+  std::unique_ptr<TfrmMain> Main;
+  TOffLineStart() {
+    OpenGlobalIni();
+    Main = std::make_unique<TfrmMain>(std::vector<std::string>{}, &Questions);
+    Main->RunConnect = [](TfrmConnect& form) {
+      form.btnOffLine->click();
+      return mrOk;
+    };
+  }
+};
+
 // A picker shown modally turns the event loop while the user chooses: the window behind it is laid
 // out and painted as the connection left it (its tool bars shown) before the answer.
 void PaintBehindPicker(TfrmMain& main) {
@@ -270,14 +286,8 @@ void PaintBehindPicker(TfrmMain& main) {
 // answered so would close the window, as the user quitting does).
 int MainWindowUpToPicker(const std::string& file) {
   const auto start = TClock::now();
-  TStartedApplication app;
-  OpenGlobalIni();
-  TQuietQuestions questions;
-  TfrmMain main({}, &questions);
-  main.RunConnect = [](TfrmConnect& form) {
-    form.btnOffLine->click();
-    return mrOk;
-  };
+  TOffLineStart started;
+  TfrmMain& main = *started.Main;
   main.RunPicker = [&](TfrmOpenProject& picker) {
     const bool offered = picker.SelectedFile() == file;
     PaintBehindPicker(main);
@@ -297,14 +307,8 @@ int MainWindowUpToPicker(const std::string& file) {
 
 int MainWindowWithProject(const std::string& file) {
   const auto start = TClock::now();
-  TStartedApplication app;
-  OpenGlobalIni();
-  TQuietQuestions questions;
-  TfrmMain main({}, &questions);
-  main.RunConnect = [](TfrmConnect& form) {
-    form.btnOffLine->click();
-    return mrOk;
-  };
+  TOffLineStart started;
+  TfrmMain& main = *started.Main;
   TClock::time_point openStart;
   bool picked = false;
   main.RunPicker = [&](TfrmOpenProject& picker) {
