@@ -141,5 +141,9 @@ int main(int argc, char** argv) {
               "median %.1f ms unprepared\n",
               first * 1e3, kFirstOpenRounds, prepared.Best() * 1e3, prepared.Median() * 1e3, kGoalSeconds * 1e3,
               cold.Best() * 1e3, cold.Median() * 1e3);
+  // Met on a quiet machine (best 19-21 ms), missed in the median at a load of 8-10 on 15 cores.
+  if (prepared.Best() >= kGoalSeconds)
+    std::printf("events_manager_open: the first open's goal is missed on this machine (%.1f ms), not gated\n",
+                prepared.Best() * 1e3);
   return 0;
 }

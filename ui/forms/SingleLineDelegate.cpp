@@ -1,6 +1,7 @@
 #include "ui/forms/SingleLineDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -47,9 +48,30 @@ void TSingleLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   }
   const bool more = single && layout.createLine().isValid();
   layout.endLayout();
-  if (!single || more || line.naturalTextWidth() > textRect.width()) {
+  if (!single || more) {
     QStyledItemDelegate::paint(painter, option, index);
     return;
+  }
+  // Text too long for its cell is cut short as the style cuts it, and placed by the height of the
+  // whole text's line, as the style places it.
+  QTextLayout shortened;
+  const bool cut = line.naturalTextWidth() > textRect.width();
+  if (cut) {
+    if (o.textElideMode == Qt::ElideNone || o.text.contains(QChar(0x9c))) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    shortened.setText(QFontMetrics(o.font).elidedText(o.text, o.textElideMode, textRect.width()));
+    shortened.setFont(o.font);
+    shortened.setTextOption(textOption);
+    shortened.setCacheEnabled(true);
+    shortened.beginLayout();
+    QTextLine shortLine = shortened.createLine();
+    if (shortLine.isValid()) {
+      shortLine.setLineWidth(textRect.width());
+      shortLine.setPosition(QPointF(0, 0));
+    }
+    shortened.endLayout();
   }
   // The panel (background, alternate colour) as the style draws it, without the text: the item's
   // primitive, which is all the style's item draws of a cell without a check box, an icon or the
@@ -64,6 +86,6 @@ void TSingleLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->setPen(o.palette.color(group, QPalette::Text));
   const QRect placed = QStyle::alignedRect(o.direction, o.displayAlignment,
                                            QSize(textRect.width(), static_cast<int>(line.height())), textRect);
-  layout.draw(painter, QPointF(textRect.x(), placed.top()));
+  (cut ? shortened : layout).draw(painter, QPointF(textRect.x(), placed.top()));
   painter->restore();
 }

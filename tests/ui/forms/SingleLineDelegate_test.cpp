@@ -51,33 +51,36 @@ QImage Painted(QTableView& view) {
 }
 }  // namespace
 
-// The lean paint must not change a pixel of what the style paints, in either direction and at the
-// larger font.
+// The lean paint must not change a pixel of what the style paints, in either direction, at the
+// larger font and however the view cuts text too long for its cell.
 TEST(SingleLineDelegate, PaintsEveryCellAsTheStyleDoes) {
   for (const bool rightToLeft : {false, true})
-    for (const int percent : {100, 150}) {
-      TFontScale scale(percent);
-      auto model = Cells();
-      QTableView view;
-      view.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-      view.setWordWrap(false);
-      view.setSelectionBehavior(QAbstractItemView::SelectRows);
-      view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-      view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
-      view.setAlternatingRowColors(percent == 150);
-      view.setModel(model.get());
-      view.setColumnWidth(1, 90);
-      view.setColumnWidth(3, 120);
-      view.resize(560, 420);
-      view.show();
-      view.setCurrentIndex(model->index(4, 1));
-      QApplication::processEvents();
-      const QImage styled = Painted(view);
-      TSingleLineDelegate lean;
-      view.setItemDelegate(&lean);
-      const QImage leaned = Painted(view);
-      if (!rightToLeft && percent == 100) SaveScreenshot(&view, "single_line_delegate");
-      EXPECT_TRUE(styled == leaned) << (rightToLeft ? "right to left" : "left to right") << " at " << percent << " %";
-      view.setItemDelegate(nullptr);
-    }
+    for (const int percent : {100, 150})
+      for (const Qt::TextElideMode elide : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle, Qt::ElideNone}) {
+        TFontScale scale(percent);
+        auto model = Cells();
+        QTableView view;
+        view.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        view.setWordWrap(false);
+        view.setTextElideMode(elide);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+        view.setAlternatingRowColors(percent == 150);
+        view.setModel(model.get());
+        view.setColumnWidth(1, 90);
+        view.setColumnWidth(3, 120);
+        view.resize(560, 420);
+        view.show();
+        view.setCurrentIndex(model->index(4, 1));
+        QApplication::processEvents();
+        const QImage styled = Painted(view);
+        TSingleLineDelegate lean;
+        view.setItemDelegate(&lean);
+        const QImage leaned = Painted(view);
+        if (!rightToLeft && percent == 100 && elide == Qt::ElideRight) SaveScreenshot(&view, "single_line_delegate");
+        EXPECT_TRUE(styled == leaned) << (rightToLeft ? "right to left" : "left to right") << " at " << percent
+                                      << " %, elide mode " << elide;
+        view.setItemDelegate(nullptr);
+      }
 }
