@@ -8,6 +8,7 @@
 // no window before, and one that has first run what the main window prepares once its first project
 // is open (bench/PreparedFirstOpens.h); the fastest and the median of each.
 #include "bench/BenchContext.h"
+#include "bench/FirstOpenRuns.h"
 #include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
@@ -77,15 +78,6 @@ int FirstOpen(char** argv, bool prepared) {
   return painted ? 0 : 1;
 }
 
-struct TFirstOpens {
-  std::vector<double> Seconds;
-  double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
-  double Median() const {
-    std::vector<double> s = Seconds;
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,16 +85,10 @@ int main(int argc, char** argv) {
   const int rounds = RoundsFromArguments(argc, argv, kRounds);
   // The first opens before this process makes its own windows; each child has its own fixture.
   TFirstOpens cold, prepared;
-  for (int round = 0; round < kFirstOpenRounds; ++round)
-    for (int side = 0; side < 2; ++side) {
-      const bool isPrepared = (side == 0) == (round % 2 == 0);
-      const TFreshRun run = RunFreshProcess({isPrepared ? "prepared" : "cold"});
-      if (!run.Ok) {
-        std::fprintf(stderr, "devices_open: the fresh process of a first open failed\n");
-        return 1;
-      }
-      (isPrepared ? prepared : cold).Seconds.push_back(run.Seconds);
-    }
+  if (!RunFirstOpens(kFirstOpenRounds, prepared, cold)) {
+    std::fprintf(stderr, "devices_open: the fresh process of a first open failed\n");
+    return 1;
+  }
 
   TOffscreenApplication app(argv);
   TDevicesFixture fx;

@@ -8,6 +8,7 @@
 // has opened no window before, and one that has first run what the main window prepares once its
 // first project is open (bench/PreparedFirstOpens.h); the fastest and the median of each.
 #include "bench/BenchContext.h"
+#include "bench/FirstOpenRuns.h"
 #include "bench/FreshProcess.h"
 #include "bench/IOSetupBenchProject.h"
 #include "bench/OffscreenApplication.h"
@@ -61,30 +62,15 @@ int FirstOpen(char** argv, bool prepared) {
   return painted && rows == static_cast<std::size_t>(kEvents) ? 0 : 1;
 }
 
-struct TFirstOpens {
-  std::vector<double> Seconds;
-  double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
-  double Median() const {
-    std::vector<double> s = Seconds;
-    std::sort(s.begin(), s.end());
-    return s[s.size() / 2];
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2 && argv[1] == kFreshProcessArgument) return FirstOpen(argv, std::string(argv[2]) == "prepared");
   TFirstOpens cold, prepared;
-  for (int round = 0; round < kFirstOpenRounds; ++round)
-    for (int side = 0; side < 2; ++side) {
-      const bool isPrepared = (side == 0) == (round % 2 == 0);
-      const TFreshRun run = RunFreshProcess({isPrepared ? "prepared" : "cold"});
-      if (!run.Ok) {
-        std::fprintf(stderr, "events_manager_open: the fresh process of a first open failed\n");
-        return 1;
-      }
-      (isPrepared ? prepared : cold).Seconds.push_back(run.Seconds);
-    }
+  if (!RunFirstOpens(kFirstOpenRounds, prepared, cold)) {
+    std::fprintf(stderr, "events_manager_open: the fresh process of a first open failed\n");
+    return 1;
+  }
   TOffscreenApplication app(argv);
   const int rounds = RoundsFromArguments(argc, argv, kRounds);
   TIOSetupBenchProject fx;
