@@ -42,8 +42,8 @@ bool SplitEventsFile(std::string_view text, std::vector<TEventsFileSection>& sec
   return !sections.empty();
 }
 
-std::vector<std::pair<std::string_view, std::string_view>> EventsFileKeys(std::string_view body) {
-  std::vector<std::pair<std::string_view, std::string_view>> keys;
+void EventsFileKeys(std::string_view body, std::vector<std::pair<std::string_view, std::string_view>>& keys) {
+  keys.clear();
   // The writer's lines are some thirty bytes: room for them without growing on the way.
   keys.reserve(body.size() / 24 + 1);
   const char* const end = body.data() + body.size();
@@ -60,5 +60,4 @@ std::vector<std::pair<std::string_view, std::string_view>> EventsFileKeys(std::s
     else
       keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
   }
-  return keys;
 }

@@ -19,4 +19,5 @@ bool SplitEventsFile(std::string_view text, std::vector<TEventsFileSection>& sec
 
 // The section's entries other than comments, in file order, each as TMemIniFile::TSectionView's
 // ForEachKey gives it: a key with its value, or a line without "=" as a key with an empty value.
-std::vector<std::pair<std::string_view, std::string_view>> EventsFileKeys(std::string_view body);
+// keys is cleared first, so that a reader of many sections keeps its room.
+void EventsFileKeys(std::string_view body, std::vector<std::pair<std::string_view, std::string_view>>& keys);

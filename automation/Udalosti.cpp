@@ -95,6 +95,13 @@ struct TEventKeys {
     const std::string_view* Value;
   };
   std::vector<TFar> Far;
+
+  // Empty again, keeping the room of the lists.
+  void Clear() {
+    Main = Caption = Count = Pos = nullptr;
+    Dense.clear();
+    Far.clear();
+  }
 };
 
 void Keep(const std::string_view*& slot, const std::string_view* value) {
@@ -138,10 +145,12 @@ void GatherAction(TEventKeys& keys, std::string_view rest, const std::string_vie
   Keep(keys.Dense[static_cast<std::size_t>(n)].Values[part], value);
 }
 
-// forEachKey(f) calls f(key, value) for the section's keys in file order, as ForEachKey does.
+// forEachKey(f) calls f(key, value) for the section's keys in file order, as ForEachKey does; keys
+// is cleared first.
 template <class ForEachKey>
-TEventKeys GatherKeys(const ForEachKey& forEachKey, std::string_view name, bool withActions) {
-  TEventKeys keys;
+const TEventKeys& GatherKeys(const ForEachKey& forEachKey, std::string_view name, bool withActions,
+                             TEventKeys& keys) {
+  keys.Clear();
   forEachKey([&](std::string_view key, const std::string_view* value) {
     if (KeyStartsWith(key, name)) {
       const std::string_view rest = key.substr(name.size());
@@ -183,8 +192,7 @@ std::unique_ptr<TEventAction> ReadAction(const TEventKeys::TAction& keys, TValue
 // The actions numbered below the count whose ACTIONEVENT_n key the section holds, in ascending
 // order. Every other number gives no action, so a damaged count (or one huge action number) never
 // makes the reader walk absent keys one by one.
-void ReadActions(const TEventKeys& keys, int count, TMasterEventList& ev) {
-  TValueViews fields;
+void ReadActions(const TEventKeys& keys, int count, TMasterEventList& ev, TValueViews& fields) {
   ev.Actions.reserve(std::min<std::size_t>(keys.Dense.size(), static_cast<std::size_t>(std::max(count, 0))));
   auto take = [&](long long n, const TEventKeys::TAction& action) {
     if (n >= count || !action.Present()) return;
@@ -219,25 +227,27 @@ std::string MasterEvent_FileName(std::string_view projectFileName) { return Chan
 namespace {
 // The event of a section named name (as the file's header spells it) from its gathered keys; null
 // without a main key.
-std::unique_ptr<TMasterEventList> EventOfKeys(const TEventKeys& keys, std::string_view name, bool withActions) {
-  std::string main = Trim(Or(keys.Main));
+// fields is the caller's room for the values' fields, kept from event to event.
+std::unique_ptr<TMasterEventList> EventOfKeys(const TEventKeys& keys, std::string_view name, bool withActions,
+                                              TValueViews& fields) {
+  const std::string_view main = TrimmedView(Or(keys.Main));
   if (main.empty()) return nullptr;
   try {
     auto ev = std::make_unique<TMasterEventList>(false);
-    TValueFields f = SplitValue(main);
-    if (auto v = IntField(f, 0)) ev->GroupMask = static_cast<uint32_t>(*v) & 0xFF;
-    ReadIntField(f, 1, ev->LogEvent);
-    ReadTextField(f, 2, ev->GUID);
-    ReadIntField(f, 3, ev->EventID);
-    ReadIntField(f, 4, ev->CanUseOnWWW);
-    ReadIntField(f, 5, ev->UseForScada);
+    SplitValue(main, fields);
+    if (auto v = IntField(fields, 0)) ev->GroupMask = static_cast<uint32_t>(*v) & 0xFF;
+    ReadIntField(fields, 1, ev->LogEvent);
+    ReadTextField(fields, 2, ev->GUID);
+    ReadIntField(fields, 3, ev->EventID);
+    ReadIntField(fields, 4, ev->CanUseOnWWW);
+    ReadIntField(fields, 5, ev->UseForScada);
     ev->Caption = std::string(Or(keys.Caption));
     int count = 0;
     if (auto v = ParseInt(Or(keys.Count))) count = static_cast<int>(*v);
-    TValueFields pos = SplitValue(Or(keys.Pos));
-    ReadIntField(pos, 0, ev->PosByte);
-    ReadIntField(pos, 1, ev->PosBit);
-    if (withActions) ReadActions(keys, count, *ev);
+    SplitValue(Or(keys.Pos), fields);
+    ReadIntField(fields, 0, ev->PosByte);
+    ReadIntField(fields, 1, ev->PosBit);
+    if (withActions) ReadActions(keys, count, *ev, fields);
     return ev;
   } catch (const std::exception& e) {
     LogMessage("MasterEvent_LoadFromFile", "catch::" + std::string(name) + " " + e.what());
@@ -245,14 +255,24 @@ std::unique_ptr<TMasterEventList> EventOfKeys(const TEventKeys& keys, std::strin
   }
 }
 
+// What a reader of sections keeps from one section to the next, so that its heap grows to the
+// largest section once instead of for each.
+struct TEventReading {
+  std::vector<std::pair<std::string_view, std::string_view>> Entries;
+  TEventKeys Keys;
+  TValueViews Fields;
+};
+
 // A section found by SplitEventsFile: its name is trimmed and the only one of its spelling.
-std::unique_ptr<TMasterEventList> EventOfText(const TEventsFileSection& section, bool withActions) {
+std::unique_ptr<TMasterEventList> EventOfText(const TEventsFileSection& section, bool withActions,
+                                              TEventReading& reading) {
   if (section.Name.empty()) return nullptr;
-  const auto entries = EventsFileKeys(section.Body);
+  EventsFileKeys(section.Body, reading.Entries);
   auto forEachKey = [&](const auto& f) {
-    for (const auto& [key, value] : entries) f(key, &value);
+    for (const auto& [key, value] : reading.Entries) f(key, &value);
   };
-  return EventOfKeys(GatherKeys(forEachKey, section.Name, withActions), section.Name, withActions);
+  return EventOfKeys(GatherKeys(forEachKey, section.Name, withActions, reading.Keys), section.Name, withActions,
+                     reading.Fields);
 }
 }  // namespace
 
@@ -265,7 +285,9 @@ std::unique_ptr<TMasterEventList> MasterEvent_LoadFromFile(const TMemIniFile* in
   const std::string k = ini->NameInFile(s);
   const TMemIniFile::TSectionView view = ini->Section(s);
   auto forEachKey = [&](const auto& f) { view.ForEachKey(f); };
-  return EventOfKeys(GatherKeys(forEachKey, k, withActions), s, withActions);
+  TEventKeys keys;
+  TValueViews fields;
+  return EventOfKeys(GatherKeys(forEachKey, k, withActions, keys), s, withActions, fields);
 }
 
 bool MasterEvent_SaveToFile(TMemIniFile* ini, const TMasterEventList* ev, std::string_view section,
@@ -328,8 +350,11 @@ TEventList MasterEvent_LoadAllFromFile(const std::string& projectFileName, bool 
   if (ReadWholeFile(path, text, TMemIniFile::MaxFileSize()) == TReadResult::Ok && SplitEventsFile(text, split)) {
     if (load) *load = TSideFileLoad{};
     read.resize(split.size());
-    ParallelFor(split.size(), ParallelThreads(split.size(), perThread),
-                [&](std::size_t i, std::size_t) { read[i] = EventOfText(split[i], withActions); });
+    const std::size_t threads = ParallelThreads(split.size(), perThread);
+    std::vector<TEventReading> readings(threads);
+    ParallelFor(split.size(), threads, [&](std::size_t i, std::size_t worker) {
+      read[i] = EventOfText(split[i], withActions, readings[worker]);
+    });
     take([&](std::size_t i) { return std::string(split[i].Name); });
     return list;
   }
