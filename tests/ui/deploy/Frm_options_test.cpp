@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "BuiltInLanguage.h"
+#include "FileDialogChoice.h"
 #include "FormScreenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestEnvironment.h"
@@ -97,7 +98,7 @@ TEST_F(OptionsForm, TheExportPathTakesANewFile) {
         return;
       }
       saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-      dialog->selectFile(QString::fromStdString(chosen));
+      ChooseInFileDialog(*dialog, QString::fromStdString(chosen));
       static_cast<QDialog*>(dialog)->accept();
       // an open dialog refuses a file that is not there and stays
       if (dialog->isVisible()) dialog->reject();

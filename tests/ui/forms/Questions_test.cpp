@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "FileDialogChoice.h"
 #include "Frm_TestModal.h"
 #include "ScriptedQuestions.h"
 #include "TestEnvironment.h"
@@ -68,7 +69,7 @@ TEST(QtQuestions, AFileIsPickedWithItsFilterAndACancelledDialogPicksNothing) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     dialog->selectNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog->selectFile(QString::fromStdString(dir + "/out.csv"));
+    ChooseInFileDialog(*dialog, QString::fromStdString(dir + "/out.csv"));
     static_cast<QDialog*>(dialog)->accept();
   });
   const auto pick = questions.PickFile(nullptr, {TFilePickKind::Save, "Export", dir + "/proposed", "Text|*.txt|CSV|*.csv"});
