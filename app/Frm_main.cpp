@@ -1074,15 +1074,15 @@ void TfrmMain::FirstActivation() {
 
 void TfrmMain::PrepareFirstOpens() {
   // Not over a window the user has opened meanwhile.
-  if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget()) return;
+  auto mayPrepare = [this] { return Ws.ProjectOpen() && !ProgramEnded && !QApplication::activeModalWidget(); };
+  if (!mayPrepare()) return;
   PrepareDeviceManagerFirstOpen(WindowContext(TContextLink::LeftOut), Ws.HardwareList, Ws.ModuleIDBitmap);
   // The editor's own turn of the event loop later: each wait a click may meet stays short.
-  QTimer::singleShot(0, this, [this] {
-    if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget() || IOSetup) return;
+  QTimer::singleShot(0, this, [this, mayPrepare] {
+    if (!mayPrepare() || IOSetup) return;
     PrepareIOSetupFirstOpen(IOSetupEditor(), WindowContext(TContextLink::LeftOut));
-    QTimer::singleShot(0, this, [this] {
-      if (!Ws.ProjectOpen() || ProgramEnded || QApplication::activeModalWidget()) return;
-      PrepareEventsManagerFirstOpen(EventsManagerMain(), WindowContext(TContextLink::LeftOut));
+    QTimer::singleShot(0, this, [this, mayPrepare] {
+      if (mayPrepare()) PrepareEventsManagerFirstOpen(EventsManagerMain(), WindowContext(TContextLink::LeftOut));
     });
   });
 }

@@ -92,8 +92,9 @@ class TfrmMain : public TWindowForm {
   // The IO editor over the open project; the hardware list and the time programs are read again
   // after it, whatever its result, so that edits not saved are dropped.
   void actIOSetupExecute();
-  // The IO editor, made once at start and kept for the program's run.
-  std::unique_ptr<TfrmIOSetup> IOSetup;  // made at the first IO configuration command, or when its first open is prepared
+  // The IO editor, made at the first IO configuration command or when its first open is prepared,
+  // and kept for the program's run.
+  std::unique_ptr<TfrmIOSetup> IOSetup;
   TfrmIOSetup& IOSetupEditor();
   void actTimeProgramsSetupExecute();
   // The event log viewer (one, left open, over the window's right side), the IO archive window and
