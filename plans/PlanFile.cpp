@@ -91,13 +91,7 @@ void ReadPlanObjects(const TMemIniFile& plan, TPlanObjects& objects, const TPlan
       const std::string_view* v = s.Value(key);
       return v ? std::string(*v) : std::string();
     };
-    auto integer = [&](const char* key, int32_t def) -> int32_t {
-      const std::string_view* v = s.Value(key);
-      const auto number = v ? ParseInt(*v) : std::nullopt;
-      if (!number || *number < std::numeric_limits<int32_t>::min() || *number > std::numeric_limits<int32_t>::max())
-        return def;
-      return static_cast<int32_t>(*number);
-    };
+    auto integer = [&](const char* key, int32_t def) -> int32_t { return s.ReadInteger(key, def); };
     auto flag = [&](const char* key, bool def) { return integer(key, def ? 1 : 0) != 0; };
     const int32_t type = integer("Type", otBulb);
     std::string name = Trim(section);

@@ -563,13 +563,21 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
   return std::string(e ? e->Value() : def);
 }
 
-int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
-  const TEntry* e = FindEntry(section, key);
-  if (!e) return def;
-  auto v = ParseInt(e->Value());
+namespace {
+int IntegerOr(const std::string_view* value, int def) {
+  if (!value) return def;
+  auto v = ParseInt(*value);
   if (!v || *v < INT_MIN || *v > INT_MAX) return def;
   return static_cast<int>(*v);
 }
+}  // namespace
+
+int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+  const TEntry* e = FindEntry(section, key);
+  return IntegerOr(e ? &e->Value() : nullptr, def);
+}
+
+int TMemIniFile::TSectionView::ReadInteger(std::string_view key, int def) const { return IntegerOr(Value(key), def); }
 
 bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;

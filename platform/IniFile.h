@@ -70,6 +70,8 @@ class TMemIniFile {
    public:
     // The stored value of the key, or null when the key or the section is missing.
     const std::string_view* Value(std::string_view key) const;
+    // As TMemIniFile::ReadInteger, within the section.
+    int ReadInteger(std::string_view key, int def) const;
     // Calls f(key, value) for every key of the section in file order, a repeated key each time,
     // value pointing at that entry's value as Value does; for readers that take a whole section.
     template <class F>
