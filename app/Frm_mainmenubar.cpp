@@ -9,13 +9,6 @@
 #include "app/StyleIcon.h"
 
 namespace {
-// A desktop theme's icon where the desktop has one, else the style's own.
-QIcon CommandIcon(const QWidget* w, const char* theme, QStyle::StandardPixmap fallback) {
-  // The style's icon reads every size it has: made only where the theme has none, and read when it is
-  // first drawn.
-  return QIcon::hasThemeIcon(theme) ? QIcon::fromTheme(theme) : LazyStandardIcon(w, fallback);
-}
-
 // The button that opens what does not fit (Qt's own name for it).
 QToolButton* OverflowButton(QToolBar* bar) { return bar->findChild<QToolButton*>("qt_toolbar_ext_button"); }
 
@@ -87,7 +80,7 @@ void TfrmMain::BuildCommandBars() {
       {"actProjectOpen", "document-open", QStyle::SP_DialogOpenButton},
       {"actProjectSave", "document-save", QStyle::SP_DialogSaveButton},
   };
-  for (const Icon& i : icons) Command(i.command)->setIcon(CommandIcon(this, i.theme, i.fallback));
+  for (const Icon& i : icons) Command(i.command)->setIcon(LazyThemeIcon(this, i.theme, i.fallback));
 
   // The manager/designer switch follows its menu entries and they follow it.
   connect(Command("actModeManager"), &QAction::triggered, btnSetModeManager, [this] { btnSetModeManager->setChecked(true); });

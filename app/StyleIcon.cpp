@@ -93,7 +93,52 @@ class TStyleIconEngine final : public QIconEngine {
   QStyle::StandardPixmap FWhich;
   std::shared_ptr<TAnswers> FAnswers;
 };
+
+class TThemeIconEngine final : public QIconEngine {
+ public:
+  TThemeIconEngine(const QWidget* widget, const char* name, QStyle::StandardPixmap fallback)
+      : FWidget(const_cast<QWidget*>(widget)),
+        FName(QString::fromLatin1(name)),
+        FFallback(fallback),
+        FIcon(std::make_shared<std::optional<QIcon>>()) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    // The size asked for is in device pixels.
+    return scale > 0 ? Icon().pixmap(size / scale, scale, mode, state) : pixmap(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  // Either icon is there: the styles have one for every standard kind.
+  bool isNull() override { return *FIcon ? (*FIcon)->isNull() : false; }
+  QString key() const override { return QStringLiteral("TThemeIconEngine"); }
+  QIconEngine* clone() const override { return new TThemeIconEngine(*this); }
+
+ private:
+  const QIcon& Icon() {
+    if (!*FIcon) *FIcon = QIcon::hasThemeIcon(FName) ? QIcon::fromTheme(FName) : LazyStandardIcon(FWidget, FFallback);
+    return **FIcon;
+  }
+
+  QPointer<QWidget> FWidget;
+  QString FName;
+  QStyle::StandardPixmap FFallback;
+  std::shared_ptr<std::optional<QIcon>> FIcon;
+};
 }  // namespace
+
+QIcon LazyThemeIcon(const QWidget* widget, const char* themeName, QStyle::StandardPixmap fallback) {
+  return QIcon(new TThemeIconEngine(widget, themeName, fallback));
+}
 
 QIcon LazyStandardIcon(const QWidget* widget, QStyle::StandardPixmap which) {
   return QIcon(new TStyleIconEngine(widget, which));

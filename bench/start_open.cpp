@@ -1,4 +1,6 @@
-// The start and the open a user waits for, each side in a fresh process on the offscreen platform:
+// The start and the open a user waits for, each side in a fresh process on a virtual X server of
+// the benchmark's own (Xvfb), as on a desktop; where the machine has none, on the offscreen platform,
+// which the output then says:
 //
 // - start to a painted main window, against a bare QMainWindow of the same size started the same
 //   way (the application made, the window built, shown and painted): goal under 1.5 times; beside
@@ -18,13 +20,16 @@
 //   mapped from files.
 //
 // The sides are alternated round by round and the best of each kept, so that a stretch of load on
-// the machine falls on both. Only the goals met on this machine gate the run (the start with the
-// project); the others print their figure and say that they are missed: on the offscreen platform
-// a bare window starts in a few milliseconds, as no X server is spoken to and no font is loaded.
+// the machine falls on both. Only the start with the project, met with room to spare, gates the run;
+// the others print their figure and whether it meets its goal. The start against the bare window
+// stands near its goal (1.3 to 1.6 times from run to run here), as most of what the main window adds
+// to a bare one is what any first text costs, the reading of the desktop's font list; on the
+// offscreen platform a bare window starts in a few milliseconds, as no server is spoken to.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
 #include "bench/FreshProcess.h"
+#include "bench/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QImage>
@@ -111,10 +116,11 @@ bool WaitForPaint(TPaintWatch& watch) {
   return true;
 }
 
-// What the program's start does before its main window, the splash screen and lock left out.
+// What the program's start does before its main window, the splash screen and lock left out. The
+// platform is the one the benchmark chose for its children.
 struct TStartedApplication {
   TStartedApplication() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     App.emplace(Argc, Argv);
   }
   int Argc = 1;
@@ -395,6 +401,15 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   };
+  const std::optional<TVirtualDisplay> display = TVirtualDisplay::Start();
+  if (display) {
+    setenv("DISPLAY", display->Name().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::printf("start_open: no virtual X server (Xvfb) could be started: the windows start on the offscreen "
+                "platform\n");
+  }
   std::string sizeText;
   if (!RunWriter(dir) || ReadWholeFile(SizeFile(dir), sizeText) != TReadResult::Ok) {
     std::fprintf(stderr, "start_open: the fixture could not be written\n");
