@@ -26,6 +26,7 @@
 // to a bare one is what any first text costs, the reading of the desktop's font list; on the
 // offscreen platform a bare window starts in a few milliseconds, as no server is spoken to.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include "bench/BenchFolder.h"
 #include "bench/FreshProcess.h"
@@ -401,6 +402,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   };
+  // The toolkit's runtime folder, which a desktop session provides; unset, every child says so.
+  const std::string runtime = dir + "/runtime";
+  if (::mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   const std::optional<TVirtualDisplay> display = TVirtualDisplay::Start();
   if (display) {
     setenv("DISPLAY", display->Name().c_str(), 1);
