@@ -405,14 +405,17 @@ int main(int argc, char** argv) {
   // The toolkit's runtime folder, which a desktop session provides; unset, every child says so.
   const std::string runtime = dir + "/runtime";
   if (::mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  const std::optional<TVirtualDisplay> display = TVirtualDisplay::Start();
+  std::optional<TVirtualDisplay> display = TVirtualDisplay::Start();
   if (display) {
     setenv("DISPLAY", display->Name().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-  } else {
+    // A server that takes no window from us (its access refused, say) leaves the offscreen platform.
+    if (!RunFreshProcess({"bare", "100", "100"}).Ok) display.reset();
+  }
+  if (!display) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::printf("start_open: no virtual X server (Xvfb) could be started: the windows start on the offscreen "
-                "platform\n");
+    std::printf("start_open: no virtual X server (Xvfb) could be started and used: the windows start on the "
+                "offscreen platform\n");
   }
   std::string sizeText;
   if (!RunWriter(dir) || ReadWholeFile(SizeFile(dir), sizeText) != TReadResult::Ok) {
