@@ -59,8 +59,9 @@ class TVirtualDisplay {
       number.append(buf, static_cast<std::size_t>(n));
     }
     ::close(ready[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) return std::nullopt;
-    display.FName = ":" + number.substr(0, number.find('\n'));
+    const std::size_t end = number.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    display.FName = ":" + number.substr(0, end);
     return display;
   }
 
